@@ -1,0 +1,37 @@
+#include "app/Error.h"
+
+#include <cstring>
+
+#include "platform/File.h"
+#include "platform/Text.h"
+
+Win32Error::Win32Error() : code_(static_cast<uint32_t>(platform::LastErrorCode())) {}
+
+namespace {
+
+// The system's text for an errno value, or empty when it has none.
+std::u16string SystemText(uint32_t code) {
+    if (code == 0 || code > 4095) return {};
+    char buffer[256];
+    const char* text = strerror_r(static_cast<int>(code), buffer, sizeof buffer);
+    if (!text || !*text || std::strncmp(text, "Unknown error", 13) == 0) return {};
+    return platform::FromUtf8(text);
+}
+
+}  // namespace
+
+void Win32Error::GetDescription(char16_t* buffer) const {
+    const std::u16string text = SystemText(code_);
+    if (!text.empty()) {
+        platform::FormatTo(buffer, kDescriptionCapacity, u"Win32Error: %s", text);
+    } else {
+        platform::FormatTo(buffer, kDescriptionCapacity, u"Win32Error: 0x%p",
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(code_)));
+    }
+}
+
+void DDError::GetDescription(char16_t* buffer) const {
+    // Display-layer result codes have no system text here.
+    platform::FormatTo(buffer, kDescriptionCapacity, u"DirectDrawError(0X%08X)",
+                       static_cast<unsigned>(result_));
+}

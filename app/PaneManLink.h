@@ -1,0 +1,23 @@
+// The UI framework sits above the application frame. The frame reaches the pane manager (its
+// frame tick and its event routing) through this link, which the pane manager implements.
+#pragma once
+
+class Event;
+
+class PaneManLink {
+public:
+    // The pane manager of this run, or null before it is created and after it is deleted.
+    static PaneManLink* Get() { return current_; }
+
+    virtual void Tick() = 0;
+    virtual void HandleEvent(Event* event) = 0;
+
+protected:
+    PaneManLink() { current_ = this; }
+    virtual ~PaneManLink() {
+        if (current_ == this) current_ = nullptr;
+    }
+
+private:
+    static inline PaneManLink* current_ = nullptr;
+};

@@ -1,0 +1,2 @@
+// The process entry point.
+int main() { return 0; }

@@ -1,0 +1,122 @@
+// Files by UTF-16 path. '\' in a path becomes '/', names are UTF-8 on disk.
+// Game data (archives, skins, pictures) is opened with PathLookup::GameData: a file or folder
+// not found under its exact name is matched again ignoring ASCII case, since the data files
+// were named on a case-insensitive system. The files the program writes itself (profiles,
+// registry, screenshots, caches, logs) are opened with PathLookup::Exact.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class PathLookup { Exact, GameData };
+
+// The native (UTF-8, '/'-separated) form of a program path; with GameData, each component
+// that does not exist is replaced by an existing one that differs only in ASCII case.
+std::string NativePath(std::u16string_view path, PathLookup lookup = PathLookup::Exact);
+
+// The errno of the last failed platform call on this thread (the "last error" of the program).
+int LastErrorCode();
+void SetLastErrorCode(int code);
+
+class File {
+public:
+    enum class Mode {
+        Read,             // existing file, read only
+        ReadWrite,        // existing file
+        CreateTruncate,   // create or truncate, write only
+        CreateExclusive,  // create; fails when the name is taken
+        Append,           // create or open, writes go to the end
+    };
+    enum class Origin { Begin, Current, End };
+
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool Open(std::u16string_view path, Mode mode, PathLookup lookup = PathLookup::Exact);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    // Bytes read (0 at the end), or -1 on failure.
+    int64_t Read(void* buffer, size_t size);
+    // Bytes written, or -1 on failure.
+    int64_t Write(const void* buffer, size_t size);
+    // The new position, or -1 on failure.
+    int64_t Seek(int64_t offset, Origin origin);
+    int64_t Size() const;
+    bool Flush();
+
+private:
+    int fd_ = -1;
+};
+
+// A whole file mapped read-only.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool Open(std::u16string_view path, PathLookup lookup = PathLookup::GameData);
+    void Close();
+    bool IsOpen() const { return open_; }
+    const uint8_t* Data() const { return data_; }
+    uint64_t Size() const { return size_; }
+
+private:
+    const uint8_t* data_ = nullptr;
+    uint64_t size_ = 0;
+    bool open_ = false;
+};
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out,
+                   PathLookup lookup = PathLookup::Exact);
+// Writes a new file beside the target and renames it over the target, so that a crash never
+// leaves a half-written file.
+bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size);
+
+bool FileExists(std::u16string_view path, PathLookup lookup = PathLookup::Exact);
+bool IsDirectory(std::u16string_view path, PathLookup lookup = PathLookup::Exact);
+bool CreateDirectory(std::u16string_view path);
+bool DeleteFile(std::u16string_view path);
+// Renames, replacing an existing target.
+bool RenameFile(std::u16string_view from, std::u16string_view to);
+
+std::u16string GetCurrentDirectory();
+bool SetCurrentDirectory(std::u16string_view path);
+// The running executable's full path (/proc/self/exe), in the program's '\' form.
+std::u16string GetExecutablePath();
+
+// Find-first/next over a folder with a '*' and '?' pattern in the last component.
+class FindFile {
+public:
+    struct Entry {
+        std::u16string name;
+        bool isDirectory = false;
+        uint64_t size = 0;
+    };
+    FindFile() = default;
+    ~FindFile();
+    FindFile(const FindFile&) = delete;
+    FindFile& operator=(const FindFile&) = delete;
+
+    bool First(std::u16string_view pattern, Entry& out, PathLookup lookup = PathLookup::Exact);
+    bool Next(Entry& out);
+    void Close();
+
+private:
+    void* dir_ = nullptr;
+    std::u16string pattern_;
+    std::string folder_;
+};
+
+}  // namespace platform
