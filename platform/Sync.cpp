@@ -1,0 +1,73 @@
+#include "platform/Sync.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+// Waits on `cond` until `ready` holds or the time-out passes; kInfinite waits for ever.
+template <typename Ready>
+bool WaitFor(std::condition_variable& cond, std::unique_lock<std::mutex>& lock, uint32_t timeoutMs,
+             Ready ready) {
+    if (timeoutMs == kInfinite) {
+        cond.wait(lock, ready);
+        return true;
+    }
+    return cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+}
+
+}  // namespace
+
+Event::Event(bool manualReset, bool initiallySet) : manual_(manualReset), set_(initiallySet) {}
+
+void Event::Set() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        set_ = true;
+    }
+    if (manual_) cond_.notify_all();
+    else cond_.notify_one();
+}
+
+void Event::Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = false;
+}
+
+bool Event::Wait(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!WaitFor(cond_, lock, timeoutMs, [this] { return set_; })) return false;
+    if (!manual_) set_ = false;
+    return true;
+}
+
+bool Event::IsSet() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return set_;
+}
+
+Semaphore::Semaphore(int32_t initial, int32_t maximum)
+    : count_(initial < 0 ? 0 : initial), max_(maximum < 1 ? 1 : maximum) {
+    if (count_ > max_) count_ = max_;
+}
+
+bool Semaphore::Release(int32_t count) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (count <= 0 || count > max_ - count_) return false;
+        count_ += count;
+    }
+    if (count == 1) cond_.notify_one();
+    else cond_.notify_all();
+    return true;
+}
+
+bool Semaphore::Wait(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!WaitFor(cond_, lock, timeoutMs, [this] { return count_ > 0; })) return false;
+    --count_;
+    return true;
+}
+
+}  // namespace platform
