@@ -57,7 +57,7 @@ private:
     int fd_ = -1;
 };
 
-// A whole file mapped read-only.
+// A whole file mapped read-only. An empty file opens with Size() 0 and a non-null Data().
 class MappedFile {
 public:
     MappedFile() = default;
@@ -80,23 +80,28 @@ private:
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out,
                    PathLookup lookup = PathLookup::Exact);
-// Writes a new file beside the target and renames it over the target, so that a crash never
-// leaves a half-written file.
+// Writes a new file beside the target, flushes it to the disk and renames it over the target,
+// so that a crash never leaves a half-written file. A replaced file keeps its permissions.
 bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size);
 
+// True when anything (a file or a folder) has that name.
 bool FileExists(std::u16string_view path, PathLookup lookup = PathLookup::Exact);
 bool IsDirectory(std::u16string_view path, PathLookup lookup = PathLookup::Exact);
+// Creates one folder; fails (EEXIST) when it is there already, or when its parent is missing.
 bool CreateDirectory(std::u16string_view path);
 bool DeleteFile(std::u16string_view path);
 // Renames, replacing an existing target.
 bool RenameFile(std::u16string_view from, std::u16string_view to);
 
+// The current folder in the program's '\' form.
 std::u16string GetCurrentDirectory();
 bool SetCurrentDirectory(std::u16string_view path);
 // The running executable's full path (/proc/self/exe), in the program's '\' form.
 std::u16string GetExecutablePath();
 
-// Find-first/next over a folder with a '*' and '?' pattern in the last component.
+// Find-first/next over a folder with a '*' and '?' pattern in the last component, matched
+// ignoring ASCII case as the program's searches always were ("*.*" matches every name).
+// "." and ".." are never found. First and Next fail with ENOENT when nothing more matches.
 class FindFile {
 public:
     struct Entry {

@@ -1,8 +1,12 @@
 #include "tests/support/TempDir.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +86,29 @@ IsolatedXdg::IsolatedXdg()
     : runtime_("XDG_RUNTIME_DIR", dir_.Join("runtime")), config_("XDG_CONFIG_HOME", dir_.Join("config")) {
     ::mkdir(RuntimeDir().c_str(), 0700);
     ::mkdir(ConfigDir().c_str(), 0700);
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+int RunInChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+void LimitFileSize(uint64_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 // so that tests running in parallel never share a lock file or a registry store.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,5 +59,16 @@ private:
     ScopedEnv runtime_;
     ScopedEnv config_;
 };
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// Runs `body` in a forked child process and returns its exit code (body's result), or 128 + the
+// signal that ended it. The child leaves with _exit, so no test framework state runs twice.
+int RunInChild(const std::function<int()>& body);
+
+// In a child process: makes writes past `bytes` fail with EFBIG instead of raising SIGXFSZ.
+void LimitFileSize(uint64_t bytes);
 
 }  // namespace testsupport
