@@ -353,6 +353,18 @@ bool CreateDirectory(std::u16string_view path) {
     return true;
 }
 
+bool CreatePrivateDirectories(std::u16string_view path) {
+    const std::string native = NativePath(path);
+    for (size_t pos = 1; pos <= native.size(); ++pos) {
+        if (pos < native.size() && native[pos] != '/') continue;
+        if (::mkdir(native.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) return Fail();
+    }
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0) return Fail();
+    if (!S_ISDIR(st.st_mode)) return Fail(ENOTDIR);
+    return true;
+}
+
 bool DeleteFile(std::u16string_view path) {
     if (::unlink(NativePath(path).c_str()) != 0) return Fail();
     return true;
@@ -392,6 +404,20 @@ std::u16string GetExecutablePath() {
     }
     buffer.resize(static_cast<size_t>(n));
     return ProgramForm(buffer);
+}
+
+std::u16string GetWindowsDirectory() {
+    std::string folder;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && state[0] == '/') folder = std::string(state) + "/Zemko";
+    else if (home && home[0] == '/') folder = std::string(home) + "/.local/state/Zemko";
+    else {
+        Fail(ENOENT);
+        return {};
+    }
+    const std::u16string path = ProgramForm(folder);
+    return CreatePrivateDirectories(path) ? path : std::u16string();
 }
 
 // -------------------------------------------------------------------------------------------

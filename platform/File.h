@@ -90,6 +90,9 @@ bool IsDirectory(std::u16string_view path, PathLookup lookup = PathLookup::Exact
 // Creates one folder; fails (EEXIST) when it is there already, or when its parent is missing.
 bool CreateDirectory(std::u16string_view path);
 bool DeleteFile(std::u16string_view path);
+// Creates every missing folder of a path, each private to the user (0700); true when the whole
+// path is a folder afterwards.
+bool CreatePrivateDirectories(std::u16string_view path);
 // Renames, replacing an existing target.
 bool RenameFile(std::u16string_view from, std::u16string_view to);
 
@@ -98,6 +101,10 @@ std::u16string GetCurrentDirectory();
 bool SetCurrentDirectory(std::u16string_view path);
 // The running executable's full path (/proc/self/exe), in the program's '\' form.
 std::u16string GetExecutablePath();
+// What stands in for the Windows folder (where crash logs wait for the next start): the user's
+// $XDG_STATE_HOME/Zemko, by default ~/.local/state/Zemko, created private to the user when
+// missing; in the program's '\' form. Empty when there is no such folder and none can be made.
+std::u16string GetWindowsDirectory();
 
 // Find-first/next over a folder with a '*' and '?' pattern in the last component, matched
 // ignoring ASCII case as the program's searches always were ("*.*" matches every name).

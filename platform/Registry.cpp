@@ -191,19 +191,6 @@ std::string StoreFile(const std::string& folder, RegistryRoot root) {
     return folder + (root == RegistryRoot::LocalMachine ? "/machine.reg" : "/user.reg");
 }
 
-bool MakeFolders(const std::string& folder) {
-    // Every missing folder on the way is created private to the user.
-    for (size_t pos = 1; pos <= folder.size(); ++pos) {
-        if (pos < folder.size() && folder[pos] != '/') continue;
-        const std::string part = folder.substr(0, pos);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            SetLastErrorCode(errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 // One change or read of a root's store, under the process's lock and a lock on the folder that
 // other processes honour too, so that two read-modify-write passes never lose each other's change.
 class StoreSession {
@@ -214,7 +201,7 @@ public:
             SetLastErrorCode(ENOENT);
             return;
         }
-        if (write && !MakeFolders(folder_)) return;
+        if (write && !CreatePrivateDirectories(FromUtf8(folder_))) return;
         folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folderFd_ >= 0) {
             while (::flock(folderFd_, write ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {

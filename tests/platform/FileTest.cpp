@@ -233,3 +233,28 @@ TEST(Folders, CreateRenameDeleteAndCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Folders, PrivateTreeAndTheWindowsFolder) {
+    TempDir dir;
+    EXPECT_TRUE(platform::CreatePrivateDirectories(dir.WJoin("a\\b\\c")));
+    EXPECT_TRUE(platform::CreatePrivateDirectories(dir.WJoin("a\\b\\c")));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.Join("a/b").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    dir.WriteFile("file", "");
+    EXPECT_FALSE(platform::CreatePrivateDirectories(dir.WJoin("file")));
+    EXPECT_EQ(platform::LastErrorCode(), ENOTDIR);
+
+    {
+        testsupport::ScopedEnv state("XDG_STATE_HOME", dir.Join("state"));
+        EXPECT_EQ(platform::GetWindowsDirectory(), Program(dir.Join("state/Zemko")));
+        EXPECT_TRUE(platform::IsDirectory(platform::GetWindowsDirectory()));
+    }
+    testsupport::ScopedEnv state("XDG_STATE_HOME", std::nullopt);
+    testsupport::ScopedEnv home("HOME", dir.Join("home"));
+    EXPECT_EQ(platform::GetWindowsDirectory(), Program(dir.Join("home/.local/state/Zemko")));
+}
+
+}  // namespace

@@ -31,7 +31,8 @@ TEST(Event, AutoResetReleasesOneWaiterAndResets) {
         });
     }
     event.Set();
-    platform::Sleep(100);
+    for (int k = 0; k < 400 && woken.load() == 0; ++k) platform::Sleep(5);
+    platform::Sleep(50);  // a second waiter would have had time to wake wrongly
     EXPECT_EQ(woken.load(), 1);
     event.Set();
     for (std::thread& t : waiters) t.join();
