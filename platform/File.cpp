@@ -234,23 +234,32 @@ MappedFile::~MappedFile() { Close(); }
 
 bool MappedFile::Open(std::u16string_view path, PathLookup lookup) {
     Close();
-    File file;
-    if (!file.Open(path, File::Mode::Read, lookup)) return false;
-    const int64_t size = file.Size();
-    if (size < 0) return false;
-    if (size == 0) {
-        data_ = kEmptyMapping;
-    } else {
-        const std::string native = NativePath(path, lookup);
-        const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return Fail();
-        void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // One descriptor for the size and the mapping, so both describe the same file.
+    const int fd = ::open(NativePath(path, lookup).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
         const int code = errno;
         ::close(fd);
-        if (p == MAP_FAILED) return Fail(code);
+        return Fail(code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    if (st.st_size == 0) {
+        data_ = kEmptyMapping;
+    } else {
+        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) {
+            const int code = errno;
+            ::close(fd);
+            return Fail(code);
+        }
         data_ = static_cast<const uint8_t*>(p);
     }
-    size_ = static_cast<uint64_t>(size);
+    ::close(fd);
+    size_ = static_cast<uint64_t>(st.st_size);
     open_ = true;
     return true;
 }

@@ -18,9 +18,11 @@ namespace platform {
 
 namespace {
 
+// The user's runtime folder when there is one, else /tmp.
 std::string LockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return runtime;
+    struct stat st;
+    if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return runtime;
     return "/tmp";
 }
 

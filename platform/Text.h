@@ -93,8 +93,9 @@ struct ScanArg {
 
 // scanf-style reading of a UTF-16 text: %d %i %u %x %X %o %f %e %g %s %c %[...] %n %%, widths
 // ("%1d"), '*' to skip a field, whitespace matching any run of whitespace, and literal text.
-// Each value is stored in the type its pointer names. A %s or %[ into a char16_t buffer takes
-// the buffer's capacity as the next argument and fails the field when the text does not fit.
+// Each value is stored in the type its pointer names. A %s, %[ or %Nc (N > 1) into a char16_t
+// buffer takes the buffer's capacity as the next argument and fails the field when the text
+// does not fit; a std::u16string takes any length.
 // Returns the number of fields assigned, or -1 when the text ends before the first field, as
 // sscanf does.
 int ScanList(std::u16string_view text, std::u16string_view format,

@@ -134,6 +134,8 @@ TEST(MappedFile, WholeFileAndEmptyFile) {
     EXPECT_FALSE(map.IsOpen());
     EXPECT_FALSE(map.Open(dir.WJoin("missing")));
     EXPECT_EQ(platform::LastErrorCode(), ENOENT);
+    EXPECT_FALSE(map.Open(dir.WJoin("")));
+    EXPECT_EQ(platform::LastErrorCode(), EISDIR);
 }
 
 TEST(WriteFileAtomic, ReplacesAndReadsBack) {

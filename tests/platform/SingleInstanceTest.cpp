@@ -101,3 +101,17 @@ TEST(SingleInstance, FallsBackToTmp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SingleInstance, MissingRuntimeFolderFallsBackToTmp) {
+    testsupport::TempDir dir;
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Join("gone"));
+    SingleInstanceLock lock;
+    const std::u16string name = u"morvai-test-gone-" + platform::FromUtf8(std::to_string(::getpid()));
+    ASSERT_EQ(lock.TryAcquire(name), SingleInstanceLock::Result::Acquired);
+    lock.Release();
+    ::unlink(("/tmp/" + platform::ToUtf8(name) + "." + std::to_string(::geteuid()) + ".lock").c_str());
+}
+
+}  // namespace
