@@ -44,7 +44,7 @@ struct FormatArg {
 };
 
 // printf-style formatting over UTF-16 with the Windows meanings: "%s" takes a UTF-16 text,
-// "%p" prints at least eight upper-case hexadecimal digits (all sixteen a 64-bit address needs).
+// "%p" prints at least eight upper-case hexadecimal digits (more when an address needs them).
 // The argument's own type decides how a text is read: a byte text ("%hs", "%S", or "%s" given a
 // char pointer) is converted from the current code page, so convert UTF-8 with FromUtf8 first. Supports flags "-0+ #", width and precision (numbers or '*'), the length
 // modifiers h/hh/l/ll/I64/I32/w, and d i u x X o c s p e E f g G %. Integers are cut to the
