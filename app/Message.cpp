@@ -1,0 +1,410 @@
+#include "app/Message.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "net/coder/Decoder.h"
+#include "net/coder/Encoder.h"
+
+namespace {
+
+constexpr size_t kInitialEntries = 100;
+
+// Encoded bytes of one value of a type that has a fixed size (texts and byte blocks have at
+// least their 4-byte length).
+uint32_t FixedValueSize(uint32_t type) {
+    switch (type) {
+        case Message::kUInt32:
+        case Message::kInt32:
+        case Message::kColor:
+            return 4;
+        case Message::kUInt16:
+        case Message::kInt16:
+            return 2;
+        case Message::kUInt8:
+        case Message::kInt8:
+            return 1;
+        case Message::kPoint:
+            return 8;
+        case Message::kRect:
+            return 16;
+        case Message::kString:
+        case Message::kBytes:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+size_t NameLength(const char16_t* name) {
+    size_t n = 0;
+    if (name) {
+        while (n < Message::kMaxNameLength && name[n]) ++n;
+    }
+    return n;
+}
+
+uint32_t PackColor(const Color& c) {
+    uint32_t w = 0;
+    std::memcpy(&w, &c, sizeof w);
+    return w;
+}
+
+Color UnpackColor(uint32_t w) {
+    Color c;
+    std::memcpy(&c, &w, sizeof c);
+    return c;
+}
+
+}  // namespace
+
+size_t Message::KeyHash::operator()(const Key& key) const {
+    return HashWideString(key.name.c_str()) + 5u * key.type;
+}
+
+Message::Message(uint32_t code) : code(code) { entries_.reserve(kInitialEntries); }
+
+Message::~Message() { Clear(); }
+
+void Message::Clear() { entries_.clear(); }
+
+Message::Key Message::MakeKey(uint32_t type, const char16_t* name) {
+    return Key{type, std::u16string(name ? name : u"", NameLength(name))};
+}
+
+Message::ValueList* Message::FindEntry(uint32_t type, const char16_t* name, bool create) {
+    if (type >= kTypeCount) return nullptr;
+    Key key = MakeKey(type, name);
+    auto it = entries_.find(key);
+    if (it != entries_.end()) return &it->second;
+    if (!create) return nullptr;
+    return &entries_.emplace(std::move(key), ValueList{}).first->second;
+}
+
+const Message::ValueList* Message::FindEntry(uint32_t type, const char16_t* name) const {
+    auto it = entries_.find(MakeKey(type, name));
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+Message::Value& Message::Append(uint32_t type, const char16_t* name) {
+    return FindEntry(type, name, true)->emplace_back();
+}
+
+const Message::Value* Message::Find(uint32_t type, const char16_t* name, int32_t index) const {
+    const ValueList* list = FindEntry(type, name);
+    if (!list || index < 0 || size_t(index) >= list->size()) return nullptr;
+    return &(*list)[size_t(index)];
+}
+
+void Message::AddUInt32(const char16_t* name, uint32_t value) { Append(kUInt32, name).w[0] = value; }
+void Message::AddInt32(const char16_t* name, int32_t value) { Append(kInt32, name).w[0] = uint32_t(value); }
+void Message::AddUInt16(const char16_t* name, uint16_t value) { Append(kUInt16, name).w[0] = value; }
+void Message::AddInt16(const char16_t* name, int16_t value) { Append(kInt16, name).w[0] = uint16_t(value); }
+void Message::AddUInt8(const char16_t* name, uint8_t value) { Append(kUInt8, name).w[0] = value; }
+void Message::AddInt8(const char16_t* name, int8_t value) { Append(kInt8, name).w[0] = uint8_t(value); }
+void Message::AddValue9(const char16_t* name, uint32_t value) { Append(kValue9, name).w[0] = value; }
+void Message::AddPointer(const char16_t* name, void* value) { Append(kPointer, name).pointer = value; }
+void Message::AddColor(const char16_t* name, const Color& value) { Append(kColor, name).w[0] = PackColor(value); }
+
+void Message::AddPoint(const char16_t* name, const Point& value) {
+    Value& v = Append(kPoint, name);
+    v.w[0] = uint32_t(value.y);
+    v.w[1] = uint32_t(value.x);
+}
+
+void Message::AddRect(const char16_t* name, const Rect& value) {
+    Value& v = Append(kRect, name);
+    v.w[0] = uint32_t(value.top);
+    v.w[1] = uint32_t(value.left);
+    v.w[2] = uint32_t(value.bottom);
+    v.w[3] = uint32_t(value.right);
+}
+
+void Message::AddString(const char16_t* name, const char16_t* text) {
+    size_t length = 0;
+    if (text) {
+        while (text[length]) ++length;
+    }
+    Value& v = Append(kString, name);
+    v.w[0] = static_cast<uint32_t>(length);
+    v.text = std::make_unique<char16_t[]>(length + 1);
+    if (length) std::memcpy(v.text.get(), text, 2 * length);
+    v.text[length] = 0;
+}
+
+void Message::AddBytes(const char16_t* name, const void* data, uint32_t length) {
+    Value& v = Append(kBytes, name);
+    v.w[0] = length;
+    v.bytes = std::make_unique<uint8_t[]>(length ? length : 1);
+    if (length) std::memcpy(v.bytes.get(), data, length);
+}
+
+bool Message::GetUInt32(const char16_t* name, uint32_t* out, int32_t index) const {
+    const Value* v = Find(kUInt32, name, index);
+    if (v) *out = v->w[0];
+    return v;
+}
+
+bool Message::GetInt32(const char16_t* name, int32_t* out, int32_t index) const {
+    const Value* v = Find(kInt32, name, index);
+    if (v) *out = int32_t(v->w[0]);
+    return v;
+}
+
+bool Message::GetUInt16(const char16_t* name, uint16_t* out, int32_t index) const {
+    const Value* v = Find(kUInt16, name, index);
+    if (v) *out = uint16_t(v->w[0]);
+    return v;
+}
+
+bool Message::GetInt16(const char16_t* name, int16_t* out, int32_t index) const {
+    const Value* v = Find(kInt16, name, index);
+    if (v) *out = int16_t(uint16_t(v->w[0]));
+    return v;
+}
+
+bool Message::GetUInt8(const char16_t* name, uint8_t* out, int32_t index) const {
+    const Value* v = Find(kUInt8, name, index);
+    if (v) *out = uint8_t(v->w[0]);
+    return v;
+}
+
+bool Message::GetInt8(const char16_t* name, int8_t* out, int32_t index) const {
+    const Value* v = Find(kInt8, name, index);
+    if (v) *out = int8_t(uint8_t(v->w[0]));
+    return v;
+}
+
+bool Message::GetPoint(const char16_t* name, Point* out, int32_t index) const {
+    const Value* v = Find(kPoint, name, index);
+    if (v) {
+        out->y = int32_t(v->w[0]);
+        out->x = int32_t(v->w[1]);
+    }
+    return v;
+}
+
+bool Message::GetRect(const char16_t* name, Rect* out, int32_t index) const {
+    const Value* v = Find(kRect, name, index);
+    if (v) {
+        out->top = int32_t(v->w[0]);
+        out->left = int32_t(v->w[1]);
+        out->bottom = int32_t(v->w[2]);
+        out->right = int32_t(v->w[3]);
+    }
+    return v;
+}
+
+bool Message::GetPointer(const char16_t* name, void** out, int32_t index) const {
+    const Value* v = Find(kPointer, name, index);
+    if (v) *out = v->pointer;
+    return v;
+}
+
+bool Message::GetValue9(const char16_t* name, uint32_t* out, int32_t index) const {
+    const Value* v = Find(kValue9, name, index);
+    if (v) *out = v->w[0];
+    return v;
+}
+
+bool Message::GetColor(const char16_t* name, Color* out, int32_t index) const {
+    const Value* v = Find(kColor, name, index);
+    if (v) *out = UnpackColor(v->w[0]);
+    return v;
+}
+
+bool Message::GetString(const char16_t* name, char16_t* buffer, uint32_t* length, int32_t index) const {
+    const Value* v = Find(kString, name, index);
+    if (!v) return false;
+    const uint32_t n = std::min(*length, v->w[0]);
+    if (n) std::memcpy(buffer, v->text.get(), 2 * size_t(n));
+    buffer[n] = 0;
+    *length = n;
+    return true;
+}
+
+bool Message::GetBytes(const char16_t* name, void* buffer, uint32_t* length, int32_t index) const {
+    const Value* v = Find(kBytes, name, index);
+    if (!v) return false;
+    const uint32_t n = std::min(*length, v->w[0]);
+    if (n) std::memcpy(buffer, v->bytes.get(), n);
+    *length = n;
+    return true;
+}
+
+uint32_t Message::GetEncodedSize() const {
+    uint64_t size = 8 + 1;
+    for (const auto& [key, list] : entries_) {
+        size += 9 + 2 * uint64_t(key.name.size());
+        for (const Value& v : list) {
+            switch (key.type) {
+                case kString:
+                    size += 4 + 2 * uint64_t(v.w[0]);
+                    break;
+                case kBytes:
+                    size += 4 + uint64_t(v.w[0]);
+                    break;
+                default:
+                    size += FixedValueSize(key.type);
+                    break;
+            }
+        }
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(size, std::numeric_limits<uint32_t>::max()));
+}
+
+bool Message::Encode(uint8_t* buffer, uint32_t capacity) const {
+    Encoder e;
+    e.Attach(buffer, static_cast<int32_t>(std::min<uint32_t>(capacity, std::numeric_limits<int32_t>::max())));
+    e.PutU32(code);
+    e.PutU32(static_cast<uint32_t>(entries_.size()));
+    for (const auto& [key, list] : entries_) {
+        e.PutU32(key.type);
+        e.PutWString8(key.name.c_str(), static_cast<int32_t>(key.name.size()));
+        e.PutU32(static_cast<uint32_t>(list.size()));
+        for (const Value& v : list) {
+            switch (key.type) {
+                case kUInt32:
+                case kInt32:
+                    e.PutU32(v.w[0]);
+                    break;
+                case kUInt16:
+                case kInt16:
+                    e.PutU16(uint16_t(v.w[0]));
+                    break;
+                case kUInt8:
+                case kInt8:
+                    e.PutU8(uint8_t(v.w[0]));
+                    break;
+                case kPoint:
+                    e.PutU32(v.w[1]);
+                    e.PutU32(v.w[0]);
+                    break;
+                case kRect:
+                    e.PutU32(v.w[1]);
+                    e.PutU32(v.w[0]);
+                    e.PutU32(v.w[3]);
+                    e.PutU32(v.w[2]);
+                    break;
+                case kString:
+                    e.PutU32(v.w[0]);
+                    if (2 * uint64_t(v.w[0]) > std::numeric_limits<uint32_t>::max()) {
+                        e.Fail();
+                    } else {
+                        e.PutBytes(v.text.get(), 2 * v.w[0]);
+                    }
+                    break;
+                case kBytes:
+                    e.PutU32(v.w[0]);
+                    e.PutBytes(v.bytes.get(), v.w[0]);
+                    break;
+                case kColor: {
+                    const Color c = UnpackColor(v.w[0]);
+                    e.PutU8(c.r);
+                    e.PutU8(c.g);
+                    e.PutU8(c.b);
+                    e.PutU8(c.a);
+                    break;
+                }
+                default:  // pointers and the further 32-bit value stay in memory
+                    break;
+            }
+        }
+    }
+    return e.Finish();
+}
+
+bool Message::Decode(const uint8_t* buffer, uint32_t size) {
+    Clear();
+    Decoder d;
+    d.Attach(buffer, static_cast<int32_t>(std::min<uint32_t>(size, std::numeric_limits<int32_t>::max())));
+    code = d.GetU32();
+    const int32_t n = static_cast<int32_t>(d.GetU32());
+    for (int32_t i = 0; i < n && d.IsOk(); ++i) {
+        const uint32_t type = d.GetU32();
+        char16_t name[kMaxNameLength + 1];
+        d.GetWString8(name, kMaxNameLength);
+        const int32_t k = static_cast<int32_t>(d.GetU32());
+        if (!d.IsOk()) break;
+        if (type >= kTypeCount) {
+            d.Fail();
+            break;
+        }
+        // Values that carry bytes need at least their fixed size each; those that carry none
+        // are still bounded by the input, so no count can make the list huge.
+        const uint32_t minSize = std::max<uint32_t>(FixedValueSize(type), 1);
+        const uint64_t count = k < 1 ? 0 : uint64_t(k);
+        if (count * minSize > d.GetRemaining()) {
+            d.Fail();
+            break;
+        }
+        ValueList list;
+        list.reserve(size_t(count));
+        for (uint64_t j = 0; j < count && d.IsOk(); ++j) {
+            Value v;
+            switch (type) {
+                case kUInt32:
+                case kInt32:
+                    v.w[0] = d.GetU32();
+                    break;
+                case kUInt16:
+                case kInt16:
+                    v.w[0] = d.GetU16();
+                    break;
+                case kUInt8:
+                case kInt8:
+                    v.w[0] = d.GetU8();
+                    break;
+                case kPoint:
+                    v.w[1] = d.GetU32();
+                    v.w[0] = d.GetU32();
+                    break;
+                case kRect:
+                    v.w[1] = d.GetU32();
+                    v.w[0] = d.GetU32();
+                    v.w[3] = d.GetU32();
+                    v.w[2] = d.GetU32();
+                    break;
+                case kString: {
+                    const uint32_t length = d.GetU32();
+                    if (!d.IsOk() || 2 * uint64_t(length) > d.GetRemaining()) {
+                        d.Fail();
+                        break;
+                    }
+                    v.w[0] = length;
+                    v.text = std::make_unique<char16_t[]>(size_t(length) + 1);
+                    d.GetBytes(v.text.get(), 2 * length);
+                    v.text[length] = 0;
+                    break;
+                }
+                case kBytes: {
+                    const uint32_t length = d.GetU32();
+                    if (!d.IsOk() || length > d.GetRemaining()) {
+                        d.Fail();
+                        break;
+                    }
+                    v.w[0] = length;
+                    v.bytes = std::make_unique<uint8_t[]>(length ? length : 1);
+                    d.GetBytes(v.bytes.get(), length);
+                    break;
+                }
+                case kColor: {
+                    Color c;
+                    c.r = d.GetU8();
+                    c.g = d.GetU8();
+                    c.b = d.GetU8();
+                    c.a = d.GetU8();
+                    v.w[0] = PackColor(c);
+                    break;
+                }
+                default:  // pointers and the further value never come from a file: null
+                    break;
+            }
+            list.push_back(std::move(v));
+        }
+        if (!d.IsOk()) break;
+        entries_[MakeKey(type, name)] = std::move(list);
+    }
+    return d.Finish();
+}

@@ -1,0 +1,66 @@
+// The one timer service of the client, owned by the pane manager and fired by its frame tick on
+// the main thread: one-shot timers {receiver, due, id, a, b} in a binary heap, earliest due time
+// at the root. Due times are milliseconds of the application clock; inside the heap they compare
+// as signed 32-bit numbers, and a record added with the same due time as its parent rises above
+// it, so of two timers set for the same moment the later one fires first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TimerReceiver;
+
+class TimerHeap {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    struct Record {
+        TimerReceiver* receiver;
+        uint32_t due;
+        uint32_t id;
+        uint32_t a;
+        uint32_t b;
+    };
+
+    // The heap that receivers' destructors cancel their timers in: the newest one alive.
+    static TimerHeap* Current() { return current_; }
+
+    TimerHeap();
+    ~TimerHeap();
+    TimerHeap(const TimerHeap&) = delete;
+    TimerHeap& operator=(const TimerHeap&) = delete;
+
+    // The clock SetTimer adds its delay to; the application's elapsed time unless replaced.
+    void SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
+    uint32_t Now() const;
+
+    void SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b);
+    void SetTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b);
+    // Removes the receiver's timers with this id (any id for -1) whose a and b match where asked.
+    void KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b);
+    // Fires, earliest first, every timer due at or before now (unsigned). Each record leaves the
+    // heap and its receiver's count before OnTimer runs, so a handler may set, kill or destroy
+    // anything; a timer it sets for no later than now fires in this call.
+    void Fire(uint32_t now);
+
+    // Due time of the earliest timer, kNone when there is none.
+    uint32_t GetNextDue() const { return nextDue_; }
+    size_t GetCount() const { return records_.size(); }
+
+private:
+    static bool NotBefore(const Record& a, const Record& b) {
+        return static_cast<int32_t>(a.due) >= static_cast<int32_t>(b.due);
+    }
+    void Push(const Record& record);
+    void PopRoot();
+    void SiftUp(size_t hole, size_t top, const Record& record);
+    void SiftHoleDown(size_t hole, size_t bottom, const Record& record);
+    void UpdateNextDue() { nextDue_ = records_.empty() ? kNone : records_[0].due; }
+
+    static inline TimerHeap* current_ = nullptr;
+    TimerHeap* previous_ = nullptr;
+    std::vector<Record> records_;
+    uint32_t nextDue_ = kNone;
+    std::function<uint32_t()> clock_;
+};

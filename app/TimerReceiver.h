@@ -1,0 +1,23 @@
+// An object that receives the pane manager's one-shot timers. It counts its pending timers so
+// that its destructor can cancel them: no timer ever reaches a destroyed receiver.
+#pragma once
+
+#include <cstdint>
+
+class TimerReceiver {
+public:
+    TimerReceiver() = default;
+    virtual ~TimerReceiver();
+    TimerReceiver(const TimerReceiver&) = delete;
+    TimerReceiver& operator=(const TimerReceiver&) = delete;
+
+    // The timer with this id and these two values is due. Timers fire once; a receiver that
+    // wants a repeating one sets it again here, with a positive delay.
+    virtual void OnTimer(uint32_t id, uint32_t a, uint32_t b) = 0;
+
+    int32_t GetPendingTimerCount() const { return pendingTimers_; }
+
+private:
+    friend class TimerHeap;
+    int32_t pendingTimers_ = 0;
+};
