@@ -46,14 +46,15 @@ size_t NameLength(const char16_t* name) {
 }
 
 uint32_t PackColor(const Color& c) {
-    uint32_t w = 0;
-    std::memcpy(&w, &c, sizeof w);
-    return w;
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
 
 Color UnpackColor(uint32_t w) {
     Color c;
-    std::memcpy(&c, &w, sizeof c);
+    c.r = uint8_t(w);
+    c.g = uint8_t(w >> 8);
+    c.b = uint8_t(w >> 16);
+    c.a = uint8_t(w >> 24);
     return c;
 }
 
