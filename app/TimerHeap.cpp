@@ -1,6 +1,5 @@
 #include "app/TimerHeap.h"
 
-#include "app/Application.h"
 #include "app/TimerReceiver.h"
 
 TimerHeap::TimerHeap() : previous_(current_) { current_ = this; }
@@ -12,11 +11,7 @@ TimerHeap::~TimerHeap() {
     if (current_ == this) current_ = previous_;
 }
 
-uint32_t TimerHeap::Now() const {
-    if (clock_) return clock_();
-    const Application* app = Application::Instance();
-    return app ? app->GetElapsedTime() : 0;
-}
+uint32_t TimerHeap::Now() const { return clock_ ? clock_() : 0; }
 
 void TimerHeap::SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b) {
     SetTimerAt(receiver, id, Now() + delayMs, a, b);

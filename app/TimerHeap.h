@@ -31,7 +31,8 @@ public:
     TimerHeap(const TimerHeap&) = delete;
     TimerHeap& operator=(const TimerHeap&) = delete;
 
-    // The clock SetTimer adds its delay to; the application's elapsed time unless replaced.
+    // The clock SetTimer adds its delay to: the owner installs the application's elapsed time
+    // (tests their own); 0 until one is installed.
     void SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
     uint32_t Now() const;
 

@@ -36,6 +36,13 @@ class Worker : public Thread {
 public:
     explicit Worker(int32_t capacity = 16) : Thread(capacity) {}
     ~Worker() override { Stop(1000); }
+    using Thread::IsStopRequested;
+
+    // Idle records are not covered by Flush: wait for them by count.
+    std::vector<uintptr_t> WaitHandled(size_t count) {
+        for (int i = 0; i < 5000 && Handled().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Handled();
+    }
 
     std::vector<uintptr_t> Handled() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -100,8 +107,7 @@ TEST_F(ThreadTest, UrgentBeforeNormalBeforeIdle) {
     w.Post(kRecord, 2, 0);
     w.PostUrgent(kRecord, 1, 0);
     w.release->Set();
-    w.Flush();
-    EXPECT_EQ(w.Handled(), (std::vector<uintptr_t>{1, 2, 3}));
+    EXPECT_EQ(w.WaitHandled(3), (std::vector<uintptr_t>{1, 2, 3}));
 }
 
 TEST_F(ThreadTest, IdleRecordsWaitWhilePausedAndDoNotWakeTheWorker) {
@@ -112,8 +118,9 @@ TEST_F(ThreadTest, IdleRecordsWaitWhilePausedAndDoNotWakeTheWorker) {
     w.PauseIdle();
     w.PauseIdle();
     w.SetTimeout(platform::kInfinite);
-    w.Post(0, 0, 0);  // lets the worker see the new time-out
     w.Flush();
+    // A flush may leave one wake-up behind (its own, set after the worker served it).
+    std::this_thread::sleep_for(20ms);
     const int wakes = w.wakes;
     w.PostIdle(kRecord, 1, 0);
     std::this_thread::sleep_for(30ms);
@@ -124,8 +131,7 @@ TEST_F(ThreadTest, IdleRecordsWaitWhilePausedAndDoNotWakeTheWorker) {
     w.Flush();
     EXPECT_TRUE(w.Handled().empty());  // pauses nest
     w.ResumeIdle();
-    for (int i = 0; i < 500 && w.Handled().empty(); ++i) std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(w.Handled(), (std::vector<uintptr_t>{1}));
+    EXPECT_EQ(w.WaitHandled(1), (std::vector<uintptr_t>{1}));
 }
 
 TEST_F(ThreadTest, FlushWaitsForEveryEarlierUrgentAndNormalRecord) {
@@ -188,7 +194,7 @@ TEST_F(ThreadTest, StopServesTheUrgentRecordsAndDropsTheRest) {
     w.PostIdle(kRecord, 2, 0, CountRelease);
     w.PostUrgent(kRecord, 3, 0);
     std::thread stopper([&] { w.Stop(5000); });
-    std::this_thread::sleep_for(30ms);  // the stop is requested while the worker is busy
+    while (!w.IsStopRequested()) std::this_thread::sleep_for(1ms);  // requested while the worker is busy
     w.release->Set();
     stopper.join();
     EXPECT_TRUE(w.HasEnded());

@@ -161,8 +161,8 @@ TEST_F(TimerHeapTest, NoTimersMeansNoTimerWork) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(TimerHeapTest, UsesTheApplicationClockByDefault) {
-    TimerHeap plain;  // no application in this test: the clock reads 0
+TEST_F(TimerHeapTest, NewestHeapIsCurrentAndReadsZeroWithoutAClock) {
+    TimerHeap plain;
     EXPECT_EQ(plain.Now(), 0u);
     EXPECT_EQ(TimerHeap::Current(), &plain);
     Receiver local(&log);
@@ -170,6 +170,14 @@ TEST_F(TimerHeapTest, UsesTheApplicationClockByDefault) {
     EXPECT_EQ(plain.GetNextDue(), 3u);
     plain.Fire(3);
     EXPECT_EQ(log.size(), 1u);
+    {
+        // A receiver still pending when its heap goes has nothing pending any more.
+        TimerHeap inner;
+        inner.SetTimer(&local, 'Q', 3, 0, 0);
+        EXPECT_EQ(local.GetPendingTimerCount(), 1);
+    }
+    EXPECT_EQ(local.GetPendingTimerCount(), 0);
+    EXPECT_EQ(TimerHeap::Current(), &plain);
 }
 
 }  // namespace
