@@ -2,6 +2,7 @@
 // created and deleted, the main loop, the quit request, the program clock and the version.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -9,8 +10,9 @@
 #include "app/Singleton.h"
 
 namespace platform {
-class Event;
+class MainWindow;
 class SingleInstanceLock;
+class Splash;
 struct WindowMessage;
 }  // namespace platform
 
@@ -31,12 +33,14 @@ public:
     void Run();
     // Safe from any thread and from a signal handler.
     void RequestQuit();
-    bool IsQuitting() const;
+    bool IsQuitting() const { return quitting_.load(std::memory_order_relaxed); }
 
     // Milliseconds since start-up; 0 during initialisation; refreshed once per pass of the main
     // loop. The clock of every timer in the system.
     uint32_t GetElapsedTime() const { return elapsed_; }
     void* GetInstance() const { return instance_; }
+    // The main window, from its creation during Init until the end of Shutdown.
+    platform::MainWindow* GetMainWindow() const { return mainWindow_; }
     bool IsActive() const { return active_; }
     void SetActive(bool active) { active_ = active; }
     int GetOSKind() const { return osKind_; }
@@ -88,8 +92,16 @@ protected:
     bool patching_ = false;
     uint32_t startTick_ = 0;
     uint32_t elapsed_ = 0;
-    // Set by the MSGHandler part while the application is still being built: no initialiser here.
-    MSGHandler* handler_;
-    platform::Event* quitEvent_ = nullptr;
+    // The application's own link is made current by its constructor body, after these
+    // initialisers have run.
+    MSGHandler* handler_ = nullptr;
+    // The quit event: auto-reset, set by RequestQuit from any thread or a signal handler and
+    // reset by the main loop's wait that reports it.
+    std::atomic<bool> quitEvent_{false};
+    std::atomic<bool> quitting_{false};
     platform::SingleInstanceLock* instanceLock_ = nullptr;
+    platform::Splash* splash_ = nullptr;
+    platform::MainWindow* mainWindow_ = nullptr;
+
+    friend class ApplicationServices;
 };

@@ -19,6 +19,13 @@ public:
     bool CallNext(platform::WindowMessage& message);
     MSGHandler* GetPrevious() const { return previous_; }
 
+protected:
+    // The application's link: made while the application is still being built, so it does not
+    // register itself; the application makes itself current once it is complete.
+    struct BottomLink {};
+    explicit MSGHandler(BottomLink);
+
 private:
     MSGHandler* previous_ = nullptr;
+    bool bottom_ = false;
 };

@@ -1,2 +1,5 @@
 // The process entry point.
-int main() { return 0; }
+#include "app/root/ClientMain.h"
+#include "app/root/VexalApp.h"
+
+int main(int argc, char** argv) { return ClientMain<VexalApp>(argc, argv); }

@@ -1,0 +1,127 @@
+#include "app/Application.h"
+
+#include <thread>
+
+#include "ProductVersion.h"
+#include "app/PaneManLink.h"
+#include "platform/Clock.h"
+#include "platform/CommandLine.h"
+#include "platform/QuitSignals.h"
+#include "platform/SingleInstance.h"
+#include "platform/Splash.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the quit request must be signal-safe");
+
+namespace {
+
+constexpr char16_t kInstanceMutex[] = u"Zemko.SingleInstance";
+constexpr uint32_t kInstanceWaitMs = 5000;
+constexpr uint32_t kLoopWaitMs = 5;
+// The command line is examined up to this many units.
+constexpr size_t kMaxExamined = 259;
+
+}  // namespace
+
+Application::Application(void* instance, const char16_t* company, const char16_t* product)
+    : MSGHandler(BottomLink{}), instance_(instance) {
+    handler_ = this;
+    // There is no Windows 9x family here: always the current NT family.
+    osKind_ = 0;
+    instanceLock_ = new platform::SingleInstanceLock();
+    if (instanceLock_->TryAcquire(kInstanceMutex) == platform::SingleInstanceLock::Result::AlreadyHeld &&
+        !instanceLock_->Wait(kInstanceWaitMs)) {
+        platform::ExitProcess(0);
+    }
+    company_ = company;
+    product_ = product;
+}
+
+Application::~Application() {
+    CloseSplash();
+    delete instanceLock_;
+    instanceLock_ = nullptr;
+    handler_ = nullptr;
+}
+
+void Application::Run() {
+    for (;;) {
+        const platform::WaitResult result = platform::WaitForMessage(kLoopWaitMs, quitEvent_);
+        elapsed_ = platform::TickCount() - startTick_;
+        if (result == platform::WaitResult::Quit) return;
+        if (result == platform::WaitResult::Message) {
+            platform::WindowMessage message;
+            while (platform::PeekMessage(message)) {
+                if (message.message == platform::WM_QUIT) return;
+                handler_->HandleMessage(message);
+                std::this_thread::yield();
+            }
+        }
+        if (PaneManLink* panes = PaneManLink::Get()) panes->Tick();
+    }
+}
+
+void Application::RequestQuit() {
+    quitting_.store(true, std::memory_order_relaxed);
+    quitEvent_.store(true);
+}
+
+bool Application::HandleMessage(platform::WindowMessage& message) {
+    platform::DispatchMessage(message);
+    return true;
+}
+
+MSGHandler* Application::SetMessageHandler(MSGHandler* handler) {
+    MSGHandler* previous = handler_;
+    handler_ = handler;
+    return previous;
+}
+
+void Application::GetDataDirectory(char16_t* buffer, size_t capacity) const {
+    platform::FormatTo(buffer, capacity, u"%s\\%s", programDirectory_, u".");
+}
+
+void Application::GetCompanyName(char16_t* buffer, size_t capacity) const {
+    platform::WCopy(buffer, capacity, company_);
+}
+
+void Application::GetProductName(char16_t* buffer, size_t capacity) const {
+    platform::WCopy(buffer, capacity, product_);
+}
+
+std::u16string Application::ExeNameFromCommandLine(std::u16string_view commandLine) {
+    std::u16string path(commandLine.substr(0, kMaxExamined));
+    // A quoted path runs to its closing quote; an unquoted one to the first space.
+    const size_t end = path.starts_with(u'"') ? path.find(u'"', 1) : path.find(u' ');
+    if (end != std::u16string::npos) path.resize(end);
+    const size_t folder = path.find_last_of(u"\\/");
+    if (folder != std::u16string::npos) path.erase(0, folder + 1);
+    std::erase(path, u'"');
+    return path;
+}
+
+void Application::GetExeName(char16_t* buffer, size_t capacity) {
+    platform::WCopy(buffer, capacity, ExeNameFromCommandLine(platform::GetCommandLine()));
+}
+
+uint16_t Application::GetVersion() {
+    return static_cast<uint16_t>(MORVAI_PRODUCT_VERSION_0 % 10 * 100 + MORVAI_PRODUCT_VERSION_1 % 10 * 10 +
+                                 MORVAI_PRODUCT_VERSION_2 % 10);
+}
+
+uint16_t Application::GetBuildNumber() { return static_cast<uint16_t>(MORVAI_PRODUCT_VERSION_3); }
+
+void Application::GetVersionText(char16_t* buffer, size_t capacity) {
+    const int version = GetVersion();
+    platform::FormatTo(buffer, capacity, u"Vers. %d.%02d", version / 100, version % 100);
+}
+
+void Application::ShowSplash() {
+    if (!splash_) splash_ = platform::Splash::Show();
+}
+
+void Application::CloseSplash() {
+    delete splash_;
+    splash_ = nullptr;
+}

@@ -1,0 +1,5 @@
+#include "app/Application.h"
+
+void Application::OpenArchives() {}
+
+void Application::VerifyDatFiles() {}

@@ -1,0 +1,5 @@
+#include "app/Application.h"
+
+void Application::CheckPendingPatch() {}
+
+bool Application::LaunchPatcher() { return false; }

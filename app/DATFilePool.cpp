@@ -1,0 +1,3 @@
+#include "app/DATFilePool.h"
+
+DEFINE_CLASS_RECORD(DATFilePool, LObject)

@@ -1,0 +1,3 @@
+#include "app/Event.h"
+
+DEFINE_CLASS_RECORD(Event, LObject)

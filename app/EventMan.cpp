@@ -1,0 +1,3 @@
+#include "app/EventMan.h"
+
+DEFINE_CLASS_RECORD(EventMan, LObject)

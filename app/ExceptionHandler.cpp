@@ -1,0 +1,3 @@
+#include "app/ExceptionHandler.h"
+
+DEFINE_CLASS_RECORD(ExceptionHandler, LObject)

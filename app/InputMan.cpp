@@ -1,0 +1,3 @@
+#include "app/InputMan.h"
+
+DEFINE_CLASS_RECORD(InputMan, LObject)

@@ -1,0 +1,3 @@
+#include "app/MetaDataMan.h"
+
+DEFINE_CLASS_RECORD(MetaDataMan, LObject)

@@ -1,0 +1,3 @@
+#include "app/RegistryConfig.h"
+
+DEFINE_CLASS_RECORD(RegistryConfig, LObject)

@@ -1,0 +1,85 @@
+#include "app/root/VexalApp.h"
+
+#include "app/DATFilePool.h"
+#include "app/InputMan.h"
+#include "app/LanguageMan.h"
+#include "app/MetaDataMan.h"
+#include "app/root/ServiceSteps.h"
+#include "dialogs/web/ShowAdBanner.h"
+#include "frontend/ConnectPane.h"
+#include "frontend/LogoPane.h"
+#include "graphics/Cursor.h"
+#include "graphics/DrawOrderLib.h"
+#include "graphics/EffectImageLib.h"
+#include "graphics/HumanImageLib.h"
+#include "graphics/ItemImageLib.h"
+#include "graphics/MonsterImageLib.h"
+#include "graphics/Screen.h"
+#include "graphics/StaticObjImageLib.h"
+#include "graphics/TileImageLib.h"
+#include "platform/Window.h"
+#include "ui/IMEPane.h"
+
+namespace {
+
+constexpr int kChineseLanguage = 3;
+constexpr char16_t kBannerPage[] = u"about:blank";
+constexpr int kBannerWidth = 490;
+constexpr int kBannerHeight = 190;
+constexpr int kBannerSeconds = 60;
+
+}  // namespace
+
+void VexalApp::Init(WindowSize size) {
+    TraceStep("ShowSplash");
+    ShowSplash();
+    CreateService<DATFilePool>("DATFilePool");
+    Application::Init(size);
+
+    char16_t languageName[256];
+    InputMan::Instance()->GetInputLanguageName(languageName, 256);
+    CreateService<IMEPane>("IMEPane", languageName);
+    CreateService<Cursor>("Cursor");
+    CreateService<TileImageLib>("TileImageLib");
+    CreateService<StaticObjImageLib>("StaticObjImageLib");
+    CreateService<HumanImageLib>("HumanImageLib");
+    CreateService<MonsterImageLib>("MonsterImageLib");
+    CreateService<EffectImageLib>("EffectImageLib");
+    CreateService<DrawOrderLib>("DrawOrderLib");
+    CreateService<ItemImageLib>("ItemImageLib");
+
+    if (LanguageMan::Instance()->GetLanguage() == kChineseLanguage) {
+        // The connect pane opens the window once the server's terms text has arrived.
+        CreateService<ConnectPane>("ConnectPane");
+    } else {
+        TraceStep("ShowMainWindow");
+        mainWindow_->SetCursorPosition(size.width / 2, size.height / 2);
+        mainWindow_->BringToForeground();
+        mainWindow_->Show();
+        TraceStep("CloseSplash");
+        CloseSplash();
+        TraceStep("CreateSurfaces");
+        Screen::Instance()->CreateSurfaces();
+        CreateService<LogoPane>("LogoPane", nullptr);
+    }
+    CreateService<MetaDataMan>("MetaDataMan");
+}
+
+void VexalApp::Shutdown() {
+    DeleteService<IMEPane>("IMEPane");
+    DeleteService<Cursor>("Cursor");
+    DeleteService<MetaDataMan>("MetaDataMan");
+    DeleteService<EffectImageLib>("EffectImageLib");
+    DeleteService<DrawOrderLib>("DrawOrderLib");
+    DeleteService<MonsterImageLib>("MonsterImageLib");
+    DeleteService<HumanImageLib>("HumanImageLib");
+    DeleteService<ItemImageLib>("ItemImageLib");
+    DeleteService<StaticObjImageLib>("StaticObjImageLib");
+    DeleteService<TileImageLib>("TileImageLib");
+    Application::Shutdown();
+    DeleteService<DATFilePool>("DATFilePool");
+    if (!patching_) {
+        TraceStep("ShowAdBanner");
+        ShowAdBanner(instance_, kBannerPage, kBannerWidth, kBannerHeight, kBannerSeconds);
+    }
+}

@@ -1,0 +1,17 @@
+// The first connection pane of the Chinese client: it connects and waits for the server's terms
+// text while the splash is still shown, then opens the main window and the logo pane.
+#pragma once
+
+#include "app/LObject.h"
+
+class ConnectPane : public LObject {
+public:
+    DECLARE_CLASS_RECORD()
+
+    ConnectPane();
+
+private:
+    // Centres the pointer, shows the main window, closes the splash, makes the screen's
+    // surfaces and hands on to the logo pane with the terms text.
+    void OpenMainWindow(const char16_t* terms);
+};

@@ -1,0 +1,3 @@
+#include "graphics/Cursor.h"
+
+DEFINE_CLASS_RECORD(Cursor, LObject)

@@ -1,0 +1,3 @@
+#include "graphics/DirectX.h"
+
+DEFINE_CLASS_RECORD(DirectX, LObject)

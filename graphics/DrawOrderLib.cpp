@@ -1,0 +1,3 @@
+#include "graphics/DrawOrderLib.h"
+
+DEFINE_CLASS_RECORD(DrawOrderLib, LObject)

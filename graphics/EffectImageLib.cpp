@@ -1,0 +1,3 @@
+#include "graphics/EffectImageLib.h"
+
+DEFINE_CLASS_RECORD(EffectImageLib, LObject)

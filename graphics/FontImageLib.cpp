@@ -1,0 +1,3 @@
+#include "graphics/FontImageLib.h"
+
+DEFINE_CLASS_RECORD(FontImageLib, LObject)

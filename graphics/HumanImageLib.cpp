@@ -1,0 +1,3 @@
+#include "graphics/HumanImageLib.h"
+
+DEFINE_CLASS_RECORD(HumanImageLib, LObject)

@@ -1,0 +1,3 @@
+#include "graphics/ImageLib.h"
+
+DEFINE_CLASS_RECORD(ImageLib, LObject)

@@ -1,0 +1,3 @@
+#include "graphics/ImagePool.h"
+
+DEFINE_CLASS_RECORD(ImagePool, LObject)

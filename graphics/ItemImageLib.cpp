@@ -1,0 +1,3 @@
+#include "graphics/ItemImageLib.h"
+
+DEFINE_CLASS_RECORD(ItemImageLib, LObject)

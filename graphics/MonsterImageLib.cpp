@@ -1,0 +1,3 @@
+#include "graphics/MonsterImageLib.h"
+
+DEFINE_CLASS_RECORD(MonsterImageLib, LObject)

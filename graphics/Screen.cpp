@@ -1,0 +1,3 @@
+#include "graphics/Screen.h"
+
+DEFINE_CLASS_RECORD(Screen, LObject)

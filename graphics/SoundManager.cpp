@@ -1,0 +1,3 @@
+#include "graphics/SoundManager.h"
+
+DEFINE_CLASS_RECORD(SoundManager, LObject)

@@ -1,0 +1,3 @@
+#include "graphics/StaticObjImageLib.h"
+
+DEFINE_CLASS_RECORD(StaticObjImageLib, LObject)

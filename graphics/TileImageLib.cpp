@@ -1,0 +1,3 @@
+#include "graphics/TileImageLib.h"
+
+DEFINE_CLASS_RECORD(TileImageLib, LObject)

@@ -1,0 +1,3 @@
+#include "net/PacketFactory.h"
+
+DEFINE_CLASS_RECORD(PacketFactory, LObject)

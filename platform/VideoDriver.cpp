@@ -1,0 +1,42 @@
+#include "platform/VideoDriver.h"
+
+#include <SDL.h>
+#include <strings.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool IsHeadlessName(const char* name) {
+    return name && (strcasecmp(name, "dummy") == 0 || strcasecmp(name, "offscreen") == 0);
+}
+
+}  // namespace
+
+bool AcquireVideo() {
+    // The program quits through its own signal handlers and its own close handling: SDL must
+    // neither catch SIGINT/SIGTERM nor turn the last window's closing into a quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        errno = ENODEV;
+        return false;
+    }
+    return true;
+}
+
+void ReleaseVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+bool IsHeadlessVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return IsHeadlessName(SDL_GetCurrentVideoDriver());
+    return IsHeadlessName(std::getenv("SDL_VIDEODRIVER"));
+}
+
+bool IsMainThread() { return syscall(SYS_gettid) == getpid(); }
+
+}  // namespace platform

@@ -1,0 +1,295 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <thread>
+
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "platform/VideoDriver.h"
+
+namespace platform {
+
+namespace {
+
+WindowProcedure g_procedure = nullptr;
+bool g_registered = false;
+MainWindow* g_mainWindow = nullptr;
+// The SDL event type that carries posted records; registered once, read from any thread.
+std::atomic<uint32_t> g_postedType{0};
+// Messages already translated and waiting for the main loop (main thread only).
+std::deque<WindowMessage> g_queue;
+
+uint32_t PostedEventType() {
+    uint32_t type = g_postedType.load();
+    if (type == 0) {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            const uint32_t registered = SDL_RegisterEvents(1);
+            g_postedType.store(registered == static_cast<uint32_t>(-1) ? 0 : registered);
+        });
+        type = g_postedType.load();
+    }
+    return type;
+}
+
+void Release(WindowMessage& message) {
+    if (message.release) message.release(message);
+    message.release = nullptr;
+}
+
+void Enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowMessage record;
+    record.message = message;
+    record.wParam = wParam;
+    record.lParam = lParam;
+    record.time = TickCount();
+    if (g_mainWindow && g_mainWindow->NativeRenderer()) {
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        float lx = 0;
+        float ly = 0;
+        SDL_RenderWindowToLogical(static_cast<SDL_Renderer*>(g_mainWindow->NativeRenderer()), wx, wy,
+                                  &lx, &ly);
+        record.pointX = static_cast<int32_t>(lx);
+        record.pointY = static_cast<int32_t>(ly);
+    }
+    g_queue.push_back(record);
+}
+
+bool IsMainWindowEvent(const SDL_WindowEvent& event) {
+    return g_mainWindow &&
+           event.windowID == SDL_GetWindowID(static_cast<SDL_Window*>(g_mainWindow->NativeWindow()));
+}
+
+void Translate(const SDL_Event& event) {
+    const uint32_t posted = g_postedType.load();
+    if (posted != 0 && event.type == posted) {
+        auto* record = static_cast<WindowMessage*>(event.user.data1);
+        if (record) {
+            g_queue.push_back(*record);
+            delete record;
+        }
+        return;
+    }
+    switch (event.type) {
+    case SDL_QUIT:
+        // The session is ending: the same orderly path as closing the window.
+        Enqueue(WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        if (!IsMainWindowEvent(event.window)) break;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Enqueue(WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Enqueue(WM_ACTIVATEAPP, 1, 0);
+            Enqueue(WM_ACTIVATE, WA_ACTIVE, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Enqueue(WM_ACTIVATE, WA_INACTIVE, 0);
+            Enqueue(WM_ACTIVATEAPP, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Enqueue(WM_PAINT, 0, 0);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PumpAvailable() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event);
+}
+
+// Releases every record that never reached the window procedure.
+void DrainQueues() {
+    for (WindowMessage& record : g_queue) Release(record);
+    g_queue.clear();
+    const uint32_t posted = g_postedType.load();
+    if (posted == 0 || !SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, posted, posted) > 0) {
+        auto* record = static_cast<WindowMessage*>(event.user.data1);
+        if (record) {
+            Release(*record);
+            delete record;
+        }
+    }
+}
+
+}  // namespace
+
+bool RegisterWindowClass(WindowProcedure procedure) {
+    if (g_registered) {
+        g_procedure = procedure;
+        return true;
+    }
+    if (!AcquireVideo()) return false;
+    PostedEventType();
+    g_procedure = procedure;
+    g_registered = true;
+    return true;
+}
+
+void UnregisterWindowClass() {
+    DrainQueues();
+    if (!g_registered) return;
+    g_registered = false;
+    g_procedure = nullptr;
+    ReleaseVideo();
+}
+
+MainWindow* MainWindow::Create(std::u16string_view title, int width, int height, bool accelerated) {
+    if (!g_registered || g_mainWindow) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const std::string utf8 = ToUtf8(title);
+    SDL_Window* window =
+        SDL_CreateWindow(utf8.c_str(), 0, 0, width, height,
+                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        errno = ENODEV;
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        errno = ENODEV;
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    auto* result = new MainWindow();
+    result->window_ = window;
+    result->renderer_ = renderer;
+    result->width_ = width;
+    result->height_ = height;
+    result->PresentBlack();
+    g_mainWindow = result;
+    return result;
+}
+
+MainWindow::~MainWindow() {
+    if (g_mainWindow == this) g_mainWindow = nullptr;
+    if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    // Events of the window that is gone must not reach the next one.
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvent(SDL_WINDOWEVENT);
+}
+
+void MainWindow::PresentBlack() {
+    auto* renderer = static_cast<SDL_Renderer*>(renderer_);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+}
+
+void MainWindow::Show() {
+    SDL_ShowWindow(static_cast<SDL_Window*>(window_));
+    PresentBlack();
+}
+
+void MainWindow::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(window_)); }
+
+void MainWindow::BringToForeground() { SDL_RaiseWindow(static_cast<SDL_Window*>(window_)); }
+
+void MainWindow::Minimize() { SDL_MinimizeWindow(static_cast<SDL_Window*>(window_)); }
+
+void MainWindow::Restore() { SDL_RestoreWindow(static_cast<SDL_Window*>(window_)); }
+
+bool MainWindow::IsShown() const {
+    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_SHOWN) != 0;
+}
+
+void MainWindow::SetCursorPosition(int x, int y) {
+    int wx = x;
+    int wy = y;
+    SDL_RenderLogicalToWindow(static_cast<SDL_Renderer*>(renderer_), static_cast<float>(x),
+                              static_cast<float>(y), &wx, &wy);
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(window_), wx, wy);
+}
+
+MainWindow* GetMainWindow() { return g_mainWindow; }
+
+WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
+    const uint32_t start = TickCount();
+    for (;;) {
+        // The quit event wins over waiting input, as the first object of the wait.
+        if (quitEvent.exchange(false)) return WaitResult::Quit;
+        PumpAvailable();
+        if (!g_queue.empty()) return WaitResult::Message;
+        const uint32_t waited = TickCount() - start;
+        if (waited >= timeoutMs) return WaitResult::Timeout;
+        // A quit requested by a signal handler cannot wake SDL, so the wait runs in short slices.
+        const uint32_t slice = std::min<uint32_t>(timeoutMs - waited, 5);
+        SDL_Event event;
+        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) Translate(event);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        }
+    }
+}
+
+bool PeekMessage(WindowMessage& out) {
+    if (g_queue.empty()) PumpAvailable();
+    if (g_queue.empty()) return false;
+    out = g_queue.front();
+    g_queue.pop_front();
+    return true;
+}
+
+intptr_t DispatchMessage(WindowMessage& message) {
+    if (g_procedure) return g_procedure(message);
+    return DefaultWindowProcedure(message);
+}
+
+intptr_t DefaultWindowProcedure(WindowMessage&) { return 0; }
+
+bool PostMessage(const WindowMessage& message) {
+    WindowMessage copy = message;
+    const uint32_t type = SDL_WasInit(SDL_INIT_EVENTS) ? PostedEventType() : 0;
+    if (type == 0) {
+        Release(copy);
+        errno = ENODEV;
+        return false;
+    }
+    if (copy.time == 0) copy.time = TickCount();
+    auto* record = new WindowMessage(copy);
+    SDL_Event event{};
+    event.type = type;
+    event.user.data1 = record;
+    if (SDL_PushEvent(&event) != 1) {
+        Release(*record);
+        delete record;
+        errno = EAGAIN;
+        return false;
+    }
+    return true;
+}
+
+bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowMessage record;
+    record.message = message;
+    record.wParam = wParam;
+    record.lParam = lParam;
+    return PostMessage(record);
+}
+
+void PostQuitMessage() { PostMessage(WM_QUIT, 0, 0); }
+
+}  // namespace platform

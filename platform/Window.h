@@ -1,0 +1,113 @@
+// The one main window and its message queue. SDL's events become message records with the
+// Windows numbers and meanings the program is written against; other threads post records
+// through SDL's own queue. Everything here except PostMessage runs on the main thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// Message numbers, as the window procedure knows them.
+constexpr uint32_t WM_ACTIVATE = 0x0006;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_CHAR = 0x0102;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_USER = 0x0400;
+
+// WM_ACTIVATE's first parameter.
+constexpr uintptr_t WA_INACTIVE = 0;
+constexpr uintptr_t WA_ACTIVE = 1;
+
+struct WindowMessage {
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    // TickCount() when the message was queued.
+    uint32_t time = 0;
+    // The pointer in the 800 x 600 logical coordinates when the message was queued.
+    int32_t pointY = 0;
+    int32_t pointX = 0;
+    // For a record that carries memory of its own (a buffer, a packet): frees it. Called when
+    // the record cannot be posted, or is still queued when the queue is torn down; a record that
+    // was taken off the queue belongs to whoever took it.
+    void (*release)(WindowMessage& message) = nullptr;
+};
+
+// The window procedure: gets every message the main loop dispatches, returns its result.
+using WindowProcedure = intptr_t (*)(WindowMessage& message);
+
+// Starts the video layer and records the procedure of the main window. False (with
+// LastErrorCode()) when no video driver can be started.
+bool RegisterWindowClass(WindowProcedure procedure);
+// Ends the video layer once the main window is gone; queued records are released.
+void UnregisterWindowClass();
+
+class MainWindow {
+public:
+    // A hidden full-screen (desktop mode) window scaled to a logical width x height, black.
+    // Null (with LastErrorCode()) when it cannot be made.
+    static MainWindow* Create(std::u16string_view title, int width, int height, bool accelerated);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    void Show();
+    void Hide();
+    void BringToForeground();
+    void Minimize();
+    void Restore();
+    bool IsShown() const;
+    // Puts the pointer at a logical position.
+    void SetCursorPosition(int x, int y);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The SDL window and renderer, for the display layer.
+    void* NativeWindow() const { return window_; }
+    void* NativeRenderer() const { return renderer_; }
+
+private:
+    MainWindow() = default;
+    void PresentBlack();
+
+    void* window_ = nullptr;
+    void* renderer_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// The one main window of the process, or null.
+MainWindow* GetMainWindow();
+
+enum class WaitResult { Quit, Message, Timeout };
+// Waits up to timeoutMs for a message or for the quit event. The quit event is a flag that may
+// be set from any thread or a signal handler; it resets itself when the wait reports it.
+WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent);
+// Takes the next queued message off the queue; false when none is left.
+bool PeekMessage(WindowMessage& out);
+// Hands a message to the window procedure; its result.
+intptr_t DispatchMessage(WindowMessage& message);
+// The default treatment of a message the procedure does not take.
+intptr_t DefaultWindowProcedure(WindowMessage& message);
+
+// From any thread. False when the record cannot be queued (its release hook has then run).
+bool PostMessage(const WindowMessage& message);
+bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+void PostQuitMessage();
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "ui/IMEPane.h"
+
+DEFINE_CLASS_RECORD(IMEPane, LObject)

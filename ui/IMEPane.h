@@ -1,0 +1,18 @@
+// The IME panes: the composition, candidate and input-language panes.
+#pragma once
+
+#include <string>
+
+#include "app/LObject.h"
+#include "app/Singleton.h"
+
+class IMEPane : public Singleton<IMEPane>, public LObject {
+public:
+    DECLARE_CLASS_RECORD()
+
+    explicit IMEPane(const char16_t* languageName) : languageName_(languageName ? languageName : u"") {}
+    const std::u16string& GetLanguageName() const { return languageName_; }
+
+private:
+    std::u16string languageName_;
+};

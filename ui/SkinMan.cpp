@@ -1,0 +1,3 @@
+#include "ui/SkinMan.h"
+
+DEFINE_CLASS_RECORD(SkinMan, LObject)
