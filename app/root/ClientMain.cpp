@@ -1,6 +1,7 @@
 #include "app/root/ClientMain.h"
 
 #include "app/Error.h"
+#include "app/root/StartupTrace.h"
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
 #include "platform/QuitSignals.h"
@@ -21,7 +22,9 @@ void PrepareProcess(int argc, char** argv) {
 bool RunGuarded(Application& app, WindowSize size) {
     try {
         app.Init(size);
+        StartupTrace::Record("Run");
         app.Run();
+        StartupTrace::Record("RunEnded");
         app.Shutdown();
         return true;
     } catch (Error* error) {

@@ -1,6 +1,7 @@
 #include "app/root/StartupTrace.h"
 
 #include <mutex>
+#include <utility>
 
 namespace StartupTrace {
 

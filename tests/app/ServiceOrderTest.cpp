@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/BlackHole.h"
+#include "app/ChangeMan.h"
+#include "app/DATFilePool.h"
+#include "app/EventMan.h"
+#include "app/ExceptionHandler.h"
+#include "app/InputMan.h"
+#include "app/LanguageMan.h"
+#include "app/MetaDataMan.h"
+#include "app/RegistryConfig.h"
+#include "app/root/StartupTrace.h"
+#include "app/root/VexalApp.h"
+#include "graphics/Cursor.h"
+#include "graphics/DirectX.h"
+#include "graphics/DrawOrderLib.h"
+#include "graphics/EffectImageLib.h"
+#include "graphics/FontImageLib.h"
+#include "graphics/HumanImageLib.h"
+#include "graphics/ImageLib.h"
+#include "graphics/ImagePool.h"
+#include "graphics/ItemImageLib.h"
+#include "graphics/MonsterImageLib.h"
+#include "graphics/Screen.h"
+#include "graphics/SoundManager.h"
+#include "graphics/StaticObjImageLib.h"
+#include "graphics/TileImageLib.h"
+#include "net/PacketFactory.h"
+#include "platform/Window.h"
+#include "tests/support/TempDir.h"
+#include "ui/IMEPane.h"
+#include "ui/PaneMan.h"
+#include "ui/SkinMan.h"
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+const Steps kBaseInit = {
+    "+ExceptionHandler", "RegisterExePath", "+ChangeMan",  "OpenArchives",     "+LanguageMan",
+    "VerifyDatFiles",    "KVAInitialize",   "+RegistryConfig", "+BlackHole",   "CheckPendingPatch",
+    "RegisterWindowClass", "+DirectX",      "CreateMainWindow", "+InputMan",   "+Screen",
+    "+ImagePool",        "+ImageLib",       "+FontImageLib", "+PaneMan",       "+SkinMan",
+    "+PacketFactory",    "+EventMan",       "+SoundManager",
+};
+const Steps kLibraries = {
+    "+IMEPane",      "+Cursor",       "+TileImageLib", "+StaticObjImageLib", "+HumanImageLib",
+    "+MonsterImageLib", "+EffectImageLib", "+DrawOrderLib", "+ItemImageLib",
+};
+const Steps kShutdown = {
+    "-IMEPane",     "-Cursor",         "-MetaDataMan",  "-EffectImageLib", "-DrawOrderLib",
+    "-MonsterImageLib", "-HumanImageLib", "-ItemImageLib", "-StaticObjImageLib", "-TileImageLib",
+    "-SkinMan",     "-BlackHole",      "-EventMan",     "-PacketFactory",  "-SoundManager",
+    "SaveConfig",   "-RegistryConfig", "-PaneMan",      "-FontImageLib",   "-ImageLib",
+    "-ImagePool",   "-Screen",         "-DirectX",      "-InputMan",       "CloseArchives",
+    "-ChangeMan",   "-LanguageMan",    "-ExceptionHandler", "KVATerminate", "DestroyMainWindow",
+    "-DATFilePool", "ShowAdBanner",
+};
+
+Steps Join(std::initializer_list<Steps> parts) {
+    Steps all;
+    for (const Steps& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Whether each service of the start-up lists exists.
+std::vector<bool> Existing() {
+    return {ExceptionHandler::Instance() != nullptr, ChangeMan::Instance() != nullptr,
+            LanguageMan::Instance() != nullptr,      Config::Instance() != nullptr,
+            BlackHole::Instance() != nullptr,        DirectX::Instance() != nullptr,
+            InputMan::Instance() != nullptr,         Screen::Instance() != nullptr,
+            ImagePool::Instance() != nullptr,        ImageLib::Instance() != nullptr,
+            FontImageLib::Instance() != nullptr,     PaneMan::Instance() != nullptr,
+            SkinMan::Instance() != nullptr,          PacketFactory::Instance() != nullptr,
+            EventMan::Instance() != nullptr,         SoundManager::Instance() != nullptr,
+            DATFilePool::Instance() != nullptr,      IMEPane::Instance() != nullptr,
+            Cursor::Instance() != nullptr,           TileImageLib::Instance() != nullptr,
+            StaticObjImageLib::Instance() != nullptr, HumanImageLib::Instance() != nullptr,
+            MonsterImageLib::Instance() != nullptr,  EffectImageLib::Instance() != nullptr,
+            DrawOrderLib::Instance() != nullptr,     ItemImageLib::Instance() != nullptr,
+            MetaDataMan::Instance() != nullptr};
+}
+
+class ServiceOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartupTrace::Take();
+        StartupTrace::Enable(true);
+    }
+    void TearDown() override { StartupTrace::Enable(false); }
+
+    testsupport::IsolatedXdg xdg_;
+};
+
+TEST_F(ServiceOrder, StartUpAndShutdownFollowTheirLists) {
+    testsupport::ScopedEnv language("LC_ALL", "en_US.UTF-8");
+    {
+        VexalApp app(nullptr, u"Zemko", u"Morvai");
+        app.Init(WindowSize{800, 600});
+        EXPECT_EQ(StartupTrace::Take(),
+                  Join({{"ShowSplash", "+DATFilePool"}, kBaseInit, kLibraries,
+                        {"ShowMainWindow", "CloseSplash", "CreateSurfaces", "+LogoPane", "+MetaDataMan"}}));
+        EXPECT_EQ(Existing(), std::vector<bool>(Existing().size(), true));
+        EXPECT_TRUE(Screen::Instance()->IsReady());
+        EXPECT_EQ(FontImageLib::Instance()->GetFace(), Config::Instance()->GetFontIndex());
+        ASSERT_NE(app.GetMainWindow(), nullptr);
+        EXPECT_TRUE(app.GetMainWindow()->IsShown());
+        // The clock starts with the main loop.
+        EXPECT_EQ(app.GetElapsedTime(), 0u);
+
+        app.RequestQuit();
+        app.Run();
+        app.Shutdown();
+        EXPECT_EQ(StartupTrace::Take(), kShutdown);
+        EXPECT_EQ(Existing(), std::vector<bool>(Existing().size(), false));
+        EXPECT_EQ(app.GetMainWindow(), nullptr);
+    }
+    EXPECT_EQ(Application::Instance(), nullptr);
+}
+
+TEST_F(ServiceOrder, TheChineseClientOpensItsWindowThroughTheConnectPane) {
+    testsupport::ScopedEnv language("LC_ALL", "zh_TW.UTF-8");
+    VexalApp app(nullptr, u"Zemko", u"Morvai");
+    app.Init(WindowSize{800, 600});
+    EXPECT_EQ(StartupTrace::Take(), Join({{"ShowSplash", "+DATFilePool"}, kBaseInit, kLibraries,
+                                          {"+ConnectPane", "+MetaDataMan"}}));
+    EXPECT_EQ(LanguageMan::Instance()->GetLanguage(), 3);
+    EXPECT_TRUE(app.GetMainWindow()->IsShown());
+    EXPECT_TRUE(Screen::Instance()->IsReady());
+    app.Shutdown();
+}
+
+TEST_F(ServiceOrder, ShutdownSkipsWhatWasNeverMade) {
+    VexalApp app(nullptr, u"Zemko", u"Morvai");
+    app.Shutdown();
+    EXPECT_EQ(StartupTrace::Take(), (Steps{"KVATerminate", "DestroyMainWindow", "ShowAdBanner"}));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The client's start-up, main loop and shutdown with every step printed to standard output,
+// one line each, as it happens. MORVAI_DRIVER_FAULT chooses a fault at the archive step:
+// "throw" throws a Win32Error (file not found), "quit" requests the quit there, as the archive
+// size check does.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/Error.h"
+#include "app/root/ClientMain.h"
+#include "app/root/StartupTrace.h"
+#include "app/root/VexalApp.h"
+
+namespace {
+
+void PrintStep(const char* step) {
+    std::printf("%s\n", step);
+    std::fflush(stdout);
+}
+
+class DriverApp : public VexalApp {
+public:
+    using VexalApp::VexalApp;
+
+    void OpenArchives() override {
+        VexalApp::OpenArchives();
+        const char* fault = std::getenv("MORVAI_DRIVER_FAULT");
+        if (fault && std::strcmp(fault, "throw") == 0) throw new Win32Error(ENOENT);
+        if (fault && std::strcmp(fault, "quit") == 0) RequestQuit();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StartupTrace::SetListener(PrintStep);
+    PrintStep("start");
+    return ClientMain<DriverApp>(argc, argv);
+}
