@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
 #include "net/PacketFactory.h"
+#include "platform/Registry.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "ui/IMEPane.h"
@@ -131,6 +134,36 @@ TEST_F(ServiceOrder, TheChineseClientOpensItsWindowThroughTheConnectPane) {
     EXPECT_EQ(LanguageMan::Instance()->GetLanguage(), 3);
     EXPECT_TRUE(app.GetMainWindow()->IsShown());
     EXPECT_TRUE(Screen::Instance()->IsReady());
+    app.Shutdown();
+}
+
+TEST_F(ServiceOrder, ClosingTheWindowQuitsThroughThePaneManager) {
+    VexalApp app(nullptr, u"Zemko", u"Morvai");
+    app.Init(WindowSize{800, 600});
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(app.GetMainWindow()->NativeWindow()));
+    SDL_PushEvent(&close);
+    EXPECT_FALSE(app.IsQuitting());
+    app.Run();
+    EXPECT_TRUE(app.IsQuitting());
+    app.Shutdown();
+}
+
+TEST_F(ServiceOrder, StartUpGoesOnWhenTheMachineSettingsCannotBeWritten) {
+    // The settings folder is a plain file: no key can be made under it.
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", xdg_.Dir().WriteFile("not-a-folder", "x"));
+    testsupport::ScopedEnv language("LC_ALL", "en_US.UTF-8");
+    ASSERT_EQ(platform::RegistryKey::Open(platform::RegistryRoot::LocalMachine, u"Software\\Zemko",
+                                          platform::RegistryKey::Access::ReadWrite, true),
+              nullptr);
+    VexalApp app(nullptr, u"Zemko", u"Morvai");
+    app.Init(WindowSize{800, 600});
+    const Steps steps = StartupTrace::Take();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "+MetaDataMan");
+    EXPECT_NE(MetaDataMan::Instance(), nullptr);
     app.Shutdown();
 }
 
