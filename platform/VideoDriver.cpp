@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/File.h"
+
 namespace platform {
 
 namespace {
@@ -24,7 +26,14 @@ bool AcquireVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        errno = ENODEV;
+        SetLastErrorCode(ENODEV);
+        return false;
+    }
+    // With no display SDL falls back to a driver that shows nothing; a client nobody can see
+    // is no use unless such a driver was asked for (tests).
+    if (IsHeadlessName(SDL_GetCurrentVideoDriver()) && !IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SetLastErrorCode(ENODEV);
         return false;
     }
     return true;

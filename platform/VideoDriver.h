@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Starts (or counts another user of) SDL's video layer; false when no video driver starts.
+// Starts (or counts another user of) SDL's video layer; false when no video driver starts, or
+// when only a driver that shows nothing does and SDL_VIDEODRIVER did not ask for it.
 bool AcquireVideo();
 void ReleaseVideo();
 // True when the video driver in use (or the one SDL_VIDEODRIVER names) shows nothing:

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/Text.h"
 #include "platform/VideoDriver.h"
 
@@ -154,7 +155,7 @@ void UnregisterWindowClass() {
 
 MainWindow* MainWindow::Create(std::u16string_view title, int width, int height, bool accelerated) {
     if (!g_registered || g_mainWindow) {
-        errno = EINVAL;
+        SetLastErrorCode(EINVAL);
         return nullptr;
     }
     const std::string utf8 = ToUtf8(title);
@@ -162,7 +163,7 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
         SDL_CreateWindow(utf8.c_str(), 0, 0, width, height,
                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
     if (!window) {
-        errno = ENODEV;
+        SetLastErrorCode(ENODEV);
         return nullptr;
     }
     SDL_Renderer* renderer =
@@ -170,7 +171,7 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         SDL_DestroyWindow(window);
-        errno = ENODEV;
+        SetLastErrorCode(ENODEV);
         return nullptr;
     }
     SDL_RenderSetLogicalSize(renderer, width, height);
@@ -266,7 +267,7 @@ bool PostMessage(const WindowMessage& message) {
     const uint32_t type = SDL_WasInit(SDL_INIT_EVENTS) ? PostedEventType() : 0;
     if (type == 0) {
         Release(copy);
-        errno = ENODEV;
+        SetLastErrorCode(ENODEV);
         return false;
     }
     if (copy.time == 0) copy.time = TickCount();
@@ -277,7 +278,7 @@ bool PostMessage(const WindowMessage& message) {
     if (SDL_PushEvent(&event) != 1) {
         Release(*record);
         delete record;
-        errno = EAGAIN;
+        SetLastErrorCode(EAGAIN);
         return false;
     }
     return true;
