@@ -32,6 +32,7 @@
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
 #include "net/PacketFactory.h"
+#include "platform/File.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
@@ -114,6 +115,14 @@ TEST_F(ServiceOrder, StartUpAndShutdownFollowTheirLists) {
         EXPECT_TRUE(app.GetMainWindow()->IsShown());
         // The clock starts with the main loop.
         EXPECT_EQ(app.GetElapsedTime(), 0u);
+        // The executable's path is recorded for the machine, and its folder is the program's.
+        const std::u16string exePath = platform::GetExecutablePath();
+        auto key = platform::RegistryKey::Open(platform::RegistryRoot::LocalMachine, u"Software\\Zemko",
+                                               platform::RegistryKey::Access::Read, false);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->GetString(u"Morvai"), exePath);
+        EXPECT_EQ(std::u16string(app.GetProgramDirectory()) + u"\\tests_app", exePath);
+        EXPECT_EQ(platform::GetCurrentDirectory(), app.GetProgramDirectory());
 
         app.RequestQuit();
         app.Run();
