@@ -46,4 +46,10 @@ public:
     ~Event() override { kind = EventKind::None; }
 
     uint8_t kind = EventKind::None;
+
+    // Key group (kinds 12 and 13): the virtual key, whether a key-down is an auto-repeat, and
+    // the modifier mask (Alt 1, Ctrl 2, Shift 4).
+    uint8_t key = 0;
+    uint32_t repeat = 0;
+    uint8_t modifiers = 0;
 };

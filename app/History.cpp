@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+DEFINE_CLASS_RECORD(History, LObject)
+
 void History::AddLine(uint8_t type, const char16_t* text) {
     while (lines_.size() >= kMaxLines) lines_.pop_front();
     Entry& entry = lines_.emplace_back();

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <deque>
 
+#include "app/LObject.h"
 #include "app/Singleton.h"
 
-class History : public Singleton<History> {
+class History : public Singleton<History>, public LObject {
 public:
+    DECLARE_CLASS_RECORD()
+
     static constexpr size_t kMaxLines = 500;
     // Units of a line's text, its terminating NUL included.
     static constexpr size_t kTextCapacity = 256;
