@@ -1,0 +1,442 @@
+#include "graphics/Canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/Application.h"
+#include "app/Error.h"
+#include "graphics/CanvasSpans.h"
+#include "graphics/Image.h"
+#include "graphics/PixelMode.h"
+#include "graphics/RunWalk.h"
+
+namespace {
+
+Canvas* g_current = nullptr;
+
+Rect WholeOf(int32_t width, int32_t height) {
+    Rect r;
+    return MakeRect(r, 0, 0, width, height);
+}
+
+int32_t RoundedPitch(int32_t width) { return width <= 0 ? 0 : ((width - 1) / 8) * 8 + 8; }
+
+// Sets one value over rect (cut to the buffer's width and height) of a buffer with rows of pitch.
+template <typename T>
+void FillArea(T* buffer, int32_t pitch, int32_t width, int32_t height, const Rect* rect, T value) {
+    Rect r = WholeOf(width, height);
+    if (rect && !Rect::Intersect(*rect, r, &r)) return;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        std::fill_n(buffer + static_cast<size_t>(y) * pitch + r.left, r.Width(), value);
+}
+
+}  // namespace
+
+Canvas::Canvas(int32_t width, int32_t height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), clip_(WholeOf(width_, height_)) {}
+
+Canvas::~Canvas() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void Canvas::Create(uint32_t videoMemory) {
+    pitch_ = RoundedPitch(width_);
+    const size_t cells = static_cast<size_t>(pitch_) * static_cast<size_t>(height_);
+    depthBuffer_.Reset(cells);
+    maskBuffer_.Reset(cells);
+    ClearDepth(nullptr);
+    drawMode_ = DrawMode::Normal;
+    color_ = Color{0, 0, 0, 255};
+    depthMode_ = DepthMode::Off;
+    depthWrite_ = 0;
+    depth_ = kEmptyDepth;
+    depthOffset_ = 0;
+    clip_ = WholeOf(width_, height_);
+
+    MakeSurface(videoMemory != 0);
+    locked_ = false;
+    uint16_t* memory = nullptr;
+    int32_t pitchBytes = 0;
+    if (const int32_t result = surface_->Lock(&memory, &pitchBytes); result != SurfaceResult::Ok)
+        throw new DDError(result);
+    if (GetPixelFormat() != 0) {
+        pixels_ = memory;
+        stride_ = pitchBytes / 2;
+    } else {
+        // The span routines know only the two 16-bit layouts: draw into memory of our own, which
+        // the screen presents through its own conversion.
+        pixelsInSurface_ = false;
+        ownPixels_.Reset(cells == 0 ? 0 : static_cast<size_t>(width_) * height_);
+        pixels_ = ownPixels_.Data();
+        stride_ = width_;
+        pitch_ = width_;
+    }
+    if (const int32_t result = surface_->Unlock(); result != SurfaceResult::Ok) throw new DDError(result);
+}
+
+void Canvas::MakeSurface(bool videoMemory) {
+    SurfaceFactory& factory = SurfaceFactory::Current();
+    int32_t result = SurfaceResult::Ok;
+    videoMemory_ = videoMemory;
+    surface_ = factory.Create(width_, height_, videoMemory, &result);
+    if (!surface_) {
+        videoMemory_ = false;
+        surface_ = factory.Create(width_, height_, false, &result);
+        if (!surface_) throw new DDError(result);
+    }
+}
+
+void Canvas::TakeSurfacePixels() {
+    uint16_t* memory = nullptr;
+    int32_t pitchBytes = 0;
+    if (const int32_t result = surface_->Lock(&memory, &pitchBytes); result != SurfaceResult::Ok)
+        throw new DDError(result);
+    pixels_ = memory;
+    stride_ = pitchBytes / 2;
+    if (const int32_t result = surface_->Unlock(); result != SurfaceResult::Ok) throw new DDError(result);
+}
+
+void Canvas::RecreateSurface() {
+    if (!pixelsInSurface_) return;
+    surface_.reset();
+    pixels_ = nullptr;
+    const Application* application = Application::Instance();
+    MakeSurface(application && application->IsHardwareAccelerated());
+    TakeSurfacePixels();
+}
+
+void Canvas::Release() {
+    surface_.reset();
+    ownPixels_.Free();
+    depthBuffer_.Free();
+    maskBuffer_.Free();
+    pixels_ = nullptr;
+}
+
+void Canvas::RestoreIfLost() {
+    if (videoMemory_ && surface_ && surface_->IsLost()) surface_->Restore();
+}
+
+uint16_t* Canvas::Lock() {
+    if (!videoMemory_ || !pixelsInSurface_ || !surface_) {
+        locked_ = true;
+        return pixels_;
+    }
+    uint16_t* memory = nullptr;
+    int32_t pitchBytes = 0;
+    int32_t result = surface_->Lock(&memory, &pitchBytes);
+    if (result == SurfaceResult::Lost) {
+        surface_->Restore();
+        result = surface_->Lock(&memory, &pitchBytes);
+    }
+    if (result != SurfaceResult::Ok) return nullptr;
+    pixels_ = memory;
+    stride_ = static_cast<int32_t>(static_cast<uint32_t>(pitchBytes) / 2);
+    locked_ = true;
+    return pixels_;
+}
+
+void Canvas::Unlock() {
+    if (videoMemory_ && pixelsInSurface_ && surface_) {
+        if (const int32_t result = surface_->Unlock(); result != SurfaceResult::Ok) throw new DDError(result);
+    }
+    locked_ = false;
+}
+
+void Canvas::ClearDepth(const Rect* rect) {
+    if (!depthBuffer_) return;
+    if (!rect) {
+        std::fill_n(depthBuffer_.Data(), depthBuffer_.Count(), kEmptyDepth);
+        return;
+    }
+    FillArea(depthBuffer_.Data(), pitch_, width_, height_, rect, kEmptyDepth);
+}
+
+void Canvas::FillMask(int8_t value) {
+    if (maskBuffer_) std::memset(maskBuffer_.Data(), static_cast<uint8_t>(value), maskBuffer_.Count());
+}
+
+void Canvas::FillRect(const Rect* rect) {
+    const uint8_t level = static_cast<uint8_t>(2 * (color_.a / 17) + 1);
+    Rect r;
+    if (!Rect::Intersect(*rect, clip_, &r)) return;
+    uint16_t* pixels = Lock();
+    if (!pixels) return;
+    const uint16_t packed = PixelPack(color_.r, color_.g, color_.b);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint16_t* row = pixels + PixelIndex(y, r.left);
+        if (level == 31) std::fill_n(row, r.Width(), packed);
+        else FillSpan(row, packed, r.Width(), level);
+    }
+    Unlock();
+}
+
+void Canvas::FrameRect(const Rect* rect) {
+    Rect side;
+    FillRect(&MakeRect(side, rect->left, rect->top, rect->right, rect->top + 1));
+    FillRect(&MakeRect(side, rect->left, rect->top, rect->left + 1, rect->bottom));
+    FillRect(&MakeRect(side, rect->left, rect->bottom - 1, rect->right, rect->bottom));
+    FillRect(&MakeRect(side, rect->right - 1, rect->top, rect->right, rect->bottom));
+}
+
+void Canvas::InvertRect(const Rect* rect) {
+    Rect r;
+    if (!Rect::Intersect(*rect, clip_, &r)) return;
+    uint16_t* pixels = Lock();
+    if (!pixels) return;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint16_t* row = pixels + PixelIndex(y, r.left);
+        for (int32_t x = 0; x < r.Width(); ++x) row[x] = static_cast<uint16_t>(~row[x]);
+    }
+    Unlock();
+}
+
+void Canvas::DrawImage(Image* image, int32_t top, int32_t left) {
+    if (!image) return;
+    Rect placed;
+    MakeRect(placed, left, top, left + image->GetWidth(), top + image->GetHeight());
+    Rect destination;
+    if (!Rect::Intersect(placed, clip_, &destination)) return;
+    Rect source = destination;
+    Rect::Offset(source, -left, -top);
+    Draw(image, &source, &destination);
+}
+
+void Canvas::DrawImageAt(Image* image, const Point* p, const Rect* dest) {
+    if (!image) return;
+    Rect destination;
+    if (!Rect::Intersect(*dest, clip_, &destination)) return;
+    Rect source = destination;
+    Rect::Offset(source, p->x - dest->left, p->y - dest->top);
+    // A source passing the image's edge would walk past its rows: keep the part inside the
+    // image and move the destination with it.
+    Rect inside;
+    if (!Rect::Intersect(source, WholeOf(image->GetWidth(), image->GetHeight()), &inside)) return;
+    Rect::Offset(destination, inside.left - source.left, inside.top - source.top);
+    destination.right = destination.left + inside.Width();
+    destination.bottom = destination.top + inside.Height();
+    Draw(image, &inside, &destination);
+}
+
+void Canvas::TileImage(Image* image, const Rect* rect) {
+    if (!image) return;
+    const int32_t w = image->GetWidth(), h = image->GetHeight();
+    if (w < 1 || h < 1) return;
+    const int32_t columns = (rect->right - rect->left - 1) / w + 1;
+    const int32_t rows = (rect->bottom - rect->top - 1) / h + 1;
+    if (rows < 1) return;
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < columns; ++j) {
+            const int32_t top = rect->top + i * h, left = rect->left + j * w;
+            Rect tile;
+            MakeRect(tile, left, top, std::min(left + w, rect->right), std::min(top + h, rect->bottom));
+            Rect t;
+            if (!Rect::Intersect(tile, clip_, &t)) continue;
+            Rect source = t;
+            Rect::Offset(source, -left, -top);
+            Draw(image, &source, &t);
+        }
+    }
+}
+
+void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
+    if (!image || !image->GetRowTable()) return;
+    if (!Lock()) return;
+    const Point at{destination->top, destination->left};
+    switch (drawMode_) {
+        case DrawMode::Normal: DrawNormal(image, source, &at); break;
+        case DrawMode::Additive: DrawAdditive(image, source, &at); break;
+        case DrawMode::Multiply: DrawMultiply(image, source, &at); break;
+        case DrawMode::Brighten: DrawBrighten(image, source, &at); break;
+        case DrawMode::Shadow: DrawShadow(image, source, &at); break;
+        case DrawMode::Translucent: DrawTranslucent(image, source, &at); break;
+        case DrawMode::ColorFill: DrawColorFill(image, source, &at); break;
+        default: break;
+    }
+    Unlock();
+}
+
+void Canvas::DrawBlend(const Image* image, const Rect* s, const Point* d, bool translucent) {
+    if (translucent && alpha_ == 0) return;
+    if (!image->GetPixels()) return;
+    const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
+    const bool constant = depthMode_ == DepthMode::Constant;
+    const bool mask = maskWrite_ && (perPixel || constant);
+    const int32_t imagePitch = image->GetPitch();
+    for (int32_t y = s->top; y < s->bottom; ++y) {
+        const int32_t cy = d->y + y - s->top;
+        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
+            const int32_t cx = d->x + (x - s->left);
+            if (level == 0) {
+                if (mask) std::memset(maskBuffer_.Data() + DepthIndex(cy, cx), 0, static_cast<size_t>(n));
+                return;
+            }
+            const size_t at = static_cast<size_t>(y) * imagePitch + x;
+            SpanParams p{pixels_ + PixelIndex(cy, cx),
+                         image->GetPixels() + at,
+                         n,
+                         translucent ? alpha_ : level,
+                         perPixel || constant ? depthBuffer_.Data() + DepthIndex(cy, cx) : nullptr,
+                         perPixel ? image->GetDepthPlane() + at : &depth_,
+                         depthWrite_,
+                         perPixel ? depthOffset_ : int16_t{0},
+                         mask ? maskBuffer_.Data() + DepthIndex(cy, cx) : nullptr};
+            if (constant) BlendSpanConstDepth(&p);
+            else BlendSpan(&p);
+        });
+    }
+}
+
+void Canvas::DrawNormal(const Image* image, const Rect* source, const Point* destination) {
+    DrawBlend(image, source, destination, false);
+}
+
+void Canvas::DrawTranslucent(const Image* image, const Rect* source, const Point* destination) {
+    DrawBlend(image, source, destination, true);
+}
+
+void Canvas::DrawAdditive(const Image* image, const Rect* s, const Point* d) {
+    if (!image->GetPixels()) return;
+    const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
+    const int32_t imagePitch = image->GetPitch();
+    for (int32_t y = s->top; y < s->bottom; ++y) {
+        const int32_t cy = d->y + y - s->top;
+        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level == 0) return;
+            const int32_t cx = d->x + (x - s->left);
+            const size_t at = static_cast<size_t>(y) * imagePitch + x;
+            AddSpan(pixels_ + PixelIndex(cy, cx), image->GetPixels() + at, n,
+                    perPixel ? depthBuffer_.Data() + DepthIndex(cy, cx) : nullptr,
+                    perPixel ? image->GetDepthPlane() + at : nullptr, depthWrite_, depthOffset_);
+        });
+    }
+}
+
+void Canvas::DrawScale(const Image* image, const Rect* s, const Point* d, bool brighten) {
+    for (int32_t y = s->top; y < s->bottom; ++y) {
+        const int32_t cy = d->y + y - s->top;
+        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level == 0) return;
+            const int32_t cx = d->x + (x - s->left);
+            const uint8_t* mask = maskTest_ ? maskBuffer_.Data() + DepthIndex(cy, cx) : nullptr;
+            if (brighten) BrightenSpan(pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
+            else MultiplySpan(pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
+        });
+    }
+}
+
+void Canvas::DrawMultiply(const Image* image, const Rect* source, const Point* destination) {
+    DrawScale(image, source, destination, false);
+}
+
+void Canvas::DrawBrighten(const Image* image, const Rect* source, const Point* destination) {
+    DrawScale(image, source, destination, true);
+}
+
+void Canvas::DrawShadow(const Image* image, const Rect* s, const Point* d) {
+    for (int32_t y = s->top; y < s->bottom; ++y) {
+        const int32_t cy = d->y + y - s->top;
+        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level == 0) return;
+            const int32_t cx = d->x + (x - s->left);
+            ShadowSpan(pixels_ + PixelIndex(cy, cx), n, level, depthBuffer_.Data() + DepthIndex(cy, cx), depth_);
+        });
+    }
+}
+
+void Canvas::DrawColorFill(const Image* image, const Rect* s, const Point* d) {
+    const uint16_t packed = PixelPack(color_.r, color_.g, color_.b);
+    for (int32_t y = s->top; y < s->bottom; ++y) {
+        const int32_t cy = d->y + y - s->top;
+        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level == 0) return;
+            uint16_t* dst = pixels_ + PixelIndex(cy, d->x + (x - s->left));
+            if (level == 31) std::fill_n(dst, n, packed);
+            else FillSpan(dst, packed, n, level);
+        });
+    }
+}
+
+void Canvas::ModulateByGrid(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes,
+                            int32_t cellWidth, int32_t cellHeight) {
+    uint16_t* pixels = Lock();
+    if (!pixels) return;
+    const int32_t cellRows = c->bottom - c->top;
+    const int32_t columns = c->right - c->left;
+    const uint8_t* cellRow = cells + static_cast<ptrdiff_t>(c->top) * rowBytes + static_cast<ptrdiff_t>(c->left) * 4;
+    int32_t y = d->y;
+    for (int32_t row = 0; row < cellRows; ++row, cellRow += rowBytes) {
+        for (int32_t line = 0; line < cellHeight; ++line, ++y) {
+            // A grid reaching past the canvas is cut to it rather than written outside.
+            if (y < 0 || y >= height_) continue;
+            int32_t x = d->x;
+            for (int32_t column = 0; column < columns;) {
+                const uint8_t* cell = cellRow + static_cast<ptrdiff_t>(column) * 4;
+                int32_t run = 1;
+                while (column + run < columns && std::memcmp(cell, cell + run * 4, 4) == 0) ++run;
+                const int32_t from = std::max(x, 0), to = std::min(x + run * cellWidth, width_);
+                if (to > from) GridModulateSpan(pixels + PixelIndex(y, from), cell, to - from);
+                x += run * cellWidth;
+                column += run;
+            }
+        }
+    }
+    Unlock();
+}
+
+void Canvas::ModulateByGridClipped(const uint8_t* cells, int32_t columns, int32_t rows, int32_t rowBytes,
+                                   int32_t cellWidth, int32_t cellHeight, int32_t top, int32_t left) {
+    if (cellWidth < 1 || cellHeight < 1) return;
+    Rect grid;
+    MakeRect(grid, left, top, left + columns * cellWidth, top + rows * cellHeight);
+    Rect r;
+    if (!Rect::Intersect(grid, clip_, &r)) return;
+    Rect cellRect;
+    cellRect.top = (r.top - top) / cellHeight;
+    cellRect.bottom = cellRect.top + r.Height() / cellHeight;
+    cellRect.left = (r.left - left) / cellWidth;
+    cellRect.right = cellRect.left + r.Width() / cellWidth;
+    const Point at{r.top, r.left};
+    ModulateByGrid(cells, &cellRect, &at, rowBytes, cellWidth, cellHeight);
+}
+
+void Canvas::FillTriangle(const Point&, const Point&, const Point&, uint32_t) {
+    // The light map's mesh walk writes nothing; its light comes from the grid modulation.
+}
+
+uint32_t Canvas::GetPixelFormat() {
+    if (!surface_) return 0;
+    const SurfaceFormat format = surface_->GetPixelFormat();
+    return PixelFormatKind(format.redMask, format.greenMask, format.blueMask);
+}
+
+Canvas* Canvas::SetCurrent(Canvas* canvas) {
+    Canvas* previous = g_current;
+    g_current = canvas;
+    return previous;
+}
+
+Canvas* Canvas::GetCurrent() { return g_current; }
+
+void Canvas::ResetDrawState() {
+    drawMode_ = DrawMode::Normal;
+    depthMode_ = DepthMode::Off;
+    depthWrite_ = 0;
+    depth_ = kEmptyDepth;
+    maskWrite_ = 0;
+    maskTest_ = 0;
+    clip_ = WholeOf(width_, height_);
+}
+
+void Canvas::SetClipRect(const Rect* rect, Rect* old) {
+    if (old) *old = clip_;
+    Rect::Intersect(*rect, WholeOf(width_, height_), &clip_);
+}
+
+bool Canvas::IntersectClipRect(const Rect* rect, Rect* old) {
+    Rect t;
+    const bool overlaps = Rect::Intersect(*rect, clip_, &t);
+    if (old) *old = clip_;
+    Rect::Intersect(t, WholeOf(width_, height_), &clip_);
+    return overlaps;
+}

@@ -1,0 +1,196 @@
+#include "graphics/CanvasSpans.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/SpanPixel.h"
+#include "graphics/SpanVector.h"
+
+namespace {
+
+using namespace span;
+using namespace span::vec;
+
+// Blend under a depth test. Every pixel takes the one-pixel formula, so chunks of eight can
+// start anywhere.
+template <bool k565, bool kOpaque, bool kConstDepth, bool kWrite, bool kMask>
+void BlendDepth(const SpanParams& p, uint32_t a) {
+    const int16_t constant = kConstDepth ? AddDepth(p.depthOffset, p.imageDepth[0]) : 0;
+    auto depthOf = [&](int32_t i) {
+        return kConstDepth ? constant : AddDepth(p.depthOffset, p.imageDepth[i]);
+    };
+    const __m128i va = Splat(a), vna = Splat(31 - a), offset = Splat(static_cast<uint16_t>(p.depthOffset));
+    const __m128i vconst = Splat(static_cast<uint16_t>(constant));
+    ByEights(
+        p.count,
+        [&](int32_t i) {
+            const int16_t d = depthOf(i);
+            const bool pass = p.canvasDepth[i] <= d;
+            if (kMask) p.mask[i] = pass;
+            if (!pass) return;
+            p.dst[i] = kOpaque ? p.src[i] : BlendExact<k565>(p.src[i], p.dst[i], a);
+            if (kWrite || kMask) p.canvasDepth[i] = d;
+        },
+        [&](int32_t i, bool) {
+            const __m128i d = kConstDepth ? vconst : _mm_add_epi16(Load(p.imageDepth + i, false), offset);
+            const __m128i stored = Load(p.canvasDepth + i, false);
+            const __m128i fail = _mm_cmpgt_epi16(stored, d);
+            const __m128i dst = Load(p.dst + i, false), src = Load(p.src + i, false);
+            const __m128i out = kOpaque ? src : vec::BlendExact<k565>(src, dst, va, vna);
+            Store(p.dst + i, Select(fail, dst, out), false);
+            if (kWrite || kMask) Store(p.canvasDepth + i, Select(fail, stored, d), false);
+            if (kMask) StoreMask(p.mask + i, _mm_andnot_si128(fail, _mm_cmpeq_epi16(d, d)), false);
+        });
+}
+
+template <bool k565, bool kConstDepth>
+void BlendDepthBy(const SpanParams& p, uint32_t a) {
+    const bool opaque = a == 31;
+    if (p.mask) {
+        if (opaque) BlendDepth<k565, true, kConstDepth, false, true>(p, a);
+        else BlendDepth<k565, false, kConstDepth, false, true>(p, a);
+    } else if (p.depthWrite) {
+        if (opaque) BlendDepth<k565, true, kConstDepth, true, false>(p, a);
+        else BlendDepth<k565, false, kConstDepth, true, false>(p, a);
+    } else {
+        if (opaque) BlendDepth<k565, true, kConstDepth, false, false>(p, a);
+        else BlendDepth<k565, false, kConstDepth, false, false>(p, a);
+    }
+}
+
+template <bool k565>
+void BlendNoDepth(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) {
+    const __m128i va = Splat(a), vna = Splat(31 - a);
+    ByGroups(
+        dst, n, [&](int32_t i) { dst[i] = span::BlendExact<k565>(src[i], dst[i], a); },
+        [&](int32_t i, bool half) {
+            Store(dst + i, vec::BlendGroup<k565>(Load(src + i, half), Load(dst + i, half), va, vna), half);
+        });
+}
+
+void Blend(const SpanParams* params, bool constDepth) {
+    const SpanParams& p = *params;
+    const uint32_t a = EffectiveLevel(p.level);
+    if (!p.canvasDepth) {
+        if (a == 31) {
+            std::memmove(p.dst, p.src, static_cast<size_t>(p.count) * 2);
+            return;
+        }
+        ByMode([&]<bool k565>() { BlendNoDepth<k565>(p.dst, p.src, p.count, a); });
+        return;
+    }
+    ByMode([&]<bool k565>() {
+        if (constDepth) BlendDepthBy<k565, true>(p, a);
+        else BlendDepthBy<k565, false>(p, a);
+    });
+}
+
+template <bool k565, bool kDepth, bool kWrite>
+void Add(uint16_t* dst, const uint16_t* src, int32_t n, int16_t* canvasDepth, const int16_t* imageDepth,
+         int16_t depthOffset) {
+    const __m128i offset = Splat(static_cast<uint16_t>(depthOffset));
+    ByEights(
+        n,
+        [&](int32_t i) {
+            if (kDepth) {
+                const int16_t d = AddDepth(depthOffset, imageDepth[i]);
+                if (canvasDepth[i] > d) return;
+                if (kWrite) canvasDepth[i] = d;
+            }
+            dst[i] = AddPixel<k565>(src[i], dst[i]);
+        },
+        [&](int32_t i, bool) {
+            const __m128i d = Load(dst + i, false);
+            const __m128i out = vec::Add<k565>(Load(src + i, false), d);
+            if (!kDepth) {
+                Store(dst + i, out, false);
+                return;
+            }
+            const __m128i depth = _mm_add_epi16(Load(imageDepth + i, false), offset);
+            const __m128i stored = Load(canvasDepth + i, false);
+            const __m128i fail = _mm_cmpgt_epi16(stored, depth);
+            Store(dst + i, Select(fail, d, out), false);
+            if (kWrite) Store(canvasDepth + i, Select(fail, stored, depth), false);
+        });
+}
+
+// Multiply and brighten have no four-pixel form; the compiler turns the divisions by 7905 into
+// multiplications.
+template <bool k565, bool kBrighten>
+void Scale(uint16_t* dst, int32_t n, const uint32_t* f, const uint8_t* mask) {
+    for (int32_t i = 0; i < n; ++i) {
+        if (mask && !mask[i]) continue;
+        dst[i] = kBrighten ? BrightenPixel<k565>(dst[i], f) : MultiplyPixel<k565>(dst[i], f);
+    }
+}
+
+}  // namespace
+
+void BlendSpan(const SpanParams* params) { Blend(params, false); }
+
+void BlendSpanConstDepth(const SpanParams* params) { Blend(params, true); }
+
+void FillSpan(uint16_t* dst, uint16_t colour, int32_t n, uint8_t level) {
+    const uint32_t a = EffectiveLevel(level);
+    if (a == 31) {
+        std::fill_n(dst, n, colour);
+        return;
+    }
+    ByMode([&]<bool k565>() {
+        const __m128i va = Splat(a), vna = Splat(31 - a), c = Splat(colour);
+        ByGroups(
+            dst, n, [&](int32_t i) { dst[i] = span::BlendExact<k565>(colour, dst[i], a); },
+            [&](int32_t i, bool half) { Store(dst + i, vec::BlendGroup<k565>(c, Load(dst + i, half), va, vna), half); });
+    });
+}
+
+void AddSpan(uint16_t* dst, const uint16_t* src, int32_t n, int16_t* canvasDepth,
+             const int16_t* imageDepth, uint32_t depthWrite, int16_t depthOffset) {
+    ByMode([&]<bool k565>() {
+        if (!canvasDepth) Add<k565, false, false>(dst, src, n, canvasDepth, imageDepth, depthOffset);
+        else if (depthWrite) Add<k565, true, true>(dst, src, n, canvasDepth, imageDepth, depthOffset);
+        else Add<k565, true, false>(dst, src, n, canvasDepth, imageDepth, depthOffset);
+    });
+}
+
+void MultiplySpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour, const uint8_t* mask) {
+    uint32_t f[3];
+    ScaleFactors(colour, level, false, f);
+    ByMode([&]<bool k565>() { Scale<k565, false>(dst, n, f, mask); });
+}
+
+void BrightenSpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour, const uint8_t* mask) {
+    uint32_t f[3];
+    ScaleFactors(colour, level, true, f);
+    ByMode([&]<bool k565>() { Scale<k565, true>(dst, n, f, mask); });
+}
+
+void ShadowSpan(uint16_t* dst, int32_t n, uint8_t level, const int16_t* canvasDepth, int16_t depth) {
+    ByMode([&]<bool k565>() {
+        const __m128i keep = Splat(31u - level), limit = Splat(static_cast<uint16_t>(depth));
+        ByGroups(
+            dst, n,
+            [&](int32_t i) {
+                if (!canvasDepth || canvasDepth[i] <= depth) dst[i] = ShadowExact<k565>(dst[i], level);
+            },
+            [&](int32_t i, bool half) {
+                const __m128i d = Load(dst + i, half);
+                const __m128i out = vec::ShadowGroup<k565>(d, keep);
+                if (!canvasDepth) {
+                    Store(dst + i, out, half);
+                    return;
+                }
+                const __m128i fail = _mm_cmpgt_epi16(Load(canvasDepth + i, half), limit);
+                Store(dst + i, Select(fail, d, out), half);
+            });
+    });
+}
+
+void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n) {
+    ByMode([&]<bool k565>() {
+        const __m128i f[3] = {Splat(cell[1]), Splat(cell[2]), Splat(cell[3])};
+        ByGroups(
+            dst, n, [&](int32_t i) { dst[i] = GridExact<k565>(dst[i], cell + 1); },
+            [&](int32_t i, bool half) { Store(dst + i, vec::GridGroup<k565>(Load(dst + i, half), f), half); });
+    });
+}

@@ -1,0 +1,53 @@
+// The innermost loops of all drawing: one routine per way of combining a run of n pixels of one
+// canvas row with an image run, a colour or a light cell. Each works in both pixel modes,
+// chosen at every call, and reads the translucency switch at every call. The canvas never calls
+// them with n < 1 or a level of 0.
+//
+// Where a routine has a four-pixel path whose formula differs from the one-pixel one, the
+// pixels it gives depend on the destination address: the first pixels up to the next 8-byte
+// boundary, and the last (n - head) mod 4, take the one-pixel formula; the groups of four in
+// between take the grouped one. The routines in namespace reference compute exactly that, one
+// pixel at a time; the others must give the same pixels faster.
+#pragma once
+
+#include <cstdint>
+
+#include "app/Color.h"
+
+struct SpanParams {
+    uint16_t* dst;
+    const uint16_t* src;
+    int32_t count;
+    uint8_t level;
+    // Null: no depth test.
+    int16_t* canvasDepth;
+    // BlendSpan: the image depths of the run; BlendSpanConstDepth: the one constant depth.
+    const int16_t* imageDepth;
+    uint32_t depthWrite;
+    // Added to every image depth modulo 65536.
+    int16_t depthOffset;
+    // Null: the mask is not written. Given only together with a depth test.
+    uint8_t* mask;
+};
+
+#define MORVAI_CANVAS_SPANS                                                                        \
+    void BlendSpan(const SpanParams* params);                                                      \
+    void BlendSpanConstDepth(const SpanParams* params);                                            \
+    void FillSpan(uint16_t* dst, uint16_t colour, int32_t n, uint8_t level);                       \
+    void AddSpan(uint16_t* dst, const uint16_t* src, int32_t n, int16_t* canvasDepth,              \
+                 const int16_t* imageDepth, uint32_t depthWrite, int16_t depthOffset);             \
+    void MultiplySpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour,                \
+                      const uint8_t* mask);                                                        \
+    void BrightenSpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour,                \
+                      const uint8_t* mask);                                                        \
+    void ShadowSpan(uint16_t* dst, int32_t n, uint8_t level, const int16_t* canvasDepth,           \
+                    int16_t depth);                                                                \
+    void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n);
+
+MORVAI_CANVAS_SPANS
+
+namespace reference {
+MORVAI_CANVAS_SPANS
+}  // namespace reference
+
+#undef MORVAI_CANVAS_SPANS

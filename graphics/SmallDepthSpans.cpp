@@ -1,0 +1,158 @@
+#include "graphics/SmallDepthSpans.h"
+
+#include "graphics/SpanPixel.h"
+#include "graphics/SpanVector.h"
+
+namespace {
+
+using namespace span;
+using namespace span::vec;
+
+// The cells of eight pixels starting at an even column, each cell in two lanes.
+inline __m128i CellsOfEight(const int16_t* row, int32_t evenColumn) {
+    const __m128i cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + evenColumn / 2));
+    return _mm_unpacklo_epi16(cells, cells);
+}
+
+// Writes back the odd lanes of `lanes` (eight pixels from an even column) as the four cells.
+inline void StoreOddLanes(int16_t* row, int32_t evenColumn, __m128i lanes) {
+    const __m128i odd = _mm_srai_epi32(lanes, 16);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + evenColumn / 2), _mm_packs_epi32(odd, odd));
+}
+
+// Runs one(i) on single pixels and chunk(i) on eight pixels that start at an even column, for
+// routines whose grouped form equals the one-pixel form.
+template <typename One, typename Chunk>
+inline void ByEvenEights(int32_t column, int32_t n, One one, Chunk chunk) {
+    int32_t i = 0;
+    if (column & 1) one(i++);
+    for (; i + 8 <= n; i += 8) chunk(i);
+    for (; i < n; ++i) one(i);
+}
+
+template <bool k565, bool kOpaque, bool kConstDepth, bool kWrite, bool kMask>
+void BlendCells(int32_t column, const SpanParams& p, uint32_t a) {
+    int16_t* row = p.canvasDepth;
+    const int16_t constant = kConstDepth ? AddDepth(p.depthOffset, p.imageDepth[0]) : 0;
+    const __m128i va = Splat(a), vna = Splat(31 - a), offset = Splat(static_cast<uint16_t>(p.depthOffset));
+    const __m128i vconst = Splat(static_cast<uint16_t>(constant));
+    ByEvenEights(
+        column, p.count,
+        [&](int32_t i) {
+            const int32_t x = column + i;
+            const int16_t d = kConstDepth ? constant : AddDepth(p.depthOffset, p.imageDepth[i]);
+            const bool pass = row[x / 2] <= d;
+            if (kMask) p.mask[i] = pass;
+            if (!pass) return;
+            p.dst[i] = kOpaque ? p.src[i] : span::BlendExact<k565>(p.src[i], p.dst[i], a);
+            if (kWrite && (x & 1)) row[x / 2] = d;
+        },
+        [&](int32_t i) {
+            const int32_t x = column + i;
+            const __m128i d = kConstDepth ? vconst : _mm_add_epi16(Load(p.imageDepth + i, false), offset);
+            const __m128i cells = CellsOfEight(row, x);
+            const __m128i fail = _mm_cmpgt_epi16(cells, d);
+            const __m128i dst = Load(p.dst + i, false), src = Load(p.src + i, false);
+            const __m128i out = kOpaque ? src : vec::BlendExact<k565>(src, dst, va, vna);
+            Store(p.dst + i, Select(fail, dst, out), false);
+            if (kMask) StoreMask(p.mask + i, _mm_andnot_si128(fail, _mm_cmpeq_epi16(d, d)), false);
+            if (kWrite) StoreOddLanes(row, x, Select(fail, cells, d));
+        });
+}
+
+template <bool k565, bool kConstDepth>
+void BlendCellsBy(int32_t column, const SpanParams& p, uint32_t a) {
+    const bool opaque = a == 31, write = p.depthWrite != 0;
+    if (p.mask) {
+        if (opaque) write ? BlendCells<k565, true, kConstDepth, true, true>(column, p, a)
+                          : BlendCells<k565, true, kConstDepth, false, true>(column, p, a);
+        else write ? BlendCells<k565, false, kConstDepth, true, true>(column, p, a)
+                   : BlendCells<k565, false, kConstDepth, false, true>(column, p, a);
+    } else {
+        if (opaque) write ? BlendCells<k565, true, kConstDepth, true, false>(column, p, a)
+                          : BlendCells<k565, true, kConstDepth, false, false>(column, p, a);
+        else write ? BlendCells<k565, false, kConstDepth, true, false>(column, p, a)
+                   : BlendCells<k565, false, kConstDepth, false, false>(column, p, a);
+    }
+}
+
+void Blend(int32_t column, const SpanParams* params, bool constDepth) {
+    if (!params->canvasDepth) {
+        SpanParams plain = *params;
+        plain.mask = nullptr;
+        ::BlendSpan(&plain);
+        return;
+    }
+    const uint32_t a = EffectiveLevel(params->level);
+    ByMode([&]<bool k565>() {
+        if (constDepth) BlendCellsBy<k565, true>(column, *params, a);
+        else BlendCellsBy<k565, false>(column, *params, a);
+    });
+}
+
+template <bool k565, bool kWrite>
+void AddCells(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int16_t* row,
+              const int16_t* srcDepth, int16_t depthOffset) {
+    const __m128i offset = Splat(static_cast<uint16_t>(depthOffset));
+    ByEvenEights(
+        column, n,
+        [&](int32_t i) {
+            const int32_t x = column + i;
+            const int16_t d = AddDepth(depthOffset, srcDepth[i]);
+            if (row[x / 2] > d) return;
+            if (kWrite && (x & 1)) row[x / 2] = d;
+            dst[i] = AddPixel<k565>(src[i], dst[i]);
+        },
+        [&](int32_t i) {
+            const int32_t x = column + i;
+            const __m128i d = _mm_add_epi16(Load(srcDepth + i, false), offset);
+            const __m128i cells = CellsOfEight(row, x);
+            const __m128i fail = _mm_cmpgt_epi16(cells, d);
+            const __m128i old = Load(dst + i, false);
+            Store(dst + i, Select(fail, old, vec::Add<k565>(Load(src + i, false), old)), false);
+            if (kWrite) StoreOddLanes(row, x, Select(fail, cells, d));
+        });
+}
+
+}  // namespace
+
+void SmallDepthBlendSpan(int32_t column, const SpanParams* params) { Blend(column, params, false); }
+
+void SmallDepthBlendSpanConstDepth(int32_t column, const SpanParams* params) { Blend(column, params, true); }
+
+void SmallDepthAddSpan(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int16_t* depthRow,
+                       const int16_t* srcDepth, uint32_t depthWrite, int16_t depthOffset) {
+    if (!depthRow) {
+        AddSpan(dst, src, n, nullptr, nullptr, 0, 0);
+        return;
+    }
+    ByMode([&]<bool k565>() {
+        if (depthWrite) AddCells<k565, true>(column, dst, src, n, depthRow, srcDepth, depthOffset);
+        else AddCells<k565, false>(column, dst, src, n, depthRow, srcDepth, depthOffset);
+    });
+}
+
+void SmallDepthShadowSpan(int32_t column, uint16_t* dst, int32_t n, uint8_t level, const int16_t* depthRow,
+                          int16_t depth) {
+    ByMode([&]<bool k565>() {
+        const GroupSplit g = SplitGroups(dst, n);
+        const __m128i keep = Splat(31u - level), limit = Splat(static_cast<uint16_t>(depth));
+        auto one = [&](int32_t i, bool grouped) {
+            if (depthRow[(column + i) / 2] > depth) return;
+            dst[i] = grouped ? ShadowGroup<k565>(dst[i], level) : ShadowExact<k565>(dst[i], level);
+        };
+        int32_t i = 0;
+        for (; i < g.head; ++i) one(i, false);
+        // Eight-pixel steps need the groups to start on an even column, as they do on every
+        // surface-backed canvas; an own buffer of odd width takes the one-pixel loop.
+        if (((column + i) & 1) == 0) {
+            for (; i + 8 <= g.groupEnd; i += 8) {
+                const __m128i old = Load(dst + i, false);
+                const __m128i fail = _mm_cmpgt_epi16(CellsOfEight(depthRow, column + i), limit);
+                Store(dst + i, Select(fail, old, vec::ShadowGroup<k565>(old, keep)), false);
+            }
+        }
+        for (; i < g.groupEnd; ++i) one(i, true);
+        for (; i < n; ++i) one(i, false);
+    });
+}
