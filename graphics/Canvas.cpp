@@ -19,6 +19,13 @@ Rect WholeOf(int32_t width, int32_t height) {
     return MakeRect(r, 0, 0, width, height);
 }
 
+// Until the application exists (tests, tools) nothing is accelerated. The sanitizer's dynamic-type
+// check would need the application's type information, which a canvas-only program lacks.
+__attribute__((no_sanitize("vptr"))) bool HardwareAccelerated() {
+    const Application* application = Application::Instance();
+    return application && application->IsHardwareAccelerated();
+}
+
 int32_t RoundedPitch(int32_t width) { return width <= 0 ? 0 : ((width - 1) / 8) * 8 + 8; }
 
 // Sets one value over rect (cut to the buffer's width and height) of a buffer with rows of pitch.
@@ -100,8 +107,7 @@ void Canvas::RecreateSurface() {
     if (!pixelsInSurface_) return;
     surface_.reset();
     pixels_ = nullptr;
-    const Application* application = Application::Instance();
-    MakeSurface(application && application->IsHardwareAccelerated());
+    MakeSurface(HardwareAccelerated());
     TakeSurfacePixels();
 }
 

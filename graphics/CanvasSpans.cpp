@@ -58,14 +58,47 @@ void BlendDepthBy(const SpanParams& p, uint32_t a) {
     }
 }
 
+// Up to four pixels packed into (or out of) 64 bits without going through memory, which would
+// stall the vector load that follows on the narrow stores.
+inline uint64_t Gather(const uint16_t* p, int32_t count) {
+    uint64_t v = 0;
+    for (int32_t j = 0; j < count; ++j) v |= static_cast<uint64_t>(p[j]) << (16 * j);
+    return v;
+}
+inline void Scatter(uint16_t* p, int32_t count, uint64_t v) {
+    for (int32_t j = 0; j < count; ++j) p[j] = static_cast<uint16_t>(v >> (16 * j));
+}
+
+// The one-pixel part of a grouped span (at most three pixels before the groups and three
+// after) blended together in one register. src null: the colour stands in for every source pixel.
 template <bool k565>
-void BlendNoDepth(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) {
-    const __m128i va = Splat(a), vna = Splat(31 - a);
-    ByGroups(
-        dst, n, [&](int32_t i) { dst[i] = span::BlendExact<k565>(src[i], dst[i], a); },
-        [&](int32_t i, bool half) {
-            Store(dst + i, vec::BlendGroup<k565>(Load(src + i, half), Load(dst + i, half), va, vna), half);
-        });
+void BlendEdges(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, GroupSplit g, uint32_t a) {
+    const int32_t tail = n - g.groupEnd;
+    if (g.head + tail == 0) return;
+    const auto pair = [](const uint16_t* p, int32_t head, int32_t at, int32_t tail) {
+        return _mm_set_epi64x(static_cast<int64_t>(Gather(p + at, tail)), static_cast<int64_t>(Gather(p, head)));
+    };
+    const __m128i s = src ? pair(src, g.head, g.groupEnd, tail) : Splat(colour);
+    const __m128i out = vec::BlendExact<k565>(s, pair(dst, g.head, g.groupEnd, tail), Splat(a), Splat(31 - a));
+    Scatter(dst, g.head, static_cast<uint64_t>(_mm_cvtsi128_si64(out)));
+    Scatter(dst + g.groupEnd, tail, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(out, out))));
+}
+
+// The groups of a grouped blend; src null: the colour for every source pixel.
+template <bool k565>
+void BlendGroups(uint16_t* dst, const uint16_t* src, uint16_t colour, GroupSplit g, uint32_t a) {
+    const __m128i va = Splat(a), vna = Splat(31 - a), c = Splat(colour);
+    int32_t i = g.head;
+    for (; i + 8 <= g.groupEnd; i += 8)
+        Store(dst + i, vec::BlendGroup<k565>(src ? Load(src + i, false) : c, Load(dst + i, false), va, vna), false);
+    if (i < g.groupEnd) Store(dst + i, vec::BlendGroup<k565>(src ? Load(src + i, true) : c, Load(dst + i, true), va, vna), true);
+}
+
+template <bool k565>
+void BlendGrouped(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t a) {
+    const GroupSplit g = SplitGroups(dst, n);
+    BlendEdges<k565>(dst, src, colour, n, g, a);
+    BlendGroups<k565>(dst, src, colour, g, a);
 }
 
 void Blend(const SpanParams* params, bool constDepth) {
@@ -76,7 +109,7 @@ void Blend(const SpanParams* params, bool constDepth) {
             std::memmove(p.dst, p.src, static_cast<size_t>(p.count) * 2);
             return;
         }
-        ByMode([&]<bool k565>() { BlendNoDepth<k565>(p.dst, p.src, p.count, a); });
+        ByMode([&]<bool k565>() { BlendGrouped<k565>(p.dst, p.src, 0, p.count, a); });
         return;
     }
     ByMode([&]<bool k565>() {
@@ -136,12 +169,7 @@ void FillSpan(uint16_t* dst, uint16_t colour, int32_t n, uint8_t level) {
         std::fill_n(dst, n, colour);
         return;
     }
-    ByMode([&]<bool k565>() {
-        const __m128i va = Splat(a), vna = Splat(31 - a), c = Splat(colour);
-        ByGroups(
-            dst, n, [&](int32_t i) { dst[i] = span::BlendExact<k565>(colour, dst[i], a); },
-            [&](int32_t i, bool half) { Store(dst + i, vec::BlendGroup<k565>(c, Load(dst + i, half), va, vna), half); });
-    });
+    ByMode([&]<bool k565>() { BlendGrouped<k565>(dst, nullptr, colour, n, a); });
 }
 
 void AddSpan(uint16_t* dst, const uint16_t* src, int32_t n, int16_t* canvasDepth,

@@ -4,14 +4,11 @@
 
 namespace {
 
-std::atomic<uint32_t> g_pixelMode{PixelMode::Unknown};
 std::atomic<uint16_t> g_colorKey{0};
-std::atomic<uint32_t> g_translucency{1};
 
 }  // namespace
 
-uint32_t GetPixelMode() { return g_pixelMode.load(std::memory_order_relaxed); }
-void SetPixelMode(uint32_t mode) { g_pixelMode.store(mode, std::memory_order_relaxed); }
+void SetPixelMode(uint32_t mode) { pixel_detail::pixelMode.store(mode, std::memory_order_relaxed); }
 uint16_t GetCurrentColorKey() { return g_colorKey.load(std::memory_order_relaxed); }
 void SetCurrentColorKey(uint16_t key) { g_colorKey.store(key, std::memory_order_relaxed); }
 
@@ -20,8 +17,7 @@ void SelectPixelMode(uint32_t mode) {
     SetCurrentColorKey(mode == PixelMode::Rgb555 ? ColorKeyTable[1] : ColorKeyTable[2]);
 }
 
-uint32_t GetTranslucency() { return g_translucency.load(std::memory_order_relaxed); }
-void SetTranslucency(uint32_t on) { g_translucency.store(on, std::memory_order_relaxed); }
+void SetTranslucency(uint32_t on) { pixel_detail::translucency.store(on, std::memory_order_relaxed); }
 
 uint16_t GetColorKey() {
     const uint32_t mode = GetPixelMode();

@@ -6,6 +6,7 @@
 // ordering with the images themselves comes from the image store's own locks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace PixelMode {
@@ -15,7 +16,13 @@ enum : uint32_t { Unknown = 0, Rgb555 = 1, Rgb565 = 2 };
 
 inline constexpr uint16_t ColorKeyTable[3] = {0, 0x7C1F, 0xF81F};
 
-uint32_t GetPixelMode();
+namespace pixel_detail {
+// Read at every span call: inline so that reading them costs one load.
+inline std::atomic<uint32_t> pixelMode{PixelMode::Unknown};
+inline std::atomic<uint32_t> translucency{1};
+}  // namespace pixel_detail
+
+inline uint32_t GetPixelMode() { return pixel_detail::pixelMode.load(std::memory_order_relaxed); }
 // The screen's job only (and tests'); keeps the current colour key unchanged.
 void SetPixelMode(uint32_t mode);
 uint16_t GetCurrentColorKey();
@@ -23,7 +30,7 @@ void SetCurrentColorKey(uint16_t key);
 // Sets the mode and the matching current colour key together, as the screen does.
 void SelectPixelMode(uint32_t mode);
 
-uint32_t GetTranslucency();
+inline uint32_t GetTranslucency() { return pixel_detail::translucency.load(std::memory_order_relaxed); }
 void SetTranslucency(uint32_t on);
 
 inline bool IsRgb555() { return GetPixelMode() == PixelMode::Rgb555; }

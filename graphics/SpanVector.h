@@ -69,13 +69,37 @@ inline __m128i BlendExact(__m128i s, __m128i d, __m128i a, __m128i na) {
     return Px<k565>::Make(Div31(m.r), Div31(m.g), Div31(m.b));
 }
 
+// The grouped blend with each channel kept at its own bits: a channel value c at bit k times
+// a << (16 - k) through the high half of the product is exactly c x a, so the channels need no
+// shifting out and back. In 5-6-5 red shares its mask with blue: blue adds less than 32 to
+// each red product, which the mask drops.
 template <bool k565>
 inline __m128i BlendGroup(__m128i s, __m128i d, __m128i a, __m128i na) {
-    const Mix<k565> m(s, d, a, na);
-    const __m128i one = Splat(1);
-    return Px<k565>::Make(_mm_srli_epi16(_mm_add_epi16(m.r, one), 5),
-                          _mm_srli_epi16(_mm_add_epi16(m.g, Splat(Channels<k565>::kGreenBias)), 5),
-                          _mm_srli_epi16(_mm_add_epi16(m.b, one), 5));
+    const __m128i a11 = _mm_slli_epi16(a, 11), na11 = _mm_slli_epi16(na, 11);
+    auto high = [&](__m128i mask) {
+        return _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(s, mask), a11), _mm_mulhi_epu16(_mm_and_si128(d, mask), na11));
+    };
+    if constexpr (k565) {
+        const __m128i redBlue = Splat(0xF81F);
+        const __m128i ms = _mm_and_si128(s, redBlue), md = _mm_and_si128(d, redBlue);
+        const __m128i red = _mm_and_si128(
+            _mm_add_epi16(_mm_add_epi16(_mm_mulhi_epu16(ms, a11), _mm_mulhi_epu16(md, na11)), Splat(64)), Splat(0xF800));
+        const __m128i blue = _mm_and_si128(
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(ms, a), _mm_mullo_epi16(md, na)), Splat(1)), 5),
+            Splat(31));
+        const __m128i green = _mm_and_si128(_mm_add_epi16(high(Splat(0x07E0)), Splat(2)), Splat(0x07E0));
+        return _mm_or_si128(_mm_or_si128(red, green), blue);
+    } else {
+        // Red comes out times 32 at bit 0 of its field, hence the bias 32.
+        const __m128i red = _mm_and_si128(_mm_add_epi16(high(Splat(0x7C00)), Splat(32)), Splat(0x7C00));
+        const __m128i green = _mm_and_si128(_mm_add_epi16(high(Splat(0x03E0)), Splat(1)), Splat(0x03E0));
+        const __m128i m = Splat(31);
+        const __m128i blue = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, m), a), _mm_mullo_epi16(_mm_and_si128(d, m), na)),
+                          Splat(1)),
+            5);
+        return _mm_or_si128(_mm_or_si128(red, green), blue);
+    }
 }
 
 template <bool k565>

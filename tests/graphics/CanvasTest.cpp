@@ -33,7 +33,7 @@ TEST_F(CanvasTest, CreateSetsBuffersAndDrawState) {
         EXPECT_EQ(canvas.GetDrawMode(), DrawMode::Normal);
         EXPECT_EQ(canvas.GetColor(), (Color{0, 0, 0, 255}));
         EXPECT_EQ(canvas.GetDepth(), kEmptyDepth);
-        EXPECT_EQ(canvas.GetClipRect(), MakeRectLTRB(0, 0, width, width ? 3 : 0));
+        EXPECT_EQ(canvas.GetClipRect(), MakeRectLTRB(0, 0, width, 3));
     }
 }
 

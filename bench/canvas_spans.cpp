@@ -1,0 +1,245 @@
+// Span throughput, a sprite blend against SDL's own 16-bit alpha blit, and a busy frame on the
+// screen-sized half-resolution depth canvas.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/AlignedBuffer.h"
+#include "graphics/Canvas.h"
+#include "graphics/CanvasSpans.h"
+#include "graphics/Image.h"
+#include "graphics/PixelMode.h"
+#include "graphics/SmallDepthCanvas.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600, kPixels = kWidth * kHeight;
+
+// Screen-sized buffers shared by every span benchmark, made once.
+struct Buffers {
+    AlignedBuffer<uint16_t> dst{kPixels + 8}, src{4096};
+    AlignedBuffer<int16_t> depth{kPixels + 8}, imageDepth{4096};
+    AlignedBuffer<uint8_t> mask{kPixels + 8};
+    Buffers() {
+        std::mt19937 rng(7);
+        for (int i = 0; i < kPixels; ++i) dst.Data()[i] = static_cast<uint16_t>(rng());
+        for (int i = 0; i < 4096; ++i) {
+            src.Data()[i] = static_cast<uint16_t>(rng());
+            imageDepth.Data()[i] = static_cast<int16_t>(rng() % 200);
+        }
+        for (int i = 0; i < kPixels; ++i) depth.Data()[i] = static_cast<int16_t>(rng() % 200);
+    }
+};
+Buffers& Shared() {
+    static Buffers buffers;
+    return buffers;
+}
+
+enum Routine { Blend16, Blend31, Blend16Depth, Blend31Depth, BlendMask, Fill16, Add, Shadow };
+const char* const kRoutineNames[] = {"blend16", "blend31", "blend16_depth", "blend31_depth",
+                                     "blend16_mask", "fill16", "add", "shadow16"};
+
+void BM_Span(benchmark::State& state, Routine routine, uint32_t mode, int length, int offsetBytes) {
+    PixelModeScope scope(mode);
+    Buffers& b = Shared();
+    // Destinations walk the screen buffer in steps of a little more than a row, keeping the
+    // destination's offset from the 8-byte boundary.
+    const int limit = kPixels - 2048 - 8;
+    int position = 0;
+    for (auto _ : state) {
+        const int at = position + offsetBytes / 2;
+        position = (position + 804) % limit / 4 * 4;
+        uint16_t* dst = b.dst.Data() + at;
+        SpanParams p{dst, b.src.Data(), length, 16, nullptr, b.imageDepth.Data(), 1, 0, nullptr};
+        switch (routine) {
+            case Blend16: BlendSpan(&p); break;
+            case Blend31: p.level = 31; BlendSpan(&p); break;
+            case Blend16Depth: p.canvasDepth = b.depth.Data() + at; BlendSpan(&p); break;
+            case Blend31Depth: p.level = 31; p.canvasDepth = b.depth.Data() + at; BlendSpan(&p); break;
+            case BlendMask: p.canvasDepth = b.depth.Data() + at; p.mask = b.mask.Data() + at; BlendSpan(&p); break;
+            case Fill16: FillSpan(dst, 0x7BEF, length, 16); break;
+            case Add: AddSpan(dst, b.src.Data(), length, nullptr, nullptr, 0, 0); break;
+            case Shadow: ShadowSpan(dst, length, 16, b.depth.Data() + at, 100); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * length / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+void RegisterSpans() {
+    for (int routine = Blend16; routine <= Shadow; ++routine)
+        for (uint32_t mode : {PixelMode::Rgb555, PixelMode::Rgb565})
+            for (int length : {1, 7, 64, 2047})
+                for (int offset : {0, 2, 4, 6}) {
+                    const std::string name = std::string("Span/") + kRoutineNames[routine] +
+                                             (mode == PixelMode::Rgb555 ? "/555" : "/565") + "/n" +
+                                             std::to_string(length) + "/off" + std::to_string(offset);
+                    benchmark::RegisterBenchmark(name.c_str(), BM_Span, static_cast<Routine>(routine), mode, length, offset);
+                }
+}
+
+// A sprite of w x h with a level-31 body, translucent edges and a depth plane.
+std::unique_ptr<Image> MakeSprite(int w, int h, std::mt19937& rng, int bodyLevel) {
+    auto image = std::make_unique<Image>(w, h, Image::kWithDepth);
+    Image::AlphaFiller filler(w, h);
+    filler.Begin();
+    for (int y = 0; y < h; ++y) {
+        const int margin = std::abs(y - h / 2) * w / (2 * h) + static_cast<int>(rng() % 3);
+        const int body = std::max(w - 2 * margin - 4, 0);
+        const int right = w - margin - 2 - body - 2;
+        filler.AddRun(0, static_cast<uint16_t>(margin));
+        filler.AddRun(16, 2);
+        filler.AddRun(static_cast<uint8_t>(bodyLevel), static_cast<uint16_t>(body));
+        filler.AddRun(16, 2);
+        filler.AddRun(0, static_cast<uint16_t>(std::max(right, 0)));
+        filler.EndRow();
+        for (int x = 0; x < w; ++x) {
+            image->GetPixels()[y * image->GetPitch() + x] = static_cast<uint16_t>(rng());
+            image->GetDepthPlane()[y * image->GetPitch() + x] = static_cast<int16_t>(y / 4);
+        }
+    }
+    filler.Finish(*image);
+    return image;
+}
+
+std::unique_ptr<Image> UniformSprite(int w, int h, uint8_t level) {
+    auto image = std::make_unique<Image>(w, h);
+    Image::AlphaFiller filler(w, h);
+    filler.Begin();
+    for (int y = 0; y < h; ++y) {
+        filler.AddRun(level, static_cast<uint16_t>(w));
+        filler.EndRow();
+        for (int x = 0; x < w; ++x) image->GetPixels()[y * image->GetPitch() + x] = static_cast<uint16_t>(x * 977 + y * 31);
+    }
+    filler.Finish(*image);
+    return image;
+}
+
+// Sprite positions shared by both sides of the comparison.
+Point SpritePosition(int64_t i) {
+    return Point{static_cast<int32_t>((i * 37) % (kHeight - 96)), static_cast<int32_t>((i * 53) % (kWidth - 64))};
+}
+
+void BM_SpriteCanvas(benchmark::State& state) {
+    PixelModeScope scope(PixelMode::Rgb565);
+    static Canvas* canvas = [] {
+        auto* c = new Canvas(kWidth, kHeight);
+        c->Create(0);
+        return c;
+    }();
+    static std::unique_ptr<Image> sprite = UniformSprite(64, 96, 16);
+    int64_t i = 0;
+    for (auto _ : state) {
+        const Point at = SpritePosition(i++);
+        canvas->DrawImage(sprite.get(), at.y, at.x);
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 96 / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+void BM_SpriteSDL(benchmark::State& state) {
+    static SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
+    static SDL_Surface* sprite = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 96, 16, SDL_PIXELFORMAT_RGB565);
+        auto* pixels = static_cast<uint16_t*>(s->pixels);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 64; ++x) pixels[y * s->pitch / 2 + x] = static_cast<uint16_t>(x * 977 + y * 31);
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        // Level 16 of 31 on SDL's 0..255 scale; SDL blends 16-bit surfaces with alpha >> 3.
+        SDL_SetSurfaceAlphaMod(s, 132);
+        return s;
+    }();
+    if (!screen || !sprite) {
+        state.SkipWithError("SDL surfaces unavailable");
+        return;
+    }
+    int64_t i = 0;
+    for (auto _ : state) {
+        const Point at = SpritePosition(i++);
+        SDL_Rect to{at.x, at.y, 64, 96};
+        SDL_BlitSurface(sprite, nullptr, screen, &to);
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 96 / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+// The busy frame: clear, clear depth, a ground of opaque tiles and 100 depth-tested sprites.
+void BM_BusyFrame(benchmark::State& state) {
+    PixelModeScope scope(PixelMode::Rgb565);
+    SmallDepthCanvas canvas(kWidth, kHeight);
+    canvas.Create(0);
+    std::mt19937 rng(2024);
+    std::vector<std::unique_ptr<Image>> tiles, sprites;
+    for (int i = 0; i < 4; ++i) tiles.push_back(UniformSprite(48, 32, 31));
+    for (int i = 0; i < 8; ++i) sprites.push_back(MakeSprite(64, 96, rng, 31));
+    struct Placed {
+        int sprite, top, left;
+        int16_t offset;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 100; ++i)
+        placed.push_back({static_cast<int>(rng() % 8), static_cast<int>(rng() % (kHeight + 64)) - 64,
+                          static_cast<int>(rng() % (kWidth + 32)) - 32, static_cast<int16_t>(rng() % 400)});
+    std::vector<double> times;
+    const Rect whole{0, 0, kHeight, kWidth};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        canvas.ResetDrawState();
+        canvas.SetColor(Color{0, 0, 0, 255});
+        canvas.FillRect(&whole);
+        canvas.ClearDepth(nullptr);
+        for (int ty = 0; ty < kHeight; ty += 32)
+            for (int tx = 0; tx < kWidth; tx += 48) canvas.DrawImage(tiles[(tx / 48 + ty / 32) % 4].get(), ty, tx);
+        canvas.SetDepthMode(DepthMode::PerPixel);
+        canvas.SetDepthWrite(1);
+        for (const Placed& p : placed) {
+            canvas.SetDepthOffset(p.offset);
+            canvas.DrawImage(sprites[p.sprite].get(), p.top, p.left);
+        }
+        benchmark::ClobberMemory();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+
+// Keeps the mean time per iteration of the named runs for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.iterations > 0) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RegisterSpans();
+    benchmark::RegisterBenchmark("Sprite64x96/level16/canvas", BM_SpriteCanvas);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit", BM_SpriteSDL);
+    benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.seconds.find("Sprite64x96/level16/canvas");
+    const auto sdl = reporter.seconds.find("Sprite64x96/level16/sdl_blit");
+    if (ours != reporter.seconds.end() && sdl != reporter.seconds.end() && ours->second > 0)
+        std::printf("Sprite blend, SDL time / canvas time: %.2f (target at least 1.5)\n", sdl->second / ours->second);
+    benchmark::Shutdown();
+    return 0;
+}
