@@ -19,9 +19,8 @@ Rect WholeOf(int32_t width, int32_t height) {
     return MakeRect(r, 0, 0, width, height);
 }
 
-// Until the application exists (tests, tools) nothing is accelerated. The sanitizer's dynamic-type
-// check would need the application's type information, which a canvas-only program lacks.
-__attribute__((no_sanitize("vptr"))) bool HardwareAccelerated() {
+// Until the application exists (tests, tools) nothing is accelerated.
+bool HardwareAccelerated() {
     const Application* application = Application::Instance();
     return application && application->IsHardwareAccelerated();
 }

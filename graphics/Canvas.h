@@ -12,6 +12,7 @@
 
 #include "app/Color.h"
 #include "app/Geometry.h"
+#include "app/LObject.h"
 #include "graphics/AlignedBuffer.h"
 #include "graphics/Surface.h"
 
@@ -27,10 +28,10 @@ enum : uint32_t { Off = 0, PerPixel = 1, Constant = 2 };
 
 inline constexpr int16_t kEmptyDepth = -32768;
 
-class Canvas {
+class Canvas : public LObject {
 public:
     Canvas(int32_t width, int32_t height);
-    virtual ~Canvas();
+    ~Canvas() override;
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 

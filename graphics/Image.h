@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/LObject.h"
 #include "graphics/AlignedBuffer.h"
 
 inline uint8_t RunLevel(const uint8_t* run) { return static_cast<uint8_t>(run[0] >> 3); }
@@ -21,7 +22,7 @@ inline void WriteRun(uint8_t* run, uint8_t level, uint32_t length) {
     run[1] = static_cast<uint8_t>(length & 0xFF);
 }
 
-class Image {
+class Image : public LObject {
 public:
     static constexpr uint32_t kMaxRunLength = 2047;
     // Construction flags.
@@ -35,7 +36,7 @@ public:
     // Pixels (unless kNoPixels) are filled with the current colour key, padding included; the
     // depth plane (with kWithDepth) with 0. Negative sizes are taken as 0.
     Image(int32_t width, int32_t height, uint8_t flags = 0);
-    virtual ~Image();
+    ~Image() override;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -78,10 +79,10 @@ protected:
 // Builds run-length rows: Begin, then per row AddRun calls covering the width and EndRow, then
 // Finish. A stretch of one level longer than 2047 pixels becomes runs of 2047 and the rest; a
 // row's first run never merges with the previous row's last one.
-class Image::AlphaFiller {
+class Image::AlphaFiller : public LObject {
 public:
     AlphaFiller(int32_t width, int32_t height);
-    virtual ~AlphaFiller() = default;
+    ~AlphaFiller() override = default;
 
     void Begin();
     void AddRun(uint8_t level, uint16_t length);
