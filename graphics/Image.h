@@ -15,6 +15,10 @@
 #include "app/LObject.h"
 #include "graphics/AlignedBuffer.h"
 
+class ByteSource;
+class DATFile;
+struct YPFFrame;
+
 inline uint8_t RunLevel(const uint8_t* run) { return static_cast<uint8_t>(run[0] >> 3); }
 inline uint32_t RunLength(const uint8_t* run) { return static_cast<uint32_t>(run[0] & 7) << 8 | run[1]; }
 inline void WriteRun(uint8_t* run, uint8_t level, uint32_t length) {
@@ -62,6 +66,19 @@ public:
     uint32_t GetMemorySize() const;
     // True when every row's runs stay inside the run data and add up to exactly the width.
     bool HasValidRuns() const;
+
+    // Decoding of a sprite frame's blocks (ImageDecode.cpp). A false answer refuses the frame:
+    // its blocks lie outside the entry or do not fit the image, and the image keeps no runs, so
+    // it draws nothing.
+    // Sets the runs from the frame's run block, or opaque rows when it has none.
+    bool ReadAlphaRows(const ByteSource& source, const YPFFrame& frame);
+    // Fills the pixels from the colour block and the depth plane from the depth block; needs the
+    // runs. `palette` (256 5-6-5 colours) is null for files without one.
+    bool DecodePixels(const ByteSource& source, const YPFFrame& frame, uint32_t depthCellSize,
+                      const uint16_t* palette);
+    // The largest colour or depth block a frame may have: the size of each thread's scratch
+    // buffer.
+    static constexpr uint32_t kScratchSize = 0xFFFF7;
 
     class AlphaFiller;
 

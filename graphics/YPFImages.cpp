@@ -124,6 +124,17 @@ void ReadState(IndexReader& in, YPFImages::State& s) {
 
 }  // namespace
 
+bool YPFFrame::GetImageGeometry(int32_t& width, int32_t& height, uint8_t& imageFlags) const {
+    imageFlags = 0;
+    if (flags & kHasDepth) imageFlags |= 2;
+    if (!(flags & kHasColour)) imageFlags |= 1;
+    width = Width();
+    height = Height();
+    if (width >= 0 && height >= 0 && static_cast<int64_t>(width) * height <= kMaxPixels) return true;
+    width = height = 0;
+    return false;
+}
+
 YPFImages::YPFImages() = default;
 
 YPFImages::~YPFImages() { Clear(); }

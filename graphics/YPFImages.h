@@ -36,6 +36,13 @@ struct YPFFrame {
 
     int32_t Width() const { return right - left; }
     int32_t Height() const { return bottom - top; }
+
+    // The size and construction flags of the frame's image (a depth plane with flag bit 0, no
+    // pixels without colour data). False refuses the frame: its box is negative, or larger than
+    // any picture of the game (a box costs 8 bytes in the file but its image is allocated
+    // whole); the size is then 0 x 0.
+    static constexpr int64_t kMaxPixels = int64_t{1} << 24;
+    bool GetImageGeometry(int32_t& width, int32_t& height, uint8_t& imageFlags) const;
 };
 
 class YPFImages {

@@ -2,6 +2,7 @@
 // the colour block (5-6-5 values or palette indices) and the depth block in each of its modes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
