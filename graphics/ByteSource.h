@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DATFile;
@@ -30,14 +31,17 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// An open archive entry; the source does not own the handle.
+// An archive entry, borrowed or owned.
 class DATFileSource : public ByteSource {
 public:
-    explicit DATFileSource(DATFile& file) : file_(file) {}
+    explicit DATFileSource(DATFile& file);
+    explicit DATFileSource(std::unique_ptr<DATFile> file);
+    ~DATFileSource() override;
     bool ReadAt(int64_t at, void* buffer, uint32_t n) const override;
     int64_t GetSize() const override;
-    DATFile* GetFile() const override { return &file_; }
+    DATFile* GetFile() const override { return file_; }
 
 private:
-    DATFile& file_;
+    std::unique_ptr<DATFile> owned_;
+    DATFile* file_;
 };

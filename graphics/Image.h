@@ -76,6 +76,8 @@ public:
     // runs. `palette` (256 5-6-5 colours) is null for files without one.
     bool DecodePixels(const ByteSource& source, const YPFFrame& frame, uint32_t depthCellSize,
                       const uint16_t* palette);
+    bool ReadAlphaRows(DATFile& file, const YPFFrame& frame);
+    bool DecodePixels(DATFile& file, const YPFFrame& frame, uint32_t depthCellSize, const uint16_t* palette);
     // The largest colour or depth block a frame may have: the size of each thread's scratch
     // buffer.
     static constexpr uint32_t kScratchSize = 0xFFFF7;

@@ -1,3 +1,312 @@
 #include "graphics/ImageLib.h"
 
-DEFINE_CLASS_RECORD(ImageLib, LObject)
+#include <utility>
+
+#include "app/DATFile.h"
+#include "app/DATFileContainer.h"
+#include "app/DATFilePool.h"
+#include "graphics/Image.h"
+#include "graphics/YPFFiller.h"
+#include "graphics/YPFImages.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// Numbers of objects, frames, actions and elements are 16-bit signed.
+int32_t Number(uint16_t n) { return static_cast<int16_t>(n); }
+
+bool Inside(int32_t i, int32_t count) { return i >= 0 && i < count; }
+
+int32_t EntryCount(uint32_t slot) {
+    DATFilePool* pool = DATFilePool::Instance();
+    DATFileContainer* archive = pool ? pool->Get(static_cast<int>(slot)) : nullptr;
+    return archive ? archive->GetEntryCount() : 0;
+}
+
+}  // namespace
+
+ImageLib::ImageLib() = default;
+
+ImageLib::~ImageLib() {
+    // Queued and running fill jobs read the files about to be freed: evicting every array first
+    // turns the queued ones into no-ops and waits for a running one; the flush then waits for a
+    // load message the loader may be serving.
+    std::vector<uint32_t> ids;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        closing_ = true;
+        for (auto& table : tables_) {
+            if (!table) continue;
+            for (FileEntry& entry : *table)
+                for (ObjectImages& object : entry.objects) {
+                    for (const ImagePool::Handle& h : object.frames)
+                        if (h.id) ids.push_back(h.id);
+                    for (const ImagePool::Handle& h : object.actions)
+                        if (h.id) ids.push_back(h.id);
+                }
+        }
+    }
+    if (ImagePool* pool = ImagePool::Instance()) {
+        for (uint32_t id : ids) pool->Evict(id);
+        if (!pool->IsLoaderThread()) pool->Flush();
+    }
+}
+
+ImageLib::FileEntry* ImageLib::FindLocked(uint32_t slot, uint32_t entry) const {
+    if (slot >= kSlots || !tables_[slot] || entry >= tables_[slot]->size()) return nullptr;
+    FileEntry* e = &(*tables_[slot])[entry];
+    return e->images ? e : nullptr;
+}
+
+ImageLib::FileEntry* ImageLib::LoadLocked(uint32_t slot, uint32_t entry) {
+    if (closing_ || slot >= kSlots) return nullptr;
+    auto& table = tables_[slot];
+    if (!table) {
+        int32_t count = EntryCount(slot);
+        if (count <= 0) return nullptr;
+        table = std::make_unique<std::vector<FileEntry>>(static_cast<size_t>(count));
+    }
+    if (entry >= table->size()) return nullptr;
+    FileEntry& e = (*table)[entry];
+    if (!e.images) {
+        auto images = std::make_unique<YPFImages>();
+        images->Load(slot, entry);
+        InstallImages(slot, entry, std::move(images));
+    }
+    return &e;
+}
+
+YPFImages* ImageLib::InstallImages(uint32_t slot, uint32_t entry, std::unique_ptr<YPFImages> images) {
+    if (slot >= kSlots) return nullptr;
+    auto& table = tables_[slot];
+    if (!table) table = std::make_unique<std::vector<FileEntry>>();
+    if (entry >= table->size()) table->resize(entry + 1);
+    FileEntry& e = (*table)[entry];
+    e.images = std::move(images);
+    e.objects.assign(static_cast<size_t>(e.images->GetObjectCount()), ObjectImages{});
+    for (int32_t o = 0; o < e.images->GetObjectCount(); ++o) {
+        e.objects[o].frames.resize(static_cast<size_t>(e.images->GetFrameCount(o)));
+        e.objects[o].actions.resize(static_cast<size_t>(e.images->GetActionCount(o)));
+    }
+    return e.images.get();
+}
+
+bool ImageLib::LoadFileTable(uint32_t slot, uint32_t entry) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return LoadLocked(slot, entry) != nullptr;
+}
+
+YPFImages* ImageLib::GetImages(uint32_t slot, uint32_t entry) {
+    std::lock_guard<std::mutex> guard(lock_);
+    FileEntry* e = LoadLocked(slot, entry);
+    return e ? e->images.get() : nullptr;
+}
+
+bool ImageLib::GetFrameRect(const YPFObject& object, int32_t frame, Rect& out) {
+    YPFImages* images = GetImages(object.slot, object.entry);
+    if (!images) {
+        out = Rect{};
+        return false;
+    }
+    return images->GetFrameRect(Number(object.object), frame, out);
+}
+
+bool ImageLib::GetDrawInfoRect(const YPFObject& object, const YPFDrawInfo& info, Rect& out) {
+    if (info.direct) return GetFrameRect(object, Number(info.frame), out);
+    YPFImages* images = GetImages(object.slot, object.entry);
+    uint16_t frame = 0;
+    if (!images || !images->GetActionElem(Number(object.object), Number(info.action), Number(info.element), &frame,
+                                           nullptr)) {
+        out = Rect{};
+        return false;
+    }
+    return images->GetFrameRect(Number(object.object), frame, out);
+}
+
+void ImageLib::GetObjectRect(const YPFObject& object, Rect& out) {
+    out = Rect{};
+    if (YPFImages* images = GetImages(object.slot, object.entry)) images->GetObjectRect(Number(object.object), out);
+}
+
+int16_t ImageLib::GetZHeight(const YPFObject& object, int32_t frame) {
+    YPFImages* images = GetImages(object.slot, object.entry);
+    const YPFFrame* f = images ? images->GetFrame(Number(object.object), frame) : nullptr;
+    return f ? f->zHeight : 0;
+}
+
+void ImageLib::MakeFrameArray(YPFImages& images, int32_t object, int32_t frame, ImagePool::Handle& handle,
+                              Jobs& jobs, Queue queue) {
+    int32_t width = 0, height = 0;
+    uint8_t flags = 0;
+    images.GetFrame(object, frame)->GetImageGeometry(width, height, flags);
+    ImagePool::Instance()->AddArray(1, &width, &height, &flags, handle);
+    if (GetAcceptAlphaReady() && queue != Queue::Idle) {
+        jobs.push_back(std::make_unique<YPFAlphaFillerFunc>(&images, object, frame, handle, 0));
+        jobs.push_back(std::make_unique<YPFImageFillerFunc>(&images, object, frame, handle, 0));
+    } else {
+        jobs.push_back(std::make_unique<YPFFillerFunc>(&images, object, frame, handle, 0));
+    }
+}
+
+void ImageLib::MakeActionArray(YPFImages& images, int32_t object, int32_t action, ImagePool::Handle& handle,
+                               Jobs& jobs, Queue queue) {
+    const int32_t n = images.GetActionElemCount(object, action);
+    std::vector<int32_t> widths(static_cast<size_t>(n)), heights(static_cast<size_t>(n));
+    std::vector<uint8_t> flags(static_cast<size_t>(n));
+    std::vector<int32_t> frames(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        uint16_t frame = 0;
+        images.GetActionElem(object, action, i, &frame, nullptr);
+        frames[i] = frame;
+        // An element naming a frame the object lacks gets an empty image, which its job refuses.
+        if (const YPFFrame* f = images.GetFrame(object, frame)) f->GetImageGeometry(widths[i], heights[i], flags[i]);
+    }
+    ImagePool::Instance()->AddArray(n, widths.data(), heights.data(), flags.data(), handle);
+    const bool split = GetAcceptAlphaReady() && queue != Queue::Idle;
+    for (int32_t i = 0; i < n; ++i) {
+        if (split) {
+            jobs.push_back(std::make_unique<YPFAlphaFillerFunc>(&images, object, frames[i], handle, i));
+            jobs.push_back(std::make_unique<YPFImageFillerFunc>(&images, object, frames[i], handle, i));
+        } else {
+            jobs.push_back(std::make_unique<YPFFillerFunc>(&images, object, frames[i], handle, i));
+        }
+    }
+}
+
+void ImageLib::Post(Jobs& jobs, Queue queue) {
+    ImagePool* pool = ImagePool::Instance();
+    const bool split = GetAcceptAlphaReady() && queue != Queue::Idle;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        ImagePool::FillerFunc* job = jobs[i].release();
+        if (queue == Queue::Now) {
+            // The drawing thread decodes a direct frame itself; with runs accepted it reads only
+            // the runs and leaves the pixels to the loader.
+            if (split && i % 2 == 1) {
+                pool->PostFillUrgent(job);
+            } else {
+                std::unique_ptr<ImagePool::FillerFunc> owned(job);
+                owned->Run();
+            }
+        } else if (queue == Queue::Idle) {
+            if (pool->IsLoaderThread()) {
+                std::unique_ptr<ImagePool::FillerFunc> owned(job);
+                owned->Run();
+            } else {
+                pool->PostFillIdle(job);
+            }
+        } else if (split && i % 2 == 0) {
+            pool->PostFillUrgent(job);
+        } else {
+            pool->PostFill(job);
+        }
+    }
+}
+
+Image* ImageLib::WaitForFirst(const ImagePool::Handle& handle) {
+    ImagePool* pool = ImagePool::Instance();
+    const bool accept = GetAcceptAlphaReady() != 0;
+    ImageArray& array = *handle.array;
+    if (array.GetCount() < 1) return nullptr;
+    // A failed fill ends the wait, and so does a loader that has ended with the job unserved.
+    while (!array.IsReady(0, accept)) {
+        if (array.IsFailed(0) || (pool->HasEnded() && array.GetState(0) == ImageArray::kEmpty)) return nullptr;
+        platform::Sleep(1);
+    }
+    return array.GetImage(0);
+}
+
+Image* ImageLib::GetFrameImage(const YPFObject& object, int32_t frame) {
+    ImagePool* pool = ImagePool::Instance();
+    if (!pool) return nullptr;
+    ImagePool::Handle handle;
+    Jobs jobs;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        FileEntry* e = LoadLocked(object.slot, object.entry);
+        const int32_t o = Number(object.object);
+        if (!e || !Inside(o, e->images->GetObjectCount()) || !Inside(frame, e->images->GetFrameCount(o)))
+            return nullptr;
+        ImagePool::Handle& h = e->objects[o].frames[frame];
+        if (h.id == 0 || pool->Touch(h) != 0) MakeFrameArray(*e->images, o, frame, h, jobs, Queue::Now);
+        handle = h;
+    }
+    Post(jobs, Queue::Now);
+    return WaitForFirst(handle);
+}
+
+Image* ImageLib::GetActionElemImage(const YPFObject& object, int32_t action, int32_t element) {
+    ImagePool* pool = ImagePool::Instance();
+    if (!pool) return nullptr;
+    ImagePool::Handle handle;
+    Jobs jobs;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        FileEntry* e = LoadLocked(object.slot, object.entry);
+        const int32_t o = Number(object.object);
+        if (!e || !Inside(o, e->images->GetObjectCount()) || !Inside(action, e->images->GetActionCount(o)) ||
+            !Inside(element, e->images->GetActionElemCount(o, action)))
+            return nullptr;
+        ImagePool::Handle& h = e->objects[o].actions[action];
+        if (h.id == 0 || pool->Touch(h) != 0) MakeActionArray(*e->images, o, action, h, jobs, Queue::Normal);
+        handle = h;
+    }
+    Post(jobs, Queue::Normal);
+    const bool accept = GetAcceptAlphaReady() != 0;
+    for (int32_t i = element; i >= 0; --i)
+        if (handle.array->IsReady(i, accept)) return handle.array->GetImage(i);
+    return WaitForFirst(handle);
+}
+
+Image* ImageLib::GetDrawInfoImage(const YPFObject& object, const YPFDrawInfo& info) {
+    if (info.direct) return GetFrameImage(object, Number(info.frame));
+    return GetActionElemImage(object, Number(info.action), Number(info.element));
+}
+
+bool ImageLib::IsDrawInfoReady(const YPFObject& object, const YPFDrawInfo& info) {
+    if (info.direct) return true;
+    ImagePool* pool = ImagePool::Instance();
+    if (!pool) return false;
+    ImagePool::Handle handle;
+    const int32_t element = Number(info.element);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        FileEntry* e = FindLocked(object.slot, object.entry);
+        const int32_t o = Number(object.object);
+        const int32_t action = Number(info.action);
+        if (!e || !Inside(o, e->images->GetObjectCount()) || !Inside(action, e->images->GetActionCount(o)) ||
+            !Inside(element, e->images->GetActionElemCount(o, action)))
+            return false;
+        handle = e->objects[o].actions[action];
+        if (handle.id == 0 || pool->Touch(handle) != 0) return false;
+    }
+    const bool accept = GetAcceptAlphaReady() != 0;
+    for (int32_t i = element; i >= 0; --i)
+        if (handle.array->IsReady(i, accept)) return true;
+    return false;
+}
+
+void ImageLib::Preload(const YPFObject& object, int32_t number, bool action) {
+    ImagePool* pool = ImagePool::Instance();
+    if (!pool) return;
+    Jobs jobs;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        FileEntry* e = LoadLocked(object.slot, object.entry);
+        const int32_t o = Number(object.object);
+        if (!e || !Inside(o, e->images->GetObjectCount())) return;
+        const int32_t count = action ? e->images->GetActionCount(o) : e->images->GetFrameCount(o);
+        if (!Inside(number, count)) return;
+        ImagePool::Handle& h = action ? e->objects[o].actions[number] : e->objects[o].frames[number];
+        if (h.id != 0 && pool->Touch(h) == 0) return;
+        if (action) {
+            MakeActionArray(*e->images, o, number, h, jobs, Queue::Idle);
+        } else {
+            MakeFrameArray(*e->images, o, number, h, jobs, Queue::Idle);
+        }
+    }
+    Post(jobs, Queue::Idle);
+}
+
+void ImageLib::PreloadFrame(const YPFObject& object, int32_t frame) { Preload(object, frame, false); }
+
+void ImageLib::PreloadAction(const YPFObject& object, int32_t action) { Preload(object, action, true); }

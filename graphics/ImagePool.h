@@ -1,12 +1,124 @@
-// The image store with its loader thread.
+// The image store: decoded sprite images in arrays named by 32-bit ids, dropped when unused for
+// 10000 ms, and the loader thread that fills them.
+//
+// Locks: the store's lock guards the map of ids; each array has a mutex that the job filling it
+// holds. The store's lock is always taken first: a job looks its id up and takes the array's
+// mutex in one step under it, and eviction waits for the mutex while holding it, so an array is
+// never deleted under a running job, and a job never takes the store's lock while holding an
+// array's mutex.
 #pragma once
 
-#include "app/LObject.h"
-#include "app/Singleton.h"
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
-class ImagePool : public Singleton<ImagePool>, public LObject {
+#include "app/Singleton.h"
+#include "app/Thread.h"
+
+class Image;
+struct YPFObject;
+
+class ImageArray {
 public:
-    DECLARE_CLASS_RECORD()
-    // Drops the images not used for 10000 ms.
-    void EvictStale() {}
+    // Fill states only grow. A fill that is refused (a damaged frame) ends in kFailed: readers
+    // stop waiting for it and draw nothing for it.
+    enum : uint32_t { kEmpty = 0, kFilling = 1, kRunsRead = 2, kComplete = 3, kFailed = 4 };
+
+    ImageArray(int32_t n, const int32_t* widths, const int32_t* heights, const uint8_t* flags);
+    ~ImageArray();
+    ImageArray(const ImageArray&) = delete;
+    ImageArray& operator=(const ImageArray&) = delete;
+
+    bool Lock();
+    void Unlock();
+    int32_t GetCount() const { return count_; }
+    // A job raises the state only after the data it announces is written (release); a reader
+    // reads it before using the image (acquire).
+    uint32_t GetState(int32_t i) const { return slots_[i].state.load(std::memory_order_acquire); }
+    void SetState(int32_t i, uint32_t state) { slots_[i].state.store(state, std::memory_order_release); }
+    Image* GetImage(int32_t i) const { return slots_[i].image.get(); }
+    bool IsReady(int32_t i, bool acceptRunsOnly) const {
+        const uint32_t s = GetState(i);
+        return s == kComplete || (acceptRunsOnly && s == kRunsRead);
+    }
+    bool IsFailed(int32_t i) const { return GetState(i) == kFailed; }
+
+private:
+    struct Slot {
+        std::atomic<uint32_t> state{kEmpty};
+        std::unique_ptr<Image> image;
+    };
+    std::mutex mutex_;
+    int32_t count_;
+    std::unique_ptr<Slot[]> slots_;
+};
+
+class ImagePool : public Singleton<ImagePool>, public Thread {
+public:
+    static constexpr int32_t kQueueCapacity = 8192;
+    static constexpr uint32_t kMaxAge = 10000;
+    enum : uint32_t { kFillMessage = 3, kLoadMessage = 4 };
+
+    struct Handle {
+        uint32_t id = 0;
+        ImageArray* array = nullptr;
+    };
+
+    // A decoding job; the loader thread runs and deletes it.
+    class FillerFunc {
+    public:
+        virtual ~FillerFunc() = default;
+        virtual void Run() = 0;
+    };
+
+    // Milliseconds of the main loop's clock; tests give their own.
+    using Clock = std::function<uint32_t()>;
+
+    explicit ImagePool(Clock clock = {});
+    ~ImagePool() override;
+
+    void AddArray(int32_t n, const int32_t* widths, const int32_t* heights, const uint8_t* flags, Handle& out);
+    // 0 when the id is in the store (its last use becomes now); 1 when it was evicted and the
+    // handle's array must not be used.
+    uint32_t Touch(const Handle& handle);
+    // Touch and take the array's mutex as one step under the store's lock: false when the id is
+    // gone (or the mutex cannot be taken); otherwise the caller unlocks the array.
+    bool TouchAndLock(const Handle& handle);
+    void EvictStale();
+    void EvictOlderThan(int32_t limit);
+    // Drops one array now (waiting for a job that fills it).
+    void Evict(uint32_t id);
+
+    void PostFill(FillerFunc* job);
+    void PostFillUrgent(FillerFunc* job);
+    void PostFillIdle(FillerFunc* job);
+    void PostLoad(const YPFObject& object, int32_t frame);
+
+    bool IsLoaderThread() const { return std::this_thread::get_id() == loaderId_.load(); }
+    size_t GetArrayCount();
+    uint32_t Now();
+
+protected:
+    void OnThreadBegin() override;
+    void OnMessage(uint32_t code, uintptr_t p1, uintptr_t p2) override;
+
+private:
+    struct Entry {
+        std::unique_ptr<ImageArray> array;
+        uint32_t lastUse = 0;
+    };
+    // Deletes an array whose entry was just taken out of the map (store lock held).
+    static void Destroy(std::unique_ptr<ImageArray> array);
+
+    Clock clock_;
+    // The loader thread stamps with the last time the main thread read, never the clock itself.
+    std::atomic<uint32_t> cachedNow_{0};
+    std::atomic<std::thread::id> loaderId_{};
+    std::mutex lock_;
+    std::unordered_map<uint32_t, Entry> map_;
+    uint32_t nextId_ = 1;
 };

@@ -1,0 +1,35 @@
+#include "graphics/YPFFiller.h"
+
+#include "graphics/ByteSource.h"
+#include "graphics/Image.h"
+#include "graphics/YPFImages.h"
+
+void YPFFillerBase::Run() {
+    ImagePool* pool = ImagePool::Instance();
+    if (!pool || !pool->TouchAndLock(handle_)) return;
+    ImageArray& array = *handle_.array;
+    const YPFFrame* frame = images_->GetFrame(object_, frame_);
+    const ByteSource* source = images_->GetSource();
+    Image* image = array.GetImage(index_);
+    bool ok = frame && source;
+    switch (kind_) {
+        case Kind::Full:
+            array.SetState(index_, ImageArray::kFilling);
+            ok = ok && image->ReadAlphaRows(*source, *frame) &&
+                 image->DecodePixels(*source, *frame, images_->GetDepthCellSize(), images_->GetPalette());
+            array.SetState(index_, ok ? ImageArray::kComplete : ImageArray::kFailed);
+            break;
+        case Kind::Alpha:
+            array.SetState(index_, ImageArray::kFilling);
+            ok = ok && image->ReadAlphaRows(*source, *frame);
+            array.SetState(index_, ok ? ImageArray::kRunsRead : ImageArray::kFailed);
+            break;
+        case Kind::Pixels:
+            // Its runs were refused: the image stays failed.
+            if (array.GetState(index_) != ImageArray::kRunsRead) break;
+            ok = ok && image->DecodePixels(*source, *frame, images_->GetDepthCellSize(), images_->GetPalette());
+            array.SetState(index_, ok ? ImageArray::kComplete : ImageArray::kFailed);
+            break;
+    }
+    array.Unlock();
+}

@@ -1,0 +1,268 @@
+#include "graphics/YPFState.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/TimerHeap.h"
+#include "graphics/ImageLib.h"
+#include "graphics/YPFImages.h"
+#include "platform/Clock.h"
+
+namespace {
+
+YPFState::Random& RandomSource() {
+    static YPFState::Random random;
+    return random;
+}
+
+}  // namespace
+
+void YPFState::SetRandom(Random random) { RandomSource() = std::move(random); }
+
+int YPFState::Rand() { return RandomSource() ? RandomSource()() : platform::Random(); }
+
+float YPFState::ScaleFactor(float percent) { return static_cast<float>(static_cast<double>(percent) * 0.01); }
+
+uint32_t YPFState::ScaledDelay(uint32_t cumulativeMs, float factor) {
+    const float delay = static_cast<float>(cumulativeMs) * factor;
+    if (!(delay > 0.0f)) return 0;
+    if (delay >= 4294967040.0f) return 0xFFFFFF00u;
+    return static_cast<uint32_t>(delay);
+}
+
+YPFState::YPFState(uint32_t slot, uint32_t entry, uint16_t object, uint16_t initialState,
+                   FunctionObject* frameListener, FunctionObject* actionListener)
+    : object_(object), frameListener_(frameListener), actionListener_(actionListener) {
+    if (ImageLib* lib = ImageLib::Instance()) images_ = lib->GetImages(slot, entry);
+    SetState(initialState, 0);
+}
+
+YPFState::~YPFState() {
+    onEnd_.reset();
+    KillTimers();
+}
+
+const YPFImages& YPFState::Images() const {
+    static const YPFImages empty;
+    return images_ ? *images_ : empty;
+}
+
+void YPFState::KillTimers() {
+    if (GetPendingTimerCount() > 0)
+        if (TimerHeap* heap = TimerHeap::Current()) heap->KillTimer(this, -1, false, 0, false, 0);
+}
+
+void YPFState::SetTimer(uint32_t id, uint32_t delay) {
+    if (TimerHeap* heap = TimerHeap::Current()) heap->SetTimer(this, id, delay, 0, 0);
+}
+
+void YPFState::CancelCallback() {
+    if (std::unique_ptr<FunctionObject> callback = std::move(onEnd_)) callback->Call(0);
+}
+
+void YPFState::ShowFrame(uint16_t frame) {
+    if (frame == frame_) return;
+    frame_ = frame;
+    if (frameListener_) frameListener_->Call(frame);
+}
+
+void YPFState::SetState(uint16_t state, uint32_t force) {
+    if (state == state_ && !force) return;
+    KillTimers();
+    CancelCallback();
+    const uint16_t old = state_;
+    state_ = state;
+    StartStateElem(0);
+    requested_ = false;
+    uint16_t action = 0;
+    if (Images().FindTransition(object_, old, state, &action)) StartAction(action, 100.0f, nullptr);
+}
+
+void YPFState::StartStateElem(uint16_t index) {
+    const int32_t count = Images().GetStateElemCount(object_, state_);
+    if (index == kNone || state_ == kNone || count <= 0) return;
+    // An index kept from another file (SetImage) may lie past this state's elements.
+    if (index >= count) index = 0;
+    elemIndex_ = index;
+    kind_ = Images().GetStateElemKind(object_, state_, index);
+    uint16_t number = 0;
+    uint32_t duration = 0;
+    Images().GetStateElem(object_, state_, index, &number, nullptr, nullptr, &duration);
+    if (kind_ != 0) {
+        action_ = kNone;
+        ShowFrame(number);
+        if (duration != 0) SetTimer(kNextElemTimer, duration);
+    } else {
+        StartAction(number, 100.0f, nullptr);
+    }
+}
+
+uint16_t YPFState::ChooseNextStateElem() const {
+    const int32_t count = Images().GetStateElemCount(object_, state_);
+    if (state_ == kNone || count <= 0) return kNone;
+    uint32_t repeat = 0;
+    Images().GetStateElem(object_, state_, elemIndex_, nullptr, &repeat, nullptr, nullptr);
+    if (static_cast<uint32_t>(Rand() % 100) < repeat) return elemIndex_;
+    const uint32_t r = static_cast<uint32_t>(Rand() % 100);
+    uint32_t sum = 0;
+    int32_t chosen = count - 1;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t weight = 0;
+        Images().GetStateElem(object_, state_, i, nullptr, nullptr, &weight, nullptr);
+        if (sum <= r && r < sum + weight) {
+            chosen = i;
+            break;
+        }
+        sum += weight;
+    }
+    if (Images().GetStateElemKind(object_, state_, chosen) == 0) {
+        uint16_t action = 0;
+        Images().GetStateElem(object_, state_, chosen, &action, nullptr, nullptr, nullptr);
+        if (Images().GetActionElemCount(object_, action) == 0) return 0;
+    }
+    return static_cast<uint16_t>(chosen);
+}
+
+void YPFState::StartAction(uint16_t action, float percent, FunctionObject* onEnd) {
+    KillTimers();
+    CancelCallback();
+    const float factor = ScaleFactor(percent);
+    const YPFImages& images = Images();
+    const int32_t count = images.GetActionElemCount(object_, action);
+    action_ = action;
+    actionCount_ = static_cast<uint16_t>(count);
+    onEnd_.reset(onEnd);
+    actionElem_ = 0;
+    if (actionListener_) actionListener_->Call(action);
+    if (count == 0) {
+        action_ = kNone;
+        SetTimer(kActionTimer, 10);
+        return;
+    }
+    std::vector<uint32_t> duration(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        uint16_t frame = 0;
+        images.GetActionElem(object_, action, i, &frame, &duration[i]);
+        if (i == 0) ShowFrame(frame);
+    }
+    uint8_t repeats[6], ranges[6];
+    images.GetActionRepeats(object_, action, repeats, ranges);
+    int32_t r[3];
+    for (int k = 0; k < 3; ++k) {
+        const int32_t low = repeats[2 * k], high = repeats[2 * k + 1];
+        const int32_t first = ranges[2 * k], last = ranges[2 * k + 1];
+        // A range above its ceiling, or a loop outside the action, repeats nothing.
+        if (low > high || first > last || last >= count) {
+            r[k] = 0;
+            continue;
+        }
+        r[k] = Rand() % (high - low + 1) + low;
+    }
+
+    uint32_t c = 0;
+    auto step = [&](int32_t element, int32_t show) {
+        c += duration[element];
+        SetTimer(kActionTimer + static_cast<uint32_t>(show), ScaledDelay(c, factor));
+    };
+    if (r[0] <= 0) {
+        for (int32_t i = 0; i < count; ++i) step(i, i + 1);
+        return;
+    }
+    for (int32_t i = 0; i < ranges[0]; ++i) step(i, i + 1);
+    int32_t loops[3], played = 0;
+    for (int k = 0; k < 3; ++k)
+        if (r[k] > 0) loops[played++] = k;
+    for (int32_t l = 0; l < played; ++l) {
+        const int k = loops[l];
+        const int32_t first = ranges[2 * k], last = ranges[2 * k + 1];
+        for (int32_t pass = 0; pass <= r[k]; ++pass) {
+            for (int32_t j = first; j <= last; ++j) {
+                int32_t show = j + 1;
+                if (j == last) {
+                    if (pass < r[k]) {
+                        show = first;
+                    } else if (l + 1 < played) {
+                        show = ranges[2 * loops[l + 1]];
+                    }
+                }
+                step(j, show);
+            }
+        }
+    }
+    for (int32_t i = ranges[2 * loops[played - 1] + 1] + 1; i < count; ++i) step(i, i + 1);
+}
+
+void YPFState::PlayAction(uint16_t action, float timeScalePercent, FunctionObject* onEnd, uint16_t length) {
+    (void)length;
+    requested_ = true;
+    StartAction(action, timeScalePercent, onEnd);
+}
+
+void YPFState::StopAction() {
+    if (!requested_ || action_ == kNone) return;
+    KillTimers();
+    CancelCallback();
+    requested_ = false;
+    action_ = kNone;
+    StartStateElem(ChooseNextStateElem());
+}
+
+void YPFState::GetDrawInfo(YPFDrawInfo& out) const {
+    out.frame = frame_;
+    if (action_ != kNone) {
+        out.direct = 0;
+        out.action = action_;
+        out.element = actionElem_;
+    } else {
+        out.direct = 1;
+        out.action = 0;
+        out.element = 0;
+    }
+}
+
+int32_t YPFState::GetAction() const { return requested_ && action_ != kNone ? action_ : -1; }
+
+int32_t YPFState::GetActionElemIndex() const { return requested_ && action_ != kNone ? actionElem_ : -1; }
+
+int32_t YPFState::GetActionElemCount() const { return requested_ && action_ != kNone ? actionCount_ : -1; }
+
+void YPFState::GetActionDuration(uint16_t action, uint32_t* shortest, uint32_t* longest) const {
+    Images().GetActionDuration(object_, action, shortest, longest);
+}
+
+void YPFState::SetImage(uint32_t slot, uint32_t entry, uint16_t object, uint16_t state) {
+    if (requested_ && action_ != kNone) StopAction();
+    images_ = nullptr;
+    if (ImageLib* lib = ImageLib::Instance()) images_ = lib->GetImages(slot, entry);
+    if (state != kNone) SetState(state, 1);
+    uint16_t frame = 0;
+    const bool found = action_ != kNone
+                           ? Images().GetActionElem(object, action_, actionElem_, &frame, nullptr)
+                           : Images().GetStateElem(object, state_, elemIndex_, &frame, nullptr, nullptr, nullptr);
+    if (found) frame_ = frame;
+}
+
+void YPFState::OnTimer(uint32_t id, uint32_t, uint32_t) {
+    if (id == kNextElemTimer) {
+        StartStateElem(ChooseNextStateElem());
+        return;
+    }
+    if (id < kActionTimer || id > kMaxActionTimer) return;
+    const uint32_t n = id - kActionTimer;
+    actionElem_ = static_cast<uint16_t>(n);
+    if (n < actionCount_) {
+        uint16_t frame = 0;
+        Images().GetActionElem(object_, action_, static_cast<int32_t>(n), &frame, nullptr);
+        ShowFrame(frame);
+        return;
+    }
+    std::unique_ptr<FunctionObject> callback = std::move(onEnd_);
+    action_ = kNone;
+    if (requested_) {
+        requested_ = false;
+        StartStateElem(0);
+    } else {
+        StartStateElem(ChooseNextStateElem());
+    }
+    if (callback) callback->Call(1);
+}
