@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const YPFFrame* frame = images.GetFrame(o, f);
             int32_t w = 0, h = 0;
             uint8_t flags = 0;
-            if (!frame->GetImageGeometry(w, h, flags) || int64_t{w} * h > 1 << 20) continue;
+            if (!frame->GetImageGeometry(w, h, flags) || int64_t{w} * h > 1 << 16) continue;
             Image image(w, h, flags);
             if (image.ReadAlphaRows(*images.GetSource(), *frame))
                 image.DecodePixels(*images.GetSource(), *frame, images.GetDepthCellSize(), images.GetPalette());

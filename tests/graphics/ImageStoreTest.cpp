@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "graphics/Image.h"
+#include "graphics/ImageLib.h"
+#include "graphics/ImagePool.h"
+#include "graphics/YPFFiller.h"
+#include "graphics/YPFObject.h"
+#include "tests/graphics/SpriteFixtures.h"
+
+namespace {
+
+using spritetest::Action;
+using spritetest::Frame;
+
+// Holds the loader thread until released, so that tests see the queue before it drains.
+struct Gate {
+    std::atomic<bool> open{false};
+    std::atomic<bool> entered{false};
+    void Release() { open = true; }
+};
+
+class GateJob : public ImagePool::FillerFunc {
+public:
+    explicit GateJob(Gate& gate) : gate_(gate) {}
+    void Run() override {
+        gate_.entered = true;
+        while (!gate_.open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+private:
+    Gate& gate_;
+};
+
+class ImageStoreTest : public ::testing::Test {
+protected:
+    ImageStoreTest() : pool_(std::make_unique<ImagePool>([this] { return now_.load(); })) {}
+    ~ImageStoreTest() override {
+        lib_.reset();
+        pool_.reset();
+    }
+
+    // Slot 10, entry 0: object 0 with frames 0..4 (frame 4 damaged), action 0 over frames 0..3,
+    // action 1 whose element 2 shows the damaged frame, action 2 starting with it.
+    ImageLib& Lib() {
+        if (!lib_) {
+            lib_ = std::make_unique<ImageLib>();
+            worldgen::YPFFileDesc file;
+            auto& o = file.objects.emplace_back();
+            for (uint16_t i = 0; i < 4; ++i) o.frames.push_back(Frame(4 + i, 3, static_cast<uint16_t>(0x1000 * (i + 1))));
+            o.frames.push_back(spritetest::BrokenFrame(5, 5));
+            o.actions.push_back(Action({0, 1, 2, 3}, {100, 100, 100, 100}));
+            o.actions.push_back(Action({0, 1, 4, 3}, {100, 100, 100, 100}));
+            o.actions.push_back(Action({4, 1}, {100, 100}));
+            lib_->InstallImages(10, 0, spritetest::Parse(file));
+        }
+        return *lib_;
+    }
+
+    std::atomic<uint32_t> now_{0};
+    std::unique_ptr<ImagePool> pool_;
+    std::unique_ptr<ImageLib> lib_;
+    const YPFObject sprite_{10, 0, 0};
+};
+
+TEST_F(ImageStoreTest, ArraysAreEvictedAfterTenSecondsUnused) {
+    int32_t w = 2, h = 2;
+    uint8_t flags = 0;
+    ImagePool::Handle idle, busy;
+    pool_->AddArray(1, &w, &h, &flags, idle);
+    pool_->AddArray(1, &w, &h, &flags, busy);
+    EXPECT_EQ(idle.id, 1u) << "ids start at 1";
+    EXPECT_EQ(pool_->Touch(ImagePool::Handle{}), 1u);
+    for (uint32_t t = 0; t <= 10100; t += 100) {
+        now_ = t;
+        EXPECT_EQ(pool_->Touch(busy), 0u);
+        pool_->EvictStale();
+    }
+    EXPECT_EQ(pool_->Touch(idle), 1u) << "untouched for more than 10000 ms";
+    EXPECT_EQ(pool_->Touch(busy), 0u) << "touched every frame";
+}
+
+TEST_F(ImageStoreTest, EvictionWaitsForTheJobFillingTheArray) {
+    int32_t w = 2, h = 2;
+    uint8_t flags = 0;
+    ImagePool::Handle handle;
+    pool_->AddArray(1, &w, &h, &flags, handle);
+    std::atomic<bool> locked{false}, finished{false};
+    std::thread job([&] {
+        ASSERT_TRUE(pool_->TouchAndLock(handle));
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        finished = true;
+        handle.array->Unlock();
+    });
+    while (!locked) std::this_thread::yield();
+    pool_->EvictOlderThan(INT32_MAX);
+    EXPECT_TRUE(finished);
+    job.join();
+    EXPECT_FALSE(pool_->TouchAndLock(handle)) << "a later job finds its array gone";
+}
+
+TEST_F(ImageStoreTest, ActionFillsInTheBackgroundAndShowsTheLatestCompleteElement) {
+    ImageLib& lib = Lib();
+    YPFDrawInfo info;
+    info.direct = 0;
+    info.action = 0;
+    info.element = 3;
+    EXPECT_FALSE(lib.IsDrawInfoReady(sprite_, info)) << "never requested";
+
+    Gate gate;
+    pool_->PostFill(new GateJob(gate));
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        gate.Release();
+    });
+    // Nothing is complete yet: the drawer waits for element 0 and is shown it.
+    Image* first = lib.GetActionElemImage(sprite_, 0, 3);
+    opener.join();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetWidth(), 4);
+
+    pool_->Flush();
+    Image* fourth = lib.GetActionElemImage(sprite_, 0, 3);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->GetWidth(), 7);
+    EXPECT_EQ(fourth->GetPixels()[0], 0x4000);
+    EXPECT_TRUE(lib.IsDrawInfoReady(sprite_, info));
+    EXPECT_TRUE(lib.IsDrawInfoReady(sprite_, YPFDrawInfo{}));
+}
+
+TEST_F(ImageStoreTest, FailedFillsAreSkippedAndNeverHang) {
+    ImageLib& lib = Lib();
+    ASSERT_NE(lib.GetActionElemImage(sprite_, 1, 0), nullptr);
+    pool_->Flush();
+    Image* shown = lib.GetActionElemImage(sprite_, 1, 2);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetWidth(), 5) << "element 2 failed: element 1 is the latest complete";
+    EXPECT_EQ(lib.GetActionElemImage(sprite_, 2, 0), nullptr) << "element 0 failed: the wait ends";
+    EXPECT_EQ(lib.GetFrameImage(sprite_, 4), nullptr);
+    ASSERT_NE(lib.GetFrameImage(sprite_, 3), nullptr);
+}
+
+TEST_F(ImageStoreTest, NumbersOutsideTheFileDrawNothing) {
+    ImageLib& lib = Lib();
+    EXPECT_EQ(lib.GetFrameImage(sprite_, -1), nullptr);
+    EXPECT_EQ(lib.GetFrameImage(sprite_, 5), nullptr);
+    EXPECT_EQ(lib.GetFrameImage(YPFObject(10, 0, 1), 0), nullptr);
+    EXPECT_EQ(lib.GetFrameImage(YPFObject(10, 0, 0x8000), 0), nullptr);
+    EXPECT_EQ(lib.GetFrameImage(YPFObject(243, 0, 0), 0), nullptr);
+    EXPECT_EQ(lib.GetFrameImage(YPFObject(10, 7, 0), 0), nullptr);
+    EXPECT_EQ(lib.GetActionElemImage(sprite_, 0, 4), nullptr);
+    EXPECT_EQ(lib.GetActionElemImage(sprite_, 3, 0), nullptr);
+    YPFDrawInfo info{0, 0, 9, 0};
+    EXPECT_FALSE(lib.IsDrawInfoReady(sprite_, info));
+    EXPECT_EQ(lib.GetDrawInfoImage(sprite_, info), nullptr);
+    Rect box{1, 2, 3, 4};
+    EXPECT_FALSE(lib.GetDrawInfoRect(sprite_, info, box));
+    EXPECT_EQ(box, Rect{});
+    EXPECT_EQ(lib.GetZHeight(sprite_, 99), 0);
+    lib.PreloadFrame(sprite_, 77);
+    lib.PreloadAction(sprite_, -3);
+    pool_->PostLoad(sprite_, 99);
+    pool_->Flush();
+    EXPECT_EQ(pool_->GetArrayCount(), 0u);
+}
+
+TEST_F(ImageStoreTest, EvictedFrameIsMadeAgainOnItsNextDraw) {
+    ImageLib& lib = Lib();
+    ASSERT_NE(lib.GetFrameImage(sprite_, 0), nullptr);
+    EXPECT_EQ(pool_->GetArrayCount(), 1u);
+    now_ = 10001;
+    pool_->EvictStale();
+    EXPECT_EQ(pool_->GetArrayCount(), 0u);
+    Image* again = lib.GetFrameImage(sprite_, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetPixels()[0], 0x1000);
+    EXPECT_EQ(pool_->GetArrayCount(), 1u);
+}
+
+TEST_F(ImageStoreTest, PreloadsFillFromTheIdleQueueAndTheLoadMessage) {
+    ImageLib& lib = Lib();
+    lib.PreloadAction(sprite_, 0);
+    pool_->PostLoad(sprite_, 2);
+    pool_->Flush();
+    for (int i = 0; i < 200 && !lib.IsDrawInfoReady(sprite_, YPFDrawInfo{0, 0, 0, 3}); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(lib.IsDrawInfoReady(sprite_, YPFDrawInfo{0, 0, 0, 3}));
+    EXPECT_EQ(pool_->GetArrayCount(), 2u);
+}
+
+TEST_F(ImageStoreTest, ShutdownWithJobsQueued) {
+    ImageLib& lib = Lib();
+    Gate gate;
+    pool_->PostFill(new GateJob(gate));
+    while (!gate.entered) std::this_thread::yield();
+    for (int a = 0; a < 3; ++a) lib.PreloadAction(sprite_, a);
+    for (int f = 0; f < 5; ++f) lib.PreloadFrame(sprite_, f);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.Release();
+    });
+    lib_.reset();  // its files go while their jobs are still queued
+    EXPECT_EQ(pool_->GetArrayCount(), 0u);
+    pool_.reset();
+    opener.join();
+}
+
+TEST_F(ImageStoreTest, AcceptingRunsOnlySplitsTheFill) {
+    ImageLib& lib = Lib();
+    lib.SetAcceptAlphaReady(1);
+    Image* frame = lib.GetFrameImage(sprite_, 1);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsTransparentAt(0, 0));
+    ASSERT_NE(lib.GetActionElemImage(sprite_, 0, 0), nullptr);
+    pool_->Flush();
+    lib.SetAcceptAlphaReady(0);
+    Image* done = lib.GetFrameImage(sprite_, 1);
+    EXPECT_EQ(done->GetPixels()[0], 0x2000);
+    EXPECT_EQ(lib.GetActionElemImage(sprite_, 0, 3)->GetPixels()[0], 0x4000);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/FunctionObject.h"
+#include "app/TimerHeap.h"
+#include "graphics/ImageLib.h"
+#include "graphics/YPFImages.h"
+#include "graphics/YPFState.h"
+#include "tests/graphics/SpriteFixtures.h"
+
+namespace {
+
+using spritetest::Action;
+using spritetest::Frame;
+using Events = std::vector<std::pair<uint32_t, std::string>>;
+
+// Records what a state reports, with the clock's time.
+class Recorder : public FunctionObject {
+public:
+    Recorder(Events& events, const uint32_t& now, std::string tag) : events_(events), now_(now), tag_(std::move(tag)) {}
+    void Call(uint32_t value) override { events_.push_back({now_, tag_ + std::to_string(value)}); }
+    size_t GetSize() const override { return sizeof(*this); }
+
+private:
+    Events& events_;
+    const uint32_t& now_;
+    std::string tag_;
+};
+
+class YPFStateTest : public ::testing::Test {
+protected:
+    YPFStateTest() {
+        heap_.SetClock([this] { return now_; });
+        YPFState::SetRandom([this] {
+            if (randoms_.empty()) return 0;
+            int r = randoms_.front();
+            randoms_.pop_front();
+            return r;
+        });
+    }
+    ~YPFStateTest() override { YPFState::SetRandom({}); }
+
+    // Installs the file as slot 11, entry 0 and plays its object 0 from `state`.
+    std::unique_ptr<YPFState> Play(const worldgen::YPFFileDesc& file, uint16_t state = 0) {
+        lib_.InstallImages(11, 0, spritetest::Parse(file));
+        return std::make_unique<YPFState>(11, 0, 0, state, new Recorder(events_, now_, "f"),
+                                          new Recorder(events_, now_, "a"));
+    }
+    void RunUntil(uint32_t end) {
+        for (; now_ <= end; ++now_) heap_.Fire(now_);
+        --now_;
+    }
+    FunctionObject* OnEnd() { return new Recorder(events_, now_, "end"); }
+
+    // Object 0: frames 0..9; state 0 one frame element (frame 9, no duration).
+    static worldgen::YPFFileDesc File(std::vector<worldgen::YPFActionDesc> actions) {
+        worldgen::YPFFileDesc file;
+        auto& o = file.objects.emplace_back();
+        for (int i = 0; i < 10; ++i) o.frames.push_back(Frame(1, 1, 0));
+        o.actions = std::move(actions);
+        o.states.emplace_back().elems = {{1, 0, 100, 9, 0, {}}};
+        return file;
+    }
+
+    uint32_t now_ = 0;
+    TimerHeap heap_;
+    ImageLib lib_;
+    Events events_;
+    std::deque<int> randoms_;
+};
+
+TEST_F(YPFStateTest, ActionSchedules) {
+    auto loop = [](uint8_t low, uint8_t high, uint8_t first, uint8_t last) {
+        return worldgen::YPFLoop{low, high, first, last};
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> durations;
+        worldgen::YPFLoop loop0;
+        float scale;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"three elements, no loops", {100, 100, 100}, {}, 100,
+         {{0, "a0"}, {0, "f0"}, {100, "f1"}, {200, "f2"}, {300, "f9"}, {300, "end1"}}},
+        {"loop 1..2 once more in four elements", {100, 100, 100, 100}, loop(1, 1, 1, 2), 100,
+         {{0, "a0"}, {0, "f0"}, {100, "f1"}, {200, "f2"}, {300, "f1"}, {400, "f2"}, {500, "f3"}, {600, "f9"},
+          {600, "end1"}}},
+        {"loop 1..2 once more in three elements", {100, 100, 100}, loop(1, 1, 1, 2), 100,
+         {{0, "a0"}, {0, "f0"}, {100, "f1"}, {200, "f2"}, {300, "f1"}, {400, "f2"}, {500, "f9"}, {500, "end1"}}},
+        {"time scale 200", {100, 100}, {}, 200, {{0, "a0"}, {0, "f0"}, {200, "f1"}, {400, "f9"}, {400, "end1"}}},
+        {"time scale 50", {100, 100}, {}, 50, {{0, "a0"}, {0, "f0"}, {50, "f1"}, {100, "f9"}, {100, "end1"}}},
+        {"time scale 70 in single precision", {100, 100}, {}, 70,
+         {{0, "a0"}, {0, "f0"}, {70, "f1"}, {140, "f9"}, {140, "end1"}}},
+        {"repeat low above high repeats nothing", {100, 100}, loop(3, 1, 0, 1), 100,
+         {{0, "a0"}, {0, "f0"}, {100, "f1"}, {200, "f9"}, {200, "end1"}}},
+        {"loop past the last element repeats nothing", {100, 100}, loop(1, 1, 1, 5), 100,
+         {{0, "a0"}, {0, "f0"}, {100, "f1"}, {200, "f9"}, {200, "end1"}}},
+        {"loop backwards repeats nothing", {100, 100}, loop(1, 1, 1, 0), 100,
+         {{0, "a0"}, {0, "f0"}, {100, "f1"}, {200, "f9"}, {200, "end1"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> frames;
+        for (size_t i = 0; i < c.durations.size(); ++i) frames.push_back(static_cast<uint16_t>(i));
+        worldgen::YPFActionDesc action = Action(frames, c.durations);
+        action.loops[0] = c.loop0;
+        now_ = 0;
+        auto state = Play(File({action}));
+        events_.clear();
+        state->PlayAction(0, c.scale, OnEnd());
+        RunUntil(2000);
+        EXPECT_EQ(events_, c.expected) << c.what;
+        EXPECT_EQ(heap_.GetCount(), 0u) << c.what;
+    }
+    EXPECT_EQ(YPFState::ScaledDelay(100, YPFState::ScaleFactor(70)), 70u);
+}
+
+TEST_F(YPFStateTest, RepeatCountsComeFromTheGenerator) {
+    worldgen::YPFActionDesc action = Action({0, 1}, {10, 10});
+    action.loops[0] = {2, 5, 1, 1};
+    auto state = Play(File({action}));
+    randoms_ = {3};  // 3 % 4 + 2: element 1 shown five more times
+    events_.clear();
+    state->PlayAction(0, 100, OnEnd());
+    RunUntil(1000);
+    ASSERT_FALSE(events_.empty());
+    EXPECT_EQ(events_.back(), (std::pair<uint32_t, std::string>{70, "end1"}));
+}
+
+TEST_F(YPFStateTest, StateElementsByRepeatChanceAndWeight) {
+    worldgen::YPFFileDesc file = File({});
+    file.objects[0].states[0].elems = {{1, 0, 30, 1, 100, {}}, {1, 100, 70, 2, 100, {}}};
+    // No repeat (99 >= 0), then r = 29: element 0 again; no repeat, r = 30: element 1;
+    // repeat chance 100 keeps element 1.
+    randoms_ = {99, 29, 99, 30, 5};
+    auto state = Play(file);
+    RunUntil(300);
+    const Events expected = {{0, "f1"}, {200, "f2"}};
+    EXPECT_EQ(events_, expected);
+
+    // Weights adding up to less than 100 give the remainder to the last element.
+    file.objects[0].states[0].elems = {{1, 0, 10, 1, 100, {}}, {1, 0, 10, 2, 100, {}}};
+    events_.clear();
+    now_ = 0;
+    randoms_ = {50, 95};
+    state = Play(file);
+    RunUntil(100);
+    EXPECT_EQ(events_, (Events{{0, "f1"}, {100, "f2"}}));
+}
+
+TEST_F(YPFStateTest, TransitionsAndForcedStates) {
+    worldgen::YPFFileDesc file = File({Action({3, 4}, {50, 50})});
+    file.objects[0].states.emplace_back().elems = {{1, 0, 100, 5, 0, {}}};
+    file.objects[0].transitions = {{0, 1, 0, {}}};
+    auto state = Play(file);
+    events_.clear();
+    state->SetState(0);
+    EXPECT_TRUE(events_.empty()) << "the current state without force changes nothing";
+    state->SetState(1);
+    YPFDrawInfo info;
+    state->GetDrawInfo(info);
+    EXPECT_EQ(info.direct, 0u);
+    EXPECT_EQ(state->GetAction(), -1) << "a transition's action is not a requested one";
+    RunUntil(200);
+    // The state's frame first, then the transition plays, then the state continues.
+    const Events expected = {{0, "f5"}, {0, "a0"}, {0, "f3"}, {50, "f4"}, {100, "f5"}};
+    EXPECT_EQ(events_, expected);
+    state->GetDrawInfo(info);
+    EXPECT_EQ(info.direct, 1u);
+    EXPECT_EQ(info.frame, 5);
+    events_.clear();
+    state->SetState(1, 1);
+    EXPECT_TRUE(events_.empty()) << "forced: restarts at element 0, whose frame is already shown";
+}
+
+TEST_F(YPFStateTest, RequestedActionsStopAndReport) {
+    auto state = Play(File({Action({1, 2, 3}, {100, 100, 100}), Action({}, {})}));
+    state->PlayAction(0, 100, OnEnd());
+    EXPECT_EQ(state->GetAction(), 0);
+    EXPECT_EQ(state->GetActionElemCount(), 3);
+    RunUntil(150);
+    EXPECT_EQ(state->GetActionElemIndex(), 1);
+    events_.clear();
+    state->StopAction();
+    EXPECT_EQ(events_, (Events{{150, "end0"}, {150, "f9"}}));
+    EXPECT_EQ(state->GetAction(), -1);
+    RunUntil(1000);
+    EXPECT_EQ(events_.size(), 2u) << "no timer of the stopped action is left";
+
+    events_.clear();
+    state->PlayAction(1, 100, OnEnd());
+    RunUntil(1020);
+    EXPECT_EQ(events_, (Events{{1000, "a1"}, {1010, "end1"}})) << "an action without elements ends after 10 ms";
+}
+
+TEST_F(YPFStateTest, NumbersOutsideTheFileAreHarmless) {
+    worldgen::YPFFileDesc file = File({Action({40, 1}, {10, 10})});
+    file.objects[0].states[0].elems = {{0, 0, 100, 7, 0, {}}};  // an action the object lacks
+    file.objects[0].transitions = {{0, 1, 9, {}}};
+    auto state = Play(file);
+    RunUntil(50);
+    state->PlayAction(0, 100);
+    YPFDrawInfo info;
+    state->GetDrawInfo(info);
+    EXPECT_EQ(info.frame, 40) << "kept as stored; the library refuses it when drawing";
+    state->SetState(1);
+    state->SetImage(11, 0, 3, 5);
+    state->SetImage(200, 9, 0, 0);
+    RunUntil(200);
+    EXPECT_EQ(state->GetImages(), nullptr);
+}
+
+TEST_F(YPFStateTest, DestroyedStateCancelsItsTimersWithoutCallingBack) {
+    auto state = Play(File({Action({1, 2}, {100, 100})}));
+    state->PlayAction(0, 100, OnEnd());
+    EXPECT_GT(heap_.GetCount(), 0u);
+    events_.clear();
+    state.reset();
+    EXPECT_EQ(heap_.GetCount(), 0u);
+    EXPECT_TRUE(events_.empty());
+}
+
+}  // namespace
