@@ -23,6 +23,17 @@ int32_t EntryCount(uint32_t slot) {
     return archive ? archive->GetEntryCount() : 0;
 }
 
+std::vector<uint32_t> HandleIds(const ImageLib::FileEntry& entry) {
+    std::vector<uint32_t> ids;
+    for (const ImageLib::ObjectImages& object : entry.objects) {
+        for (const ImagePool::Handle& h : object.frames)
+            if (h.id) ids.push_back(h.id);
+        for (const ImagePool::Handle& h : object.actions)
+            if (h.id) ids.push_back(h.id);
+    }
+    return ids;
+}
+
 }  // namespace
 
 ImageLib::ImageLib() = default;
@@ -37,13 +48,10 @@ ImageLib::~ImageLib() {
         closing_ = true;
         for (auto& table : tables_) {
             if (!table) continue;
-            for (FileEntry& entry : *table)
-                for (ObjectImages& object : entry.objects) {
-                    for (const ImagePool::Handle& h : object.frames)
-                        if (h.id) ids.push_back(h.id);
-                    for (const ImagePool::Handle& h : object.actions)
-                        if (h.id) ids.push_back(h.id);
-                }
+            for (const FileEntry& entry : *table) {
+                std::vector<uint32_t> more = HandleIds(entry);
+                ids.insert(ids.end(), more.begin(), more.end());
+            }
         }
     }
     if (ImagePool* pool = ImagePool::Instance()) {
@@ -71,17 +79,26 @@ ImageLib::FileEntry* ImageLib::LoadLocked(uint32_t slot, uint32_t entry) {
     if (!e.images) {
         auto images = std::make_unique<YPFImages>();
         images->Load(slot, entry);
-        InstallImages(slot, entry, std::move(images));
+        InstallLocked(slot, entry, std::move(images));
     }
     return &e;
 }
 
 YPFImages* ImageLib::InstallImages(uint32_t slot, uint32_t entry, std::unique_ptr<YPFImages> images) {
-    if (slot >= kSlots) return nullptr;
+    std::lock_guard<std::mutex> guard(lock_);
+    return InstallLocked(slot, entry, std::move(images));
+}
+
+YPFImages* ImageLib::InstallLocked(uint32_t slot, uint32_t entry, std::unique_ptr<YPFImages> images) {
+    if (slot >= kSlots || !images) return nullptr;
     auto& table = tables_[slot];
     if (!table) table = std::make_unique<std::vector<FileEntry>>();
     if (entry >= table->size()) table->resize(entry + 1);
     FileEntry& e = (*table)[entry];
+    // Jobs of the file being replaced must not outlive it.
+    if (ImagePool* pool = ImagePool::Instance()) {
+        for (uint32_t id : HandleIds(e)) pool->Evict(id);
+    }
     e.images = std::move(images);
     e.objects.assign(static_cast<size_t>(e.images->GetObjectCount()), ObjectImages{});
     for (int32_t o = 0; o < e.images->GetObjectCount(); ++o) {

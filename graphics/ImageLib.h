@@ -80,6 +80,7 @@ private:
 
     FileEntry* LoadLocked(uint32_t slot, uint32_t entry);
     FileEntry* FindLocked(uint32_t slot, uint32_t entry) const;
+    YPFImages* InstallLocked(uint32_t slot, uint32_t entry, std::unique_ptr<YPFImages> images);
     // Makes the array of a frame or of an action's elements and the jobs that fill it.
     void MakeFrameArray(YPFImages& images, int32_t object, int32_t frame, ImagePool::Handle& handle,
                         Jobs& jobs, Queue queue);
