@@ -232,42 +232,42 @@ Image* ImageLib::WaitForFirst(const ImagePool::Handle& handle) {
     return array.GetImage(0);
 }
 
-Image* ImageLib::GetFrameImage(const YPFObject& object, int32_t frame) {
+bool ImageLib::Acquire(const YPFObject& object, int32_t number, int32_t element, bool action, Queue queue,
+                       ImagePool::Handle& out) {
     ImagePool* pool = ImagePool::Instance();
-    if (!pool) return nullptr;
-    ImagePool::Handle handle;
+    if (!pool) return false;
     Jobs jobs;
     {
         std::lock_guard<std::mutex> guard(lock_);
         FileEntry* e = LoadLocked(object.slot, object.entry);
         const int32_t o = Number(object.object);
-        if (!e || !Inside(o, e->images->GetObjectCount()) || !Inside(frame, e->images->GetFrameCount(o)))
-            return nullptr;
-        ImagePool::Handle& h = e->objects[o].frames[frame];
-        if (h.id == 0 || pool->Touch(h) != 0) MakeFrameArray(*e->images, o, frame, h, jobs, Queue::Now);
-        handle = h;
+        if (!e || !Inside(o, e->images->GetObjectCount())) return false;
+        YPFImages& images = *e->images;
+        if (!Inside(number, action ? images.GetActionCount(o) : images.GetFrameCount(o))) return false;
+        if (action && element >= 0 && !Inside(element, images.GetActionElemCount(o, number))) return false;
+        ImagePool::Handle& h = action ? e->objects[o].actions[number] : e->objects[o].frames[number];
+        if (h.id == 0 || pool->Touch(h) != 0) {
+            if (action) {
+                MakeActionArray(images, o, number, h, jobs, queue);
+            } else {
+                MakeFrameArray(images, o, number, h, jobs, queue);
+            }
+        }
+        out = h;
     }
-    Post(jobs, Queue::Now);
+    Post(jobs, queue);
+    return true;
+}
+
+Image* ImageLib::GetFrameImage(const YPFObject& object, int32_t frame) {
+    ImagePool::Handle handle;
+    if (!Acquire(object, frame, -1, false, Queue::Now, handle)) return nullptr;
     return WaitForFirst(handle);
 }
 
 Image* ImageLib::GetActionElemImage(const YPFObject& object, int32_t action, int32_t element) {
-    ImagePool* pool = ImagePool::Instance();
-    if (!pool) return nullptr;
     ImagePool::Handle handle;
-    Jobs jobs;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        FileEntry* e = LoadLocked(object.slot, object.entry);
-        const int32_t o = Number(object.object);
-        if (!e || !Inside(o, e->images->GetObjectCount()) || !Inside(action, e->images->GetActionCount(o)) ||
-            !Inside(element, e->images->GetActionElemCount(o, action)))
-            return nullptr;
-        ImagePool::Handle& h = e->objects[o].actions[action];
-        if (h.id == 0 || pool->Touch(h) != 0) MakeActionArray(*e->images, o, action, h, jobs, Queue::Normal);
-        handle = h;
-    }
-    Post(jobs, Queue::Normal);
+    if (element < 0 || !Acquire(object, action, element, true, Queue::Normal, handle)) return nullptr;
     const bool accept = GetAcceptAlphaReady() != 0;
     for (int32_t i = element; i >= 0; --i)
         if (handle.array->IsReady(i, accept)) return handle.array->GetImage(i);
@@ -302,28 +302,12 @@ bool ImageLib::IsDrawInfoReady(const YPFObject& object, const YPFDrawInfo& info)
     return false;
 }
 
-void ImageLib::Preload(const YPFObject& object, int32_t number, bool action) {
-    ImagePool* pool = ImagePool::Instance();
-    if (!pool) return;
-    Jobs jobs;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        FileEntry* e = LoadLocked(object.slot, object.entry);
-        const int32_t o = Number(object.object);
-        if (!e || !Inside(o, e->images->GetObjectCount())) return;
-        const int32_t count = action ? e->images->GetActionCount(o) : e->images->GetFrameCount(o);
-        if (!Inside(number, count)) return;
-        ImagePool::Handle& h = action ? e->objects[o].actions[number] : e->objects[o].frames[number];
-        if (h.id != 0 && pool->Touch(h) == 0) return;
-        if (action) {
-            MakeActionArray(*e->images, o, number, h, jobs, Queue::Idle);
-        } else {
-            MakeFrameArray(*e->images, o, number, h, jobs, Queue::Idle);
-        }
-    }
-    Post(jobs, Queue::Idle);
+void ImageLib::PreloadFrame(const YPFObject& object, int32_t frame) {
+    ImagePool::Handle handle;
+    Acquire(object, frame, -1, false, Queue::Idle, handle);
 }
 
-void ImageLib::PreloadFrame(const YPFObject& object, int32_t frame) { Preload(object, frame, false); }
-
-void ImageLib::PreloadAction(const YPFObject& object, int32_t action) { Preload(object, action, true); }
+void ImageLib::PreloadAction(const YPFObject& object, int32_t action) {
+    ImagePool::Handle handle;
+    Acquire(object, action, -1, true, Queue::Idle, handle);
+}

@@ -89,7 +89,10 @@ private:
     void Post(Jobs& jobs, Queue queue);
     // Waits for image 0 of the array; null when its fill failed or can no longer run.
     Image* WaitForFirst(const ImagePool::Handle& handle);
-    void Preload(const YPFObject& object, int32_t number, bool action);
+    // Finds or makes the array of a frame or an action (and queues its fills); false for numbers
+    // outside the file. `element` (unless negative) must lie inside the action too.
+    bool Acquire(const YPFObject& object, int32_t number, int32_t element, bool action, Queue queue,
+                 ImagePool::Handle& out);
 
     std::mutex lock_;
     bool closing_ = false;
