@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/DATFile.h"
 #include "graphics/ByteSource.h"
 #include "graphics/Image.h"
 #include "graphics/PixelMode.h"
@@ -194,10 +193,4 @@ bool Image::DecodePixels(const ByteSource& source, const YPFFrame& frame, uint32
     // A refused frame draws nothing.
     if (!ok) SetRuns(nullptr, 0, nullptr);
     return ok;
-}
-
-bool Image::ReadAlphaRows(DATFile& file, const YPFFrame& frame) { return ReadAlphaRows(DATFileSource(file), frame); }
-
-bool Image::DecodePixels(DATFile& file, const YPFFrame& frame, uint32_t depthCellSize, const uint16_t* palette) {
-    return DecodePixels(DATFileSource(file), frame, depthCellSize, palette);
 }

@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "app/DATFile.h"
-#include "app/DATFileContainer.h"
-#include "app/DATFilePool.h"
 #include "graphics/Image.h"
 #include "graphics/YPFFiller.h"
 #include "graphics/YPFImages.h"
@@ -17,11 +14,6 @@ int32_t Number(uint16_t n) { return static_cast<int16_t>(n); }
 
 bool Inside(int32_t i, int32_t count) { return i >= 0 && i < count; }
 
-int32_t EntryCount(uint32_t slot) {
-    DATFilePool* pool = DATFilePool::Instance();
-    DATFileContainer* archive = pool ? pool->Get(static_cast<int>(slot)) : nullptr;
-    return archive ? archive->GetEntryCount() : 0;
-}
 
 std::vector<uint32_t> HandleIds(const ImageLib::FileEntry& entry) {
     std::vector<uint32_t> ids;
@@ -35,6 +27,8 @@ std::vector<uint32_t> HandleIds(const ImageLib::FileEntry& entry) {
 }
 
 }  // namespace
+
+DEFINE_CLASS_RECORD(ImageLib, LObject)
 
 ImageLib::ImageLib() = default;
 
@@ -70,7 +64,7 @@ ImageLib::FileEntry* ImageLib::LoadLocked(uint32_t slot, uint32_t entry) {
     if (closing_ || slot >= kSlots) return nullptr;
     auto& table = tables_[slot];
     if (!table) {
-        int32_t count = EntryCount(slot);
+        int32_t count = ArchiveEntryCount(slot);
         if (count <= 0) return nullptr;
         table = std::make_unique<std::vector<FileEntry>>(static_cast<size_t>(count));
     }

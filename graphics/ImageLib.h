@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Geometry.h"
+#include "app/LObject.h"
 #include "app/Singleton.h"
 #include "graphics/ImagePool.h"
 #include "graphics/YPFObject.h"
@@ -25,8 +26,10 @@
 class Image;
 class YPFImages;
 
-class ImageLib : public Singleton<ImageLib> {
+class ImageLib : public Singleton<ImageLib>, public LObject {
 public:
+    DECLARE_CLASS_RECORD()
+
     static constexpr int kSlots = 243;
 
     struct ObjectImages {
@@ -78,6 +81,8 @@ private:
     using Jobs = std::vector<std::unique_ptr<ImagePool::FillerFunc>>;
     enum class Queue { Now, Normal, Idle };
 
+    // Entries of the archive in the slot; 0 without one.
+    static int32_t ArchiveEntryCount(uint32_t slot);
     FileEntry* LoadLocked(uint32_t slot, uint32_t entry);
     FileEntry* FindLocked(uint32_t slot, uint32_t entry) const;
     YPFImages* InstallLocked(uint32_t slot, uint32_t entry, std::unique_ptr<YPFImages> images);

@@ -9,6 +9,8 @@
 #include "graphics/YPFObject.h"
 #include "platform/Clock.h"
 
+DEFINE_CLASS_RECORD(ImagePool, LObject)
+
 ImageArray::ImageArray(int32_t n, const int32_t* widths, const int32_t* heights, const uint8_t* flags)
     : count_(n < 0 ? 0 : n), slots_(std::make_unique<Slot[]>(static_cast<size_t>(count_))) {
     for (int32_t i = 0; i < count_; ++i) slots_[i].image = std::make_unique<Image>(widths[i], heights[i], flags[i]);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "app/LObject.h"
 #include "app/Singleton.h"
 #include "app/Thread.h"
 
@@ -57,8 +58,10 @@ private:
     std::unique_ptr<Slot[]> slots_;
 };
 
-class ImagePool : public Singleton<ImagePool>, public Thread {
+class ImagePool : public Singleton<ImagePool>, public Thread, public LObject {
 public:
+    DECLARE_CLASS_RECORD()
+
     static constexpr int32_t kQueueCapacity = 8192;
     static constexpr uint32_t kMaxAge = 10000;
     enum : uint32_t { kFillMessage = 3, kLoadMessage = 4 };

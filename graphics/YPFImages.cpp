@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#include "app/DATFile.h"
 #include "graphics/ByteSource.h"
 #include "net/coder/Decoder.h"
 
@@ -150,16 +149,6 @@ void YPFImages::Clear() {
 }
 
 DATFile* YPFImages::GetFile() const { return source_ ? source_->GetFile() : nullptr; }
-
-bool YPFImages::Load(uint32_t slot, uint32_t entry) {
-    Clear();
-    auto file = std::make_unique<DATFile>();
-    file->OpenByIndex(static_cast<int>(slot), static_cast<int>(entry));
-    if (!file->IsOpen()) return false;
-    return Parse(file.release());
-}
-
-bool YPFImages::Parse(DATFile* file) { return Parse(std::make_unique<DATFileSource>(std::unique_ptr<DATFile>(file))); }
 
 bool YPFImages::Parse(std::unique_ptr<ByteSource> source) {
     Clear();
