@@ -10,6 +10,8 @@
 namespace {
 
 constexpr size_t kInitialEntries = 100;
+// Pointers and the further 32-bit value that one decoded record may hold (as nulls).
+constexpr uint64_t kMaxBytelessValues = 4096;
 
 // Encoded bytes of one value of a type that has a fixed size (texts and byte blocks have at
 // least their 4-byte length).
@@ -322,6 +324,7 @@ bool Message::Decode(const uint8_t* buffer, uint32_t size) {
     d.Attach(buffer, static_cast<int32_t>(std::min<uint32_t>(size, std::numeric_limits<int32_t>::max())));
     code = d.GetU32();
     const int32_t n = static_cast<int32_t>(d.GetU32());
+    uint64_t bytelessBudget = kMaxBytelessValues;
     for (int32_t i = 0; i < n && d.IsOk(); ++i) {
         const uint32_t type = d.GetU32();
         char16_t name[kMaxNameLength + 1];
@@ -332,14 +335,16 @@ bool Message::Decode(const uint8_t* buffer, uint32_t size) {
             d.Fail();
             break;
         }
-        // Values that carry bytes need at least their fixed size each; those that carry none
-        // are still bounded by the input, so no count can make the list huge.
-        const uint32_t minSize = std::max<uint32_t>(FixedValueSize(type), 1);
+        // Values that carry bytes need at least their fixed size each, so the input bounds
+        // their count. Those that carry none never belong in a file: a record may hold only a
+        // few of them, whatever its size.
         const uint64_t count = k < 1 ? 0 : uint64_t(k);
-        if (count * minSize > d.GetRemaining()) {
+        const uint32_t minSize = FixedValueSize(type);
+        if (minSize > 0 ? count * minSize > d.GetRemaining() : count > bytelessBudget) {
             d.Fail();
             break;
         }
+        if (minSize == 0) bytelessBudget -= count;
         ValueList list;
         list.reserve(size_t(count));
         for (uint64_t j = 0; j < count && d.IsOk(); ++j) {

@@ -170,6 +170,15 @@ TEST(MessageTest, PointersNeverComeFromAFile) {
     void* p = &m;
     EXPECT_TRUE(m.GetPointer(u"n", &p, 2));
     EXPECT_EQ(p, nullptr);
+
+    // Values without bytes are few in any record, and a record holding them round-trips.
+    Message many('TEST');
+    for (int i = 0; i < 4096; ++i) many.AddPointer(u"p", &m);
+    std::vector<uint8_t> encoded = Encode(many);
+    EXPECT_TRUE(m.Decode(encoded.data(), uint32_t(encoded.size())));
+    many.AddValue9(u"v", 1);
+    encoded = Encode(many);
+    EXPECT_FALSE(m.Decode(encoded.data(), uint32_t(encoded.size())));
 }
 
 TEST(MessageTest, DamagedRecordsFailCleanly) {

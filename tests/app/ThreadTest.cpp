@@ -275,6 +275,8 @@ TEST_F(ThreadTest, TimeoutWakesTheLoop) {
 
 TEST_F(ThreadTest, ExtraHandleWakesOnHandle) {
     struct HandleWorker : Worker {
+        // Every class that overrides a handler stops the worker in its own destructor.
+        ~HandleWorker() override { Stop(1000); }
         std::atomic<int> lastHandle{0};
         void OnHandle(int index) override { lastHandle = index; }
     } w;
