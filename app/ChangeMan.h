@@ -9,12 +9,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/LObject.h"
 #include "app/Singleton.h"
 
 class Message;
 class SubjectObserver;
 
-class ChangeMan : public Singleton<ChangeMan> {
+class ChangeMan : public Singleton<ChangeMan>, public LObject {
 public:
     class Range {
     public:

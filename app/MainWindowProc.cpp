@@ -4,6 +4,7 @@
 #include "app/Event.h"
 #include "app/EventMan.h"
 #include "app/PaneManLink.h"
+#include "app/WorkerErrorRelay.h"
 #include "platform/Window.h"
 
 intptr_t MainWindowProc(platform::WindowMessage& message) {
@@ -34,6 +35,9 @@ intptr_t MainWindowProc(platform::WindowMessage& message) {
         }
         return 0;
     }
+    case WM_WORKER_ERROR:
+        ShowWorkerError(message);
+        return 0;
     default:
         return platform::DefaultWindowProcedure(message);
     }

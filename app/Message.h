@@ -12,8 +12,9 @@
 
 #include "app/Color.h"
 #include "app/Geometry.h"
+#include "app/LObject.h"
 
-class Message {
+class Message : public LObject {
 public:
     enum Type : uint32_t {
         kUInt32 = 0,
@@ -45,7 +46,7 @@ public:
     using ValueList = std::vector<Value>;
 
     explicit Message(uint32_t code);
-    virtual ~Message();
+    ~Message() override;
     Message(const Message&) = delete;
     Message& operator=(const Message&) = delete;
 

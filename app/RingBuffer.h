@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/LObject.h"
 #include "app/Monitor.h"
 
-class RingBuffer {
+class RingBuffer : public LObject {
 public:
     RingBuffer(int32_t recordSize, int32_t capacity);
-    virtual ~RingBuffer() = default;
+    ~RingBuffer() override = default;
     RingBuffer(const RingBuffer&) = delete;
     RingBuffer& operator=(const RingBuffer&) = delete;
 
@@ -56,10 +57,10 @@ private:
 };
 
 // Walks the queued records from the oldest to the newest; hold the buffer's lock meanwhile.
-class RingBufferIterator {
+class RingBufferIterator : public LObject {
 public:
     explicit RingBufferIterator(RingBuffer& buffer) : buffer_(buffer) {}
-    virtual ~RingBufferIterator() = default;
+    ~RingBufferIterator() override = default;
 
     void First() { position_ = buffer_.read_; }
     void Last() { position_ = buffer_.write_ - 1 < 0 ? buffer_.capacity_ - 1 : buffer_.write_ - 1; }

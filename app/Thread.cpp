@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/Error.h"
 #include "app/Monitor.h"
 #include "app/RingBuffer.h"
@@ -134,9 +135,10 @@ void ReportError(const std::u16string& text) {
     }
     if (reporter) {
         reporter(text);
-    } else {
-        std::fprintf(stderr, "Error: %s\n", platform::ToUtf8(text).c_str());
+        return;
     }
+    std::fprintf(stderr, "Error: %s\n", platform::ToUtf8(text).c_str());
+    if (Application* app = Application::Instance()) app->RequestQuit();
 }
 
 }  // namespace

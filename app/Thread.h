@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "app/LObject.h"
 #include "platform/Sync.h"
 
 class RingBuffer;
@@ -41,7 +42,7 @@ struct ThreadMessage {
     ThreadMessageRelease release = nullptr;
 };
 
-class Thread {
+class Thread : public LObject {
 public:
     // Reserved codes: the empty call of Flush and the stop record. Derived classes number theirs
     // from 3.
@@ -72,7 +73,7 @@ public:
     static void SetErrorReporter(ErrorReporter reporter);
 
     explicit Thread(int32_t capacity);
-    virtual ~Thread();
+    ~Thread() override;
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 

@@ -9,14 +9,29 @@
 
 DEFINE_CLASS_RECORD(PaneMan, LObject)
 
+PaneMan::PaneMan() { SetClock(nullptr); }
+
 PaneMan::~PaneMan() {
+    KillTimer(this, -1, false, 0, false, 0);
     for (LObject* pane : panes_) delete pane;
 }
 
+void PaneMan::SetClock(std::function<uint32_t()> clock) {
+    if (!clock) {
+        clock = [] {
+            const Application* app = Application::Instance();
+            return app ? app->GetElapsedTime() : 0u;
+        };
+    }
+    timers_.SetClock(std::move(clock));
+}
+
+void PaneMan::OnTimer(uint32_t, uint32_t, uint32_t) {}
+
 void PaneMan::Tick() {
     Application* app = Application::Instance();
-    FireDueTimers();
-    const uint32_t now = app->GetElapsedTime();
+    const uint32_t now = Now();
+    timers_.Fire(now);
     if (static_cast<int32_t>(now - nextFrame_) < 0) return;
     nextFrame_ = now + kFrameInterval;
     if (BlackHole* bin = BlackHole::Instance()) bin->Flush();

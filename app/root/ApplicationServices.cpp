@@ -14,6 +14,7 @@
 #include "app/LanguageMan.h"
 #include "app/MainWindowProc.h"
 #include "app/RegistryConfig.h"
+#include "app/WorkerErrorRelay.h"
 #include "app/root/ServiceSteps.h"
 #include "graphics/DirectX.h"
 #include "graphics/FontImageLib.h"
@@ -78,6 +79,7 @@ void Application::Init(WindowSize size) {
 
     TraceStep("RegisterWindowClass");
     if (!platform::RegisterWindowClass(MainWindowProc)) throw new Win32Error();
+    InstallWorkerErrorRelay();
     CreateService<DirectX>("DirectX", CommandLineHas(u"SecondaryMonitor") ? 1u : 0u)->Init();
     fullScreen_ = true;
     if (CommandLineHas(u"HWAccel")) hardwareAccelerated_ = true;
@@ -132,5 +134,6 @@ void Application::Shutdown() {
     TraceStep("DestroyMainWindow");
     delete mainWindow_;
     mainWindow_ = nullptr;
+    RemoveWorkerErrorRelay();
     platform::UnregisterWindowClass();
 }
