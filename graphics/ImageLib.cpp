@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "graphics/Canvas.h"
 #include "graphics/Image.h"
 #include "graphics/YPFFiller.h"
 #include "graphics/YPFImages.h"
@@ -304,4 +305,25 @@ void ImageLib::PreloadFrame(const YPFObject& object, int32_t frame) {
 void ImageLib::PreloadAction(const YPFObject& object, int32_t action) {
     ImagePool::Handle handle;
     Acquire(object, action, -1, true, Queue::Idle, handle);
+}
+
+void ImageLib::DrawFrame(const YPFObject& object, int32_t frame, int32_t top, int32_t left) {
+    Rect box;
+    if (!GetFrameRect(object, frame, box)) return;
+    Canvas* canvas = Canvas::GetCurrent();
+    if (Image* image = canvas ? GetFrameImage(object, frame) : nullptr)
+        canvas->DrawImage(image, top + box.top, left + box.left);
+}
+
+void ImageLib::DrawState(const YPFObject& object, const YPFDrawInfo& info, int32_t top, int32_t left) {
+    if (info.direct) {
+        DrawFrame(object, Number(info.frame), top, left);
+        return;
+    }
+    // The element's own box places whichever element is shown while the action fills.
+    Rect box;
+    if (!GetDrawInfoRect(object, info, box)) return;
+    Canvas* canvas = Canvas::GetCurrent();
+    if (Image* image = canvas ? GetActionElemImage(object, Number(info.action), Number(info.element)) : nullptr)
+        canvas->DrawImage(image, top + box.top, left + box.left);
 }

@@ -225,3 +225,54 @@ TEST_F(ImageStoreTest, AcceptingRunsOnlySplitsTheFill) {
 }
 
 }  // namespace
+
+#include "graphics/Canvas.h"
+#include "graphics/PixelMode.h"
+
+namespace {
+
+uint16_t At(const Canvas& canvas, int x, int y) { return canvas.GetPixels()[y * canvas.GetStride() + x]; }
+
+TEST_F(ImageStoreTest, DrawsFramesAndActionElementsAtTheirBoxes) {
+    PixelModeScope scope(PixelMode::Rgb565);
+    worldgen::YPFFileDesc file;
+    auto& o = file.objects.emplace_back();
+    o.frames.push_back(worldgen::YPFFrameDesc::FromImage(worldgen::SourceImage(2, 2, 31, 0x1111), 1, 1));
+    o.frames.push_back(worldgen::YPFFrameDesc::FromImage(worldgen::SourceImage(3, 1, 31, 0x2222), -5, -6));
+    o.actions.push_back(Action({0, 1}, {100, 100}));
+    ImageLib lib;
+    lib.InstallImages(20, 0, spritetest::Parse(file));
+    Canvas canvas(32, 32);
+    canvas.Create(0);
+    Canvas* previous = Canvas::SetCurrent(&canvas);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) canvas.GetPixels()[y * canvas.GetStride() + x] = 0;
+    const YPFObject sprite(20, 0, 0);
+    lib.DrawFrame(sprite, 0, 10, 10);  // box (-1, -1)..(1, 1)
+    EXPECT_EQ(At(canvas, 9, 9), 0x1111);
+    EXPECT_EQ(At(canvas, 10, 10), 0x1111);
+    EXPECT_EQ(At(canvas, 11, 10), 0);
+    lib.DrawFrame(sprite, 2, 0, 0);
+    lib.DrawFrame(sprite, -1, 0, 0);
+
+    // Element 1 before anything is complete: element 0 is shown at element 1's box.
+    Gate gate;
+    pool_->PostFill(new GateJob(gate));
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.Release();
+    });
+    lib.DrawState(sprite, YPFDrawInfo{0, 0, 0, 1}, 20, 0);  // box top 6, left 5
+    opener.join();
+    EXPECT_EQ(At(canvas, 5, 26), 0x1111);
+    EXPECT_EQ(At(canvas, 6, 27), 0x1111);
+    pool_->Flush();
+    lib.DrawState(sprite, YPFDrawInfo{0, 0, 0, 1}, 0, 20);
+    EXPECT_EQ(At(canvas, 25, 6), 0x2222);
+    EXPECT_EQ(At(canvas, 27, 6), 0x2222);
+    lib.DrawState(sprite, YPFDrawInfo{1, 0, 0, 0}, 30, 30);
+    EXPECT_EQ(At(canvas, 29, 29), 0x1111);
+    Canvas::SetCurrent(previous);
+}
+
+}  // namespace
