@@ -9,7 +9,7 @@
 #include "graphics/YPFObject.h"
 #include "platform/Clock.h"
 
-DEFINE_CLASS_RECORD(ImagePool, LObject)
+DEFINE_CLASS_RECORD(ImagePool, Thread)
 
 ImageArray::ImageArray(int32_t n, const int32_t* widths, const int32_t* heights, const uint8_t* flags)
     : count_(n < 0 ? 0 : n), slots_(std::make_unique<Slot[]>(static_cast<size_t>(count_))) {

@@ -16,7 +16,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "app/LObject.h"
 #include "app/Singleton.h"
 #include "app/Thread.h"
 
@@ -58,7 +57,7 @@ private:
     std::unique_ptr<Slot[]> slots_;
 };
 
-class ImagePool : public Singleton<ImagePool>, public Thread, public LObject {
+class ImagePool : public Singleton<ImagePool>, public Thread {
 public:
     DECLARE_CLASS_RECORD()
 
