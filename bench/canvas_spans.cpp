@@ -1,4 +1,4 @@
-// Span throughput, a sprite blend against SDL's own 16-bit alpha blit, and a busy frame on the
+// Span throughput (the "pixels" rate: M/s is megapixels per second), a sprite blend against SDL's own 16-bit alpha blit, and a busy frame on the
 // screen-sized half-resolution depth canvas.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -71,7 +70,7 @@ void BM_Span(benchmark::State& state, Routine routine, uint32_t mode, int length
         }
         benchmark::ClobberMemory();
     }
-    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * length / 1e6,
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(state.iterations()) * length,
                                                   benchmark::Counter::kIsRate);
 }
 
@@ -129,49 +128,75 @@ Point SpritePosition(int64_t i) {
     return Point{static_cast<int32_t>((i * 37) % (kHeight - 96)), static_cast<int32_t>((i * 53) % (kWidth - 64))};
 }
 
-void BM_SpriteCanvas(benchmark::State& state) {
-    PixelModeScope scope(PixelMode::Rgb565);
-    static Canvas* canvas = [] {
-        auto* c = new Canvas(kWidth, kHeight);
-        c->Create(0);
-        return c;
-    }();
-    static std::unique_ptr<Image> sprite = UniformSprite(64, 96, 16);
-    int64_t i = 0;
-    for (auto _ : state) {
-        const Point at = SpritePosition(i++);
-        canvas->DrawImage(sprite.get(), at.y, at.x);
-        benchmark::ClobberMemory();
+// Both sides of the sprite comparison draw the same 64 x 96 picture at the same positions onto
+// a screen-sized 5-6-5 target.
+struct SpriteTargets {
+    Canvas canvas{kWidth, kHeight};
+    std::unique_ptr<Image> sprite = UniformSprite(64, 96, 16);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* sdlSprite = SDL_CreateRGBSurfaceWithFormat(0, 64, 96, 16, SDL_PIXELFORMAT_RGB565);
+    SpriteTargets() {
+        canvas.Create(0);
+        if (!screen || !sdlSprite) return;
+        auto* pixels = static_cast<uint16_t*>(sdlSprite->pixels);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 64; ++x) pixels[y * sdlSprite->pitch / 2 + x] = static_cast<uint16_t>(x * 977 + y * 31);
+        SDL_SetSurfaceBlendMode(sdlSprite, SDL_BLENDMODE_BLEND);
+        // Level 16 of 31 on SDL's 0..255 scale; SDL blends 16-bit surfaces with alpha >> 3.
+        SDL_SetSurfaceAlphaMod(sdlSprite, 132);
     }
-    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 96 / 1e6,
-                                                  benchmark::Counter::kIsRate);
+    bool Ready() const { return screen && sdlSprite; }
+    void DrawCanvas(int64_t i) {
+        const Point at = SpritePosition(i);
+        canvas.DrawImage(sprite.get(), at.y, at.x);
+    }
+    void DrawSDL(int64_t i) {
+        const Point at = SpritePosition(i);
+        SDL_Rect to{at.x, at.y, 64, 96};
+        SDL_BlitSurface(sdlSprite, nullptr, screen, &to);
+    }
+};
+SpriteTargets& Sprites() {
+    static SpriteTargets targets;
+    return targets;
 }
 
-void BM_SpriteSDL(benchmark::State& state) {
-    static SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
-    static SDL_Surface* sprite = [] {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 96, 16, SDL_PIXELFORMAT_RGB565);
-        auto* pixels = static_cast<uint16_t*>(s->pixels);
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 64; ++x) pixels[y * s->pitch / 2 + x] = static_cast<uint16_t>(x * 977 + y * 31);
-        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-        // Level 16 of 31 on SDL's 0..255 scale; SDL blends 16-bit surfaces with alpha >> 3.
-        SDL_SetSurfaceAlphaMod(s, 132);
-        return s;
-    }();
-    if (!screen || !sprite) {
+void BM_Sprite(benchmark::State& state, bool sdl) {
+    PixelModeScope scope(PixelMode::Rgb565);
+    SpriteTargets& t = Sprites();
+    if (!t.Ready()) {
         state.SkipWithError("SDL surfaces unavailable");
         return;
     }
     int64_t i = 0;
     for (auto _ : state) {
-        const Point at = SpritePosition(i++);
-        SDL_Rect to{at.x, at.y, 64, 96};
-        SDL_BlitSurface(sprite, nullptr, screen, &to);
+        if (sdl) t.DrawSDL(i++);
+        else t.DrawCanvas(i++);
         benchmark::ClobberMemory();
     }
-    state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 96 / 1e6,
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 96,
                                                   benchmark::Counter::kIsRate);
+}
+
+// The ratio from batches of both drawn in turn, the fastest batch of each: on a shared machine
+// the load changes between two benchmarks run one after the other.
+void PrintSpriteRatio() {
+    PixelModeScope scope(PixelMode::Rgb565);
+    SpriteTargets& t = Sprites();
+    if (!t.Ready()) return;
+    using Clock = std::chrono::steady_clock;
+    double ours = 1e9, theirs = 1e9;
+    for (int round = 0; round < 40; ++round) {
+        const auto start = Clock::now();
+        for (int64_t i = 0; i < 100; ++i) t.DrawCanvas(i);
+        const auto middle = Clock::now();
+        for (int64_t i = 0; i < 100; ++i) t.DrawSDL(i);
+        const auto end = Clock::now();
+        ours = std::min(ours, std::chrono::duration<double>(middle - start).count());
+        theirs = std::min(theirs, std::chrono::duration<double>(end - middle).count());
+    }
+    std::printf("Sprite 64x96 at level 16: canvas %.0f ns, SDL blit %.0f ns; SDL time / canvas time %.2f (target 1.5)\n",
+                ours * 1e7, theirs * 1e7, theirs / ours);
 }
 
 // The busy frame: clear, clear depth, a ground of opaque tiles and 100 depth-tested sprites.
@@ -215,31 +240,16 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
 }
 
-// Keeps the mean time per iteration of the named runs for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RegisterSpans();
-    benchmark::RegisterBenchmark("Sprite64x96/level16/canvas", BM_SpriteCanvas);
-    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit", BM_SpriteSDL);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/canvas", BM_Sprite, false);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit", BM_Sprite, true);
     benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.seconds.find("Sprite64x96/level16/canvas");
-    const auto sdl = reporter.seconds.find("Sprite64x96/level16/sdl_blit");
-    if (ours != reporter.seconds.end() && sdl != reporter.seconds.end() && ours->second > 0)
-        std::printf("Sprite blend, SDL time / canvas time: %.2f (target at least 1.5)\n", sdl->second / ours->second);
+    benchmark::RunSpecifiedBenchmarks();
+    PrintSpriteRatio();
     benchmark::Shutdown();
     return 0;
 }

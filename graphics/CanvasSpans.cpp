@@ -88,10 +88,18 @@ void BlendEdges(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, 
 template <bool k565>
 void BlendGroups(uint16_t* dst, const uint16_t* src, uint16_t colour, GroupSplit g, uint32_t a) {
     const __m128i va = Splat(a), vna = Splat(31 - a), c = Splat(colour);
+    auto chunk = [&](int32_t i, bool half) {
+        Store(dst + i, vec::BlendGroup<k565>(src ? Load(src + i, half) : c, Load(dst + i, half), va, vna), half);
+    };
     int32_t i = g.head;
-    for (; i + 8 <= g.groupEnd; i += 8)
-        Store(dst + i, vec::BlendGroup<k565>(src ? Load(src + i, false) : c, Load(dst + i, false), va, vna), false);
-    if (i < g.groupEnd) Store(dst + i, vec::BlendGroup<k565>(src ? Load(src + i, true) : c, Load(dst + i, true), va, vna), true);
+    // One group first when that puts the wide stores on 16-byte boundaries, which they then
+    // never cross a cache line at.
+    if ((reinterpret_cast<uintptr_t>(dst + i) & 15) && i + 4 <= g.groupEnd) {
+        chunk(i, true);
+        i += 4;
+    }
+    for (; i + 8 <= g.groupEnd; i += 8) chunk(i, false);
+    if (i < g.groupEnd) chunk(i, true);
 }
 
 template <bool k565>
