@@ -6,6 +6,8 @@
 
 DEFINE_CLASS_RECORD(LanguageMan, LObject)
 
+int MaxNameLength = 12;
+
 LanguageMan::LanguageMan() {
     const char* locale = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

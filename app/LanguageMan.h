@@ -4,6 +4,9 @@
 #include "app/LObject.h"
 #include "app/Singleton.h"
 
+// The most characters of an account or character name: 6 in Korean, 12 otherwise.
+extern int MaxNameLength;
+
 class LanguageMan : public Singleton<LanguageMan>, public LObject {
 public:
     DECLARE_CLASS_RECORD()
