@@ -61,35 +61,43 @@ void BlendDepthBy(const SpanParams& p, uint32_t a) {
 // Up to four pixels packed into (or out of) 64 bits without going through memory, which would
 // stall the vector load that follows on the narrow stores.
 inline uint64_t Gather(const uint16_t* p, int32_t count) {
-    uint64_t v = 0;
-    for (int32_t j = 0; j < count; ++j) v |= static_cast<uint64_t>(p[j]) << (16 * j);
-    return v;
+    switch (count) {
+        case 1: return p[0];
+        case 2: return p[0] | static_cast<uint64_t>(p[1]) << 16;
+        case 3: return p[0] | static_cast<uint64_t>(p[1]) << 16 | static_cast<uint64_t>(p[2]) << 32;
+        default: return 0;
+    }
 }
 inline void Scatter(uint16_t* p, int32_t count, uint64_t v) {
-    for (int32_t j = 0; j < count; ++j) p[j] = static_cast<uint16_t>(v >> (16 * j));
+    switch (count) {
+        case 3: p[2] = static_cast<uint16_t>(v >> 32); [[fallthrough]];
+        case 2: p[1] = static_cast<uint16_t>(v >> 16); [[fallthrough]];
+        case 1: p[0] = static_cast<uint16_t>(v); break;
+        default: break;
+    }
 }
 
 // The one-pixel part of a grouped span (at most three pixels before the groups and three
-// after) blended together in one register. src null: the colour stands in for every source pixel.
-template <bool k565>
+// after) blended together in one register. kColour: the colour stands in for every source pixel.
+template <bool k565, bool kColour>
 void BlendEdges(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, GroupSplit g, uint32_t a) {
     const int32_t tail = n - g.groupEnd;
     if (g.head + tail == 0) return;
     const auto pair = [](const uint16_t* p, int32_t head, int32_t at, int32_t tail) {
         return _mm_set_epi64x(static_cast<int64_t>(Gather(p + at, tail)), static_cast<int64_t>(Gather(p, head)));
     };
-    const __m128i s = src ? pair(src, g.head, g.groupEnd, tail) : Splat(colour);
+    const __m128i s = kColour ? Splat(colour) : pair(src, g.head, g.groupEnd, tail);
     const __m128i out = vec::BlendExact<k565>(s, pair(dst, g.head, g.groupEnd, tail), Splat(a), Splat(31 - a));
     Scatter(dst, g.head, static_cast<uint64_t>(_mm_cvtsi128_si64(out)));
     Scatter(dst + g.groupEnd, tail, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(out, out))));
 }
 
-// The groups of a grouped blend; src null: the colour for every source pixel.
-template <bool k565>
+template <bool k565, bool kColour>
 void BlendGroups(uint16_t* dst, const uint16_t* src, uint16_t colour, GroupSplit g, uint32_t a) {
-    const __m128i va = Splat(a), vna = Splat(31 - a), c = Splat(colour);
+    const vec::BlendFactors f(a);
+    const __m128i c = Splat(colour);
     auto chunk = [&](int32_t i, bool half) {
-        Store(dst + i, vec::BlendGroup<k565>(src ? Load(src + i, half) : c, Load(dst + i, half), va, vna), half);
+        Store(dst + i, vec::BlendGroup<k565>(kColour ? c : Load(src + i, half), Load(dst + i, half), f), half);
     };
     int32_t i = g.head;
     // One group first when that puts the wide stores on 16-byte boundaries, which they then
@@ -102,28 +110,35 @@ void BlendGroups(uint16_t* dst, const uint16_t* src, uint16_t colour, GroupSplit
     if (i < g.groupEnd) chunk(i, true);
 }
 
-template <bool k565>
+// kColour: colour in place of every source pixel (src unused).
+template <bool k565, bool kColour>
 void BlendGrouped(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t a) {
     const GroupSplit g = SplitGroups(dst, n);
-    BlendEdges<k565>(dst, src, colour, n, g, a);
-    BlendGroups<k565>(dst, src, colour, g, a);
+    BlendEdges<k565, kColour>(dst, src, colour, n, g, a);
+    BlendGroups<k565, kColour>(dst, src, colour, g, a);
 }
 
-void Blend(const SpanParams* params, bool constDepth) {
-    const SpanParams& p = *params;
-    const uint32_t a = EffectiveLevel(p.level);
-    if (!p.canvasDepth) {
-        if (a == 31) {
-            std::memmove(p.dst, p.src, static_cast<size_t>(p.count) * 2);
-            return;
-        }
-        ByMode([&]<bool k565>() { BlendGrouped<k565>(p.dst, p.src, 0, p.count, a); });
-        return;
-    }
+// Sprites are mostly drawn without depth: that path stays small, apart from the many depth
+// variants.
+__attribute__((noinline)) void BlendUnderDepth(const SpanParams& p, uint32_t a, bool constDepth) {
     ByMode([&]<bool k565>() {
         if (constDepth) BlendDepthBy<k565, true>(p, a);
         else BlendDepthBy<k565, false>(p, a);
     });
+}
+
+inline void Blend(const SpanParams* params, bool constDepth) {
+    const SpanParams& p = *params;
+    const uint32_t a = EffectiveLevel(p.level);
+    if (p.canvasDepth) {
+        BlendUnderDepth(p, a, constDepth);
+    } else if (a == 31) {
+        std::memmove(p.dst, p.src, static_cast<size_t>(p.count) * 2);
+    } else if (IsRgb555()) {
+        BlendGrouped<false, false>(p.dst, p.src, 0, p.count, a);
+    } else {
+        BlendGrouped<true, false>(p.dst, p.src, 0, p.count, a);
+    }
 }
 
 template <bool k565, bool kDepth, bool kWrite>
@@ -177,7 +192,7 @@ void FillSpan(uint16_t* dst, uint16_t colour, int32_t n, uint8_t level) {
         std::fill_n(dst, n, colour);
         return;
     }
-    ByMode([&]<bool k565>() { BlendGrouped<k565>(dst, nullptr, colour, n, a); });
+    ByMode([&]<bool k565>() { BlendGrouped<k565, true>(dst, nullptr, colour, n, a); });
 }
 
 void AddSpan(uint16_t* dst, const uint16_t* src, int32_t n, int16_t* canvasDepth,

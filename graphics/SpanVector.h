@@ -73,9 +73,16 @@ inline __m128i BlendExact(__m128i s, __m128i d, __m128i a, __m128i na) {
 // a << (16 - k) through the high half of the product is exactly c x a, so the channels need no
 // shifting out and back. In 5-6-5 red shares its mask with blue: blue adds less than 32 to
 // each red product, which the mask drops.
+// The level's factors, made once per span.
+struct BlendFactors {
+    __m128i a, na, a11, na11;
+    explicit BlendFactors(uint32_t level)
+        : a(Splat(level)), na(Splat(31 - level)), a11(Splat(level << 11)), na11(Splat((31 - level) << 11)) {}
+};
+
 template <bool k565>
-inline __m128i BlendGroup(__m128i s, __m128i d, __m128i a, __m128i na) {
-    const __m128i a11 = _mm_slli_epi16(a, 11), na11 = _mm_slli_epi16(na, 11);
+inline __m128i BlendGroup(__m128i s, __m128i d, const BlendFactors& f) {
+    const __m128i a = f.a, na = f.na, a11 = f.a11, na11 = f.na11;
     auto high = [&](__m128i mask) {
         return _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(s, mask), a11), _mm_mulhi_epu16(_mm_and_si128(d, mask), na11));
     };
