@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/MSGHandler.h"
 #include "app/Singleton.h"
@@ -77,7 +78,11 @@ public:
     void VerifyDatFiles();
     // Patch hand-off.
     void CheckPendingPatch();
-    bool LaunchPatcher();
+    // Writes the hand-off record for the patcher, starts it and requests the quit.
+    void LaunchPatcher(uint16_t number, const std::vector<std::u16string>& texts);
+    // Starts the patcher beside the client; false (with the reason on standard error) when it
+    // cannot be started.
+    bool StartPatcher();
     bool IsPatching() const { return patching_; }
 
 protected:

@@ -1,24 +1,84 @@
-// The client's machine-level settings, kept in the registry.
+// The machine-level settings: the skin file, the font face, the server chosen last, the ISP
+// code and the login servers. Config holds them; RegistryConfig keeps them in the registry.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/LObject.h"
 #include "app/Singleton.h"
 
+struct ServerEntry {
+    uint8_t address[4];  // a, b, c, d of the dotted form
+    uint16_t port;
+    bool operator==(const ServerEntry&) const = default;
+};
+
 class Config : public Singleton<Config>, public LObject {
 public:
-    // Fills every setting, from the registry where it holds them.
-    void Load() {}
+    DECLARE_CLASS_RECORD()
+
+    static constexpr const char16_t* kDefaultSkin = u"Skins\\Default.skn";
+    static constexpr size_t kMaxSkinPath = 259;
+    static constexpr int kServerListSlot = 5;
+    static constexpr size_t kMaxServerLine = 255;
+    static constexpr size_t kMaxHostName = 255;
+
+    Config();
+    ~Config() override;
+
+    // Defaults, the server list, the stored settings, then a server from the command line.
+    void Load();
     virtual bool Save() = 0;
-    // The face of the font library, 0 to 3.
-    int GetFontIndex() const { return fontIndex_; }
+    // Reads the stored settings; false when the user's settings cannot be opened.
+    virtual bool LoadStore() = 0;
+
+    void LoadServerList();
+    // Parses the server list text (single-byte lines "a.b.c.d port").
+    static std::vector<ServerEntry> ParseServerList(const uint8_t* text, size_t size);
+    // From the process's command line.
+    void ParseCommandLineServer();
+    // True when the command line names a server; the list then holds only that server.
+    bool ParseCommandLineServer(std::u16string_view commandLine);
+
+    // Switches found anywhere in the process's command line.
+    static bool HasSwitch(std::u16string_view name);
+
+    const std::u16string& GetSkinPath() const { return skinPath_; }
+    void SetSkinPath(std::u16string_view path);
+    int32_t GetFontIndex() const { return fontIndex_; }
+    void SetFontIndex(int32_t index) { fontIndex_ = index; }
+    uint8_t GetServerId() const { return serverId_; }
+    void SetServerId(uint8_t id) { serverId_ = id; }
+    uint8_t GetIspCode() const { return ispCode_; }
+    const std::vector<ServerEntry>& GetServers() const { return servers_; }
 
 protected:
-    int fontIndex_ = 0;
+    void SetDefaults();
+
+    std::u16string skinPath_;
+    int32_t fontIndex_ = 0;
+    uint8_t serverId_ = 0;
+    uint8_t ispCode_ = 0;
+    std::vector<ServerEntry> servers_;
 };
 
 class RegistryConfig : public Config {
 public:
     DECLARE_CLASS_RECORD()
 
-    bool Save() override { return true; }
+    // The company and product of the running application ("Software\Company\Product").
+    RegistryConfig();
+    RegistryConfig(std::u16string company, std::u16string product);
+
+    bool Save() override;
+    bool LoadStore() override;
+
+private:
+    std::u16string KeyPath() const;
+
+    std::u16string company_;
+    std::u16string product_;
 };

@@ -1,0 +1,75 @@
+// The client started on a generated folder: it reaches its main loop; a missing archive ends
+// start-up through the "Error" box; an archive of the wrong size gives the size check's message
+// and an orderly quit.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ClientStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path build = fs::path(testsupport::TestProgramFolder()).parent_path();
+        world_ = dir_.Join("world");
+        const std::string command = "'" + (build / "tools" / "worldgen").string() + "' '" + world_.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        // The client finds its folder from its own executable, so it runs from a copy.
+        fs::copy_file(build / "morvai", world_ / "morvai");
+        dir_.MakeDir("runtime");
+        dir_.MakeDir("config");
+    }
+    std::unique_ptr<testsupport::ChildProcess> Start() {
+        return std::make_unique<testsupport::ChildProcess>(
+            (world_ / "morvai").string(), std::vector<std::string>{},
+            std::map<std::string, std::optional<std::string>>{{"XDG_RUNTIME_DIR", dir_.Join("runtime")},
+                                                              {"XDG_CONFIG_HOME", dir_.Join("config")},
+                                                              {"SDL_VIDEODRIVER", "dummy"},
+                                                              {"SDL_AUDIODRIVER", "dummy"},
+                                                              {"MORVAI_MESSAGEBOX", "stderr"},
+                                                              {"LC_ALL", "en_US.UTF-8"}});
+    }
+
+    testsupport::TempDir dir_;
+    fs::path world_;
+};
+
+}  // namespace
+
+TEST_F(ClientStart, ReachesItsMainLoop) {
+    auto client = Start();
+    EXPECT_EQ(client->Wait(3s), std::nullopt) << "still running: " << client->Errors();
+    client->Signal(SIGTERM);
+    EXPECT_EQ(client->Wait(30s), 0);
+    EXPECT_EQ(client->Errors().find("Error"), std::string::npos) << client->Errors();
+}
+
+TEST_F(ClientStart, MissingArchiveEndsStartUp) {
+    fs::remove(world_ / "Icon.dat");
+    auto client = Start();
+    EXPECT_EQ(client->Wait(30s), 0);
+    const std::string& errors = client->Errors();
+    const size_t box = errors.find("File Open Error: Can't open file : Icon.dat\n");
+    ASSERT_NE(box, std::string::npos) << errors;
+    EXPECT_NE(errors.find("Error: Win32Error", box), std::string::npos) << errors;
+}
+
+TEST_F(ClientStart, WrongSizeQuitsInOrder) {
+    fs::resize_file(world_ / "Human" / "mb003.dat", fs::file_size(world_ / "Human" / "mb003.dat") + 1);
+    auto client = Start();
+    EXPECT_EQ(client->Wait(30s), 0);
+    const std::string& errors = client->Errors();
+    EXPECT_NE(errors.find("DAT File Error: DAT File Error : \n\nHuman\\mb003.dat\n\nSome game files"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("Error: Win32Error"), std::string::npos) << errors;
+}

@@ -1,0 +1,106 @@
+// The generated client folder is one the client accepts: every archive of the slot table opens,
+// the size check passes, the string table and the server list read back, and the output is the
+// same every time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/DATFile.h"
+#include "app/DATFileContainer.h"
+#include "app/DATFilePool.h"
+#include "app/LanguageMan.h"
+#include "app/RegistryConfig.h"
+#include "platform/Text.h"
+#include "platform/UniAPI.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+int Generate(const fs::path& out) {
+    const std::string command = "'" + (BuildFolder() / "tools" / "worldgen").string() + "' '" + out.string() + "'";
+    return std::system(command.c_str());
+}
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GeneratedWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_ = fs::path(dir_.Join("world"));
+        ASSERT_EQ(Generate(world_), 0);
+        previous_ = fs::current_path();
+        fs::current_path(world_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        UniAPI::SetCurrentCodePage(437);
+    }
+    testsupport::TempDir dir_;
+    fs::path world_;
+    fs::path previous_;
+};
+
+}  // namespace
+
+TEST_F(GeneratedWorld, EveryArchiveOpensAndTheSizesMatch) {
+    DATFilePool pool;
+    for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable())
+        ASSERT_TRUE(pool.Open(file.slot, file.name, file.mapped)) << platform::ToUtf8(file.name);
+    ASSERT_TRUE(pool.Open(DATFilePool::kSkinSlot, u"Skins\\Default.skn", false));
+
+    LanguageMan english(1);
+    EXPECT_EQ(DATFilePool::CheckSizes(english.GetString(92)), u"");
+    for (int number : {0, 9, 92, 486, 487}) EXPECT_NE(english.GetString(number)[0], 0) << number;
+
+    DATFile cursor;
+    cursor.OpenByName(0, u"Cursor.ypf");
+    EXPECT_TRUE(cursor.IsOpen());
+    DATFile sizes;
+    sizes.OpenByIndex(0, DATFilePool::kSizeListEntry);
+    EXPECT_GT(sizes.GetSize(), 2);
+    EXPECT_EQ(pool.Get(0)->FindEntry(u"Cursor.ypf"), 2);
+
+    RegistryConfig config(u"Zemko", u"Morvai");
+    config.LoadServerList();
+    ASSERT_EQ(config.GetServers().size(), 1u);
+    EXPECT_EQ(config.GetServers()[0].address[0], 127);
+    EXPECT_EQ(config.GetServers()[0].address[3], 1);
+}
+
+TEST_F(GeneratedWorld, EveryLanguageHasItsTitle) {
+    DATFilePool pool;
+    ASSERT_TRUE(pool.Open(0, u"Basic.dat", false));
+    const std::u16string titles[] = {u"모르바이", u"Morvai", u"モルヴァイ", u"莫爾瓦伊"};
+    for (int index = 0; index < 4; ++index) {
+        LanguageMan language(index);
+        EXPECT_EQ(std::u16string(language.GetString(0)), titles[index]);
+        EXPECT_NE(language.GetString(92)[0], 0);
+        EXPECT_EQ(UniAPI::FromCodePage(UniAPI::ToCodePage(titles[index])), titles[index]);
+    }
+}
+
+TEST_F(GeneratedWorld, OutputIsDeterministic) {
+    const fs::path again = fs::path(dir_.Join("again"));
+    ASSERT_EQ(Generate(again), 0);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(world_)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const fs::path relative = fs::relative(entry.path(), world_);
+        EXPECT_EQ(Contents(entry.path()), Contents(again / relative)) << relative;
+    }
+    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 1);
+}

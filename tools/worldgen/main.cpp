@@ -1,0 +1,89 @@
+// worldgen OUTDIR [--port N]: writes a complete client folder (every archive of the slot table,
+// the default skin, the string table, the login-server list and the archive size list). The
+// same command always writes the same bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/DATFilePool.h"
+#include "tools/worldgen/ClientStrings.h"
+#include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/TextWriters.h"
+
+namespace fs = std::filesystem;
+using worldgen::ArchiveWriter;
+
+namespace {
+
+constexpr uint16_t kDefaultPort = 7000;
+
+std::string Utf8Name(const std::u16string& name) {
+    std::string out;
+    for (char16_t c : name) out.push_back(c == u'\\' ? '/' : static_cast<char>(c));
+    return out;
+}
+
+void WriteLocale(const fs::path& out, uint16_t port) {
+    ArchiveWriter locale;
+    // Entry 0 is the login-server list.
+    locale.Add(u"ServerList.txt", worldgen::BuildServerList({{{127, 0, 0, 1}, port}}));
+    locale.WriteTo(out / "Locale.dat");
+}
+
+// Entry numbers follow the sorted names: the size list must be entry 6 and the cursor sprite
+// entry 2, so the other names are chosen to sort around them.
+void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
+    ArchiveWriter basic;
+    basic.Add(u"Basic00.bin", {});
+    basic.Add(u"Basic01.bin", {});
+    basic.Add(u"Cursor.ypf", {});
+    basic.Add(u"Reserved03.bin", {});
+    basic.Add(u"Reserved04.bin", {});
+    basic.Add(u"Reserved05.bin", {});
+    basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
+    worldgen::StringTableWriter strings;
+    worldgen::AddClientStrings(strings);
+    basic.Add(u"Strings.txt", strings.Build());
+    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2)
+        throw std::logic_error("Basic.dat entry names no longer sort into their numbers");
+    basic.WriteTo(out / "Basic.dat");
+}
+
+void Generate(const fs::path& out, uint16_t port) {
+    fs::create_directories(out);
+    const ArchiveWriter empty;
+    std::vector<std::u16string> listed;
+    for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
+        if (file.slot == 0) continue;  // Basic.dat holds the size list, so it cannot be listed
+        if (file.name == u"Locale.dat")
+            WriteLocale(out, port);
+        else
+            empty.WriteTo(out / Utf8Name(file.name));
+        listed.push_back(file.name);
+    }
+    empty.WriteTo(out / "Skins" / "Default.skn");
+    WriteBasic(out, worldgen::SizeListOf(out, listed));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: worldgen OUTDIR [--port N]\n");
+        return 2;
+    }
+    uint16_t port = kDefaultPort;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--port") port = static_cast<uint16_t>(std::atoi(argv[i + 1]));
+    }
+    try {
+        Generate(argv[1], port);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "worldgen: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
