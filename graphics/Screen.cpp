@@ -1,3 +1,181 @@
 #include "graphics/Screen.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Error.h"
+#include "graphics/DirectX.h"
+#include "graphics/PixelMode.h"
+#include "platform/Display.h"
+#include "platform/File.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+
 DEFINE_CLASS_RECORD(Screen, LObject)
+
+namespace {
+
+constexpr uint32_t kScreenShotLimit = 10000;
+constexpr size_t kBitmapHeaderSize = 54;
+
+platform::DisplayDevice* Device() {
+    DirectX* directX = DirectX::Instance();
+    return directX ? directX->GetDirectDraw() : nullptr;
+}
+
+bool HardwareAccelerated() {
+    const Application* application = Application::Instance();
+    return application && application->IsHardwareAccelerated();
+}
+
+void Put16(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t value) {
+    Put16(at, value & 0xFFFF);
+    Put16(at + 2, value >> 16);
+}
+
+// A 16-bit bottom-up bitmap of the pixels, each written as X1R5G5B5 whatever the pixel mode.
+std::vector<uint8_t> EncodeBitmap(const uint16_t* pixels, int32_t stride, int32_t width, int32_t height) {
+    const size_t pixelBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
+    std::vector<uint8_t> file(kBitmapHeaderSize + pixelBytes, 0);
+    uint8_t* header = file.data();
+    Put16(header, 0x4D42);
+    Put32(header + 2, static_cast<uint32_t>(file.size()));
+    Put32(header + 10, kBitmapHeaderSize);
+    Put32(header + 14, 40);
+    Put32(header + 18, static_cast<uint32_t>(width));
+    Put32(header + 22, static_cast<uint32_t>(height));
+    Put16(header + 26, 1);
+    Put16(header + 28, 16);
+    uint8_t* out = file.data() + kBitmapHeaderSize;
+    for (int32_t y = height - 1; y >= 0; --y) {
+        const uint16_t* row = pixels + static_cast<size_t>(y) * stride;
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t r = 0;
+            uint8_t g = 0;
+            uint8_t b = 0;
+            PixelUnpack(row[x], &r, &g, &b);
+            Put16(out, static_cast<uint32_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)));
+            out += 2;
+        }
+    }
+    return file;
+}
+
+}  // namespace
+
+Screen::Screen(int32_t width, int32_t height, bool fullScreen)
+    : SmallDepthCanvas(width, height), fullScreen_(fullScreen) {}
+
+Screen::~Screen() { ReleaseSurfaces(); }
+
+void Screen::CreateSurfaces() {
+    surfacesCreated_ = true;
+    AcquireDisplay();
+    platform::MainWindow* window = platform::GetMainWindow();
+    int32_t result = platform::DisplayResult::Failed;
+    if (window) primary_ = platform::Presenter::Create(*window, &result);
+    if (!primary_) throw new DDError(result);
+
+    // A display layout the span routines do not know: the canvas keeps 5-5-5 pixels of its own
+    // (SmallDepthCanvas::Create asks GetPixelFormat again) and they are presented from there.
+    const int32_t kind = GetPixelFormatKind();
+    SelectPixelMode(kind == 0 ? PixelMode::Rgb555 : static_cast<uint32_t>(kind));
+    primary_->Clear();
+    SmallDepthCanvas::Create(HardwareAccelerated() ? 1 : 0);
+}
+
+void Screen::AcquireDisplay() {
+    if (!surfacesCreated_ || displayAcquired_) return;
+    displayAcquired_ = true;
+    platform::DisplayDevice* device = Device();
+    platform::MainWindow* window = platform::GetMainWindow();
+    if (!device || !window) throw new DDError(platform::DisplayResult::Failed);
+    if (const int32_t result = device->Acquire(*window); result != platform::DisplayResult::Ok)
+        throw new DDError(result);
+}
+
+void Screen::ReleaseDisplay() {
+    if (!displayAcquired_) return;
+    displayAcquired_ = false;
+    platform::DisplayDevice* device = Device();
+    platform::MainWindow* window = platform::GetMainWindow();
+    if (device && window) device->Release(*window);
+}
+
+void Screen::BeginFrame() {
+    Canvas::SetCurrent(this);
+    ResetDrawState();
+    if (!clearEachFrame_) return;
+    if (uint16_t* pixels = Lock()) {
+        std::fill_n(pixels, static_cast<size_t>(GetStride()) * static_cast<size_t>(GetHeight()), uint16_t{0});
+        Unlock();
+    }
+}
+
+void Screen::Present() {
+    RestoreIfLost();
+    if (!primary_ || !GetPixels()) return;
+    if (ArePixelsInSurface()) {
+        Surface* surface = GetSurface();
+        if (!surface || surface->IsLost()) return;
+        const platform::FrameLayout layout =
+            IsRgb555() ? platform::FrameLayout::Rgb555 : platform::FrameLayout::Rgb565;
+        primary_->Present(surface->Pixels(), surface->PitchPixels(), GetWidth(), GetHeight(), layout);
+    } else {
+        primary_->Present(GetPixels(), GetWidth(), GetWidth(), GetHeight(), platform::FrameLayout::Rgb555);
+    }
+}
+
+int32_t Screen::GetPixelFormatKind() const {
+    if (!primary_) return 0;
+    const platform::PixelMasks masks = primary_->GetPixelFormat();
+    return static_cast<int32_t>(PixelFormatKind(masks.red, masks.green, masks.blue));
+}
+
+void Screen::RestoreIfLost() {
+    if (!surfacesCreated_) return;
+    Canvas::RestoreIfLost();
+    if (primary_ && primary_->IsLost()) primary_->Restore();
+}
+
+void Screen::Release() { ReleaseSurfaces(); }
+
+void Screen::ReleaseSurfaces() {
+    primary_.reset();
+    SmallDepthCanvas::Release();
+    ReleaseDisplay();
+}
+
+void Screen::SaveScreenShot() {
+    uint16_t* pixels = Lock();
+    if (!pixels) return;
+    const std::vector<uint8_t> bitmap = EncodeBitmap(pixels, GetStride(), GetWidth(), GetHeight());
+    Unlock();
+
+    platform::CreateDirectory(u"ScreenShots");
+    for (uint32_t n = 0; n < kScreenShotLimit; ++n) {
+        const std::u16string path = platform::Format(u"ScreenShots\\MV%04u.bmp", n);
+        if (platform::FileExists(path)) continue;
+        // Created exclusively: a name taken since the look (by another copy of the program, or
+        // anything else) moves on to the next number instead of being overwritten.
+        platform::File file;
+        if (!file.Open(path, platform::File::Mode::CreateExclusive)) {
+            if (platform::LastErrorCode() == EEXIST) continue;
+            return;
+        }
+        if (file.Write(bitmap.data(), bitmap.size()) != static_cast<int64_t>(bitmap.size())) {
+            // A half-written picture is worse than none.
+            file.Close();
+            platform::DeleteFile(path);
+        }
+        return;
+    }
+}

@@ -1,26 +1,72 @@
-// The screen: the frame the panes draw into and its presentation in the main window.
+// The screen: the one canvas every frame is drawn into, and the display surfaces that show it in
+// the main window. It also writes screenshots.
+//
+// A frame reaches the window in one of two ways, chosen when the surfaces are made: the canvas's
+// surface as it stands (the display's layout is 5-6-5 or 5-5-5), or, for a display layout the
+// span routines do not know, the canvas's own 5-5-5 buffer.
 #pragma once
 
-#include "app/LObject.h"
-#include "app/Singleton.h"
+#include <cstdint>
+#include <memory>
 
-class Screen : public Singleton<Screen>, public LObject {
+#include "app/Singleton.h"
+#include "graphics/SmallDepthCanvas.h"
+
+namespace platform {
+class Presenter;
+}
+
+class Screen : public Singleton<Screen>, public SmallDepthCanvas {
 public:
     DECLARE_CLASS_RECORD()
 
-    Screen(int width, int height, bool fullScreen) : width_(width), height_(height), fullScreen_(fullScreen) {}
+    // No surfaces yet: nothing touches the display until CreateSurfaces.
+    Screen(int32_t width, int32_t height, bool fullScreen);
+    ~Screen() override;
 
-    // Made once the main window is shown.
-    void CreateSurfaces() { ready_ = true; }
-    bool IsReady() const { return ready_; }
-    void Present() {}
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
+    // Once, after the main window is shown: takes the display, makes the presentation surfaces
+    // and the canvas buffers, and publishes the pixel mode and colour key. Throws DDError*.
+    void CreateSurfaces();
+    // The canvas has its buffers; the frame tick draws only then.
+    bool IsReady() const { return GetPixels() != nullptr; }
     bool IsFullScreen() const { return fullScreen_; }
 
+    void AcquireDisplay();
+    void ReleaseDisplay();
+    bool IsDisplayAcquired() const { return displayAcquired_; }
+
+    // Makes the screen the current canvas with a fresh draw state, cleared to black when asked.
+    void BeginFrame();
+    // Shows the frame. A frame that fails is simply not shown; the next is drawn in full again.
+    void Present();
+    // Set while a view leaves parts of the screen undrawn.
+    void SetClearEachFrame(bool on) { clearEachFrame_ = on; }
+    bool GetClearEachFrame() const { return clearEachFrame_; }
+
+    // "ScreenShots\MV%04u.bmp" in the program folder, under the first free number.
+    void SaveScreenShot();
+
+    // No video capture is recorded.
+    bool IsCapturing() const { return capturing_; }
+    void StartCapture(const char16_t*) {}
+    void StopCapture() {}
+
+    // 2 for the display's 5-6-5 masks, 1 for 5-5-5, 0 for any other (or no surfaces).
+    int32_t GetPixelFormatKind() const;
+    uint32_t GetPixelFormat() override { return static_cast<uint32_t>(GetPixelFormatKind()); }
+    void RestoreIfLost() override;
+    void Release() override;
+
+    // The presentation surfaces, for tests; null before CreateSurfaces.
+    platform::Presenter* GetPresenter() const { return primary_.get(); }
+
 private:
-    int width_;
-    int height_;
+    void ReleaseSurfaces();
+
+    std::unique_ptr<platform::Presenter> primary_;
     bool fullScreen_;
-    bool ready_ = false;
+    bool displayAcquired_ = false;
+    bool surfacesCreated_ = false;
+    bool clearEachFrame_ = false;
+    bool capturing_ = false;
 };

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/File.h"
 #include "platform/Text.h"
 #include "platform/VideoDriver.h"
@@ -159,9 +160,10 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
         return nullptr;
     }
     const std::string utf8 = ToUtf8(title);
-    SDL_Window* window =
-        SDL_CreateWindow(utf8.c_str(), 0, 0, width, height,
-                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+    // On the display the display device chose (with "SecondaryMonitor", the second one).
+    const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(ChosenDisplay()));
+    SDL_Window* window = SDL_CreateWindow(utf8.c_str(), position, position, width, height,
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
     if (!window) {
         SetLastErrorCode(ENODEV);
         return nullptr;

@@ -50,7 +50,11 @@ void PaneMan::Housekeeping() {
 }
 
 void PaneMan::DrawAndPresent() {
-    if (Screen* screen = Screen::Instance()) screen->Present();
+    Screen* screen = Screen::Instance();
+    if (!screen || !screen->IsReady()) return;
+    screen->BeginFrame();
+    if (layerDrawer_) layerDrawer_(*screen);
+    screen->Present();
 }
 
 void PaneMan::HandleEvent(Event* event) {

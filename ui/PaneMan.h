@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/LObject.h"
@@ -10,6 +11,8 @@
 #include "app/Singleton.h"
 #include "app/TimerHeap.h"
 #include "app/TimerReceiver.h"
+
+class Canvas;
 
 class PaneMan : public TimerReceiver, public Singleton<PaneMan>, public LObject, public PaneManLink {
 public:
@@ -49,12 +52,18 @@ public:
     // Takes a pane that is not yet in a layer; the manager deletes it.
     void Adopt(LObject* pane) { panes_.push_back(pane); }
 
+    // Draws into the screen canvas between BeginFrame and Present, where the layers draw; for
+    // programs that draw without panes.
+    using LayerDrawer = std::function<void(Canvas& screen)>;
+    void SetLayerDrawer(LayerDrawer drawer) { layerDrawer_ = std::move(drawer); }
+
 private:
     void Housekeeping();
     void DrawAndPresent();
 
     TimerHeap timers_;
     std::vector<LObject*> panes_;
+    LayerDrawer layerDrawer_;
     uint32_t nextFrame_ = 0;
     int frameCounter_ = 0;
 };

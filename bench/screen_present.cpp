@@ -1,0 +1,80 @@
+// Showing a full 800 x 600 frame with the software renderer on the headless video driver:
+// Screen::Present into an 800 x 600 window, and scaled to the driver's 1024 x 768 desktop.
+// Targets: median under 0.5 ms unscaled, under 1 ms scaled. The 16-to-32-bit widening is
+// reported on its own (widen_ms).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "app/MainWindowProc.h"
+#include "graphics/DirectX.h"
+#include "graphics/PixelMode.h"
+#include "graphics/Screen.h"
+#include "platform/Display.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr int kFrames = 100;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void PresentFrames(benchmark::State& state, bool scaled) {
+    PixelModeScope mode(PixelMode::Unknown);
+    if (!platform::RegisterWindowClass(MainWindowProc)) {
+        state.SkipWithError("no video driver");
+        return;
+    }
+    {
+        auto directX = std::make_unique<DirectX>(0);
+        directX->Init();
+        std::unique_ptr<platform::MainWindow> window(platform::MainWindow::Create(u"bench", 800, 600, false));
+        window->Show();
+        auto screen = std::make_unique<Screen>(800, 600, true);
+        screen->CreateSurfaces();
+        if (!scaled) {
+            auto* sdlWindow = static_cast<SDL_Window*>(window->NativeWindow());
+            SDL_SetWindowFullscreen(sdlWindow, 0);
+            SDL_SetWindowSize(sdlWindow, 800, 600);
+        }
+        std::mt19937 random(7);
+        uint16_t* pixels = screen->Lock();
+        for (int i = 0; i < screen->GetStride() * 600; ++i) pixels[i] = static_cast<uint16_t>(random());
+        screen->Unlock();
+
+        std::vector<double> present;
+        std::vector<double> widen;
+        for (auto _ : state) {
+            const uint64_t widenBefore = screen->GetPresenter()->GetWidenNanoseconds();
+            const auto started = std::chrono::steady_clock::now();
+            screen->Present();
+            present.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            widen.push_back(static_cast<double>(screen->GetPresenter()->GetWidenNanoseconds() - widenBefore) / 1e6);
+        }
+        state.counters["median_ms"] = Median(present);
+        state.counters["widen_ms"] = Median(widen);
+        screen.reset();
+        directX.reset();
+    }
+    platform::UnregisterWindowClass();
+}
+
+void BM_PresentUnscaled(benchmark::State& state) { PresentFrames(state, false); }
+BENCHMARK(BM_PresentUnscaled)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_PresentScaled(benchmark::State& state) { PresentFrames(state, true); }
+BENCHMARK(BM_PresentScaled)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,258 @@
+#include "platform/Display.h"
+
+#include <SDL.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/Window.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<ReportedFormat> g_reportedFormat{ReportedFormat::Rgb565};
+std::atomic<int> g_listedDisplays{-1};
+std::atomic<int> g_chosenDisplay{0};
+
+inline uint32_t Widen565(uint32_t p) {
+    const uint32_t r = p >> 11;
+    const uint32_t g = (p >> 5) & 0x3F;
+    const uint32_t b = p & 0x1F;
+    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+inline uint32_t Widen555(uint32_t p) {
+    const uint32_t r = (p >> 10) & 0x1F;
+    const uint32_t g = (p >> 5) & 0x1F;
+    const uint32_t b = p & 0x1F;
+    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+}
+
+SDL_Window* WindowOf(MainWindow& window) { return static_cast<SDL_Window*>(window.NativeWindow()); }
+
+// Called on the thread that raises the event (the main thread, for renderer resets).
+int WatchResets(void* presenter, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<Presenter*>(presenter)->MarkLost();
+    return 1;
+}
+
+}  // namespace
+
+void WidenRow565Reference(const uint16_t* source, uint32_t* destination, int count) {
+    for (int i = 0; i < count; ++i) destination[i] = Widen565(source[i]);
+}
+
+void WidenRow555Reference(const uint16_t* source, uint32_t* destination, int count) {
+    for (int i = 0; i < count; ++i) destination[i] = Widen555(source[i]);
+}
+
+#ifdef __SSE2__
+namespace {
+
+// Eight pixels at a time: each channel widened in 16-bit lanes, then blue and green interleaved
+// with red and the opaque top byte into four 32-bit pixels per half.
+template <bool kRgb565>
+int WidenRowVector(const uint16_t* source, uint32_t* destination, int count) {
+    const __m128i five = _mm_set1_epi16(0x1F);
+    const __m128i six = _mm_set1_epi16(0x3F);
+    const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        __m128i r;
+        __m128i g;
+        if constexpr (kRgb565) {
+            r = _mm_srli_epi16(p, 11);
+            g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
+            g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+        } else {
+            r = _mm_and_si128(_mm_srli_epi16(p, 10), five);
+            g = _mm_and_si128(_mm_srli_epi16(p, 5), five);
+            g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+        }
+        const __m128i b = _mm_and_si128(p, five);
+        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        const __m128i low = _mm_or_si128(_mm_slli_epi16(g, 8), _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2)));
+        const __m128i high = _mm_or_si128(r, opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_unpacklo_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4), _mm_unpackhi_epi16(low, high));
+    }
+    return i;
+}
+
+}  // namespace
+
+void WidenRow565(const uint16_t* source, uint32_t* destination, int count) {
+    const int done = WidenRowVector<true>(source, destination, count);
+    WidenRow565Reference(source + done, destination + done, count - done);
+}
+
+void WidenRow555(const uint16_t* source, uint32_t* destination, int count) {
+    const int done = WidenRowVector<false>(source, destination, count);
+    WidenRow555Reference(source + done, destination + done, count - done);
+}
+#else
+void WidenRow565(const uint16_t* source, uint32_t* destination, int count) {
+    WidenRow565Reference(source, destination, count);
+}
+
+void WidenRow555(const uint16_t* source, uint32_t* destination, int count) {
+    WidenRow555Reference(source, destination, count);
+}
+#endif
+
+void WidenFrame(const uint16_t* source, int sourcePitch, uint32_t* destination, int destinationPitch,
+                int width, int height, FrameLayout layout) {
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* in = source + static_cast<ptrdiff_t>(y) * sourcePitch;
+        uint32_t* out = destination + static_cast<ptrdiff_t>(y) * destinationPitch;
+        if (layout == FrameLayout::Rgb565) WidenRow565(in, out, width);
+        else WidenRow555(in, out, width);
+    }
+}
+
+void SetReportedFormat(ReportedFormat format) { g_reportedFormat.store(format); }
+ReportedFormat GetReportedFormat() { return g_reportedFormat.load(); }
+
+PixelMasks MasksOf(ReportedFormat format) {
+    switch (format) {
+    case ReportedFormat::Rgb565:
+        return {0xF800, 0x07E0, 0x001F};
+    case ReportedFormat::Rgb555:
+        return {0x7C00, 0x03E0, 0x001F};
+    case ReportedFormat::Unknown:
+        break;
+    }
+    // A 4-4-4 layout: 16 bits that are neither of the two the program draws in.
+    return {0x0F00, 0x00F0, 0x000F};
+}
+
+void SetListedDisplayCount(int count) { g_listedDisplays.store(count); }
+
+std::vector<int> ListDisplays() {
+    int count = g_listedDisplays.load();
+    if (count < 0) count = SDL_WasInit(SDL_INIT_VIDEO) ? std::max(SDL_GetNumVideoDisplays(), 0) : 0;
+    std::vector<int> displays(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) displays[static_cast<size_t>(i)] = i;
+    return displays;
+}
+
+int ChosenDisplay() { return g_chosenDisplay.load(); }
+
+std::unique_ptr<DisplayDevice> DisplayDevice::Create(int display, int32_t* result) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        *result = DisplayResult::Failed;
+        return nullptr;
+    }
+    // The pane manager paces the frames; a present never waits for the retrace.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The window is minimised by the program itself when it loses the display.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    g_chosenDisplay.store(std::max(display, 0));
+    *result = DisplayResult::Ok;
+    return std::unique_ptr<DisplayDevice>(new DisplayDevice(display));
+}
+
+DisplayDevice::~DisplayDevice() {
+    if (held_ && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
+    g_chosenDisplay.store(0);
+}
+
+int32_t DisplayDevice::Acquire(MainWindow& window) {
+    SDL_Window* sdlWindow = WindowOf(window);
+    if (!sdlWindow) return DisplayResult::Failed;
+    // A display that went away since the list was made leaves the window on the primary one.
+    int target = std::max(display_, 0);
+    if (target >= SDL_GetNumVideoDisplays()) target = 0;
+    const bool fullScreen = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_GetWindowDisplayIndex(sdlWindow) != target) {
+        if (fullScreen) SDL_SetWindowFullscreen(sdlWindow, 0);
+        SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(target),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(target));
+        SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (!fullScreen) {
+        SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    held_ = true;
+    ++acquires_;
+    return DisplayResult::Ok;
+}
+
+void DisplayDevice::Release(MainWindow& window) {
+    SDL_ShowCursor(SDL_ENABLE);
+    if (SDL_Window* sdlWindow = WindowOf(window)) SDL_SetWindowFullscreen(sdlWindow, 0);
+    held_ = false;
+    ++releases_;
+}
+
+std::unique_ptr<Presenter> Presenter::Create(MainWindow& window, int32_t* result) {
+    std::unique_ptr<Presenter> presenter(new Presenter());
+    presenter->renderer_ = window.NativeRenderer();
+    presenter->width_ = window.Width();
+    presenter->height_ = window.Height();
+    if (!presenter->renderer_ || !presenter->MakeTexture()) {
+        *result = DisplayResult::Failed;
+        return nullptr;
+    }
+    SDL_AddEventWatch(WatchResets, presenter.get());
+    presenter->watching_ = true;
+    *result = DisplayResult::Ok;
+    return presenter;
+}
+
+Presenter::~Presenter() {
+    if (watching_) SDL_DelEventWatch(WatchResets, this);
+    if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
+}
+
+bool Presenter::MakeTexture() {
+    if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
+    texture_ = SDL_CreateTexture(static_cast<SDL_Renderer*>(renderer_), SDL_PIXELFORMAT_XRGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    return texture_ != nullptr;
+}
+
+int32_t Presenter::Restore() {
+    if (!MakeTexture()) return DisplayResult::Failed;
+    lost_.store(false, std::memory_order_relaxed);
+    return DisplayResult::Ok;
+}
+
+int32_t Presenter::Clear() {
+    auto* renderer = static_cast<SDL_Renderer*>(renderer_);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return DisplayResult::Ok;
+}
+
+int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
+    if (IsLost() || !texture_) return DisplayResult::Lost;
+    auto* renderer = static_cast<SDL_Renderer*>(renderer_);
+    auto* texture = static_cast<SDL_Texture*>(texture_);
+    void* memory = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &memory, &texturePitch) != 0) return DisplayResult::Failed;
+    const auto started = std::chrono::steady_clock::now();
+    const int w = std::clamp(width, 0, width_);
+    const int h = std::clamp(height, 0, height_);
+    WidenFrame(pixels, pitch, static_cast<uint32_t*>(memory), texturePitch / 4, w, h, layout);
+    widenNanoseconds_ += static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+            .count());
+    SDL_UnlockTexture(texture);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    return DisplayResult::Ok;
+}
+
+}  // namespace platform

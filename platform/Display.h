@@ -1,0 +1,134 @@
+// The display: the list of displays, the device that takes one of them for the main window, and
+// the presentation of finished 16-bit frames.
+//
+// The window runs in the desktop's own mode, scaled to its logical 800 x 600 with the aspect
+// kept, so taking the display never switches a monitor's mode. Frames are widened to 32 bits by
+// our own loop into a streaming texture: the renderers have no 16-bit texture format, and the
+// library's own conversion of one is many times slower. The renderer never waits for the
+// vertical retrace; the pane manager paces the frames.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class MainWindow;
+
+// Result codes of the display layer, in the numbering the program's display errors use.
+namespace DisplayResult {
+constexpr int32_t Ok = 0;
+constexpr int32_t Failed = static_cast<int32_t>(0x80004005u);
+constexpr int32_t Lost = static_cast<int32_t>(0x887601C2u);
+}  // namespace DisplayResult
+
+struct PixelMasks {
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+};
+
+// The layouts a frame can be handed over in.
+enum class FrameLayout { Rgb565, Rgb555 };
+
+// One row of 16-bit pixels to XRGB8888; each channel widened by repeating its top bits, so that
+// full intensity stays full (31 -> 255, 63 -> 255) and 0 stays 0.
+void WidenRow565(const uint16_t* source, uint32_t* destination, int count);
+void WidenRow555(const uint16_t* source, uint32_t* destination, int count);
+// The plain pixel-by-pixel forms the fast ones are held to.
+void WidenRow565Reference(const uint16_t* source, uint32_t* destination, int count);
+void WidenRow555Reference(const uint16_t* source, uint32_t* destination, int count);
+// Pitches in pixels.
+void WidenFrame(const uint16_t* source, int sourcePitch, uint32_t* destination, int destinationPitch,
+                int width, int height, FrameLayout layout);
+
+// What the display reports as its 16-bit format. The real one is always 5-6-5; the others exist
+// so that the program's 5-5-5 path and its path for an unknown layout can be run.
+enum class ReportedFormat { Rgb565, Rgb555, Unknown };
+void SetReportedFormat(ReportedFormat format);
+ReportedFormat GetReportedFormat();
+PixelMasks MasksOf(ReportedFormat format);
+
+// Pretends that this many displays are attached (-1: the real number).
+void SetListedDisplayCount(int count);
+// The attached displays in the system's order, by index; index 0 is the primary display.
+// Empty when the video layer is not running.
+std::vector<int> ListDisplays();
+// The display the device was made on (0 before); the main window opens there.
+int ChosenDisplay();
+
+class DisplayDevice {
+public:
+    // display: an index from ListDisplays, or -1 for the primary display. Null (with result set)
+    // when the video layer is not running.
+    static std::unique_ptr<DisplayDevice> Create(int display, int32_t* result);
+    ~DisplayDevice();
+    DisplayDevice(const DisplayDevice&) = delete;
+    DisplayDevice& operator=(const DisplayDevice&) = delete;
+
+    // -1 for the primary display.
+    int GetDisplay() const { return display_; }
+    PixelMasks GetPixelFormat() const { return MasksOf(GetReportedFormat()); }
+
+    // Puts the window full screen on the device's display and hides the system cursor.
+    int32_t Acquire(MainWindow& window);
+    // Shows the system cursor and gives the desktop back (the window leaves full screen).
+    void Release(MainWindow& window);
+    bool IsHeld() const { return held_; }
+    // How many times the display was taken and given back; for tests.
+    int GetAcquireCount() const { return acquires_; }
+    int GetReleaseCount() const { return releases_; }
+
+private:
+    explicit DisplayDevice(int display) : display_(display) {}
+
+    int display_;
+    bool held_ = false;
+    int acquires_ = 0;
+    int releases_ = 0;
+};
+
+// The frame as the main window shows it: the primary surface with its one back buffer.
+class Presenter {
+public:
+    // A presenter of the main window's logical size. Null (with result set) when no texture can
+    // be made.
+    static std::unique_ptr<Presenter> Create(MainWindow& window, int32_t* result);
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    PixelMasks GetPixelFormat() const { return MasksOf(GetReportedFormat()); }
+    // Lost when the renderer dropped its textures (a device or render-target reset).
+    bool IsLost() const { return lost_.load(std::memory_order_relaxed); }
+    int32_t Restore();
+    // What a renderer reset does; tests reach the restore path through it.
+    void MarkLost() { lost_.store(true, std::memory_order_relaxed); }
+
+    // Shows black.
+    int32_t Clear();
+    // Copies width x height pixels (pitch in pixels) to the back buffer and shows it. Lost while
+    // the texture is lost; the frame is then not shown.
+    int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+    // The time spent widening pixels over every present so far, in nanoseconds (benchmark).
+    uint64_t GetWidenNanoseconds() const { return widenNanoseconds_; }
+
+private:
+    Presenter() = default;
+    bool MakeTexture();
+
+    void* renderer_ = nullptr;
+    void* texture_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    bool watching_ = false;
+    std::atomic<bool> lost_{false};
+    uint64_t widenNanoseconds_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// The frame tick draws the layers into the screen between BeginFrame and Present, so the window
+// shows each frame; nothing is drawn while the application is inactive.
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "graphics/Canvas.h"
+#include "graphics/PixelMode.h"
+#include "graphics/Screen.h"
+#include "tests/support/DisplayRig.h"
+#include "tests/support/TempDir.h"
+#include "ui/PaneMan.h"
+
+namespace {
+
+class ClockedApp : public Application {
+public:
+    ClockedApp() : Application(nullptr, u"Zemko", u"Morvai") {}
+    void SetClock(uint32_t ms) { elapsed_ = ms; }
+};
+
+class ScreenFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rig_.Unscale();
+        panes_.SetLayerDrawer([this](Canvas& canvas) {
+            ++draws_;
+            current_ = Canvas::GetCurrent();
+            Rect r;
+            canvas.SetColor(Color{255, 0, 0, 255});
+            canvas.FillRect(&MakeRect(r, 10, 20, 30, 40));
+        });
+    }
+
+    testsupport::IsolatedXdg xdg_;
+    ClockedApp app_;
+    testsupport::DisplayRig rig_;
+    PaneMan panes_;
+    int draws_ = 0;
+    Canvas* current_ = nullptr;
+};
+
+TEST_F(ScreenFrame, ADueFrameIsDrawnIntoTheScreenAndShown) {
+    app_.SetActive(true);
+    rig_.GetScreen().SetClearEachFrame(true);
+    panes_.Tick();
+    EXPECT_EQ(draws_, 1);
+    EXPECT_EQ(current_, &rig_.GetScreen());
+    const std::vector<uint32_t> shown = rig_.ReadBack();
+    EXPECT_EQ(shown[25 * 800 + 15], 0xFFFF0000u);
+    EXPECT_EQ(shown[25 * 800 + 35], 0xFF000000u);
+    EXPECT_EQ(shown[45 * 800 + 15], 0xFF000000u);
+}
+
+TEST_F(ScreenFrame, NothingIsDrawnWhileInactive) {
+    app_.SetActive(false);
+    panes_.Tick();
+    EXPECT_EQ(draws_, 0);
+}
+
+}  // namespace
