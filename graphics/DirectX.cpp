@@ -1,6 +1,7 @@
 #include "graphics/DirectX.h"
 
 #include "app/Error.h"
+#include "graphics/Screen.h"
 #include "graphics/Surface.h"
 #include "platform/Display.h"
 
@@ -29,3 +30,15 @@ void DirectX::Init() {
 // Drawing on the primary display: the index is 0 or lies beyond the list (fewer than two
 // displays for the second one).
 bool DirectX::UsesPrimaryDisplay() const { return displayIndex_ == 0 || displayIndex_ >= devices_.size(); }
+
+void DirectX::AcquireDisplay() {
+    if (Screen* screen = Screen::Instance()) screen->AcquireDisplay();
+}
+
+void DirectX::RestoreIfLost() {
+    if (Screen* screen = Screen::Instance()) screen->RestoreIfLost();
+}
+
+void DirectX::ReleaseDisplay() {
+    if (Screen* screen = Screen::Instance()) screen->ReleaseDisplay();
+}

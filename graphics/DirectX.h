@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/DisplayLink.h"
 #include "app/LObject.h"
 #include "app/Singleton.h"
 
@@ -15,7 +16,7 @@ class DisplayDevice;
 }
 class SurfaceFactory;
 
-class DirectX : public Singleton<DirectX>, public LObject {
+class DirectX : public Singleton<DirectX>, public LObject, public DisplayLink {
 public:
     DECLARE_CLASS_RECORD()
 
@@ -26,8 +27,12 @@ public:
     void Init();
     // Null before Init. The device stays the DirectX object's.
     platform::DisplayDevice* GetDirectDraw() const { return directDraw_.get(); }
-    // True when the index is 0 or fewer than two displays are listed.
-    bool UsesPrimaryDisplay() const;
+    // Drawing on the primary display: the index is 0 or lies beyond the listed displays.
+    bool UsesPrimaryDisplay() const override;
+    // The window procedure's calls on the screen, when it exists.
+    void AcquireDisplay() override;
+    void RestoreIfLost() override;
+    void ReleaseDisplay() override;
     uint32_t GetDisplayIndex() const { return displayIndex_; }
     const std::vector<int>& GetDevices() const { return devices_; }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "app/DisplayLink.h"
 #include "app/Error.h"
 #include "graphics/DirectX.h"
 #include "graphics/PixelMode.h"
@@ -136,6 +137,20 @@ TEST(ScreenDisplay, TakingTwiceChangesTheDisplayOnceAndGivingBackTwiceOnce) {
     screen.AcquireDisplay();
     EXPECT_EQ(device.GetAcquireCount(), 2);
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+TEST(ScreenDisplay, TheWindowProcedureReachesTheScreenThroughTheDeviceList) {
+    DisplayRig rig;
+    DisplayLink* link = DisplayLink::Get();
+    ASSERT_EQ(link, &rig.GetDirectX());
+    link->ReleaseDisplay();
+    EXPECT_FALSE(rig.GetScreen().IsDisplayAcquired());
+    rig.GetScreen().GetPresenter()->MarkLost();
+    link->AcquireDisplay();
+    link->RestoreIfLost();
+    EXPECT_TRUE(rig.GetScreen().IsDisplayAcquired());
+    EXPECT_FALSE(rig.GetScreen().GetPresenter()->IsLost());
+    EXPECT_EQ(rig.GetDevice().GetAcquireCount(), 2);
 }
 
 TEST(ScreenDisplay, CapturingRecordsNothing) {
