@@ -205,7 +205,9 @@ void Thread::RemoveHandle() {
 }
 
 bool Thread::PostTo(RingBuffer& queue, const ThreadMessage& message, bool wake) {
-    State& s = *state_;
+    // Held for the call: a poster woken by the worker's end must not find its state freed.
+    const std::shared_ptr<State> keep = state_;
+    State& s = *keep;
     // Counted before the record is visible, so the worker never sees the count lag behind.
     s.pending.fetch_add(1);
     if (!queue.Put(&message)) {
@@ -231,7 +233,8 @@ bool Thread::PostIdle(uint32_t code, uintptr_t p1, uintptr_t p2, ThreadMessageRe
 }
 
 Thread::Reply* Thread::Call(uint32_t code, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) {
-    State& s = *state_;
+    const std::shared_ptr<State> keep = state_;
+    State& s = *keep;
     if (s.ended) return nullptr;
     s.replyLock.Enter();
     s.replies.push_back(std::make_unique<Reply>());
@@ -247,7 +250,8 @@ Thread::Reply* Thread::Call(uint32_t code, uintptr_t a, uintptr_t b, uintptr_t c
 }
 
 bool Thread::WaitReply(Reply* reply, uint32_t timeoutMs, uint32_t* result) {
-    State& s = *state_;
+    const std::shared_ptr<State> keep = state_;
+    State& s = *keep;
     if (!reply) return false;
     s.replyLock.Enter();
     const bool listed = std::any_of(s.replies.begin(), s.replies.end(),
@@ -333,13 +337,19 @@ uint32_t Thread::Run() {
         int result = 0;
         {
             std::unique_lock<std::mutex> lock(w.mutex);
-            w.cond.wait(lock, [&w] { return w.suspended == 0 || w.stopRequested; });
-            const auto ready = [&w] { return w.wake || w.signalled != 0 || w.stopRequested; };
-            const uint32_t timeout = s.timeout.load();
-            if (timeout == platform::kInfinite) {
-                w.cond.wait(lock, ready);
-            } else {
-                w.cond.wait_for(lock, std::chrono::milliseconds(timeout), ready);
+            // A suspended worker holds here, through wake-ups and time-outs, until resumed.
+            const auto ready = [&w] {
+                return (w.suspended == 0 && (w.wake || w.signalled != 0)) || w.stopRequested;
+            };
+            for (;;) {
+                w.cond.wait(lock, [&w] { return w.suspended == 0 || w.stopRequested; });
+                const uint32_t timeout = s.timeout.load();
+                if (timeout == platform::kInfinite) {
+                    w.cond.wait(lock, ready);
+                } else {
+                    w.cond.wait_for(lock, std::chrono::milliseconds(timeout), ready);
+                }
+                if (w.suspended == 0 || w.stopRequested) break;
             }
             if (!w.wake && !w.stopRequested && w.signalled != 0) {
                 // The lowest signalled handle wins, as with a wait for any of several handles.
@@ -378,6 +388,8 @@ uint32_t Thread::Run() {
                     OnMessage(m.code, m.p1, m.p2);
                 } else {
                     const uint32_t r = OnCall(m.code, m.p3, m.p4, m.p1, m.p2);
+                    // Once given up on, the call has been failed and its reply may be gone.
+                    if (s.abandoned) return 0;
                     s.Answer(m, r);
                 }
                 if (s.abandoned) return 0;

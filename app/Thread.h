@@ -81,7 +81,8 @@ public:
     void SetTimeout(uint32_t ms);
     // OnStart on this thread, then the worker runs.
     void Start();
-    // Suspension is cooperative: the worker holds between loop passes until resumed.
+    // Suspension is cooperative: the worker holds between loop passes until resumed (a
+    // handler that is running finishes first). Suspends nest.
     void Suspend();
     void Resume();
     // Adds a wait handle (index 1, 2, ...); null when all 16 are taken.

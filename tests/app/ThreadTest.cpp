@@ -265,6 +265,20 @@ TEST_F(ThreadTest, RecordsOfAWorkerNeverStartedAreReleased) {
     EXPECT_EQ(released, 2);
 }
 
+TEST_F(ThreadTest, SuspendedWorkerHoldsItsRecordsUntilResumed) {
+    Worker w;
+    w.SetTimeout(5);
+    w.Start();
+    w.Flush();
+    w.Suspend();
+    std::this_thread::sleep_for(20ms);  // the pass in progress ends first
+    w.Post(kRecord, 1, 0);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(w.Handled().empty());
+    w.Resume();
+    EXPECT_EQ(w.WaitHandled(1), (std::vector<uintptr_t>{1}));
+}
+
 TEST_F(ThreadTest, TimeoutWakesTheLoop) {
     Worker w;
     w.SetTimeout(5);
