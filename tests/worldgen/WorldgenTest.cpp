@@ -14,6 +14,10 @@
 #include "app/DATFilePool.h"
 #include "app/LanguageMan.h"
 #include "app/RegistryConfig.h"
+#include "graphics/Image.h"
+#include "graphics/ImageLib.h"
+#include "graphics/ImagePool.h"
+#include "graphics/YPFImages.h"
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
 #include "tests/support/TempDir.h"
@@ -103,4 +107,29 @@ TEST_F(GeneratedWorld, OutputIsDeterministic) {
         EXPECT_EQ(Contents(entry.path()), Contents(again / relative)) << relative;
     }
     EXPECT_EQ(files, DATFilePool::SlotTable().size() + 1);
+}
+
+TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {
+    DATFilePool pool;
+    for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable())
+        ASSERT_TRUE(pool.Open(file.slot, file.name, file.mapped)) << platform::ToUtf8(file.name);
+    ImagePool store([] { return 0u; });
+    ImageLib lib;
+    YPFImages* cursor = lib.GetImages(0, 2);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_GE(cursor->GetStateCount(0), 7);
+    Image* arrow = lib.GetFrameImage(YPFObject(0, 2, 0), 0);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(arrow->IsTransparentAt(0, 0));
+    for (uint32_t slot = 10; slot <= 12; ++slot) {
+        YPFImages* effects = lib.GetImages(slot, 0);
+        ASSERT_NE(effects, nullptr);
+        EXPECT_EQ(effects->GetObjectCount(), 4) << slot;
+        EXPECT_NE(lib.GetActionElemImage(YPFObject(slot, 0, 0), 0, 0), nullptr);
+    }
+    for (int slot : {14, 105}) {
+        DATFile orders;
+        orders.OpenByIndex(slot, 0);
+        EXPECT_EQ(orders.GetSize(), 4) << slot;
+    }
 }

@@ -11,6 +11,7 @@
 #include "app/DATFilePool.h"
 #include "tools/worldgen/ClientStrings.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +40,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     ArchiveWriter basic;
     basic.Add(u"Basic00.bin", {});
     basic.Add(u"Basic01.bin", {});
-    basic.Add(u"Cursor.ypf", {});
+    basic.Add(u"Cursor.ypf", worldgen::BuildCursorSprite());
     basic.Add(u"Reserved03.bin", {});
     basic.Add(u"Reserved04.bin", {});
     basic.Add(u"Reserved05.bin", {});
@@ -60,8 +61,11 @@ void Generate(const fs::path& out, uint16_t port) {
         if (file.slot == 0) continue;  // Basic.dat holds the size list, so it cannot be listed
         if (file.name == u"Locale.dat")
             WriteLocale(out, port);
-        else
-            empty.WriteTo(out / Utf8Name(file.name));
+        else {
+            ArchiveWriter archive;
+            worldgen::AddSpriteContent(file.slot, archive);
+            archive.WriteTo(out / Utf8Name(file.name));
+        }
         listed.push_back(file.name);
     }
     empty.WriteTo(out / "Skins" / "Default.skn");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/YPFWriter.h"
 
 namespace worldgen {
@@ -182,5 +183,10 @@ std::vector<uint8_t> BuildEffectSprites(int archive) {
 }
 
 std::vector<uint8_t> BuildEmptyDrawOrderTable() { return {0, 0, 0, 0}; }
+
+void AddSpriteContent(int slot, ArchiveWriter& archive) {
+    if (slot >= 10 && slot <= 12) archive.Add(u"Effect.ypf", BuildEffectSprites(slot - 10));
+    if (slot >= 14 && slot <= 105) archive.Add(u"BodyOrder.bin", BuildEmptyDrawOrderTable());
+}
 
 }  // namespace worldgen

@@ -7,6 +7,8 @@
 
 namespace worldgen {
 
+class ArchiveWriter;
+
 // Basic.dat entry 2: object 0 with the pointer shapes as states 0 to 6 (0 the arrow, 6 the
 // target cross) and the one-shot click animations as actions 1 and 3.
 std::vector<uint8_t> BuildCursorSprite();
@@ -18,5 +20,9 @@ constexpr int kEffectObjects = 4;
 
 // Entry 0 of a body archive: a draw-order table of no frames.
 std::vector<uint8_t> BuildEmptyDrawOrderTable();
+
+// Adds the sprite content of the archive in `slot` (effect and body archives) to its writer;
+// other slots get nothing here.
+void AddSpriteContent(int slot, ArchiveWriter& archive);
 
 }  // namespace worldgen
