@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frame.zHeight = h.z;
     frame.depthPos = h.depthPos;
     frame.runTablePos = h.runTablePos;
-    frame.runDataPos = h.runTablePos + 4 * frame.Height();
+    frame.runDataPos = static_cast<int32_t>(static_cast<uint32_t>(h.runTablePos) + 4u * static_cast<uint32_t>(frame.Height()));
     frame.runDataSize = h.runDataSize;
     MemorySource source(std::vector<uint8_t>(data + sizeof h, data + size));
     static uint16_t palette[256];
