@@ -55,6 +55,8 @@ void Application::Run() {
             while (platform::PeekMessage(message)) {
                 if (message.message == platform::WM_QUIT) return;
                 handler_->HandleMessage(message);
+                // Memory the record still owns was taken over by no handler.
+                platform::ReleaseMessage(message);
                 std::this_thread::yield();
             }
         }

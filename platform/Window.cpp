@@ -7,10 +7,13 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/File.h"
+#include "platform/InputTranslate.h"
+#include "platform/Locale.h"
 #include "platform/Text.h"
 #include "platform/VideoDriver.h"
 
@@ -25,6 +28,8 @@ MainWindow* g_mainWindow = nullptr;
 std::atomic<uint32_t> g_postedType{0};
 // Messages already translated and waiting for the main loop (main thread only).
 std::deque<WindowMessage> g_queue;
+// Keyboard, mouse and text input of the main window (main thread only).
+InputTranslator g_input;
 
 uint32_t PostedEventType() {
     uint32_t type = g_postedType.load();
@@ -64,9 +69,53 @@ void Enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     g_queue.push_back(record);
 }
 
+uint32_t MainWindowId() {
+    return g_mainWindow ? SDL_GetWindowID(static_cast<SDL_Window*>(g_mainWindow->NativeWindow())) : 0;
+}
+
 bool IsMainWindowEvent(const SDL_WindowEvent& event) {
-    return g_mainWindow &&
-           event.windowID == SDL_GetWindowID(static_cast<SDL_Window*>(g_mainWindow->NativeWindow()));
+    return g_mainWindow && event.windowID == MainWindowId();
+}
+
+// The window an input event belongs to; 0 when it names none.
+uint32_t InputWindowId(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    case SDL_TEXTEDITING:
+        return event.edit.windowID;
+    case SDL_TEXTEDITING_EXT:
+        return event.editExt.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    default:
+        return 0;
+    }
+}
+
+void EnqueueAll(std::vector<WindowMessage>& batch) {
+    for (WindowMessage& record : batch) g_queue.push_back(std::move(record));
+    batch.clear();
+}
+
+void TranslateInput(const SDL_Event& event) {
+    // Input of another window (the splash) is not the main window's.
+    const uint32_t window = InputWindowId(event);
+    if (window != 0 && g_mainWindow && window != MainWindowId()) {
+        if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+        return;
+    }
+    std::vector<WindowMessage> batch;
+    g_input.Translate(event, TickCount(), batch);
+    EnqueueAll(batch);
 }
 
 void Translate(const SDL_Event& event) {
@@ -101,11 +150,18 @@ void Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             Enqueue(WM_PAINT, 0, 0);
             break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Enqueue(WM_SIZE, SIZE_MINIMIZED, 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Enqueue(WM_SIZE, SIZE_RESTORED, 0);
+            break;
         default:
             break;
         }
         break;
     default:
+        TranslateInput(event);
         break;
     }
 }
@@ -123,6 +179,10 @@ void DrainQueues() {
     const uint32_t posted = g_postedType.load();
     if (posted == 0 || !SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
+    // Long compositions carry text that SDL leaves to the reader.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTEDITING_EXT, SDL_TEXTEDITING_EXT) > 0) {
+        SDL_free(event.editExt.text);
+    }
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, posted, posted) > 0) {
         auto* record = static_cast<WindowMessage*>(event.user.data1);
         if (record) {
@@ -139,8 +199,11 @@ bool RegisterWindowClass(WindowProcedure procedure) {
         g_procedure = procedure;
         return true;
     }
+    // Compositions longer than SDL's short event text arrive whole.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (!AcquireVideo()) return false;
     PostedEventType();
+    g_input = InputTranslator();
     g_procedure = procedure;
     g_registered = true;
     return true;
@@ -184,6 +247,9 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
     result->height_ = height;
     result->PresentBlack();
     g_mainWindow = result;
+    g_input.SetLogicalSize(width, height);
+    // Text input stays on for the window's whole life; the IME switch only drops compositions.
+    SDL_StartTextInput();
     return result;
 }
 
@@ -210,6 +276,10 @@ void MainWindow::Show() {
 void MainWindow::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(window_)); }
 
 void MainWindow::BringToForeground() { SDL_RaiseWindow(static_cast<SDL_Window*>(window_)); }
+
+void MainWindow::ConfineCursor(bool confine) {
+    SDL_SetWindowMouseGrab(static_cast<SDL_Window*>(window_), confine ? SDL_TRUE : SDL_FALSE);
+}
 
 void MainWindow::Minimize() { SDL_MinimizeWindow(static_cast<SDL_Window*>(window_)); }
 
@@ -295,5 +365,29 @@ bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void PostQuitMessage() { PostMessage(WM_QUIT, 0, 0); }
+
+void ReleaseMessage(WindowMessage& message) { Release(message); }
+
+void SetImeOpen(bool open) {
+    std::vector<WindowMessage> batch;
+    g_input.SetImeOpen(open, TickCount(), batch);
+    // The input method drops what it was composing, so no late result arrives.
+    if (!open && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ClearComposition();
+    EnqueueAll(batch);
+}
+
+bool IsImeOpen() { return g_input.IsImeOpen(); }
+
+std::u16string GetInputLanguageName() { return GetLanguageName(GetSystemDefaultLanguage()); }
+
+void SetMouseCapture(bool capture) {
+    if (g_mainWindow) SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+std::u16string GetKeyName(uint8_t virtualKey) {
+    const int32_t keycode = KeycodeOfVirtualKey(virtualKey);
+    if (keycode == 0) return {};
+    return FromUtf8(SDL_GetKeyName(keycode));
+}
 
 }  // namespace platform

@@ -5,21 +5,27 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 // Message numbers, as the window procedure knows them.
+constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+constexpr uint32_t WM_INPUTLANGCHANGE = 0x0051;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
 constexpr uint32_t WM_CHAR = 0x0102;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_IME_STARTCOMPOSITION = 0x010D;
+constexpr uint32_t WM_IME_ENDCOMPOSITION = 0x010E;
+constexpr uint32_t WM_IME_COMPOSITION = 0x010F;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -27,12 +33,28 @@ constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
 constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
+constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+constexpr uint32_t WM_MBUTTONUP = 0x0208;
+constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_USER = 0x0400;
 
 // WM_ACTIVATE's first parameter.
 constexpr uintptr_t WA_INACTIVE = 0;
 constexpr uintptr_t WA_ACTIVE = 1;
+// WM_SIZE's first parameter.
+constexpr uintptr_t SIZE_RESTORED = 0;
+constexpr uintptr_t SIZE_MINIMIZED = 1;
+// The buttons and keys held, in the first parameter of the mouse messages.
+constexpr uintptr_t MK_LBUTTON = 0x01;
+constexpr uintptr_t MK_RBUTTON = 0x02;
+constexpr uintptr_t MK_SHIFT = 0x04;
+constexpr uintptr_t MK_CONTROL = 0x08;
+constexpr uintptr_t MK_MBUTTON = 0x10;
+// What a WM_IME_COMPOSITION carries, in its second parameter.
+constexpr intptr_t GCS_COMPSTR = 0x0008;
+constexpr intptr_t GCS_CURSORPOS = 0x0080;
+constexpr intptr_t GCS_RESULTSTR = 0x0800;
 
 struct WindowMessage {
     uint32_t message = 0;
@@ -47,6 +69,12 @@ struct WindowMessage {
     // the record cannot be posted, or is still queued when the queue is torn down; a record that
     // was taken off the queue belongs to whoever took it.
     void (*release)(WindowMessage& message) = nullptr;
+    // WM_IME_COMPOSITION: the composition string (GCS_COMPSTR) with its cursor in UTF-16
+    // units, and the committed result string (GCS_RESULTSTR), as they were when the message
+    // was made.
+    std::u16string composition;
+    int32_t cursor = 0;
+    std::u16string result;
 };
 
 // The window procedure: gets every message the main loop dispatches, returns its result.
@@ -70,6 +98,8 @@ public:
     void Show();
     void Hide();
     void BringToForeground();
+    // Keeps the pointer inside the window (or frees it again).
+    void ConfineCursor(bool confine);
     void Minimize();
     void Restore();
     bool IsShown() const;
@@ -109,5 +139,20 @@ intptr_t DefaultWindowProcedure(WindowMessage& message);
 bool PostMessage(const WindowMessage& message);
 bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 void PostQuitMessage();
+// Frees what a record owns (its release hook), once; for whoever took the record off the queue.
+void ReleaseMessage(WindowMessage& message);
+
+// Input of the main window.
+// While the IME is closed, keys still type (text input stays on) but compositions are dropped;
+// closing it ends a composition that is shown. Open at start.
+void SetImeOpen(bool open);
+bool IsImeOpen();
+// The name of the language being typed in. Linux keyboard layouts name no language: it is the
+// English name of the locale's language ("Korean"), empty when unknown.
+std::u16string GetInputLanguageName();
+// Keeps mouse messages coming while a button is held outside the window.
+void SetMouseCapture(bool capture);
+// The keyboard's name of a virtual key ("F4", "A"), empty when it has none.
+std::u16string GetKeyName(uint8_t virtualKey);
 
 }  // namespace platform

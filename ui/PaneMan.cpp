@@ -60,4 +60,5 @@ void PaneMan::DrawAndPresent() {
 void PaneMan::HandleEvent(Event* event) {
     // No pane takes a close request yet: it quits the program.
     if (event->kind == EventKind::CloseRequest) Application::Instance()->RequestQuit();
+    event->ReleaseOwned();
 }

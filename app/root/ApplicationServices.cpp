@@ -22,7 +22,9 @@
 #include "graphics/ImagePool.h"
 #include "graphics/Screen.h"
 #include "graphics/SoundManager.h"
+#include "app/SocketLink.h"
 #include "net/PacketFactory.h"
+#include "net/Socket.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/File.h"
@@ -96,6 +98,8 @@ void Application::Init(WindowSize size) {
     CreateService<PaneMan>("PaneMan");
     CreateService<SkinMan>("SkinMan");
     CreateService<PacketFactory>("PacketFactory")->RegisterAll();
+    // The event manager makes and starts the network layer's socket thread.
+    SocketLink::SetFactory(&Socket::Create);
     CreateService<EventMan>("EventMan");
     CreateService<SoundManager>("SoundManager");
 }
