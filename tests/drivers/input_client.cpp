@@ -1,0 +1,74 @@
+// The client's start-up and main loop with a recording pane manager in front of the real one:
+// prints "ready" once start-up has ended, then one line for each key, text, IME and close event
+// the panes get ("char 0041", "keydown 73 1", "close"), as it happens.
+#include <cstdio>
+
+#include "app/Event.h"
+#include "app/PaneManLink.h"
+#include "app/root/ClientMain.h"
+#include "app/root/VexalApp.h"
+
+namespace {
+
+void PrintLine(const char* format, unsigned a = 0, unsigned b = 0) {
+    std::printf(format, a, b);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+class RecordingLink : public PaneManLink {
+public:
+    explicit RecordingLink(PaneManLink* next) : next_(next) {}
+
+    void Tick() override {
+        if (next_) next_->Tick();
+    }
+
+    void HandleEvent(Event* event) override {
+        switch (event->kind) {
+        case EventKind::KeyDown:
+            PrintLine("keydown %02x %u", event->key.key, event->key.modifiers);
+            break;
+        case EventKind::KeyUp:
+            PrintLine("keyup %02x %u", event->key.key, event->key.modifiers);
+            break;
+        case EventKind::Character:
+            for (int i = 0; i < event->key.textLength; ++i) PrintLine("char %04x", event->key.text[i]);
+            break;
+        case EventKind::CloseRequest:
+            PrintLine("close");
+            break;
+        default:
+            if (event->IsIme()) PrintLine("ime %u", event->kind);
+            break;
+        }
+        if (next_) next_->HandleEvent(event);
+    }
+
+private:
+    PaneManLink* next_;
+};
+
+class DriverApp : public VexalApp {
+public:
+    using VexalApp::VexalApp;
+
+    void Init(WindowSize size) override {
+        VexalApp::Init(size);
+        recorder_ = new RecordingLink(PaneManLink::Get());
+        PrintLine("ready");
+    }
+
+    void Shutdown() override {
+        delete recorder_;
+        recorder_ = nullptr;
+        VexalApp::Shutdown();
+    }
+
+private:
+    RecordingLink* recorder_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return ClientMain<DriverApp>(argc, argv); }
