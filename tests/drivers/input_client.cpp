@@ -27,13 +27,13 @@ public:
     void HandleEvent(Event* event) override {
         switch (event->kind) {
         case EventKind::KeyDown:
-            PrintLine("keydown %02x %u", event->key.key, event->key.modifiers);
+            PrintLine("keydown %02x %u", event->key, event->modifiers);
             break;
         case EventKind::KeyUp:
-            PrintLine("keyup %02x %u", event->key.key, event->key.modifiers);
+            PrintLine("keyup %02x %u", event->key, event->modifiers);
             break;
         case EventKind::Character:
-            for (int i = 0; i < event->key.textLength; ++i) PrintLine("char %04x", event->key.text[i]);
+            for (int i = 0; i < event->textLength; ++i) PrintLine("char %04x", event->text[i]);
             break;
         case EventKind::CloseRequest:
             PrintLine("close");

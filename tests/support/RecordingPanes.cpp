@@ -6,28 +6,20 @@ SeenEvent Snapshot(const Event& event) {
     SeenEvent seen;
     seen.kind = event.kind;
     seen.thread = std::this_thread::get_id();
-    if (event.IsMouse()) {
-        seen.y = event.mouse.y;
-        seen.x = event.mouse.x;
-        seen.modifiers = event.mouse.modifiers;
-        seen.wheelSteps = event.mouse.wheelSteps;
-        seen.time = event.mouse.time;
-    } else if (event.IsKey()) {
-        seen.key = event.key.key;
-        seen.repeat = event.key.repeat;
-        seen.modifiers = event.key.modifiers;
-        seen.text.assign(event.key.text, event.key.textLength);
-        seen.time = event.key.time;
-    } else if (event.IsIme()) {
-        seen.text.assign(event.ime.text, event.ime.textLength);
-        seen.value = event.ime.value;
-        seen.time = event.ime.time;
-    } else if (event.IsNetwork()) {
-        seen.raw = event.network.raw;
-        seen.length = event.network.length;
-        if (event.network.bytes) seen.bytes.assign(event.network.bytes, event.network.bytes + event.network.length + 1);
-        seen.packet = event.network.packet;
-    }
+    seen.y = event.y;
+    seen.x = event.x;
+    seen.modifiers = event.modifiers;
+    seen.wheelSteps = event.wheelSteps;
+    seen.key = event.key;
+    seen.repeat = event.repeat;
+    seen.text.assign(event.text, event.textLength);
+    seen.value = event.value;
+    seen.raw = event.raw;
+    seen.length = event.length;
+    // With the 0 the window procedure puts behind the bytes.
+    if (event.bytes) seen.bytes.assign(event.bytes, event.bytes + event.length + 1);
+    seen.packet = event.packet;
+    seen.time = event.time;
     return seen;
 }
 
