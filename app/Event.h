@@ -64,8 +64,6 @@ public:
     Event() = default;
     explicit Event(uint8_t eventKind) : kind(eventKind) {}
     ~Event() override { kind = EventKind::None; }
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
 
     // The kind is tested as a signed byte: None belongs to no class.
     bool IsMouse() const { return InRange(0, 7); }
