@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/FontFace.h"
+#include "graphics/Image.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t* coverage = glyph->Coverage();
         const size_t n = static_cast<size_t>(glyph->Width()) * static_cast<size_t>(glyph->Height());
         for (size_t i = 0; i < n; ++i) sum = sum + coverage[i];
+        // The glyph image the font library builds from it.
+        if (n == 0 || n > (1u << 16)) continue;
+        Image image(glyph->Width(), glyph->Height(), Image::kNoPixels);
+        image.SetAlphaFromBytes(coverage);
+        if (!image.HasValidRuns()) __builtin_trap();
     }
 
     text.push_back(0);

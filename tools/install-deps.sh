@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  libfreetype-dev fonts-dejavu-core fonts-droid-fallback
+  libfreetype-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   xvfb xdotool x11-apps imagemagick
 )
 
