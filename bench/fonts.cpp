@@ -1,6 +1,5 @@
-// Text on every frame: a 40-line chat window drawn glyph by glyph, and wrapping 500 lines.
-// The face is made by the font writer with the proportions of the test world's default face
-// (12-pixel full-width characters, 16-pixel lines).
+// Text on every frame: a 40-line chat window drawn glyph by glyph, and wrapping 500 lines,
+// with the test world's default face (the world generator is run into a temporary folder).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,31 +15,8 @@
 #include "graphics/FontImageLib.h"
 #include "graphics/ImagePool.h"
 #include "platform/Text.h"
-#include "tools/worldgen/lib/ArchiveWriter.h"
-#include "tools/worldgen/lib/FontWriter.h"
 
 namespace {
-
-worldgen::FontGlyphData Glyph(int advance, int top, int left, int width, int height) {
-    worldgen::FontGlyphData g;
-    g.advance = static_cast<int16_t>(advance);
-    g.top = static_cast<int16_t>(top);
-    g.left = static_cast<int16_t>(left);
-    g.bottom = static_cast<int16_t>(top + height);
-    g.right = static_cast<int16_t>(left + width);
-    for (int i = 0; i < width * height; ++i) g.coverage.push_back(static_cast<uint8_t>((i * 37) & 0xFF));
-    return g;
-}
-
-std::vector<uint8_t> Face() {
-    worldgen::FontFaceData face;
-    face.cellWidth = 12;
-    face.lineHeight = 16;
-    face.glyphs[' '] = Glyph(4, 0, 0, 0, 0);
-    for (char16_t c = 0x21; c <= 0x7E; ++c) face.glyphs[c] = Glyph(7, 3, 0, 6, 10);
-    for (char16_t c = 0xAC00; c < 0xAC00 + 400; ++c) face.glyphs[c] = Glyph(12, 2, 0, 11, 12);
-    return worldgen::WriteFontEntry(face);
-}
 
 std::u16string ChatLine(int n) {
     std::u16string line = u"[Player" + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)) + u"] ";
@@ -57,11 +33,12 @@ public:
     World() {
         folder_ = std::filesystem::temp_directory_path() / ("fontbench" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        worldgen::ArchiveWriter fonts;
-        for (int i = 0; i < 4; ++i) fonts.Add("Face" + std::to_string(i), Face());
-        fonts.WriteTo(folder_ / "Font.dat");
+        const auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+        const std::string command = "'" + (build / "tools" / "worldgen").string() + "' '" + folder_.string() + "'";
+        generated_ = std::system(command.c_str()) == 0;
         pool_ = std::make_unique<DATFilePool>();
-        pool_->Open(FontImageLib::kFontSlot, platform::FromUtf8((folder_ / "Font.dat").string()), true);
+        if (generated_)
+            pool_->Open(FontImageLib::kFontSlot, platform::FromUtf8((folder_ / "Font.dat").string()), true);
         images_ = std::make_unique<ImagePool>([] { return 20000u; });
         canvas_ = std::make_unique<Canvas>(800, 600);
         canvas_->Create(0);
@@ -79,9 +56,11 @@ public:
         std::filesystem::remove_all(folder_);
     }
     FontImageLib& Fonts() { return *fonts_; }
+    bool Generated() const { return generated_; }
 
 private:
     std::filesystem::path folder_;
+    bool generated_ = false;
     std::unique_ptr<DATFilePool> pool_;
     std::unique_ptr<ImagePool> images_;
     std::unique_ptr<Canvas> canvas_;
@@ -94,6 +73,7 @@ World& TheWorld() {
 }
 
 void BM_DrawChatWindow40Lines(benchmark::State& state) {
+    if (!TheWorld().Generated()) return state.SkipWithError("the world generator failed");
     FontImageLib& fonts = TheWorld().Fonts();
     std::vector<std::u16string> lines;
     for (int i = 0; i < 40; ++i) lines.push_back(ChatLine(i));
@@ -107,6 +87,7 @@ void BM_DrawChatWindow40Lines(benchmark::State& state) {
 BENCHMARK(BM_DrawChatWindow40Lines)->Unit(benchmark::kMicrosecond);
 
 void BM_WrapLines500(benchmark::State& state) {
+    if (!TheWorld().Generated()) return state.SkipWithError("the world generator failed");
     FontImageLib& fonts = TheWorld().Fonts();
     std::u16string text;
     for (int i = 0; i < 500; ++i) text += ChatLine(i) + u"\r\n";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,7 +27,8 @@ class FontWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new testsupport::TempDir();
-        const std::string command = std::string(MORVAI_WORLDGEN_PATH) + " '" + dir_->Join("client") + "' >/dev/null";
+        const auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+        const std::string command = "'" + (build / "tools" / "worldgen").string() + "' '" + dir_->Join("client") + "'";
         generated_ = std::system(command.c_str()) == 0;
     }
     static void TearDownTestSuite() {
