@@ -10,6 +10,7 @@
 
 #include "app/DATFilePool.h"
 #include "tools/worldgen/ClientStrings.h"
+#include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
@@ -34,6 +35,21 @@ void WriteLocale(const fs::path& out, uint16_t port) {
     locale.WriteTo(out / "Locale.dat");
 }
 
+std::vector<uint8_t> ClientStringTable() {
+    worldgen::StringTableWriter strings;
+    worldgen::AddClientStrings(strings);
+    return strings.Build();
+}
+
+// The faces hold every character the string table uses, whatever languages it gains.
+void WriteFonts(const fs::path& out) {
+    const std::vector<uint8_t> table = ClientStringTable();
+    std::u16string texts;
+    for (size_t i = 0; i + 1 < table.size(); i += 2)
+        texts.push_back(static_cast<char16_t>(table[i] | table[i + 1] << 8));
+    worldgen::WriteFontArchive(out / "Font.dat", texts);
+}
+
 // Entry numbers follow the sorted names: the size list must be entry 6 and the cursor sprite
 // entry 2, so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
@@ -45,9 +61,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     basic.Add(u"Reserved04.bin", {});
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
-    worldgen::StringTableWriter strings;
-    worldgen::AddClientStrings(strings);
-    basic.Add(u"Strings.txt", strings.Build());
+    basic.Add(u"Strings.txt", ClientStringTable());
     if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2)
         throw std::logic_error("Basic.dat entry names no longer sort into their numbers");
     basic.WriteTo(out / "Basic.dat");
@@ -61,6 +75,8 @@ void Generate(const fs::path& out, uint16_t port) {
         if (file.slot == 0) continue;  // Basic.dat holds the size list, so it cannot be listed
         if (file.name == u"Locale.dat")
             WriteLocale(out, port);
+        else if (file.name == u"Font.dat")
+            WriteFonts(out);
         else {
             ArchiveWriter archive;
             worldgen::AddSpriteContent(file.slot, archive);
