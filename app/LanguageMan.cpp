@@ -100,7 +100,9 @@ std::u16string LanguageMan::ReplaceMarkers(std::u16string_view text,
     std::vector<Piece> pieces{{std::u16string(text), true}};
     const std::u16string_view* arg = args.begin();
     for (size_t k = 1;; ++k, ++arg) {
-        const std::u16string marker = u"^" + platform::FromUtf8(std::to_string(k));
+        // Built by appending: GCC 12 at -O3 takes the concatenation for an overlapping copy.
+        std::u16string marker(1, u'^');
+        marker += platform::FromUtf8(std::to_string(k));
         auto piece = pieces.begin();
         size_t at = std::u16string::npos;
         for (; piece != pieces.end(); ++piece) {
