@@ -19,7 +19,9 @@
 namespace {
 
 std::u16string ChatLine(int n) {
-    std::u16string line = u"[Player" + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)) + u"] ";
+    std::u16string line(u"[Player");
+    line += static_cast<char16_t>(u'0' + n % 10);
+    line += u"] ";
     const char16_t* words[] = {u"hello", u"안녕하세요", u"anyone", u"selling", u"a", u"sword", u"가나다라", u"near", u"the", u"gate"};
     for (int i = 0; line.size() < 60; ++i) {
         line += words[(n + i * 3) % 10];
@@ -34,7 +36,13 @@ public:
         folder_ = std::filesystem::temp_directory_path() / ("fontbench" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         const auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        const std::string command = "'" + (build / "tools" / "worldgen").string() + "' '" + folder_.string() + "'";
+        // Built by appending: GCC 12 at -O3 takes a concatenation with a literal first for an
+        // overlapping copy.
+        std::string command(1, '\'');
+        command += (build / "tools" / "worldgen").string();
+        command += "' '";
+        command += folder_.string();
+        command += '\'';
         generated_ = std::system(command.c_str()) == 0;
         pool_ = std::make_unique<DATFilePool>();
         if (generated_)
@@ -90,7 +98,10 @@ void BM_WrapLines500(benchmark::State& state) {
     if (!TheWorld().Generated()) return state.SkipWithError("the world generator failed");
     FontImageLib& fonts = TheWorld().Fonts();
     std::u16string text;
-    for (int i = 0; i < 500; ++i) text += ChatLine(i) + u"\r\n";
+    for (int i = 0; i < 500; ++i) {
+        text += ChatLine(i);
+        text += u"\r\n";
+    }
     std::vector<LineSpan> lines;
     for (auto _ : state) {
         const int32_t n = fonts.WrapLines(text.c_str(), 260, &lines, 0x7FFFFFFF);
