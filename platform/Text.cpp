@@ -40,7 +40,7 @@ private:
     std::u16string& out_;
 };
 
-// The body (sign/prefix kept apart) padded to the spec's width.
+// The body (sign/prefix kept apart) padded to the field's width.
 void Emit(Output& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
           bool zeroPadAllowed) {
     const size_t len = prefix.size() + body.size();
