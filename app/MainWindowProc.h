@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-namespace platform {
-struct WindowMessage;
-}
+#include "platform/Window.h"
+
 class SPacket;
 
 intptr_t MainWindowProc(platform::WindowMessage& message);
@@ -14,11 +13,11 @@ intptr_t MainWindowProc(platform::WindowMessage& message);
 // The messages the socket thread and the system's socket notices use.
 namespace SocketMessage {
 // Second parameter's low word: FD_READ (1) or FD_CLOSE (32).
-constexpr uint32_t Notice = 0x0400;
+constexpr uint32_t Notice = platform::WM_USER;
 // First parameter: a copy of the bytes read in raw mode, second: the count read.
-constexpr uint32_t Bytes = 0x0402;
+constexpr uint32_t Bytes = platform::WM_USER + 2;
 // First parameter: one decoded server packet.
-constexpr uint32_t Packet = 0x0404;
+constexpr uint32_t Packet = platform::WM_USER + 4;
 constexpr uint32_t kRead = 1;
 constexpr uint32_t kClose = 32;
 }  // namespace SocketMessage
