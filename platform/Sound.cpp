@@ -43,6 +43,13 @@ private:
     std::deque<int16_t> queue_;
 };
 
+// Video sound waits here for the mixer. It outlives any one mixer, so a video that is still
+// open when the output closes pushes into a queue that simply fills up and drops.
+MixQueue& SharedMixQueue() {
+    static MixQueue* queue = new MixQueue();
+    return *queue;
+}
+
 MusicSource* SourceOf(SDL_RWops* rw) { return static_cast<MusicSource*>(rw->hidden.unknown.data1); }
 
 Sint64 RwSize(SDL_RWops* rw) { return SourceOf(rw)->Size(); }
@@ -80,9 +87,10 @@ SDL_RWops* MakeRw(std::unique_ptr<MusicSource> source) {
 
 class MixerDevice final : public SoundDevice {
 public:
-    MixerDevice() { Mix_SetPostMix(PostMix, this); }
+    MixerDevice() { Mix_SetPostMix(PostMix, nullptr); }
     ~MixerDevice() override {
         Mix_SetPostMix(nullptr, nullptr);
+        SharedMixQueue().Clear();
         for (int voice = 0; voice < kVoices; ++voice) ResetVoice(voice);
         CloseMusic();
         Mix_CloseAudio();
@@ -132,18 +140,16 @@ public:
     }
     void SetMusicVolume(int volume) override { Mix_VolumeMusic(volume); }
 
-    AudioSink& VideoSound() override { return videoSound_; }
+    AudioSink& VideoSound() override { return SharedMixQueue(); }
 
 private:
     static bool Valid(int voice) { return voice >= 0 && voice < kVoices; }
-    static void PostMix(void* self, Uint8* stream, int length) {
-        static_cast<MixerDevice*>(self)->videoSound_.MixInto(reinterpret_cast<int16_t*>(stream),
-                                                             static_cast<size_t>(length) / 2);
+    static void PostMix(void*, Uint8* stream, int length) {
+        SharedMixQueue().MixInto(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / 2);
     }
 
     Mix_Chunk* chunks_[kVoices] = {};
     Mix_Music* music_ = nullptr;
-    MixQueue videoSound_;
 };
 
 class OwnOutput final : public AudioSink {

@@ -53,7 +53,8 @@ public:
     virtual void CloseMusic() = 0;
     virtual void SetMusicVolume(int volume) = 0;
 
-    // Frames pushed here are added to the mixed output, so music and effects go on.
+    // Frames pushed here are added to the mixed output, so music and effects go on. The sink
+    // stays valid for the whole run, also after the device is gone.
     virtual AudioSink& VideoSound() = 0;
 };
 
