@@ -30,6 +30,8 @@ TEST(SoundOutputTest, PlaysAGeneratedEffectAndLoopsAGeneratedTune) {
     ASSERT_TRUE(pool.Open(6, platform::FromUtf8(dir.Join("Sound.dat")), true));
     ASSERT_TRUE(pool.Open(8, platform::FromUtf8(dir.Join("Music.dat")), true));
 
+    // SDL takes the dummy driver only when asked.
+    testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     std::unique_ptr<platform::SoundDevice> device = platform::OpenSoundDevice();
     ASSERT_NE(device, nullptr) << "the dummy driver opens an output";
     platform::SoundDevice* output = device.get();

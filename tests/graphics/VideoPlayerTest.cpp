@@ -156,6 +156,7 @@ TEST_F(VideoPlayerTest, EntriesThatDoNotPlayGiveTheEmptyFinishedPlayer) {
 }
 
 TEST_F(VideoPlayerTest, SoundRouteIsChosenOncePerRun) {
+    testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     VideoPlayer::ResetSoundRouteForTest();
     {
         SoundManager silent(nullptr);
