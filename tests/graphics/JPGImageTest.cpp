@@ -5,6 +5,7 @@
 
 #include "graphics/JPGImage.h"
 #include "graphics/PixelMode.h"
+#include "tests/graphics/ImageRows.h"
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/JpegWriter.h"
 
@@ -28,16 +29,6 @@ std::vector<uint8_t> BlockPicture(int width, int height, int channels) {
         }
     }
     return pixels;
-}
-
-std::vector<std::pair<int, int>> RowRuns(const Image& image, int y) {
-    std::vector<std::pair<int, int>> runs;
-    const uint8_t* run = image.GetRowTable()[y];
-    for (int sum = 0; sum < image.GetWidth(); run += 2) {
-        runs.emplace_back(RunLevel(run), RunLength(run));
-        sum += static_cast<int>(RunLength(run));
-    }
-    return runs;
 }
 
 void ExpectPixels(const JPGImage& image, const std::vector<uint8_t>& source, int channels) {
