@@ -102,7 +102,7 @@ uint32_t StackWalker::WriteFrame(char* out, size_t capacity) {
         std::string file;
         int line = 0;
         uintptr_t lineAddress = 0;
-        for (int back = 0; back < kLineSearch && back <= int(frame.pc); ++back) {
+        for (int back = 0; back < kLineSearch && uintptr_t(back) <= frame.pc; ++back) {
             if (!platform::DebugSourceLine(frame.pc - back, file, line, lineAddress)) continue;
             const uintptr_t distance = back ? uintptr_t(back) : frame.pc - back - lineAddress;
             text.Put(' ').PutAscii(file).Put(", line ").Dec(line);

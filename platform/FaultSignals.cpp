@@ -229,7 +229,7 @@ const char* SignalName(int signal) {
 }
 
 int CreateNumberedLog(const char* folder, const char* prefix, unsigned* number) {
-    char path[4096];
+    char path[4096] = {};
     char* const end = path + sizeof path - 16;
     char* p = PutText(path, end, folder);
     p = PutText(p, end, "/");
