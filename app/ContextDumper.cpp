@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-#include "app/FixedText.h"
+#include "platform/FixedText.h"
+
+using platform::FixedText;
+
 
 uint32_t ContextDumper::FlagsOf(uint32_t mode) {
     switch (mode) {

@@ -6,14 +6,16 @@
 #include "app/Application.h"
 #include "app/ContextDumper.h"
 #include "app/CrashLogSender.h"
-#include "app/FixedText.h"
 #include "app/Thread.h"
 #include "platform/File.h"
+#include "platform/FixedText.h"
 #include "platform/StackTrace.h"
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
 
 DEFINE_CLASS_RECORD(ExceptionHandler, LObject)
+
+using platform::FixedText;
 
 namespace {
 

@@ -2,7 +2,10 @@
 
 #include <string>
 
-#include "app/FixedText.h"
+#include "platform/FixedText.h"
+
+
+using platform::FixedText;
 
 namespace {
 

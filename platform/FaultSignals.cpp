@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/FixedText.h"
 #include "platform/StackTrace.h"
 
 namespace platform {
@@ -140,24 +141,6 @@ void OnFault(int signal, siginfo_t* info, void* ucontext) {
     if (!retried) raise(signal);
 }
 
-// Digits of n, at least `width` of them, into out; returns the end.
-char* PutNumber(char* out, unsigned n, int width) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + n % 10);
-        n /= 10;
-    } while (n);
-    while (count < width) digits[count++] = '0';
-    while (count) *out++ = digits[--count];
-    return out;
-}
-
-char* PutText(char* out, const char* end, const char* text) {
-    while (*text && out < end) *out++ = *text++;
-    return out;
-}
-
 }  // namespace
 
 bool InstallFaultHandler(FaultHandler handler) {
@@ -229,14 +212,15 @@ const char* SignalName(int signal) {
 }
 
 int CreateNumberedLog(const char* folder, const char* prefix, unsigned* number) {
-    char path[4096] = {};
-    char* const end = path + sizeof path - 16;
-    char* p = PutText(path, end, folder);
-    p = PutText(p, end, "/");
-    p = PutText(p, end, prefix);
-    if (p >= end) return -1;
+    char path[4096];
+    FixedText base(path, sizeof path);
+    base.Put(folder).Put('/').Put(prefix);
+    const size_t stem = base.Length();
+    // Room for the number and ".log", or the name would be cut.
+    if (stem + 9 >= sizeof path) return -1;
     for (unsigned n = 0; n < 1000; ++n) {
-        std::memcpy(PutNumber(p, n, 3), ".log", 5);
+        base.Truncate(stem);
+        base.Put(char('0' + n / 100)).Put(char('0' + n / 10 % 10)).Put(char('0' + n % 10)).Put(".log");
         const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             *number = n;
@@ -244,7 +228,8 @@ int CreateNumberedLog(const char* folder, const char* prefix, unsigned* number) 
         }
         if (errno != EEXIST) return -1;
     }
-    std::memcpy(PutNumber(p, 0, 4), ".log", 5);
+    base.Truncate(stem);
+    base.Put("0000.log");
     *number = 1000;
     return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
 }

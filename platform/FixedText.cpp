@@ -1,4 +1,6 @@
-#include "app/FixedText.h"
+#include "platform/FixedText.h"
+
+namespace platform {
 
 FixedText::FixedText(char* buffer, size_t capacity) : buffer_(buffer), capacity_(capacity) {
     if (capacity_) buffer_[0] = 0;
@@ -53,3 +55,5 @@ void FixedText::Truncate(size_t n) {
         if (capacity_) buffer_[length_] = 0;
     }
 }
+
+}  // namespace platform

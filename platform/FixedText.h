@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace platform {
+
 class FixedText {
 public:
     FixedText(char* buffer, size_t capacity);
@@ -28,3 +30,5 @@ private:
     size_t capacity_;
     size_t length_ = 0;
 };
+
+}  // namespace platform
