@@ -17,9 +17,13 @@ std::string_view BaseName(const char* path) {
     return slash == std::string_view::npos ? p : p.substr(slash + 1);
 }
 
+void PutOffset(FixedText& text, uintptr_t offset) {
+    if (offset) text.Put("()+").Dec(static_cast<int64_t>(offset)).Put(" byte(s)");
+}
+
 void PutFunction(FixedText& text, std::string_view name, uintptr_t offset) {
     text.Put(' ').PutAscii(name);
-    if (offset) text.Put("()+").Dec(static_cast<int64_t>(offset)).Put(" byte(s)");
+    PutOffset(text, offset);
 }
 
 // Sixteen bytes as hexadecimal and as characters, a wider gap after the eighth.
@@ -92,10 +96,12 @@ uint32_t StackWalker::WriteFrame(char* out, size_t capacity) {
         if (!inHandler_ && platform::DebugFunctionName(frame.pc, name, offset)) {
             PutFunction(text, name, offset);
         } else if (inModule && module.symbol) {
-            // In the handler the exported name stands as the module has it: turning it into its
-            // source form would allocate.
+            // The handler may not allocate: only the common forms of names are turned back into
+            // source form there.
             if (inHandler_) {
-                PutFunction(text, module.symbol, frame.pc - module.symbolAddress);
+                text.Put(' ');
+                platform::PutBareFunctionName(text, module.symbol);
+                PutOffset(text, frame.pc - module.symbolAddress);
             } else {
                 PutFunction(text, platform::BareFunctionName(module.symbol), frame.pc - module.symbolAddress);
             }

@@ -1,5 +1,7 @@
 #include "platform/StackTrace.h"
 
+#include "platform/FixedText.h"
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <elfutils/libdw.h>
@@ -194,6 +196,68 @@ std::string BareFunctionName(const char* symbol) {
         if (name[i] == '(' && --depth == 0) return name.substr(0, i);
     }
     return name;
+}
+
+namespace {
+
+// One mangled source name: a decimal length and that many characters.
+bool ReadSourceName(const char*& p, std::string_view& name) {
+    if (*p < '1' || *p > '9') return false;
+    size_t length = 0;
+    while (*p >= '0' && *p <= '9') {
+        length = length * 10 + size_t(*p++ - '0');
+        if (length > 4096) return false;
+    }
+    if (strnlen(p, length) < length) return false;
+    name = std::string_view(p, length);
+    p += length;
+    return true;
+}
+
+// Writes the source form of a plain or nested mangled name; false for any other form.
+bool PutDemangled(FixedText& out, const char* symbol) {
+    const char* p = symbol;
+    if (p[0] != '_' || p[1] != 'Z') return false;
+    p += 2;
+    std::string_view name;
+    if (*p != 'N') {
+        if (!ReadSourceName(p, name)) return false;
+        out.Put(name);
+        return true;
+    }
+    ++p;
+    while (*p == 'r' || *p == 'V' || *p == 'K' || *p == 'R' || *p == 'O') ++p;
+    std::string_view last;
+    bool first = true;
+    while (*p != 'E') {
+        if (!first) out.Put("::");
+        if (p[0] == 'S' && p[1] == 't') {
+            out.Put("std");
+            p += 2;
+        } else if (p[0] == 'C' && p[1] >= '1' && p[1] <= '3' && !last.empty()) {
+            out.Put(last);
+            p += 2;
+        } else if (p[0] == 'D' && p[1] >= '0' && p[1] <= '2' && !last.empty()) {
+            out.Put('~').Put(last);
+            p += 2;
+        } else if (ReadSourceName(p, name)) {
+            out.Put(name);
+            last = name;
+        } else {
+            return false;
+        }
+        first = false;
+    }
+    return !first;
+}
+
+}  // namespace
+
+void PutBareFunctionName(FixedText& out, const char* symbol) {
+    const size_t start = out.Length();
+    if (PutDemangled(out, symbol)) return;
+    out.Truncate(start);
+    out.PutAscii(symbol);
 }
 
 bool DebugFunctionName(uintptr_t address, std::string& name, uintptr_t& offset) {

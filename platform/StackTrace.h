@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class FixedText;
+
 struct StackFrame {
     // The program counter: the faulting instruction for a fault's first frame, a return
     // address for the others.
@@ -60,5 +62,9 @@ bool DebugSourceLine(uintptr_t address, std::string& file, int& line, uintptr_t&
 
 // A demangled C++ name with its parameter list and qualifiers cut off; other names unchanged.
 std::string BareFunctionName(const char* symbol);
+// The same without allocating, for the fault handler: plain and nested names ("ns::Class::f",
+// constructors and destructors) are turned back into source form; a name of any other form
+// (templates, operators) stays as the module has it.
+void PutBareFunctionName(FixedText& out, const char* symbol);
 
 }  // namespace platform
