@@ -309,6 +309,7 @@ bool Thread::WaitForStop(uint32_t ms) {
 }
 
 void Thread::ThreadProc(Thread* self, std::shared_ptr<State> state) {
+    RunStartHook();
     try {
         if (!state->abandoned) self->Run();
     } catch (Error* error) {

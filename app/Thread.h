@@ -72,6 +72,14 @@ public:
     using ErrorReporter = std::function<void(const std::u16string& text)>;
     static void SetErrorReporter(ErrorReporter reporter);
 
+    // Runs first on every worker as it starts (the crash handler gives each thread its own
+    // signal stack); null for none.
+    using StartHook = void (*)();
+    static void SetStartHook(StartHook hook) { startHook_ = hook; }
+    static void RunStartHook() {
+        if (StartHook hook = startHook_.load()) hook();
+    }
+
     explicit Thread(int32_t capacity);
     ~Thread() override;
     Thread(const Thread&) = delete;
@@ -146,4 +154,5 @@ private:
 
     std::shared_ptr<State> state_;
     std::thread worker_;
+    static inline std::atomic<StartHook> startHook_{nullptr};
 };

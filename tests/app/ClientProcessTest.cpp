@@ -25,6 +25,7 @@ protected:
             std::map<std::string, std::optional<std::string>>{
                 {"XDG_RUNTIME_DIR", dir_.Join("runtime")},
                 {"XDG_CONFIG_HOME", dir_.Join("config")},
+                {"XDG_STATE_HOME", dir_.Join("state")},
                 {"SDL_VIDEODRIVER", "dummy"},
                 {"MORVAI_MESSAGEBOX", "stderr"},
                 {"LC_ALL", "en_US.UTF-8"},

@@ -83,6 +83,7 @@ TEST(ScreenOnX, TheWindowShowsTheFramesTheClientDraws) {
                                     {"OUT", dir.Path()},
                                     {"XDG_RUNTIME_DIR", dir.Join("runtime")},
                                     {"XDG_CONFIG_HOME", dir.Join("config")},
+                                    {"XDG_STATE_HOME", dir.Join("state")},
                                     {"SDL_VIDEODRIVER", "x11"},
                                     {"MORVAI_MESSAGEBOX", "stderr"},
                                     {"LC_ALL", "C.UTF-8"},

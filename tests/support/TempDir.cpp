@@ -83,7 +83,9 @@ ScopedEnv::~ScopedEnv() {
 }
 
 IsolatedXdg::IsolatedXdg()
-    : runtime_("XDG_RUNTIME_DIR", dir_.Join("runtime")), config_("XDG_CONFIG_HOME", dir_.Join("config")) {
+    : runtime_("XDG_RUNTIME_DIR", dir_.Join("runtime")),
+      config_("XDG_CONFIG_HOME", dir_.Join("config")),
+      state_("XDG_STATE_HOME", dir_.Join("state")) {
     ::mkdir(RuntimeDir().c_str(), 0700);
     ::mkdir(ConfigDir().c_str(), 0700);
 }

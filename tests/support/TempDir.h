@@ -46,7 +46,8 @@ private:
     std::optional<std::string> old_;
 };
 
-// XDG_RUNTIME_DIR and XDG_CONFIG_HOME pointed at fresh folders inside a temporary folder.
+// XDG_RUNTIME_DIR, XDG_CONFIG_HOME and XDG_STATE_HOME (crash logs) pointed at fresh folders
+// inside a temporary folder.
 class IsolatedXdg {
 public:
     IsolatedXdg();
@@ -58,6 +59,7 @@ private:
     TempDir dir_;
     ScopedEnv runtime_;
     ScopedEnv config_;
+    ScopedEnv state_;
 };
 
 }  // namespace testsupport

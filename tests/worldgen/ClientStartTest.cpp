@@ -33,6 +33,7 @@ protected:
             (world_ / "morvai").string(), std::vector<std::string>{},
             std::map<std::string, std::optional<std::string>>{{"XDG_RUNTIME_DIR", dir_.Join("runtime")},
                                                               {"XDG_CONFIG_HOME", dir_.Join("config")},
+                                                              {"XDG_STATE_HOME", dir_.Join("state")},
                                                               {"SDL_VIDEODRIVER", "dummy"},
                                                               {"SDL_AUDIODRIVER", "dummy"},
                                                               {"MORVAI_MESSAGEBOX", "stderr"},
