@@ -98,6 +98,12 @@ void HumanImageLib::DiscardEntry(ComposedEntry* entry) {
     delete entry;
 }
 
+const HumanImageLib::ComposedEntry* HumanImageLib::FindCached(const ComposedKey& key) const {
+    for (const ComposedEntry* entry : cache_)
+        if (entry->key == key) return entry;
+    return nullptr;
+}
+
 HumanImageLib::ComposedKey HumanImageLib::KeyOf(const HumanLook& look, const YPFDrawInfo& info) {
     ComposedKey k;
     k.gender = look.gender;

@@ -91,6 +91,7 @@ public:
     // whose parts are still loading is not cached: the caller draws it once and discards it.
     ComposedEntry* GetComposedImage(const HumanLook& look, const YPFDrawInfo& info);
     size_t GetCacheCount() const { return cache_.size(); }
+    const ComposedEntry* FindCached(const ComposedKey& key) const;
     static void DiscardEntry(ComposedEntry* entry);
 
 private:

@@ -44,6 +44,11 @@ public:
     void DrawEquipImageAt(uint16_t iconId, const Rect& rect, Color color);
 
     size_t GetIconCacheCount() const { return icons_.size(); }
+    bool IsIconCached(uint16_t iconId, Color color) const {
+        for (const Entry* entry : icons_)
+            if (entry->iconId == iconId && entry->color == color) return true;
+        return false;
+    }
 
 private:
     Image* Bake(std::vector<Entry*>& cache, uint16_t iconId, Color color, bool equipment);
