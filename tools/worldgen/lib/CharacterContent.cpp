@@ -282,7 +282,11 @@ Bytes BuildMonsterSprite(uint16_t code) {
         const SourceImage img = MonsterFrame(kind, f / 2, f % 2);
         // Frame data: a byte, three values, one 6-byte entry in the first list, none in the second.
         Bytes data{0, static_cast<uint8_t>(f), 0, 2, 0, 3, 0, 1, 0, 0, 0, 1, 2, 3, 4, 5, 6};
-        body.frames.push_back(WithData(YPFFrameDesc::FromImage(img, 32, 58), data));
+        // A flat depth plane, so that the body can mark the pixels its colour layer tints.
+        YPFFrameDesc frame = WithData(YPFFrameDesc::FromImage(img, 32, 58), data);
+        frame.hasDepth = true;
+        frame.zHeight = 30;
+        body.frames.push_back(frame);
         layer.frames.push_back(YPFFrameDesc::FromImage(LayerOf(img, Rgb565(240, 240, 240)), 32, 58));
         shadow.frames.push_back(YPFFrameDesc::FromImage(ground, 20, 6));
     }
