@@ -86,7 +86,21 @@ bool HasFrames(const YPFObject& o) {
 
 }  // namespace
 
-HumanImageLib::HumanImageLib() { cache_.reserve(kCacheSize); }
+HumanImageLib::HumanImageLib() {
+    cache_.reserve(kCacheSize);
+    hashes_.reserve(kCacheSize);
+}
+
+uint64_t HumanImageLib::HashOf(const ComposedKey& k) {
+    auto colour = [](const Color& c) { return uint64_t{c.r} | uint64_t{c.g} << 8 | uint64_t{c.b} << 16 | uint64_t{c.a} << 24; };
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t v : {uint64_t{k.gender} | uint64_t{k.job} << 8 | uint64_t{k.hideArms} << 16 | uint64_t{k.body} << 24 |
+                           uint64_t{k.hair} << 40 | uint64_t{k.weapon} << 48 | uint64_t{k.shield} << 56,
+                       colour(k.bodyColor) | colour(k.hairColor) << 32, colour(k.weaponColor) | colour(k.shieldColor) << 32,
+                       uint64_t{k.direct} | uint64_t{k.frame} << 16 | uint64_t{k.action} << 32 | uint64_t{k.element} << 48})
+        h = (h ^ v) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
 
 HumanImageLib::~HumanImageLib() {
     for (ComposedEntry* entry : cache_) DiscardEntry(entry);
@@ -206,11 +220,14 @@ void HumanImageLib::GetDrawInfoRect(const HumanLook& look, const YPFDrawInfo& in
 
 HumanImageLib::ComposedEntry* HumanImageLib::GetComposedImage(const HumanLook& look, const YPFDrawInfo& info) {
     const ComposedKey key = KeyOf(look, info);
-    for (size_t i = cache_.size(); i-- > 0;) {
-        if (!(cache_[i]->key == key)) continue;
+    const uint64_t hash = HashOf(key);
+    for (size_t i = hashes_.size(); i-- > 0;) {
+        if (hashes_[i] != hash || !(cache_[i]->key == key)) continue;
         ComposedEntry* hit = cache_[i];
         cache_.erase(cache_.begin() + static_cast<ptrdiff_t>(i));
+        hashes_.erase(hashes_.begin() + static_cast<ptrdiff_t>(i));
         cache_.push_back(hit);
+        hashes_.push_back(hash);
         return hit;
     }
 
@@ -296,8 +313,10 @@ HumanImageLib::ComposedEntry* HumanImageLib::GetComposedImage(const HumanLook& l
     if (cache_.size() >= kCacheSize) {
         DiscardEntry(cache_.front());
         cache_.erase(cache_.begin());
+        hashes_.erase(hashes_.begin());
     }
     cache_.push_back(entry);
+    hashes_.push_back(hash);
     return entry;
 }
 

@@ -98,6 +98,9 @@ private:
     void DrawMonsterForm(const HumanLook& look, int32_t top, int32_t left, const YPFDrawInfo& info, bool highlight,
                          bool blink);
 
-    // Least recently used first.
+    static uint64_t HashOf(const ComposedKey& key);
+
+    // Least recently used first; hashes_[i] is the hash of cache_[i]'s key, searched first.
     std::vector<ComposedEntry*> cache_;
+    std::vector<uint64_t> hashes_;
 };
