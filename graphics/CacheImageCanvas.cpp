@@ -10,6 +10,22 @@
 
 DEFINE_CLASS_RECORD(CacheImageCanvas, Canvas)
 
+namespace {
+
+// Calls span(cy, cx, x, n, level) for every visible run of the source rectangle, with the canvas
+// row and column it lands on and the image column it starts at.
+template <typename Span>
+void ForVisibleRuns(const Image& image, const Rect* s, const Point* d, Span span) {
+    for (int32_t y = s->top; y < s->bottom; ++y) {
+        const int32_t cy = d->y + y - s->top;
+        WalkRow(image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level != 0) span(y, cy, d->x + (x - s->left), x, n, level);
+        });
+    }
+}
+
+}  // namespace
+
 CacheImageCanvas::CacheImageCanvas(int32_t width, int32_t height, Point offset) : Canvas(width, height), offset_(offset) {
     if (width_ <= 0 || height_ <= 0) {
         // Nothing to draw on: no surface, so every draw stops at the empty clip.
@@ -102,32 +118,21 @@ void CacheImageCanvas::DrawTranslucent(const Image* image, const Rect* source, c
 void CacheImageCanvas::DrawAdditive(const Image* image, const Rect* s, const Point* d) {
     if (!image->GetPixels() || !coverage_) return;
     const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
-    const int32_t imagePitch = image->GetPitch();
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            const size_t at = static_cast<size_t>(y) * imagePitch + x;
-            CacheAddSpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), image->GetPixels() + at, n,
-                         perPixel ? depthBuffer_.Data() + DepthIndex(cy, cx) : nullptr,
-                         perPixel ? image->GetDepthPlane() + at : nullptr, depthWrite_, depthOffset_);
-        });
-    }
+    ForVisibleRuns(*image, s, d, [&](int32_t y, int32_t cy, int32_t cx, int32_t x, int32_t n, uint8_t) {
+        const size_t at = static_cast<size_t>(y) * image->GetPitch() + x;
+        CacheAddSpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), image->GetPixels() + at, n,
+                     perPixel ? depthBuffer_.Data() + DepthIndex(cy, cx) : nullptr,
+                     perPixel ? image->GetDepthPlane() + at : nullptr, depthWrite_, depthOffset_);
+    });
 }
 
 void CacheImageCanvas::DrawScale(const Image* image, const Rect* s, const Point* d, bool brighten) {
     if (!coverage_) return;
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            const uint8_t* mask = maskTest_ ? maskBuffer_.Data() + DepthIndex(cy, cx) : nullptr;
-            if (brighten) CacheBrightenSpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
-            else CacheMultiplySpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
-        });
-    }
+    ForVisibleRuns(*image, s, d, [&](int32_t, int32_t cy, int32_t cx, int32_t, int32_t n, uint8_t level) {
+        const uint8_t* mask = maskTest_ ? maskBuffer_.Data() + DepthIndex(cy, cx) : nullptr;
+        if (brighten) CacheBrightenSpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
+        else CacheMultiplySpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
+    });
 }
 
 void CacheImageCanvas::DrawMultiply(const Image* image, const Rect* source, const Point* destination) {
@@ -140,34 +145,24 @@ void CacheImageCanvas::DrawBrighten(const Image* image, const Rect* source, cons
 
 void CacheImageCanvas::DrawShadow(const Image* image, const Rect* s, const Point* d) {
     if (!coverage_) return;
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            CacheShadowSpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), n, level,
-                            depthBuffer_.Data() + DepthIndex(cy, cx), depth_);
-        });
-    }
+    ForVisibleRuns(*image, s, d, [&](int32_t, int32_t cy, int32_t cx, int32_t, int32_t n, uint8_t level) {
+        CacheShadowSpan(AlphaAt(cy, cx), pixels_ + PixelIndex(cy, cx), n, level, depthBuffer_.Data() + DepthIndex(cy, cx),
+                        depth_);
+    });
 }
 
 void CacheImageCanvas::DrawColorFill(const Image* image, const Rect* s, const Point* d) {
     if (!coverage_) return;
     const uint16_t packed = PixelPack(color_.r, color_.g, color_.b);
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            uint16_t* dst = pixels_ + PixelIndex(cy, cx);
-            if (level == 31) {
-                std::fill_n(dst, n, packed);
-                std::memset(AlphaAt(cy, cx), 31, static_cast<size_t>(n));
-            } else {
-                CacheFillSpan(AlphaAt(cy, cx), dst, packed, n, level);
-            }
-        });
-    }
+    ForVisibleRuns(*image, s, d, [&](int32_t, int32_t cy, int32_t cx, int32_t, int32_t n, uint8_t level) {
+        uint16_t* dst = pixels_ + PixelIndex(cy, cx);
+        if (level == 31) {
+            std::fill_n(dst, n, packed);
+            std::memset(AlphaAt(cy, cx), 31, static_cast<size_t>(n));
+        } else {
+            CacheFillSpan(AlphaAt(cy, cx), dst, packed, n, level);
+        }
+    });
 }
 
 Image* CacheImageCanvas::ToImage() {

@@ -15,6 +15,13 @@ class CacheImageCanvas : public Canvas {
 public:
     DECLARE_CLASS_RECORD()
 
+    // The largest side the sprite libraries compose: boxes from outside data can be as wide as
+    // 16-bit coordinates reach, and a character or an item is far smaller.
+    static constexpr int32_t kMaxComposedSide = 2048;
+    static bool FitsComposition(const Rect& box) {
+        return !Rect::IsEmpty(box) && box.Width() <= kMaxComposedSide && box.Height() <= kMaxComposedSide;
+    }
+
     // A canvas of no area is allowed: it draws nothing and bakes an empty image. Throws DDError*
     // when no surface can be made.
     CacheImageCanvas(int32_t width, int32_t height, Point offset);

@@ -176,7 +176,7 @@ bool HumanImageLib::IsArmed(const HumanLook& look) { return (look.weapon != 0 ||
 
 YPFState* HumanImageLib::MakeBodyState(const HumanLook& look, uint32_t state, FunctionObject* frameListener) {
     YPFObject body;
-    if (!BodyFile(look, body)) body = YPFObject(0, 0, 0);  // a player on nothing: draws nothing
+    if (!BodyFile(look, body)) body = YPFObject(ImageLib::kSlots, 0, 0);  // a player on nothing: draws nothing
     auto* player = new YPFState(body.slot, body.entry, 0, 0, frameListener);
     player->SetState(static_cast<uint16_t>(IsMonsterForm(look) || IsArmed(look) ? state + 8 : state));
     return player;
@@ -256,8 +256,10 @@ HumanImageLib::ComposedEntry* HumanImageLib::GetComposedImage(const HumanLook& l
     auto* entry = new ComposedEntry;
     entry->key = key;
     {
-        // A missing body or an empty box composes nothing: a canvas of no area.
-        CacheImageCanvas canvas(any ? box.Width() : 0, any ? box.Height() : 0, Point{-box.top, -box.left});
+        // A missing body, an empty box or one no character could fill composes nothing: a canvas
+        // of no area.
+        const bool area = any && CacheImageCanvas::FitsComposition(box);
+        CacheImageCanvas canvas(area ? box.Width() : 0, area ? box.Height() : 0, Point{-box.top, -box.left});
         Canvas* previous = Canvas::SetCurrent(&canvas);
         canvas.SetDrawMode(DrawMode::Normal);
         canvas.SetDepthWrite(1);
@@ -265,7 +267,7 @@ HumanImageLib::ComposedEntry* HumanImageLib::GetComposedImage(const HumanLook& l
         canvas.SetDepth(0);
         uint8_t order[4];
         uint16_t frame = 0;
-        const uint32_t count = parts.hasBody && lib && BodyFrame(parts.body, info, frame)
+        const uint32_t count = area && parts.hasBody && lib && BodyFrame(parts.body, info, frame)
                                    ? (DrawOrderLib::Instance() ? DrawOrderLib::Instance()->GetOrder(
                                                                      static_cast<int32_t>(parts.body.slot), frame, order)
                                                                : 0)

@@ -54,7 +54,7 @@ Image* ItemImageLib::Bake(std::vector<Entry*>& cache, uint16_t iconId, Color col
     }
     Image* image = nullptr;
     {
-        const bool area = !Rect::IsEmpty(r);
+        const bool area = CacheImageCanvas::FitsComposition(r);
         CacheImageCanvas canvas(area ? r.Width() : 0, area ? r.Height() : 0, Point{});
         Canvas* previous = Canvas::SetCurrent(&canvas);
         canvas.SetDrawMode(DrawMode::Normal);

@@ -58,7 +58,7 @@ bool MonsterImageLib::SpriteOf(const MonsterLook& look, YPFObject& out, uint16_t
 
 YPFState* MonsterImageLib::CreateState(const MonsterLook& look, uint32_t direction, FunctionObject* frameListener) {
     YPFObject o;
-    if (!SpriteOf(look, o)) o = YPFObject(0, 0, 0);  // a player on nothing: draws nothing
+    if (!SpriteOf(look, o)) o = YPFObject(ImageLib::kSlots, 0, 0);  // a player on nothing: draws nothing
     auto* player = new YPFState(o.slot, o.entry, 0, 0, frameListener);
     player->SetState(static_cast<uint16_t>(8 + direction));
     return player;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "graphics/ByteSource.h"
 #include "graphics/DataBlock.h"
 #include "graphics/InventoryEntry.h"
 #include "graphics/MonsterLook.h"
@@ -301,6 +302,25 @@ TEST(LookRecords, MonsterLookEquality) {
     b.bodyColor.a = 0;
     a.lastingEffect = 12;
     EXPECT_FALSE(a == b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreviewSprites, BaseFrameStatesAndHairShapes) {
+    for (auto [sex, base] : {std::pair{0, 15}, {1, 13}}) {
+        YPFImages images;
+        ASSERT_TRUE(images.Parse(std::make_unique<MemorySource>(worldgen::BuildPreviewSprite(sex))));
+        EXPECT_EQ(images.GetFrameCount(0), base + 1);
+        EXPECT_EQ(images.GetStateCount(0), 2);
+        uint16_t frame = 0;
+        images.GetStateElem(0, 1, 0, &frame, nullptr, nullptr, nullptr);
+        EXPECT_EQ(frame, base);
+        EXPECT_GT(images.GetActionElemCount(0, 1), 1);
+        EXPECT_EQ(images.GetFrameCount(1), 4);
+        EXPECT_EQ(images.GetFrameCount(2), 4);
+    }
 }
 
 }  // namespace

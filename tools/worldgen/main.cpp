@@ -63,7 +63,10 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
     basic.Add(u"Strings.txt", ClientStringTable());
-    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2)
+    worldgen::AddPreviewEntries(basic);
+    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2 ||
+        basic.EntryNumber(worldgen::kMalePreviewName) != worldgen::kMalePreviewEntry ||
+        basic.EntryNumber(worldgen::kFemalePreviewName) != worldgen::kFemalePreviewEntry)
         throw std::logic_error("Basic.dat entry names no longer sort into their numbers");
     basic.WriteTo(out / "Basic.dat");
 }

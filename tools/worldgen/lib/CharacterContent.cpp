@@ -444,6 +444,44 @@ std::vector<Bytes> BuildIconEntries() {
     return entries;
 }
 
+const char* const kMalePreviewName = "X15Preview.ypf";
+const char* const kFemalePreviewName = "X29Preview.ypf";
+
+Bytes BuildPreviewSprite(int sex) {
+    const int base = sex == 0 ? 15 : 13;
+    YPFFileDesc file;
+    file.objects.resize(3);
+    YPFObjectDesc &figure = file.objects[0], &hairs = file.objects[1], &layers = file.objects[2];
+    for (int f = 0; f <= base; ++f) {
+        SourceImage img = BodyFrame(sex, 0, 2, f == base ? 0 : f % 3);
+        Paint p{img};
+        p.Ellipse(kW / 2.0, kFoot - 46, 8, 9, Rgb565(240, 196, 150));
+        figure.frames.push_back(YPFFrameDesc::FromImage(img, kW / 2, kFoot));
+    }
+    for (uint16_t s = 0; s < 2; ++s) figure.states.emplace_back().elems = {{1, 0, 100, static_cast<uint16_t>(base), 0, {}}};
+    figure.actions.push_back({{}, {}, {{static_cast<uint16_t>(base), 100, {}}}});
+    figure.actions.push_back({{}, {}, {{0, 80, {}}, {1, 80, {}}, {static_cast<uint16_t>(base), 80, {}}}});
+    for (int hair = 0; hair < 4; ++hair) {
+        SourceImage head = HeadFrame(sex, hair, 2, 0);
+        // Only the hair: the face belongs to the figure.
+        const SourceImage shape = LayerOf(head, Rgb565(224, 224, 224));
+        SourceImage coloured = shape;
+        for (size_t i = 0; i < coloured.colour.size(); ++i) coloured.colour[i] = Rgb565(224, 224, 224);
+        hairs.frames.push_back(YPFFrameDesc::FromImage(coloured, kW / 2, kFoot));
+        layers.frames.push_back(YPFFrameDesc::FromImage(shape, kW / 2, kFoot));
+    }
+    return file.Build();
+}
+
+void AddPreviewEntries(ArchiveWriter& basic) {
+    for (int i = 8; i < kFemalePreviewEntry; ++i) {
+        if (i == kMalePreviewEntry) continue;
+        basic.Add((i < 10 ? "X0" : "X") + std::to_string(i) + ".bin", {});
+    }
+    basic.Add(kMalePreviewName, BuildPreviewSprite(0));
+    basic.Add(kFemalePreviewName, BuildPreviewSprite(1));
+}
+
 void AddLookContent(int slot, ArchiveWriter& archive) {
     const int sexBase[2] = {14, 60}, headBase[2] = {106, 121};
     for (int sex = 0; sex < 2; ++sex) {

@@ -45,6 +45,17 @@ std::vector<Bytes> BuildWorldEntries();
 // Icon.dat entries 0 to 4: ground pictures, icons, icon tints, equipment, equipment tints.
 std::vector<Bytes> BuildIconEntries();
 
+// Basic.dat entries 15 (male) and 29 (female), the appearance preview: object 0 a figure whose
+// frame 15 (13 for the female one) is the preview's base, states 0 and 1, a short action 1;
+// object 1 four hair shapes; object 2 their colour layers.
+Bytes BuildPreviewSprite(int sex);
+constexpr int kMalePreviewEntry = 15;
+constexpr int kFemalePreviewEntry = 29;
+// Adds the two previews to Basic.dat with fillers, so that they sort into their numbers.
+void AddPreviewEntries(ArchiveWriter& basic);
+extern const char* const kMalePreviewName;
+extern const char* const kFemalePreviewName;
+
 // Adds this content to the archive of `slot` (after the other sprite content, replacing the
 // empty draw-order tables of the bodies it makes).
 void AddLookContent(int slot, ArchiveWriter& archive);
