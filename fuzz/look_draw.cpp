@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lib.InstallImages(15, 1, Parse(file));
         lib.InstallImages(61, 1, Parse(file));
         lib.InstallImages(215, 0, Parse(file));
-        lib.InstallImages(201, 0, Parse(file));
-        lib.InstallImages(201, 2, Parse(file));
+        // Every entry of a slot the libraries reach is installed: there are no archives here.
+        for (uint32_t entry = 0; entry < 4; ++entry) lib.InstallImages(201, entry, Parse(file));
         lib.InstallImages(2, 1, Parse(file));
+        lib.InstallImages(2, 2, Parse(file));
         lib.InstallImages(106, 0, Parse(Head()));
         HumanImageLib humans;
         MonsterImageLib monsters;
