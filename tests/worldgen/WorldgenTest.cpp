@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/DATFile.h"
 #include "app/DATFileContainer.h"
@@ -21,6 +22,7 @@
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
 #include "tests/support/TempDir.h"
+#include "tools/worldgen/lib/CharacterContent.h"
 
 namespace fs = std::filesystem;
 
@@ -128,9 +130,10 @@ TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {
         EXPECT_EQ(effects->GetObjectCount(), 4) << slot;
         EXPECT_NE(lib.GetActionElemImage(YPFObject(slot, 0, 0), 0, 0), nullptr);
     }
-    for (int slot : {14, 105}) {
+    // The generated bodies have a draw order per frame; the others an empty table.
+    for (auto [slot, size] : {std::pair{14, worldgen::BuildDrawOrderTable().size()}, {105, size_t{4}}}) {
         DATFile orders;
         orders.OpenByIndex(slot, 0);
-        EXPECT_EQ(orders.GetSize(), 4) << slot;
+        EXPECT_EQ(orders.GetSize(), static_cast<int32_t>(size)) << slot;
     }
 }

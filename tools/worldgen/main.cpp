@@ -12,6 +12,7 @@
 #include "tools/worldgen/ClientStrings.h"
 #include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/MediaContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
@@ -63,7 +64,10 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
     basic.Add(u"Strings.txt", ClientStringTable());
-    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2)
+    worldgen::AddPreviewEntries(basic);
+    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2 ||
+        basic.EntryNumber(worldgen::kMalePreviewName) != worldgen::kMalePreviewEntry ||
+        basic.EntryNumber(worldgen::kFemalePreviewName) != worldgen::kFemalePreviewEntry)
         throw std::logic_error("Basic.dat entry names no longer sort into their numbers");
     basic.WriteTo(out / "Basic.dat");
 }
@@ -82,6 +86,7 @@ void Generate(const fs::path& out, uint16_t port) {
             ArchiveWriter archive;
             worldgen::AddSpriteContent(file.slot, archive);
             worldgen::AddMediaContent(file.slot, archive);
+            worldgen::AddLookContent(file.slot, archive);
             archive.WriteTo(out / Utf8Name(file.name));
         }
         listed.push_back(file.name);
