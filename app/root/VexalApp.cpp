@@ -8,7 +8,6 @@
 #include "dialogs/web/ShowAdBanner.h"
 #include "frontend/ConnectPane.h"
 #include "frontend/LogoPane.h"
-#include "graphics/Cursor.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
 #include "graphics/HumanImageLib.h"
@@ -18,6 +17,7 @@
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
 #include "platform/Window.h"
+#include "ui/Cursor.h"
 #include "ui/IMEPane.h"
 
 namespace {
@@ -66,6 +66,8 @@ void VexalApp::Init(WindowSize size) {
 }
 
 void VexalApp::Shutdown() {
+    // Front-end panes close through the bin, which the application's shutdown empties.
+    if (LogoPane* logo = LogoPane::Instance()) logo->Close();
     DeleteService<IMEPane>("IMEPane");
     DeleteService<Cursor>("Cursor");
     DeleteService<MetaDataMan>("MetaDataMan");

@@ -17,7 +17,7 @@
 #include "app/RegistryConfig.h"
 #include "app/root/StartupTrace.h"
 #include "app/root/VexalApp.h"
-#include "graphics/Cursor.h"
+#include "ui/Cursor.h"
 #include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
