@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/Event.h"
-#include "app/root/ClientMain.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
 #include "ui/Pane.h"
 
