@@ -74,14 +74,14 @@ TEST_F(ScreenDimmerTest, FlagsChooseWhatIsSwallowed) {
 }
 
 TEST_F(ScreenDimmerTest, TimesOutOnceAndClosesItself) {
-    ScreenDimmer* dimmer = Make(100);
+    Make(100);
     TickAt(99);
     EXPECT_EQ(calls_, 0);
     TickAt(100);
     EXPECT_EQ(calls_, 1);
     EXPECT_EQ(deleted_, 1);
-    EXPECT_FALSE(dimmer->IsRegistered());
-    TickAt(200);  // deleted by the bin
+    EXPECT_EQ(manager_.GetLayer(ScreenDimmer::kLayer).GetNodeCount(), 2);  // the node is free
+    TickAt(200);
     EXPECT_EQ(calls_, 1);
 }
 
