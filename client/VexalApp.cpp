@@ -11,7 +11,6 @@
 #include "dialogs/web/ShowAdBanner.h"
 #include "frontend/ConnectPane.h"
 #include "frontend/LogoPane.h"
-#include "graphics/Cursor.h"
 #include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
@@ -28,6 +27,7 @@
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
 #include "platform/Window.h"
+#include "ui/Cursor.h"
 #include "ui/IMEPane.h"
 #include "ui/PaneMan.h"
 #include "ui/SkinMan.h"
@@ -78,6 +78,8 @@ void VexalApp::Init(WindowSize size) {
 }
 
 void VexalApp::Shutdown() {
+    // Front-end panes close through the bin, which the application's shutdown empties.
+    if (LogoPane* logo = LogoPane::Instance()) logo->Close();
     DeleteService<IMEPane>("IMEPane");
     DeleteService<Cursor>("Cursor");
     DeleteService<MetaDataMan>("MetaDataMan");

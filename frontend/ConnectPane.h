@@ -2,11 +2,13 @@
 // text while the splash is still shown, then opens the main window and the logo pane.
 #pragma once
 
-#include "app/LObject.h"
+#include "ui/Pane.h"
 
-class ConnectPane : public LObject {
+class ConnectPane : public Pane {
 public:
     DECLARE_CLASS_RECORD()
+
+    static constexpr int32_t kLayer = 2;
 
     ConnectPane();
 
