@@ -187,7 +187,7 @@ void ControlPane::NotifyValueChange(int32_t oldValue, int32_t newValue, int32_t 
 
 void ControlPane::BeforeClick(int32_t) {}
 
-bool ControlPane::TakesOtherButton(uint8_t kind, bool captured, bool overPart) {
+bool TakesOtherButton(uint8_t kind, bool captured, bool overPart) {
     switch (kind) {
     case EventKind::RightButtonDown:
         return captured;

@@ -97,9 +97,6 @@ protected:
     // How a part looks, as sprites number their frames: 0 normal, 1 hover, 2 pressed,
     // 3 disabled (the whole control).
     int32_t LookOf(int32_t part) const;
-    // Right down is taken while captured (a right click during a left press is swallowed);
-    // right double click, right up and the wheel while over a part; nothing else.
-    static bool TakesOtherButton(uint8_t kind, bool captured, bool overPart);
     bool IsCaptured() const { return GetFocusPart() != -1; }
     static void SetNormalCursor();
     // Sprite look-ups that tolerate a missing image library or sprite: an empty box, no image,
@@ -126,6 +123,10 @@ protected:
     int32_t pressed_ = -1;
     char16_t toolTip_[kToolTipCapacity] = {};
 };
+
+// Right down is taken while captured (a right click during a left press is swallowed); right
+// double click, right up and the wheel while over a part; nothing else.
+bool TakesOtherButton(uint8_t kind, bool captured, bool overPart);
 
 // Where the mouse is in the pane's own coordinates; false when the pane is not in its layer.
 bool GetLocalMousePosition(const Pane* pane, Point* out);
