@@ -43,7 +43,8 @@ void VariableWidthControlPane::SetText(const char16_t* text, const Color* colour
 
 VariableWidthControlPane::Layout VariableWidthControlPane::Measure(int32_t left) const {
     // Skins are outside input: a missing piece counts as 0 pixels wide, and a middle piece
-    // without width is drawn once (as nothing) instead of being divided by.
+    // without width is not divided by: the space between the caps is then the text's (with half
+    // a cell on each side, where the text starts), so the text stays visible.
     const bool hasImage = image_.slot != kNoImageSlot;
     const int32_t leftW = hasImage ? WidthOf(FrameImage(image_, 0)) : 0;
     const int32_t midW = hasImage ? WidthOf(FrameImage(image_, 1)) : 0;
@@ -55,7 +56,14 @@ VariableWidthControlPane::Layout VariableWidthControlPane::Measure(int32_t left)
     l.middleCount = midW > 0 ? textWidth / midW + 1 : 1;
     l.labelLeft = left - ((l.middleCount - 1) * midW) / 2;
     l.middleLeft = l.labelLeft + leftW;
-    l.middleRight = l.middleLeft + l.middleCount * midW;
+    if (midW > 0) {
+        l.middleRight = l.middleLeft + l.middleCount * midW;
+    } else {
+        uint16_t cellWidth = 0;
+        uint16_t cellHeight = 0;
+        if (fonts) fonts->GetCellSize(&cellWidth, &cellHeight);
+        l.middleRight = l.middleLeft + textWidth + cellWidth;
+    }
     l.labelRight = l.middleRight + rightW;
     int16_t shift = 0;
     if (anchor == kKeepLeftEdge && l.labelLeft < 0) {

@@ -41,11 +41,11 @@ std::vector<uint8_t> FourStateSprite() {
 }
 
 std::vector<uint8_t> IconSprite() {
-    SourceImage image(10, 10, 31, Colour(kIcon, 0));
-    for (int32_t y = 0; y < 10; ++y)
-        for (int32_t x = 0; x < 5; ++x) image.Alpha(x, y) = 0;
+    SourceImage image(20, 20, 31, Colour(kIcon, 0));
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 10; ++x) image.Alpha(x, y) = 0;
     YPFFileDesc file;
-    file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(image, 20, 10));
+    file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(image, 5, 3));
     return file.Build();
 }
 

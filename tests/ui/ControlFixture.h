@@ -43,7 +43,7 @@ enum Sprite : uint32_t {
     kRadio = 4,      // 8 frames 10 x 10, frame 5 14 x 12
     kSlider = 5,     // 0, 1 track 4 x 6; 2..9 arrows 10 x 10; 10..13 thumb 8 x 12
     kBar = 6,        // frame 0 100 x 20
-    kIcon = 7,       // frame 0 10 x 10, left half transparent, anchored at (20, 10)
+    kIcon = 7,       // frame 0 20 x 20, left half transparent, anchored at (5, 3)
     kLabel = 8,      // 0 left cap 5 x 12, 1 middle 10 x 12, 2 right cap 6 x 12
     kThinLabel = 9,  // as kLabel with a middle piece 0 pixels wide
     kFrame = 10,     // nine 4 x 4 pieces
