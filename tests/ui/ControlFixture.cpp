@@ -148,7 +148,7 @@ ControlFixture::ControlFixture() {
     previousCanvas = Canvas::SetCurrent(canvas.get());
 
     Rect r;
-    dialog.Register(&MakeRect(r, kDialogLeft, kDialogTop, kDialogLeft + 300, kDialogTop + 200), nullptr, nullptr, 2);
+    dialog.Register(&MakeRect(r, kDialogLeft, kDialogTop, kDialogLeft + 600, kDialogTop + 500), nullptr, nullptr, 2);
 }
 
 ControlFixture::~ControlFixture() {
