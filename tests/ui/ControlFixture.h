@@ -35,6 +35,14 @@ namespace controltest {
 
 using Log = std::vector<std::string>;
 
+constexpr uint8_t kMove = EventKind::MouseMove;
+constexpr uint8_t kDown = EventKind::LeftButtonDown;
+constexpr uint8_t kDouble = EventKind::LeftButtonDoubleClick;
+constexpr uint8_t kUp = EventKind::LeftButtonUp;
+constexpr uint8_t kRightDown = EventKind::RightButtonDown;
+constexpr uint8_t kRightUp = EventKind::RightButtonUp;
+constexpr uint8_t kWheel = EventKind::Wheel;
+
 // The sprites, by entry of the test archive in slot 0.
 enum Sprite : uint32_t {
     kButton = 1,     // 4 frames 20 x 10

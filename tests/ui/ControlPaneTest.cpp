@@ -15,15 +15,7 @@
 
 namespace {
 
-using controltest::ControlFixture;
-using controltest::Log;
-constexpr uint8_t kMove = EventKind::MouseMove;
-constexpr uint8_t kDown = EventKind::LeftButtonDown;
-constexpr uint8_t kDouble = EventKind::LeftButtonDoubleClick;
-constexpr uint8_t kUp = EventKind::LeftButtonUp;
-constexpr uint8_t kRightDown = EventKind::RightButtonDown;
-constexpr uint8_t kRightUp = EventKind::RightButtonUp;
-constexpr uint8_t kWheel = EventKind::Wheel;
+using namespace controltest;
 
 // A control that logs the SetValue calls the bounds make.
 class ValueLog : public ControlPane {

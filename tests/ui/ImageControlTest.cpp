@@ -14,15 +14,8 @@
 
 namespace {
 
-using controltest::Colour;
-using controltest::ControlFixture;
-using controltest::Log;
+using namespace controltest;
 
-constexpr uint8_t kMove = EventKind::MouseMove;
-constexpr uint8_t kDown = EventKind::LeftButtonDown;
-constexpr uint8_t kUp = EventKind::LeftButtonUp;
-constexpr uint8_t kRightDown = EventKind::RightButtonDown;
-constexpr uint8_t kWheel = EventKind::Wheel;
 
 // The icon control covers screen rows and columns 110..129; its picture's left five columns
 // (screen 110..114) are transparent, the rest opaque down to row 126.

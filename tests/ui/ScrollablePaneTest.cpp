@@ -16,13 +16,8 @@
 
 namespace {
 
-using controltest::ControlFixture;
-using controltest::Log;
+using namespace controltest;
 
-constexpr uint8_t kMove = EventKind::MouseMove;
-constexpr uint8_t kDown = EventKind::LeftButtonDown;
-constexpr uint8_t kUp = EventKind::LeftButtonUp;
-constexpr uint8_t kWheel = EventKind::Wheel;
 constexpr int32_t kRow = 20;
 
 Rect ParentRect(const Pane& pane) {

@@ -12,13 +12,8 @@
 
 namespace {
 
-using controltest::Colour;
-using controltest::ControlFixture;
-using controltest::Log;
+using namespace controltest;
 
-constexpr uint8_t kMove = EventKind::MouseMove;
-constexpr uint8_t kDown = EventKind::LeftButtonDown;
-constexpr uint8_t kUp = EventKind::LeftButtonUp;
 constexpr uint8_t kWait = 200;  // advance the clock by `ms`
 
 // One step of a timed sequence and what it adds to the observer's log.
