@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tools/worldgen/ClientStrings.h"
 #include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
 
@@ -50,8 +52,8 @@ void WriteFonts(const fs::path& out) {
     worldgen::WriteFontArchive(out / "Font.dat", texts);
 }
 
-// Entry numbers follow the sorted names: the size list must be entry 6 and the cursor sprite
-// entry 2, so the other names are chosen to sort around them.
+// Entry numbers follow the sorted names: the size list must be entry 6, the cursor sprite entry 2
+// and the default scroll-bar sprite entry 22, so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
     basic.Add(u"Basic00.bin", {});
@@ -62,7 +64,23 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
     basic.Add(u"Strings.txt", ClientStringTable());
-    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2)
+    // From entry 8 on, "UI" and the entry number sort after "Strings.txt" in number order; the
+    // numbers between get empty fillers so that every entry keeps its number.
+    const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
+        {worldgen::kScrollBarEntry, {"ScrollBar.ypf", worldgen::BuildScrollBarSprite()}},
+    };
+    for (int number = 8; number <= numbered.rbegin()->first; ++number) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "UI%02d", number);
+        const auto found = numbered.find(number);
+        if (found == numbered.end()) {
+            basic.Add(std::string(prefix) + "Free.bin", {});
+        } else {
+            basic.Add(prefix + found->second.first, found->second.second);
+        }
+    }
+    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2 ||
+        basic.EntryNumber("UI22ScrollBar.ypf") != worldgen::kScrollBarEntry)
         throw std::logic_error("Basic.dat entry names no longer sort into their numbers");
     basic.WriteTo(out / "Basic.dat");
 }
