@@ -1,6 +1,7 @@
 #include "app/Thread.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -179,7 +180,8 @@ TEST_F(ThreadTest, FullQueueBlocksThePosterUntilThereIsRoom) {
         w.Post(kRecord, 3, 0);
         posted = true;
     });
-    std::this_thread::sleep_for(50ms);
+    // The poster counts its record before it waits for room: three counted, two queued.
+    while (w.GetPendingCount() < 3) std::this_thread::yield();
     EXPECT_FALSE(posted);
     w.release->Set();
     poster.join();
@@ -213,15 +215,55 @@ TEST_F(ThreadTest, StopWakesAWorkerBlockedInItsOwnWait) {
     EXPECT_TRUE(w.HasEnded());
 }
 
-TEST_F(ThreadTest, StopGivesUpOnAWorkerThatDoesNotEnd) {
+// A handler that ignores the stop keeps the object alive: Stop reports it and joins, however
+// late the handler returns.
+TEST_F(ThreadTest, StopWaitsForAWorkerPastItsTimeOutAndReportsIt) {
     Worker w;
     StartBlocked(w);
     w.Post(kRecord, 1, 0, CountRelease);
-    w.Stop(20);
+    std::atomic<bool> overdue{false};
+    std::thread releaser([&] {
+        while (!w.IsStopRequested()) std::this_thread::yield();
+        std::this_thread::sleep_for(50ms);  // well past the time-out below
+        overdue = true;
+        w.release->Set();
+    });
+    testing::internal::CaptureStderr();
+    w.Stop(5);
+    const std::string said = testing::internal::GetCapturedStderr();
+    releaser.join();
+    EXPECT_TRUE(overdue) << "Stop returned while the handler was still running";
     EXPECT_TRUE(w.HasEnded());
     EXPECT_EQ(released, 1);
-    // The detached worker still owns its state; letting it go must touch nothing freed.
-    w.release->Set();
+    EXPECT_NE(said.find("has not ended"), std::string::npos) << said;
+}
+
+// A handler waiting on descriptors ends its wait on the stop descriptor.
+TEST_F(ThreadTest, StopDescriptorEndsAPollInAHandler) {
+    class PollWorker : public Thread {
+    public:
+        PollWorker() : Thread(4) {}
+        ~PollWorker() override { Stop(5000); }
+        using Thread::GetStopFd;
+        platform::Event polling{true, false};
+        std::atomic<int> revents{0};
+
+    protected:
+        void OnMessage(uint32_t, uintptr_t, uintptr_t) override {
+            pollfd fd{GetStopFd(), POLLIN, 0};
+            polling.Set();
+            while (poll(&fd, 1, -1) < 0) {
+            }
+            revents = fd.revents;
+        }
+    };
+    PollWorker w;
+    ASSERT_GE(w.GetStopFd(), 0);
+    w.Start();
+    w.Post(kRecord, 0, 0);
+    ASSERT_TRUE(w.polling.Wait(5000));
+    w.Stop(5000);
+    EXPECT_TRUE(w.revents & POLLIN);
 }
 
 TEST_F(ThreadTest, DeadWorkerDropsPostsAndFailsCallsAtOnce) {
