@@ -1,4 +1,6 @@
 // The crash handler: catches faults and writes the crash report.
+// A stand-in until the crash handler is built: it has the service's place in the start-up and
+// shutdown order and nothing more.
 #pragma once
 
 #include "app/LObject.h"

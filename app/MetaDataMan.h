@@ -1,4 +1,6 @@
 // The server-metadata cache under the program folder's "temp" folder.
+// A stand-in until the metadata manager is built: it has the service's place in the start-up and
+// shutdown order and nothing more.
 #pragma once
 
 #include "app/LObject.h"

@@ -1,4 +1,5 @@
 // The full-screen pane that plays the logo videos and leads on into the front end.
+// A stand-in until the logo pane is built: it plays nothing.
 #pragma once
 
 #include <string>

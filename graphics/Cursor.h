@@ -1,4 +1,6 @@
 // The mouse pointer drawn by the program.
+// A stand-in until the mouse pointer is built: it has the service's place in the start-up and
+// shutdown order and nothing more.
 #pragma once
 
 #include "app/LObject.h"

@@ -1,4 +1,6 @@
 // Sound effects and music.
+// A stand-in until the sound manager is built: it has the service's place in the start-up and
+// shutdown order and nothing more.
 #pragma once
 
 #include "app/LObject.h"

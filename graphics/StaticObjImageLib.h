@@ -1,4 +1,6 @@
 // The static map objects.
+// A stand-in until the static object library is built: it has the service's place in the start-up and
+// shutdown order and nothing more.
 #pragma once
 
 #include "app/LObject.h"
