@@ -55,7 +55,7 @@ bool HaveProgram(const char* name) {
 }
 
 TEST(Typing, TextTypedIntoTheWindowArrivesAsCharacterEvents) {
-    if (!HaveProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HaveProgram("xvfb-run")) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
     testsupport::TempDir dir;
     dir.MakeDir("runtime");
     dir.MakeDir("config");

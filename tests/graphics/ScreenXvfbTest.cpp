@@ -65,7 +65,7 @@ bool ParseDump(const std::string& data, Dump& dump) {
 }
 
 TEST(ScreenOnX, TheWindowShowsTheFramesTheClientDraws) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
     testsupport::TempDir dir;
     dir.MakeDir("runtime");
     dir.MakeDir("config");
