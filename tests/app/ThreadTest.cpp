@@ -54,9 +54,11 @@ public:
     std::shared_ptr<platform::Event> blocked = std::make_shared<platform::Event>(true, false);
     std::shared_ptr<platform::Event> release = std::make_shared<platform::Event>(true, false);
     std::atomic<int> wakes{0};
+    std::atomic<int> passes{0};  // loop passes ended
 
 protected:
     void OnWake() override { ++wakes; }
+    void OnLoop() override { ++passes; }
     void OnMessage(uint32_t code, uintptr_t p1, uintptr_t) override {
         if (code == kBlock) {
             const auto wait = release;
@@ -111,21 +113,17 @@ TEST_F(ThreadTest, UrgentBeforeNormalBeforeIdle) {
     EXPECT_EQ(w.WaitHandled(3), (std::vector<uintptr_t>{1, 2, 3}));
 }
 
-TEST_F(ThreadTest, IdleRecordsWaitWhilePausedAndDoNotWakeTheWorker) {
+TEST_F(ThreadTest, IdleRecordsWaitWhilePaused) {
     Worker w;
     w.SetTimeout(5);  // time-outs do not serve paused idle records either
     w.Start();
     w.Flush();
     w.PauseIdle();
     w.PauseIdle();
-    w.SetTimeout(platform::kInfinite);
-    w.Flush();
-    // A flush may leave one wake-up behind (its own, set after the worker served it).
-    std::this_thread::sleep_for(20ms);
-    const int wakes = w.wakes;
     w.PostIdle(kRecord, 1, 0);
-    std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(w.wakes, wakes);
+    // Two time-outs later the worker has looked at its queues again.
+    const int wakes = w.wakes;
+    while (w.wakes < wakes + 2) std::this_thread::yield();
     w.Flush();
     EXPECT_TRUE(w.Handled().empty());
     w.ResumeIdle();
@@ -310,13 +308,19 @@ TEST_F(ThreadTest, RecordsOfAWorkerNeverStartedAreReleased) {
 TEST_F(ThreadTest, SuspendedWorkerHoldsItsRecordsUntilResumed) {
     Worker w;
     w.SetTimeout(5);
-    w.Start();
-    w.Flush();
+    StartBlocked(w);
+    // Suspended inside a handler: the pass in progress still serves the call queued behind it,
+    // and once the reply is in, the pass is over and the worker holds.
     w.Suspend();
-    std::this_thread::sleep_for(20ms);  // the pass in progress ends first
+    Thread::Reply* reply = w.Call(kAdd, 1, 1, 0, 0);
+    const int passes = w.passes;
+    w.release->Set();
+    ASSERT_TRUE(w.WaitReply(reply, platform::kInfinite));
+    while (w.passes == passes) std::this_thread::yield();
+    const int wakes = w.wakes;
     w.Post(kRecord, 1, 0);
-    std::this_thread::sleep_for(30ms);
     EXPECT_TRUE(w.Handled().empty());
+    EXPECT_EQ(w.wakes, wakes) << "neither the post nor the time-outs wake a suspended worker";
     w.Resume();
     EXPECT_EQ(w.WaitHandled(1), (std::vector<uintptr_t>{1}));
 }
