@@ -26,7 +26,7 @@ case "${1:-}" in
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF)
     # The exhaustion tests ask for more memory than exists and expect a refusal.
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
-    targets=(--target tests_app tests_graphics)
+    targets=(--target tests_app tests_graphics tests_platform)
     [[ -d tests/net ]] && targets+=(tests_net)
     filter=(-R 'Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket')
     ;;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,11 +250,13 @@ public:
         Units(text);
     }
     std::vector<uint8_t> File() const {
-        std::vector<uint8_t> file = {'U', 'P', 'R', 'O', static_cast<uint8_t>(entries_ >> 24),
-                                     static_cast<uint8_t>(entries_ >> 16), static_cast<uint8_t>(entries_ >> 8),
-                                     static_cast<uint8_t>(entries_)};
-        file.insert(file.end(), body_.begin(), body_.end());
-        file.push_back(0);
+        // Sized once: header, body, the final 0.
+        std::vector<uint8_t> file(8 + body_.size() + 1, 0);
+        const uint8_t head[8] = {'U', 'P', 'R', 'O', static_cast<uint8_t>(entries_ >> 24),
+                                 static_cast<uint8_t>(entries_ >> 16), static_cast<uint8_t>(entries_ >> 8),
+                                 static_cast<uint8_t>(entries_)};
+        std::copy(std::begin(head), std::end(head), file.begin());
+        std::copy(body_.begin(), body_.end(), file.begin() + 8);
         for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(file[i] + i % 256);
         return file;
     }
