@@ -1,5 +1,7 @@
 // The first connection pane of the Chinese client: it connects and waits for the server's terms
 // text while the splash is still shown, then opens the main window and the logo pane.
+// A stand-in until the connect pane is built: it opens the main window and the logo pane at
+// once, without a connection.
 #pragma once
 
 #include "ui/Pane.h"

@@ -1,5 +1,5 @@
-// The full-screen pane that plays the logo videos and leads on into the front end. Until the
-// videos play it covers the screen in black: the screen is not cleared between frames.
+// A stand-in until the logo pane is built: the full-screen pane that will play the logo videos
+// covers the screen in black (the screen is not cleared between frames) and plays nothing.
 #pragma once
 
 #include <string>

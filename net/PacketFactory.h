@@ -1,4 +1,6 @@
 // The tables of the packet classes by message type.
+// A stand-in until the packet factory is built: it has the service's place in the start-up and
+// shutdown order and nothing more.
 #pragma once
 
 #include "app/LObject.h"

@@ -1,5 +1,9 @@
 #include "platform/Sync.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 namespace platform {
@@ -18,6 +22,23 @@ bool WaitFor(std::condition_variable& cond, std::unique_lock<std::mutex>& lock, 
 }
 
 }  // namespace
+
+StopSignal::StopSignal() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+StopSignal::~StopSignal() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void StopSignal::Set() {
+    if (set_.exchange(true)) return;
+    if (fd_ < 0) return;
+    const uint64_t one = 1;
+    // The counter is never read back, so it stays readable; a full counter cannot happen here.
+    while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+bool StopSignal::IsSet() const { return set_.load(); }
 
 Event::Event(bool manualReset, bool initiallySet) : manual_(manualReset), set_(initiallySet) {}
 

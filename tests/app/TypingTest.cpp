@@ -56,7 +56,7 @@ bool HaveProgram(const char* name) {
 }
 
 TEST(Typing, TextTypedIntoTheWindowArrivesAsCharacterEvents) {
-    if (!HaveProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HaveProgram("xvfb-run")) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
     testsupport::TempDir dir;
     testsupport::ChildProcess run(
         "/usr/bin/env",

@@ -20,7 +20,7 @@ using testsupport::Dump;
 using testsupport::ParseDump;
 
 TEST(ScreenOnX, TheWindowShowsTheFramesTheClientDraws) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
     testsupport::TempDir dir;
     const std::string client = testsupport::TestProgramFolder() + "/screen_client";
     // Waits (bounded) for the first shown frame, dumps the root window, ends the client. Without a
