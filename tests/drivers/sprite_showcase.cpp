@@ -3,9 +3,9 @@
 // pieces, effects and item cells. Prints "Drawn" once a frame has been shown.
 #include <cstdio>
 
-#include "app/root/ClientMain.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
 #include "graphics/EffectImageLib.h"
 #include "graphics/HumanImageLib.h"
