@@ -1,5 +1,7 @@
 #include "net/Socket.h"
 
+#include "net/Packet.h"
+
 namespace {
 
 constexpr uint32_t kStopWaitMs = 1000;
@@ -8,7 +10,11 @@ constexpr uint32_t kStopWaitMs = 1000;
 
 Socket::~Socket() { Stop(kStopWaitMs); }
 
-// No connection is made yet: there is nothing to close or read.
 void Socket::Close() {}
-
 void Socket::OnReadable() {}
+void Socket::SendPacket(CPacket* packet) {
+    if (packet->IsAutoDelete()) delete packet;
+}
+void Socket::SendBytes(const uint8_t*, size_t) {}
+void Socket::SetRawMode(bool) {}
+void Socket::SetTextMode(bool) {}

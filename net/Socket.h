@@ -3,11 +3,16 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 
+#include "app/Singleton.h"
 #include "app/SocketLink.h"
 #include "app/Thread.h"
 
-class Socket : public Thread, public SocketLink {
+class CPacket;
+
+class Socket : public Singleton<Socket>, public Thread, public SocketLink {
 public:
     static constexpr int32_t kQueueCapacity = 256;
 
@@ -22,6 +27,11 @@ public:
     void Close() override;
     void Flush() override { Thread::Flush(); }
     void OnReadable() override;
+
+    void SendPacket(CPacket* packet);
+    void SendBytes(const uint8_t* bytes, size_t count);
+    void SetRawMode(bool on);
+    void SetTextMode(bool on);
 
 private:
     std::atomic<bool> connected_{false};

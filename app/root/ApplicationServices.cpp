@@ -23,6 +23,7 @@
 #include "graphics/Screen.h"
 #include "graphics/SoundManager.h"
 #include "app/SocketLink.h"
+#include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
 #include "platform/Clock.h"
@@ -100,6 +101,7 @@ void Application::Init(WindowSize size) {
     CreateService<PacketFactory>("PacketFactory")->RegisterAll();
     // The event manager makes and starts the network layer's socket thread.
     SocketLink::SetFactory(&Socket::Create);
+    Event::SetPacketReleaser(&SPacket::Release);
     CreateService<EventMan>("EventMan");
     CreateService<SoundManager>("SoundManager");
 }
