@@ -1,5 +1,7 @@
 #include "tests/net/NetRig.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -23,7 +25,8 @@ NetRig::NetRig() {
     timing.pauseAfterConnectMs = 20;
     Socket::SetTiming(timing);
     factory_.RegisterAll();
-    platform::RegisterWindowClass(MainWindowProc);
+    // Fails without a video driver (the tests run on the dummy one).
+    EXPECT_TRUE(platform::RegisterWindowClass(MainWindowProc));
     Event::SetPacketReleaser(&SPacket::Release);
     SocketLink::SetFactory(&Socket::Create);
     events_ = new EventMan();
