@@ -153,3 +153,36 @@ TEST(Armour, AnOverlongCollectionKeepsOverwritingItsLastCharacter) {
 }
 
 }  // namespace
+
+#include "net/GreetingScanner.h"
+
+namespace {
+
+TEST(GreetingScanner, TheByteAfterTheModeLetterTriggersTheAnswer) {
+    using Framing = GreetingScanner::Framing;
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunks;
+        // The framing each chunk gives.
+        std::vector<Framing> results;
+    };
+    const Case cases[] = {
+        {"one chunk", {"\x1bSx"}, {Framing::Text}},
+        {"binary", {"\x1b" "C\n"}, {Framing::Binary}},
+        {"letter alone waits for the next byte", {"\x1bS", "\n"}, {Framing::None, Framing::Text}},
+        {"split after ESC", {"\x1b", "C", "z"}, {Framing::None, Framing::None, Framing::Binary}},
+        {"ESC ESC S x gives nothing", {"\x1b\x1bSx"}, {Framing::None}},
+        {"another letter starts over", {"\x1bX\x1b" "Cq"}, {Framing::Binary}},
+        {"noise before", {"abc\x1bS!"}, {Framing::Text}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GreetingScanner scanner;
+        for (size_t i = 0; i < c.chunks.size(); ++i) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(c.chunks[i].data());
+            EXPECT_EQ(scanner.Scan(bytes, c.chunks[i].size()), c.results[i]) << i;
+        }
+    }
+}
+
+}  // namespace
