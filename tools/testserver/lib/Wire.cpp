@@ -33,10 +33,15 @@ uint32_t WireIn::U32(const char* field) {
     return v;
 }
 
-std::u16string WireIn::Str8(const char* field, bool secret) {
-    std::vector<char16_t> text(256);
+std::u16string WireIn::Text(const char* field, bool secret, int lengthWidth) {
+    const int32_t limit = lengthWidth == 1 ? 255 : 65535;
+    std::vector<char16_t> text(static_cast<size_t>(limit) + 1);
     uint32_t count = 0;
-    in_.GetString8(text.data(), 255, &count);
+    if (lengthWidth == 1) {
+        in_.GetString8(text.data(), limit, &count);
+    } else {
+        in_.GetString16(text.data(), limit, &count);
+    }
     if (!Check(field)) return {};
     std::u16string value(text.data(), count);
     if (secret) {
@@ -47,19 +52,8 @@ std::u16string WireIn::Str8(const char* field, bool secret) {
     return value;
 }
 
-std::u16string WireIn::Str16(const char* field, bool secret) {
-    std::vector<char16_t> text(65536);
-    uint32_t count = 0;
-    in_.GetString16(text.data(), 65535, &count);
-    if (!Check(field)) return {};
-    std::u16string value(text.data(), count);
-    if (secret) {
-        line_.Secret();
-    } else {
-        line_.Text(value);
-    }
-    return value;
-}
+std::u16string WireIn::Str8(const char* field, bool secret) { return Text(field, secret, 1); }
+std::u16string WireIn::Str16(const char* field, bool secret) { return Text(field, secret, 2); }
 
 std::vector<uint8_t> WireIn::Rest() {
     std::vector<uint8_t> bytes(in_.GetRemaining());

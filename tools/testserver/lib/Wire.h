@@ -38,6 +38,7 @@ public:
 
 private:
     bool Check(const char* field);
+    std::u16string Text(const char* field, bool secret, int lengthWidth);
 
     Decoder in_;
     size_t size_;
