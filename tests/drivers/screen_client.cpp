@@ -3,9 +3,9 @@
 // "Drawn" once a frame has been shown, and the steps of start-up and shutdown.
 #include <cstdio>
 
-#include "app/root/ClientMain.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
 #include "ui/PaneMan.h"
 

@@ -4,19 +4,9 @@
 
 #include "graphics/Image.h"
 #include "graphics/PixelMode.h"
+#include "tests/graphics/ImageRows.h"
 
 namespace {
-
-// The runs of row y as (level, length) pairs, read until the width is covered.
-std::vector<std::pair<int, int>> RowRuns(const Image& image, int y) {
-    std::vector<std::pair<int, int>> runs;
-    const uint8_t* run = image.GetRowTable()[y];
-    for (int sum = 0; sum < image.GetWidth(); run += 2) {
-        runs.emplace_back(RunLevel(run), RunLength(run));
-        sum += static_cast<int>(RunLength(run));
-    }
-    return runs;
-}
 
 TEST(ImageTest, PitchRoundsWidthUpToEight) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 8}, {8, 8}, {9, 16}, {13, 16}, {16, 16}};

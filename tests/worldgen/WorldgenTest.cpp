@@ -106,7 +106,8 @@ TEST_F(GeneratedWorld, OutputIsDeterministic) {
         const fs::path relative = fs::relative(entry.path(), world_);
         EXPECT_EQ(Contents(entry.path()), Contents(again / relative)) << relative;
     }
-    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 1);
+    // Beside the archives: the default skin and the logo picture.
+    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 2);
 }
 
 TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {

@@ -12,6 +12,7 @@
 #include "tools/worldgen/ClientStrings.h"
 #include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/MediaContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
 
@@ -80,11 +81,13 @@ void Generate(const fs::path& out, uint16_t port) {
         else {
             ArchiveWriter archive;
             worldgen::AddSpriteContent(file.slot, archive);
+            worldgen::AddMediaContent(file.slot, archive);
             archive.WriteTo(out / Utf8Name(file.name));
         }
         listed.push_back(file.name);
     }
     empty.WriteTo(out / "Skins" / "Default.skn");
+    worldgen::WriteMediaFiles(out);
     WriteBasic(out, worldgen::SizeListOf(out, listed));
 }
 

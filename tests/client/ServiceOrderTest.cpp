@@ -15,8 +15,8 @@
 #include "app/LanguageMan.h"
 #include "app/MetaDataMan.h"
 #include "app/RegistryConfig.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 #include "graphics/Cursor.h"
 #include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
@@ -121,7 +121,7 @@ TEST_F(ServiceOrder, StartUpAndShutdownFollowTheirLists) {
                                                platform::RegistryKey::Access::Read, false);
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->GetString(u"Morvai"), exePath);
-        EXPECT_EQ(std::u16string(app.GetProgramDirectory()) + u"\\tests_app", exePath);
+        EXPECT_EQ(std::u16string(app.GetProgramDirectory()) + u"\\tests_client", exePath);
         EXPECT_EQ(platform::GetCurrentDirectory(), app.GetProgramDirectory());
 
         app.RequestQuit();

@@ -1,0 +1,137 @@
+#include "graphics/VideoPlayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/DATFile.h"
+#include "app/DATFileContainer.h"
+#include "app/DATFilePool.h"
+#include "graphics/PixelMode.h"
+#include "graphics/SoundManager.h"
+#include "platform/Clock.h"
+#include "platform/Sound.h"
+#include "platform/Video.h"
+
+DEFINE_CLASS_RECORD(VideoPlayer, LObject)
+
+namespace {
+
+VideoPlayer::Clock currentClock = &platform::TickCount;
+VideoPlayer::SoundRoute soundRoute = VideoPlayer::SoundRoute::Unchosen;
+
+platform::AudioSink* SoundSink() {
+    switch (soundRoute) {
+        case VideoPlayer::SoundRoute::Mixer: {
+            // The route stays the mixer's for the run; while there is no output, nothing plays.
+            SoundManager* sound = SoundManager::Instance();
+            platform::SoundDevice* device = sound ? sound->GetDriver() : nullptr;
+            return device ? &device->VideoSound() : nullptr;
+        }
+        case VideoPlayer::SoundRoute::OwnOutput:
+            return platform::OpenOwnVideoSoundOutput();
+        default:
+            return nullptr;
+    }
+}
+
+void ChooseSoundRoute() {
+    if (soundRoute != VideoPlayer::SoundRoute::Unchosen) return;
+    SoundManager* sound = SoundManager::Instance();
+    if (sound && sound->GetDriver())
+        soundRoute = VideoPlayer::SoundRoute::Mixer;
+    else
+        soundRoute = platform::OpenOwnVideoSoundOutput() ? VideoPlayer::SoundRoute::OwnOutput
+                                                         : VideoPlayer::SoundRoute::Dropped;
+}
+
+// One row of red, green and blue bytes into the pixel mode, as PixelPack does it.
+void PackRow(const uint8_t* rgb, uint16_t* out, int32_t count, bool rgb555) {
+    if (rgb555) {
+        for (int32_t x = 0; x < count; ++x, rgb += 3)
+            out[x] = static_cast<uint16_t>((rgb[0] & 0xF8) << 7 | (rgb[1] & 0xF8) << 2 | rgb[2] >> 3);
+    } else {
+        for (int32_t x = 0; x < count; ++x, rgb += 3)
+            out[x] = static_cast<uint16_t>((rgb[0] & 0xF8) << 8 | (rgb[1] & 0xFC) << 3 | rgb[2] >> 3);
+    }
+}
+
+}  // namespace
+
+void VideoPlayer::SetClock(Clock clock) { currentClock = clock ? clock : &platform::TickCount; }
+
+VideoPlayer::SoundRoute VideoPlayer::GetSoundRoute() { return soundRoute; }
+
+void VideoPlayer::ResetSoundRouteForTest() { soundRoute = SoundRoute::Unchosen; }
+
+VideoPlayer* VideoPlayer::Open(int32_t entry, uint32_t loop, uint32_t scale) {
+    ChooseSoundRoute();
+    DATFilePool* pool = DATFilePool::Instance();
+    DATFileContainer* archive = pool ? pool->Get(kVideoSlot) : nullptr;
+    auto file = std::make_unique<DATFile>();
+    if (archive && archive->GetEntryCount() >= 0) file->OpenByIndex(kVideoSlot, entry);
+    std::unique_ptr<platform::VideoStream> video;
+    if (file->IsOpen() && file->GetData())
+        video = platform::OpenVideo(file->GetData(), static_cast<size_t>(file->GetSize()), SoundSink());
+    if (!video) return new VideoPlayer(0, 0, nullptr, nullptr, loop, scale);
+    const int32_t width = video->Width();
+    const int32_t height = video->Height();
+    return new VideoPlayer(width, height, file.release(), std::move(video), loop, scale);
+}
+
+VideoPlayer::VideoPlayer(int32_t width, int32_t height, DATFile* file, std::unique_ptr<platform::VideoStream> video,
+                         uint32_t loop, uint32_t scale)
+    : Image(width, height, 0), file_(file), video_(std::move(video)), loop_(loop), scale_(scale) {
+    if (!file_ || !video_) {
+        video_.reset();
+        return;
+    }
+    std::fill_n(GetPixels(), static_cast<size_t>(GetPitch()) * static_cast<size_t>(GetHeight()), uint16_t{0});
+    Image::AlphaFiller filler(width, height);
+    filler.Begin();
+    for (int32_t y = 0; y < height; ++y) {
+        filler.AddRun(31, static_cast<uint16_t>(width));
+        filler.EndRow();
+    }
+    filler.Finish(*this);
+    frameCount_ = video_->FrameCount();
+    rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    openTime_ = currentClock();
+}
+
+VideoPlayer::~VideoPlayer() {
+    video_.reset();
+    file_.reset();
+}
+
+uint32_t VideoPlayer::Update() {
+    if (!video_) return 0;
+    if (frameCount_ > 0 && shown_ >= frameCount_) {
+        if (!loop_) return 0;
+        if (!video_->Rewind()) {
+            video_.reset();
+            return 0;
+        }
+        shown_ = 0;
+    }
+    // Picture n of the timeline is due n / rate seconds after the open.
+    const uint32_t elapsed = currentClock() - openTime_;
+    const int64_t due = timeline_ * 1000 * video_->RateDenominator() / video_->RateNumerator();
+    if (elapsed < due) return 1;
+    if (!video_->NextFrame(rgb_.data())) {
+        // The header promised more than the data holds: what was shown is the whole video.
+        frameCount_ = shown_;
+        return loop_ ? 1 : 0;
+    }
+    CopyPicture();
+    ++shown_;
+    ++timeline_;
+    return 1;
+}
+
+void VideoPlayer::CopyPicture() {
+    const bool rgb555 = IsRgb555();
+    const size_t stride = static_cast<size_t>(GetWidth()) * 3;
+    for (int32_t y = 0; y < GetHeight(); ++y)
+        PackRow(rgb_.data() + stride * static_cast<size_t>(y), GetPixels() + static_cast<size_t>(GetPitch()) * static_cast<size_t>(y),
+                GetWidth(), rgb555);
+}

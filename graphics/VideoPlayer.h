@@ -1,0 +1,66 @@
+// A video from the Video archive shown as an opaque image: the owner calls Update once per
+// drawn frame and draws the image like any other. Pictures are shown at the video's own rate,
+// at most one per Update, so each one is shown once; the video's sound joins the mixer's output.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/Image.h"
+
+class DATFile;
+
+namespace platform {
+class AudioSink;
+class VideoStream;
+}  // namespace platform
+
+class VideoPlayer : public Image {
+public:
+    DECLARE_CLASS_RECORD()
+
+    static constexpr int kVideoSlot = 9;
+
+    // Entry `entry` of the Video archive. An entry that does not open or decode gives an empty
+    // (0 x 0) player that has finished at once. `scale` is kept and has no effect here.
+    static VideoPlayer* Open(int32_t entry, uint32_t loop, uint32_t scale);
+
+    // Takes the file and the video; without either the player is empty.
+    VideoPlayer(int32_t width, int32_t height, DATFile* file, std::unique_ptr<platform::VideoStream> video,
+                uint32_t loop, uint32_t scale);
+    ~VideoPlayer() override;
+
+    // 1 while the video plays (whether or not a new picture was copied), 0 once it has finished
+    // (the image keeps the last picture) or when it has no video. A looping video starts again
+    // from its first picture and never reports 0.
+    uint32_t Update();
+
+    // Pictures shown since the start or the last loop; 0 before the first.
+    int32_t GetCurrentFrame() const { return shown_; }
+    uint32_t GetScale() const { return scale_; }
+
+    // Milliseconds of the clock the pictures are timed by; tests put their own.
+    using Clock = uint32_t (*)();
+    static void SetClock(Clock clock);
+
+    // Where video sound goes, chosen at the first video of the run: into the sound manager's
+    // output, or, when it had none, to an output of its own, or nowhere when none opens.
+    enum class SoundRoute { Unchosen, Mixer, OwnOutput, Dropped };
+    static SoundRoute GetSoundRoute();
+    static void ResetSoundRouteForTest();
+
+private:
+    void CopyPicture();
+
+    std::unique_ptr<DATFile> file_;
+    std::unique_ptr<platform::VideoStream> video_;
+    uint32_t loop_;
+    uint32_t scale_;
+    int32_t frameCount_ = 0;
+    int32_t shown_ = 0;
+    // Pictures shown since the video was opened, loops included: the timeline.
+    int64_t timeline_ = 0;
+    uint32_t openTime_ = 0;
+    std::vector<uint8_t> rgb_;
+};

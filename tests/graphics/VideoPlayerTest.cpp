@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DATFile.h"
+#include "app/DATFilePool.h"
+#include "graphics/PixelMode.h"
+#include "graphics/SoundManager.h"
+#include "graphics/VideoPlayer.h"
+#include "platform/Sound.h"
+#include "platform/Text.h"
+#include "platform/Video.h"
+#include "tests/support/TempDir.h"
+#include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/MediaWriters.h"
+
+namespace {
+
+uint32_t now = 0;
+uint32_t TestClock() { return now; }
+// 15 pictures a second: one is due every 66.7 ms.
+constexpr uint32_t kStep = 67;
+
+worldgen::VideoSpec SmallVideo() {
+    worldgen::VideoSpec spec;
+    spec.width = 36;
+    spec.height = 20;
+    spec.frames = 4;
+    spec.look = 2;
+    return spec;
+}
+
+void ExpectPicture(const VideoPlayer& player, const worldgen::VideoSpec& spec, int k) {
+    ASSERT_EQ(player.GetWidth(), spec.width);
+    ASSERT_EQ(player.GetHeight(), spec.height);
+    const std::vector<uint8_t> rgb = worldgen::VideoFrameRgb(spec, k);
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+            const uint8_t* p = &rgb[(static_cast<size_t>(y) * spec.width + x) * 3];
+            ASSERT_EQ(player.GetPixels()[y * player.GetPitch() + x], PixelPack(p[0], p[1], p[2]))
+                << "picture " << k << " at " << x << "," << y;
+        }
+}
+
+class SinkCounter final : public platform::AudioSink {
+public:
+    size_t frames = 0;
+    void Push(const int16_t*, size_t count) override { frames += count; }
+    void Clear() override {}
+};
+
+// An output that only offers its video sound sink.
+class SinkOnlySound final : public platform::SoundDevice {
+public:
+    SinkCounter sink;
+    void ResetVoice(int) override {}
+    bool PlayEffect(int, const uint8_t*, size_t, int) override { return false; }
+    bool IsVoiceDone(int) override { return true; }
+    void SetVoiceVolume(int, int) override {}
+    bool OpenMusic(std::unique_ptr<platform::MusicSource>, int) override { return false; }
+    void CloseMusic() override {}
+    void SetMusicVolume(int) override {}
+    platform::AudioSink& VideoSound() override { return sink; }
+};
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VideoPlayer::SetClock(&TestClock);
+        now = 5000;
+        const std::vector<uint8_t> small = worldgen::EncodeAvi(SmallVideo());
+        worldgen::VideoSpec wide;
+        wide.width = 2050;
+        wide.height = 8;
+        wide.frames = 1;
+        wide.sound = false;
+        std::vector<uint8_t> garbage(3000);
+        for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+        // A whole header without any picture data: nothing decodes.
+        const std::string text(small.begin(), small.end());
+        ASSERT_NE(text.find("movi"), std::string::npos);
+        std::vector<uint8_t> cut(small.begin(), small.begin() + static_cast<long>(text.find("movi") + 4));
+        dir_.WriteFile("real.avi", std::string(small.begin(), small.end()));
+        const std::string real = dir_.Join("real.avi");
+        worldgen::ArchiveWriter video;
+        video.Add("00.avi", small);
+        video.Add("01.bin", garbage);
+        video.Add("02.avi", worldgen::EncodeAvi(wide));
+        video.Add("03.txt", Bytes("ffconcat version 1.0\nfile '" + real + "'\n"));
+        video.Add("04.m3u8", Bytes("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + real + "\n#EXT-X-ENDLIST\n"));
+        video.Add("05.avi", {});
+        video.Add("06.avi", cut);
+        video.WriteTo(dir_.Join("Video.dat"));
+        pool_ = std::make_unique<DATFilePool>();
+        ASSERT_TRUE(pool_->Open(VideoPlayer::kVideoSlot, platform::FromUtf8(dir_.Join("Video.dat")), true));
+    }
+    void TearDown() override { VideoPlayer::SetClock(nullptr); }
+
+    static std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<DATFilePool> pool_;
+};
+
+TEST_F(VideoPlayerTest, PlaysEveryPictureExactlyOnceAtItsTimeInBothModes) {
+    const worldgen::VideoSpec spec = SmallVideo();
+    for (uint32_t mode : {PixelMode::Rgb555, PixelMode::Rgb565}) {
+        SCOPED_TRACE(mode);
+        PixelModeScope scope(mode);
+        std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(0, 0, 0));
+        ASSERT_EQ(player->GetWidth(), spec.width);
+        ASSERT_TRUE(player->HasValidRuns());
+        for (int k = 0; k < spec.frames; ++k) {
+            EXPECT_EQ(player->Update(), 1u);
+            EXPECT_EQ(player->GetCurrentFrame(), k + 1);
+            ExpectPicture(*player, spec, k);
+            // Not due yet: the same picture stays; after the last one the video has finished.
+            now += kStep / 2;
+            EXPECT_EQ(player->Update(), k + 1 < spec.frames ? 1u : 0u);
+            EXPECT_EQ(player->GetCurrentFrame(), k + 1);
+            now += kStep - kStep / 2;
+        }
+        EXPECT_EQ(player->Update(), 0u);
+        EXPECT_EQ(player->Update(), 0u);
+        ExpectPicture(*player, spec, spec.frames - 1);
+    }
+}
+
+TEST_F(VideoPlayerTest, LoopingStartsAgainFromTheFirstPictureAndNeverFinishes) {
+    const worldgen::VideoSpec spec = SmallVideo();
+    std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(0, 1, 1));
+    EXPECT_EQ(player->GetScale(), 1u);
+    std::vector<int> seen;
+    for (int i = 0; i < 3 * spec.frames; ++i, now += kStep) {
+        ASSERT_EQ(player->Update(), 1u);
+        seen.push_back(player->GetCurrentFrame());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}));
+    ExpectPicture(*player, spec, spec.frames - 1);
+    ASSERT_EQ(player->Update(), 1u);
+    ExpectPicture(*player, spec, 0);
+}
+
+TEST_F(VideoPlayerTest, EntriesThatDoNotPlayGiveTheEmptyFinishedPlayer) {
+    // 1 garbage, 2 too wide, 3 and 4 playlists naming a real video, 5 empty, 6 cut short,
+    // 7 and -1 no entry.
+    for (int entry : {1, 2, 3, 4, 5, 6, 7, -1}) {
+        SCOPED_TRACE(entry);
+        std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(entry, 1, 0));
+        EXPECT_EQ(player->GetWidth(), 0);
+        EXPECT_EQ(player->GetHeight(), 0);
+        EXPECT_EQ(player->Update(), 0u);
+    }
+}
+
+TEST_F(VideoPlayerTest, SoundRouteIsChosenOncePerRun) {
+    testsupport::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    VideoPlayer::ResetSoundRouteForTest();
+    {
+        SoundManager silent(nullptr);
+        std::unique_ptr<VideoPlayer>(VideoPlayer::Open(0, 0, 0));
+    }
+    // SDL's dummy driver opens an output of the video's own.
+    EXPECT_EQ(VideoPlayer::GetSoundRoute(), VideoPlayer::SoundRoute::OwnOutput);
+    {
+        auto device = std::make_unique<SinkOnlySound>();
+        SinkCounter& sink = device->sink;
+        SoundManager sound(std::move(device));
+        std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(0, 0, 0));
+        for (int k = 0; k < 4; ++k, now += kStep) player->Update();
+        EXPECT_EQ(VideoPlayer::GetSoundRoute(), VideoPlayer::SoundRoute::OwnOutput);
+        EXPECT_EQ(sink.frames, 0u);
+    }
+
+    VideoPlayer::ResetSoundRouteForTest();
+    {
+        auto device = std::make_unique<SinkOnlySound>();
+        SinkCounter& sink = device->sink;
+        SoundManager sound(std::move(device));
+        std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(0, 0, 0));
+        for (int k = 0; k < 4; ++k, now += kStep) player->Update();
+        EXPECT_EQ(VideoPlayer::GetSoundRoute(), VideoPlayer::SoundRoute::Mixer);
+        // The whole sound of four pictures at 15 a second, converted to 22050 Hz.
+        EXPECT_GE(sink.frames, 22050u * 3 / 15);
+    }
+    std::unique_ptr<VideoPlayer>(VideoPlayer::Open(0, 0, 0));
+    EXPECT_EQ(VideoPlayer::GetSoundRoute(), VideoPlayer::SoundRoute::Mixer);
+}
+
+// Numbering against a decoder that says it has `count` pictures but holds `real`.
+class FakeVideo final : public platform::VideoStream {
+public:
+    FakeVideo(int32_t count, int32_t real, bool canRewind) : count_(count), real_(real), canRewind_(canRewind) {}
+    int32_t Width() const override { return 2; }
+    int32_t Height() const override { return 1; }
+    int32_t FrameCount() const override { return count_; }
+    int32_t RateNumerator() const override { return 10; }
+    int32_t RateDenominator() const override { return 1; }
+    bool NextFrame(uint8_t* rgb) override {
+        if (next_ >= real_) return false;
+        std::fill_n(rgb, 6, static_cast<uint8_t>(8 * ++next_));
+        return true;
+    }
+    bool Rewind() override {
+        next_ = 0;
+        return canRewind_;
+    }
+
+private:
+    int32_t count_, real_, next_ = 0;
+    bool canRewind_;
+};
+
+TEST_F(VideoPlayerTest, NumberingFollowsTheHeaderUntilTheDataEnds) {
+    PixelModeScope scope(PixelMode::Rgb565);
+    const struct {
+        int32_t count, real;
+        uint32_t loop;
+        bool canRewind;
+        std::vector<int> frames;  // the picture after each Update; 0 marks a report of 0
+    } cases[] = {
+        {3, 3, 0, true, {1, 2, 3, 0, 0}},
+        {3, 3, 1, true, {1, 2, 3, 1, 2, 3, 1}},
+        // A header that promises more: the data's end is the video's end.
+        {5, 2, 0, true, {1, 2, 0, 0}},
+        {5, 2, 1, true, {1, 2, 2, 1, 2, 1, 2}},
+        // No count in the header: the data decides.
+        {0, 2, 0, true, {1, 2, 0, 0}},
+        // A video that cannot go back finishes instead of looping.
+        {2, 2, 1, false, {1, 2, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << "/" << c.real << " loop " << c.loop);
+        auto file = std::make_unique<DATFile>();
+        VideoPlayer player(2, 1, file.release(), std::make_unique<FakeVideo>(c.count, c.real, c.canRewind), c.loop, 0);
+        std::vector<int> seen;
+        for (size_t i = 0; i < c.frames.size(); ++i, now += 100) {
+            const uint32_t playing = player.Update();
+            seen.push_back(playing ? player.GetPixels()[0] >> 11 : 0);
+        }
+        EXPECT_EQ(seen, c.frames);
+    }
+}
+
+TEST(VideoFormatsTest, BinkAndTheTestWorldsFormatsAreBuiltIn) { EXPECT_TRUE(platform::VideoFormatsAvailable()); }
+
+}  // namespace
