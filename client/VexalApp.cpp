@@ -1,6 +1,7 @@
 #include "client/VexalApp.h"
 
 #include "app/DATFilePool.h"
+#include "app/Event.h"
 #include "app/InputMan.h"
 #include "app/LanguageMan.h"
 #include "app/MetaDataMan.h"
@@ -24,6 +25,7 @@
 #include "graphics/SoundManager.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
+#include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
 #include "platform/Window.h"
@@ -111,6 +113,8 @@ void VexalApp::CreateFrameServices(WindowSize size) {
     CreateService<SkinMan>("SkinMan");
     CreateService<PacketFactory>("PacketFactory")->RegisterAll();
     SocketLink::SetFactory(&Socket::Create);
+    // Server messages the panes are done with are deleted unless a handler kept them.
+    Event::SetPacketReleaser(&SPacket::Release);
 }
 
 void VexalApp::CreateSoundServices() { CreateService<SoundManager>("SoundManager"); }

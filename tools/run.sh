@@ -17,9 +17,14 @@ cp build-run/morvai "$world/morvai"
 
 server_pid=
 if [[ -x build-run/tools/testserver ]]; then
-  build-run/tools/testserver --world "$world" &
-  server_pid=$!
+  coproc SERVER { exec build-run/tools/testserver --world "$world"; }
+  server_pid=$SERVER_PID
   trap '[[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null || true' EXIT
+  # The client starts once the server listens: its first line says where.
+  if ! read -r -t 10 line <&"${SERVER[0]}" || [[ $line != listening* ]]; then
+    echo "run.sh: the test server did not start (see $world/testserver.log)" >&2
+    exit 1
+  fi
 fi
 cd "$world"
 ./morvai "$@"
