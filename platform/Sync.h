@@ -39,6 +39,8 @@ public:
 
     void Set();
     bool IsSet() const;
+    // Sleeps up to ms; true when the signal is (or becomes) set.
+    bool Wait(uint32_t ms) const;
     // Readable once set; -1 when the system gave no descriptor (IsSet still works).
     int GetFd() const { return fd_; }
 

@@ -27,7 +27,7 @@ int WaitFor(int fd, short events, uint32_t timeoutMs, const StopSignal& stop) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return 0;
-        pollfd fds[2] = {{fd, events, 0}, {stop.Descriptor(), POLLIN, 0}};
+        pollfd fds[2] = {{fd, events, 0}, {stop.GetFd(), POLLIN, 0}};
         const int n = poll(fds, 2, static_cast<int>(left));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -40,33 +40,6 @@ int WaitFor(int fd, short events, uint32_t timeoutMs, const StopSignal& stop) {
 }
 
 }  // namespace
-
-StopSignal::StopSignal() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-
-StopSignal::~StopSignal() {
-    if (fd_ >= 0) close(fd_);
-}
-
-void StopSignal::Set() {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(fd_, &one, sizeof one);
-}
-
-bool StopSignal::IsSet() const { return Wait(0); }
-
-bool StopSignal::Wait(uint32_t ms) const {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        pollfd fds{fd_, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        const int n = poll(&fds, 1, left > 0 ? static_cast<int>(left) : 0);
-        if (n > 0) return true;
-        if (n == 0 && left <= 0) return false;
-        if (n == 0) continue;
-        if (errno != EINTR) return false;
-    }
-}
 
 struct TcpConnection::Watcher {
     std::mutex lock;
@@ -142,7 +115,7 @@ void TcpConnection::StartWatcher(std::function<void()> onReadable) {
                 w->armed.wait(hold, [w] { return w->isArmed || w->stopping; });
                 if (w->stopping) return;
             }
-            pollfd fds[2] = {{fd, POLLIN, 0}, {w->wake.Descriptor(), POLLIN, 0}};
+            pollfd fds[2] = {{fd, POLLIN, 0}, {w->wake.GetFd(), POLLIN, 0}};
             const int n = poll(fds, 2, -1);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 || fds[1].revents) {

@@ -8,25 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Sync.h"
+
 namespace platform {
-
-// A level signal (an eventfd) that ends the connection's waits: set by the owner's stop.
-class StopSignal {
-public:
-    StopSignal();
-    ~StopSignal();
-    StopSignal(const StopSignal&) = delete;
-    StopSignal& operator=(const StopSignal&) = delete;
-
-    void Set();
-    bool IsSet() const;
-    // Sleeps up to ms; true when the signal is (or becomes) set.
-    bool Wait(uint32_t ms) const;
-    int Descriptor() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
 
 class TcpConnection {
 public:
