@@ -1,18 +1,18 @@
 #include "app/Application.h"
 
+#include <cstdio>
 #include <thread>
 
 #include "ProductVersion.h"
 #include "app/PaneManLink.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
+#include "platform/File.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/Splash.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
-
-static_assert(std::atomic<bool>::is_always_lock_free, "the quit request must be signal-safe");
 
 namespace {
 
@@ -30,9 +30,17 @@ Application::Application(void* instance, const char16_t* company, const char16_t
     // There is no Windows 9x family here: always the current NT family.
     osKind_ = 0;
     instanceLock_ = new platform::SingleInstanceLock();
-    if (instanceLock_->TryAcquire(kInstanceMutex) == platform::SingleInstanceLock::Result::AlreadyHeld &&
-        !instanceLock_->Wait(kInstanceWaitMs)) {
+    const platform::SingleInstanceLock::Result lock = instanceLock_->TryAcquire(kInstanceMutex);
+    if (lock == platform::SingleInstanceLock::Result::AlreadyHeld && !instanceLock_->Wait(kInstanceWaitMs)) {
         platform::ExitProcess(0);
+    }
+    if (lock == platform::SingleInstanceLock::Result::Failed) {
+        // It still runs, but a second copy would share the profile and settings files.
+        const int code = platform::LastErrorCode();
+        std::fprintf(stderr,
+                     "Warning: the single-instance lock cannot be taken (%s); another copy started now "
+                     "would share the profile and settings files\n",
+                     platform::ErrorText(code).c_str());
     }
     company_ = company;
     product_ = product;
@@ -49,7 +57,11 @@ void Application::Run() {
     for (;;) {
         const platform::WaitResult result = platform::WaitForMessage(kLoopWaitMs, quitEvent_);
         elapsed_ = platform::TickCount() - startTick_;
-        if (result == platform::WaitResult::Quit) return;
+        if (result == platform::WaitResult::Quit) {
+            // Also reached on a quit signal, which does not go through RequestQuit.
+            quitting_.store(true, std::memory_order_relaxed);
+            return;
+        }
         if (result == platform::WaitResult::Message) {
             platform::WindowMessage message;
             while (platform::PeekMessage(message)) {

@@ -33,9 +33,13 @@ public:
     virtual void Shutdown();
 
     void Run();
-    // Safe from any thread and from a signal handler.
+    // Safe from any thread.
     void RequestQuit();
     bool IsQuitting() const { return quitting_.load(std::memory_order_relaxed); }
+    // The process's exit code after an orderly quit: 0, or 1 once a failure was shown (the
+    // archive size check, an error of a worker). Safe from any thread.
+    void SetExitCode(int code) { exitCode_.store(code); }
+    int GetExitCode() const { return exitCode_.load(); }
 
     // Milliseconds since start-up; 0 during initialisation; refreshed once per pass of the main
     // loop. The clock of every timer in the system.
@@ -75,7 +79,7 @@ public:
     void SetHardwareAccelerated(bool flag) { hardwareAccelerated_ = flag; }
     bool IsFullScreen() const { return fullScreen_; }
 
-    // Archives (resource archive Part): the size check and the orderly quit it may request.
+    // The resource archives: the size check and the orderly quit it may request.
     void VerifyDatFiles();
     // Patch hand-off.
     void CheckPendingPatch();
@@ -120,10 +124,11 @@ protected:
     // The application's own link is made current by its constructor body, after these
     // initialisers have run.
     MSGHandler* handler_ = nullptr;
-    // The quit event: auto-reset, set by RequestQuit from any thread or a signal handler and
-    // reset by the main loop's wait that reports it.
+    // The quit event: auto-reset, set by RequestQuit from any thread and reset by the main
+    // loop's wait that reports it.
     std::atomic<bool> quitEvent_{false};
     std::atomic<bool> quitting_{false};
+    std::atomic<int> exitCode_{0};
     platform::SingleInstanceLock* instanceLock_ = nullptr;
     platform::Splash* splash_ = nullptr;
     platform::MainWindow* mainWindow_ = nullptr;

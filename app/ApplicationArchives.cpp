@@ -17,5 +17,6 @@ void Application::VerifyDatFiles() {
     const std::u16string message = DATFilePool::CheckSizes(language ? language->GetString(92) : u"");
     if (message.empty()) return;
     platform::ShowMessageBox(u"DAT File Error", message);
+    SetExitCode(1);
     RequestQuit();
 }

@@ -62,7 +62,7 @@ bool Application::StartPatcher() {
     }
     const int code = platform::LastErrorCode();
     std::fprintf(stderr, "The patcher could not be started from %s: %s\n",
-                 platform::ToUtf8(folder).c_str(), std::strerror(code));
+                 platform::ToUtf8(folder).c_str(), platform::ErrorText(code).c_str());
     return false;
 }
 

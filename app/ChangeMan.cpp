@@ -65,14 +65,21 @@ void ChangeMan::Notify(SubjectObserver* subject, Message* message) {
     std::vector<std::pair<SubjectObserver*, Registration*>> walk;
     walk.reserve(entry->registrations.size());
     for (auto& [observer, reg] : entry->registrations) walk.emplace_back(observer, reg.get());
-    ++notifyDepth_;
+    // Lowered on every way out, an observer's exception included: a depth left raised would
+    // stop Purge for the rest of the run.
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    } guard(notifyDepth_);
     for (auto& [observer, reg] : walk) {
         // A subject destroyed by an observer has no one left to notify for it.
         if (entry->removed) break;
         if (reg->removed || !reg->range.Contains(message->code)) continue;
         observer->OnNotify(subject, message);
     }
-    --notifyDepth_;
 }
 
 void ChangeMan::RemoveAll(SubjectObserver* object) {

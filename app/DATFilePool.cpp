@@ -75,6 +75,24 @@ void DATFilePool::CloseAll() {
     }
 }
 
+namespace {
+
+// A listed name must stay inside the program folder: no absolute path, no drive, no "..".
+bool IsInsideProgramFolder(std::u16string_view name) {
+    if (name.empty() || name[0] == u'\\' || name[0] == u'/' || name.find(u':') != std::u16string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of(u"\\/", start);
+        if (end == std::u16string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == u"..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::u16string DATFilePool::CheckSizes(std::u16string_view footer) {
     DATFile list;
     list.OpenByIndex(0, kSizeListEntry);
@@ -100,8 +118,11 @@ std::u16string DATFilePool::CheckSizes(std::u16string_view footer) {
         unsigned listedSize = 0;
         if (platform::Scan(line, u"%s\t%u", &name, &listedSize) != 2) continue;
         if (name.size() > kMaxListedName) name.resize(kMaxListedName);
+        // A name leading out of the folder is never opened, so the box cannot tell what exists
+        // elsewhere; it counts as a file that cannot be opened.
         platform::File file;
-        if (!file.Open(folder + u"\\" + name, platform::File::Mode::Read, platform::PathLookup::GameData)) {
+        if (!IsInsideProgramFolder(name) ||
+            !file.Open(folder + u"\\" + name, platform::File::Mode::Read, platform::PathLookup::GameData)) {
             note(u"Fail to Open DAT Files : \n\n", name);
             continue;
         }

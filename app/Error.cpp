@@ -1,6 +1,6 @@
 #include "app/Error.h"
 
-#include <cstring>
+#include <cerrno>
 
 #include "platform/File.h"
 #include "platform/Text.h"
@@ -9,13 +9,10 @@ Win32Error::Win32Error() : code_(static_cast<uint32_t>(platform::LastErrorCode()
 
 namespace {
 
-// The system's text for an errno value, or empty when it has none.
+// The system's text for an error code, or empty when it has none.
 std::u16string SystemText(uint32_t code) {
-    if (code == 0 || code > 4095) return {};
-    char buffer[256];
-    const char* text = strerror_r(static_cast<int>(code), buffer, sizeof buffer);
-    if (!text || !*text || std::strncmp(text, "Unknown error", 13) == 0) return {};
-    return platform::FromUtf8(text);
+    if (code == 0 || code > 0x7FFFFFFF) return {};
+    return platform::FromUtf8(platform::ErrorText(static_cast<int>(code)));
 }
 
 }  // namespace
@@ -35,3 +32,5 @@ void DDError::GetDescription(char16_t* buffer) const {
     platform::FormatTo(buffer, kDescriptionCapacity, u"DirectDrawError(0X%08X)",
                        static_cast<unsigned>(result_));
 }
+
+void DescribeOutOfMemory(char16_t* buffer) { Win32Error(ENOMEM).GetDescription(buffer); }

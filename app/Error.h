@@ -1,5 +1,7 @@
 // Failures of system services are thrown by pointer (throw new Win32Error) and caught as
-// Error* by the entry point and the worker-thread loop, which describe them as text.
+// Error* by the entry point and the worker-thread loop, which describe them as text. Both catch
+// std::bad_alloc too, the exhaustion of operator new, and describe it with
+// DescribeOutOfMemory.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +38,6 @@ public:
 private:
     int32_t result_;
 };
+
+// The text shown for an exhausted heap: that of a failed system call with ENOMEM.
+void DescribeOutOfMemory(char16_t* buffer);

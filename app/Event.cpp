@@ -25,15 +25,11 @@ void Event::SetText(const char16_t* source) {
 
 void Event::ReleaseOwned() {
     if (kind == EventKind::NetworkData) {
-        delete[] bytes;
-        bytes = nullptr;
+        bytes.reset();
         length = 0;
-        SPacket* owned = packet;
-        packet = nullptr;
-        if (owned) ReleasePacket(owned);
+        packet.reset();
     } else if (kind == EventKind::ImeCandidates) {
-        delete candidates;
-        candidates = nullptr;
+        candidates.reset();
     }
 }
 

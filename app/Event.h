@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ public:
     Event() = default;
     explicit Event(uint8_t eventKind) : kind(eventKind) {}
     ~Event() override { kind = EventKind::None; }
+    // An event owns its bytes, packet and candidate list: it is moved, never copied, so that
+    // exactly one record lets go of them.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    Event(Event&&) = default;
+    Event& operator=(Event&&) = default;
 
     // The kind is tested as a signed byte: None belongs to no class.
     bool IsMouse() const { return InRange(0, 7); }
@@ -79,7 +86,7 @@ public:
 
     // What the pane manager does after routing: frees the byte buffer of kind 22, its packet
     // (through the packet releaser) and the candidate list of kind 18; the fields are cleared,
-    // so a second call frees nothing.
+    // so a second call frees nothing. An event that goes out of scope frees them too.
     void ReleaseOwned();
 
     // How a server packet is let go of after routing, or when its message never reached the
@@ -88,6 +95,10 @@ public:
     using PacketReleaser = void (*)(SPacket* packet);
     static void SetPacketReleaser(PacketReleaser releaser);
     static void ReleasePacket(SPacket* packet);
+    struct PacketRelease {
+        void operator()(SPacket* packet) const { ReleasePacket(packet); }
+    };
+    using PacketPtr = std::unique_ptr<SPacket, PacketRelease>;
 
     // Each kind fills the fields of its class and leaves the others as they are.
     uint8_t kind = EventKind::None;
@@ -114,15 +125,15 @@ public:
     // mode bits; kind 18 the candidate list, which the event owns, and the index of the
     // candidate the IME has selected.
     uint32_t value = 0;
-    CandidateList* candidates = nullptr;
+    std::unique_ptr<CandidateList> candidates;
     int32_t selection = 0;
 
-    // Network data (22): raw is 1 when bytes were received in raw mode; bytes (new[]) and the
-    // packet belong to the event.
+    // Network data (22): raw is 1 when bytes were received in raw mode; bytes and the packet
+    // belong to the event.
     uint32_t raw = 0;
-    uint8_t* bytes = nullptr;
+    std::unique_ptr<uint8_t[]> bytes;
     uint32_t length = 0;
-    SPacket* packet = nullptr;
+    PacketPtr packet;
 
     // Milliseconds: the message time, or the application clock for re-sent mouse moves.
     uint32_t time = 0;

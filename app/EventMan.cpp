@@ -175,9 +175,9 @@ void EventMan::ResetModifiers(uint32_t) { modifiers_ = 0; }
 void EventMan::SendNetwork(uint32_t raw, uint8_t* bytes, int32_t length, SPacket* packet) {
     Event event(EventKind::NetworkData);
     event.raw = raw;
-    event.bytes = bytes;
+    event.bytes.reset(bytes);
     event.length = static_cast<uint32_t>(std::max(length, 0));
-    event.packet = packet;
+    event.packet.reset(packet);
     Send(event);
 }
 
@@ -229,7 +229,7 @@ void EventMan::OnImeEndComposition(uint32_t time) { SendIme(EventKind::ImeEnd, t
 
 void EventMan::OnImeCandidateList(CandidateList* list, int32_t selection, uint32_t time) {
     Event event(EventKind::ImeCandidates);
-    event.candidates = list;
+    event.candidates.reset(list);
     event.selection = selection;
     event.time = time;
     Send(event);

@@ -1,6 +1,7 @@
 #include "app/MainWindowProc.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/DisplayLink.h"
@@ -125,7 +126,7 @@ bool PostSocketBytes(const uint8_t* bytes, int32_t count) {
         message.wParam = reinterpret_cast<uintptr_t>(copy);
         message.release = FreeBytes;
     }
-    return platform::PostMessage(message);
+    return platform::PostMessage(std::move(message));
 }
 
 bool PostServerPacket(SPacket* packet) {
@@ -133,7 +134,7 @@ bool PostServerPacket(SPacket* packet) {
     message.message = SocketMessage::Packet;
     message.wParam = reinterpret_cast<uintptr_t>(packet);
     if (packet) message.release = FreePacket;
-    return platform::PostMessage(message);
+    return platform::PostMessage(std::move(message));
 }
 
 intptr_t MainWindowProc(platform::WindowMessage& message) {

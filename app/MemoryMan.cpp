@@ -1,14 +1,10 @@
 #include "app/MemoryMan.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "app/Error.h"
 
 // Referenced by the linker options of the app library, so that this file (and with it the
 // replacement operator new and delete) is part of every program.
@@ -25,28 +21,7 @@ constexpr size_t kWord = sizeof(void*);
 // after it is destroyed.
 MemoryMan g_memoryMan;
 
-#ifndef MORVAI_SANITIZE
-// Room for the error that reports exhaustion when even that error cannot be allocated.
-alignas(MemoryMan::kAlignment) unsigned char g_reserve[64];
-std::atomic<bool> g_reserveInUse{false};
-static_assert(sizeof(Win32Error) <= sizeof(g_reserve));
-#endif
-
-[[noreturn]] void ThrowExhausted() {
-#ifdef MORVAI_SANITIZE
-    throw new Win32Error(ENOMEM);
-#else
-    void* memory = MemoryMan::TryAllocate(sizeof(Win32Error));
-    if (!memory) {
-        if (g_reserveInUse.exchange(true)) {
-            std::fputs("out of memory\n", stderr);
-            std::abort();
-        }
-        memory = g_reserve;
-    }
-    throw ::new (memory) Win32Error(ENOMEM);
-#endif
-}
+[[noreturn]] void ThrowExhausted() { throw std::bad_alloc(); }
 
 }  // namespace
 
@@ -77,12 +52,6 @@ void* MemoryMan::AllocateFilled(size_t size, int value) {
 
 void MemoryMan::Free(void* block) noexcept {
     if (!block) return;
-#ifndef MORVAI_SANITIZE
-    if (block == g_reserve) {
-        g_reserveInUse.store(false);
-        return;
-    }
-#endif
     void* raw;
     std::memcpy(&raw, static_cast<unsigned char*>(block) - kWord, kWord);
     std::free(raw);

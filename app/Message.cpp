@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <limits>
 
 #include "net/coder/Decoder.h"
@@ -12,6 +14,10 @@ namespace {
 constexpr size_t kInitialEntries = 100;
 // Pointers and the further 32-bit value that one decoded record may hold (as nulls).
 constexpr uint64_t kMaxBytelessValues = 4096;
+// The memory the decoded values may take: a few times the bytes of the record, plus room for
+// the small values a normal record holds, so that no record costs many times its size.
+constexpr uint64_t kDecodedBytesPerInputByte = 4;
+constexpr uint64_t kDecodedBytesAllowance = 1u << 20;
 
 // Encoded bytes of one value of a type that has a fixed size (texts and byte blocks have at
 // least their 4-byte length).
@@ -62,8 +68,10 @@ Color UnpackColor(uint32_t w) {
 
 }  // namespace
 
+// A full-width string hash: names that a short multiplicative hash maps together ("AZ" and
+// "BU") land apart, so a record of many names loads in linear time.
 size_t Message::KeyHash::operator()(const Key& key) const {
-    return HashWideString(key.name.c_str()) + 5u * key.type;
+    return std::hash<std::u16string>{}(key.name) ^ (size_t{key.type} * 0x9E3779B97F4A7C15ull);
 }
 
 Message::Message(uint32_t code) : code(code) { entries_.reserve(kInitialEntries); }
@@ -325,6 +333,7 @@ bool Message::Decode(const uint8_t* buffer, uint32_t size) {
     code = d.GetU32();
     const int32_t n = static_cast<int32_t>(d.GetU32());
     uint64_t bytelessBudget = kMaxBytelessValues;
+    uint64_t decodedBudget = uint64_t{size} * kDecodedBytesPerInputByte + kDecodedBytesAllowance;
     for (int32_t i = 0; i < n && d.IsOk(); ++i) {
         const uint32_t type = d.GetU32();
         char16_t name[kMaxNameLength + 1];
@@ -345,6 +354,12 @@ bool Message::Decode(const uint8_t* buffer, uint32_t size) {
             break;
         }
         if (minSize == 0) bytelessBudget -= count;
+        const uint64_t decoded = count * sizeof(Value);
+        if (decoded > decodedBudget) {
+            d.Fail();
+            break;
+        }
+        decodedBudget -= decoded;
         ValueList list;
         list.reserve(size_t(count));
         for (uint64_t j = 0; j < count && d.IsOk(); ++j) {

@@ -45,6 +45,17 @@ void Config::SetDefaults() {
     skinPath_ = kDefaultSkin;
     fontIndex_ = 0;
     serverId_ = 0;
+    packetKey_ = kDefaultPacketKey;
+}
+
+void Config::SetPacketKey(std::u16string_view key) {
+    constexpr size_t kMaxPacketKey = 12;
+    const bool ascii = std::all_of(key.begin(), key.end(), [](char16_t c) { return c > 0 && c < 0x80; });
+    if (key.empty() || key.size() > kMaxPacketKey || !ascii) {
+        packetKey_ = kDefaultPacketKey;
+        return;
+    }
+    packetKey_.assign(key.begin(), key.end());
 }
 
 void Config::SetSkinPath(std::u16string_view path) {
@@ -167,6 +178,7 @@ bool RegistryConfig::LoadStore() {
             fontIndex_ = static_cast<int32_t>(*font);
         if (const auto id = user->GetNumber(u"ServerID"); id && *id <= 255)
             serverId_ = static_cast<uint8_t>(*id);
+        if (const auto key = user->GetString(u"PacketKey")) SetPacketKey(*key);
     }
     // The machine's key is only read; a user who may not open it keeps the settings above.
     const auto machine = RegistryKey::Open(platform::RegistryRoot::LocalMachine, KeyPath(),

@@ -53,6 +53,11 @@ public:
     uint8_t GetServerId() const { return serverId_; }
     void SetServerId(uint8_t id) { serverId_ = id; }
     uint8_t GetIspCode() const { return ispCode_; }
+    // The cipher key in force before a server sends one: 1 to 12 ASCII bytes.
+    const std::string& GetPacketKey() const { return packetKey_; }
+    // An empty, longer than 12 bytes or non-ASCII key gives the default.
+    void SetPacketKey(std::u16string_view key);
+    static constexpr const char* kDefaultPacketKey = "Trabu7Lx.";
     const std::vector<ServerEntry>& GetServers() const { return servers_; }
 
 protected:
@@ -62,6 +67,7 @@ protected:
     int32_t fontIndex_ = 0;
     uint8_t serverId_ = 0;
     uint8_t ispCode_ = 0;
+    std::string packetKey_ = kDefaultPacketKey;
     std::vector<ServerEntry> servers_;
 };
 

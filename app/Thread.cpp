@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -57,7 +58,7 @@ struct Thread::State {
     std::atomic<int32_t> idleCounter{1};
     std::atomic<uint32_t> timeout{platform::kInfinite};
     std::atomic<bool> started{false};
-    std::atomic<bool> abandoned{false};
+    platform::StopSignal stopSignal;
     std::atomic<bool> ended{false};
     platform::Event endedEvent{true, false};
 
@@ -138,7 +139,10 @@ void ReportError(const std::u16string& text) {
         return;
     }
     std::fprintf(stderr, "Error: %s\n", platform::ToUtf8(text).c_str());
-    if (Application* app = Application::Instance()) app->RequestQuit();
+    if (Application* app = Application::Instance()) {
+        app->SetExitCode(1);
+        app->RequestQuit();
+    }
 }
 
 }  // namespace
@@ -283,12 +287,13 @@ void Thread::Stop(uint32_t timeoutMs) {
         // The stop is served after the urgent records; it is a flag rather than a queued record
         // so that a full urgent queue cannot block the caller.
         s.waits->Notify([&s] { s.waits->stopRequested = true; });
-        if (s.endedEvent.Wait(timeoutMs)) {
-            worker_.join();
-        } else {
-            s.abandoned = true;
-            worker_.detach();
+        s.stopSignal.Set();
+        if (!s.endedEvent.Wait(timeoutMs)) {
+            std::fprintf(stderr, "Error: a worker thread has not ended %u ms after its stop; waiting for it\n",
+                         timeoutMs);
+            std::fflush(stderr);
         }
+        worker_.join();
     }
     s.Close();
 }
@@ -302,6 +307,8 @@ bool Thread::IsStopRequested() const {
     return state_->waits->stopRequested;
 }
 
+int Thread::GetStopFd() const { return state_->stopSignal.GetFd(); }
+
 bool Thread::WaitForStop(uint32_t ms) {
     auto& w = *state_->waits;
     std::unique_lock<std::mutex> lock(w.mutex);
@@ -311,7 +318,7 @@ bool Thread::WaitForStop(uint32_t ms) {
 void Thread::ThreadProc(Thread* self, std::shared_ptr<State> state) {
     RunStartHook();
     try {
-        if (!state->abandoned) self->Run();
+        self->Run();
     } catch (Error* error) {
         char16_t text[Error::kDescriptionCapacity];
         text[0] = 0;
@@ -320,19 +327,20 @@ void Thread::ThreadProc(Thread* self, std::shared_ptr<State> state) {
         // Closed before the report, so that nobody waits on this worker meanwhile.
         state->Close();
         ReportError(text);
+    } catch (const std::bad_alloc&) {
+        char16_t text[Error::kDescriptionCapacity];
+        DescribeOutOfMemory(text);
+        state->Close();
+        ReportError(text);
     }
     state->Close();
     state->endedEvent.Set();
 }
 
 uint32_t Thread::Run() {
-    // Held locally: once Stop gives up on this worker, the object may be gone while the state
-    // lives on.
-    const std::shared_ptr<State> keep = state_;
-    State& s = *keep;
+    State& s = *state_;
     WaitHandle::State& w = *s.waits;
     OnThreadBegin();
-    if (s.abandoned) return 0;
     bool stopped = false;
     while (!stopped) {
         int result = 0;
@@ -366,7 +374,6 @@ uint32_t Thread::Run() {
         }
         if (result == 0) {
             OnWake();
-            if (s.abandoned) return 0;
             for (;;) {
                 ThreadMessage m;
                 RingBuffer* queue = nullptr;
@@ -389,11 +396,8 @@ uint32_t Thread::Run() {
                     OnMessage(m.code, m.p1, m.p2);
                 } else {
                     const uint32_t r = OnCall(m.code, m.p3, m.p4, m.p1, m.p2);
-                    // Once given up on, the call has been failed and its reply may be gone.
-                    if (s.abandoned) return 0;
                     s.Answer(m, r);
                 }
-                if (s.abandoned) return 0;
                 if (m.code == kStopCode) {
                     stopped = true;
                     break;
@@ -402,10 +406,8 @@ uint32_t Thread::Run() {
             }
         } else {
             OnHandle(result);
-            if (s.abandoned) return 0;
         }
         OnLoop();
-        if (s.abandoned) return 0;
     }
     OnThreadEnd();
     return 0;

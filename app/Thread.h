@@ -7,10 +7,10 @@
 // dropped and calls fail at once, so no poster ever waits on a dead worker. A record that owns
 // memory carries a release function, which frees it when the record is dropped unserved.
 //
-// POSIX threads cannot be terminated safely. A worker that does not end within Stop's time-out
-// is left detached; the state it uses (queues, replies, wake signal) is shared with it and
-// outlives the Thread object, and the worker touches the object no more once it returns from
-// the handler it is in.
+// Stop ends every wait of the worker: its loop's wait, WaitForStop, and any wait on descriptors
+// that includes the stop descriptor (GetStopFd). Then it joins the worker, however long that
+// takes: the handler runs on members of the object, so the object can never go before it. A
+// worker still running after Stop's time-out is reported on standard error as the fault it is.
 #pragma once
 
 #include <atomic>
@@ -117,9 +117,9 @@ public:
     void PauseIdle();
     void ResumeIdle();
 
-    // Queues the stop record behind the urgent records and waits up to timeoutMs for the worker
-    // to end; the records still queued are dropped. Derived classes call it in their
-    // destructors.
+    // Queues the stop record behind the urgent records and joins the worker; the records still
+    // queued are dropped. A worker not ended after timeoutMs is reported on standard error and
+    // still waited for. Derived classes call it in their destructors.
     void Stop(uint32_t timeoutMs);
 
     int32_t GetPendingCount() const;
@@ -145,6 +145,9 @@ protected:
     // returns true at once when a stop is requested, so a worker's own waits end on stop.
     bool IsStopRequested() const;
     bool WaitForStop(uint32_t ms);
+    // Readable once Stop was called: a handler waiting on descriptors (poll) adds it to its set
+    // so that the wait ends on stop.
+    int GetStopFd() const;
 
 private:
     struct State;

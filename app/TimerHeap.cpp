@@ -90,7 +90,7 @@ void TimerHeap::KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint
 }
 
 void TimerHeap::Fire(uint32_t now) {
-    while (nextDue_ <= now && !records_.empty()) {
+    while (!records_.empty() && AtOrAfter(now, records_[0].due)) {
         const Record record = records_[0];
         PopRoot();
         UpdateNextDue();

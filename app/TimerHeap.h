@@ -1,8 +1,10 @@
 // The one timer service of the client, owned by the pane manager and fired by its frame tick on
 // the main thread: one-shot timers {receiver, due, id, a, b} in a binary heap, earliest due time
-// at the root. Due times are milliseconds of the application clock; inside the heap they compare
-// as signed 32-bit numbers, and a record added with the same due time as its parent rises above
-// it, so of two timers set for the same moment the later one fires first.
+// at the root. Due times are milliseconds of the application clock, which wraps: two times are
+// compared by their signed 32-bit difference, in the heap's order and when firing alike, so
+// timers less than 2^31 ms apart keep their order across any wrap. A record added with the same
+// due time as its parent rises above it, so of two timers set for the same moment the later one
+// fires first.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,7 @@ public:
     void SetTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b);
     // Removes the receiver's timers with this id (any id for -1) whose a and b match where asked.
     void KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b);
-    // Fires, earliest first, every timer due at or before now (unsigned). Each record leaves the
+    // Fires, earliest first, every timer due at or before now. Each record leaves the
     // heap and its receiver's count before OnTimer runs, so a handler may set, kill or destroy
     // anything; a timer it sets for no later than now fires in this call.
     void Fire(uint32_t now);
@@ -50,9 +52,9 @@ public:
     size_t GetCount() const { return records_.size(); }
 
 private:
-    static bool NotBefore(const Record& a, const Record& b) {
-        return static_cast<int32_t>(a.due) >= static_cast<int32_t>(b.due);
-    }
+    // The one rule for comparing times: `a` is at or after `b`.
+    static bool AtOrAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+    static bool NotBefore(const Record& a, const Record& b) { return AtOrAfter(a.due, b.due); }
     void Push(const Record& record);
     void PopRoot();
     void SiftUp(size_t hole, size_t top, const Record& record);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "app/Error.h"
 #include "app/Event.h"
@@ -360,6 +361,9 @@ bool UserProfile::LoadBytes(std::vector<uint8_t>& bytes, const char16_t* charact
         if (!ReadMessage(message)) return false;
     } catch (Error* error) {
         delete error;
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Whatever made it that large, it is a damaged profile, not a reason to end.
         return false;
     }
     return std::u16string_view(name) == std::u16string_view(characterName ? characterName : u"");

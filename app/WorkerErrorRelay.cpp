@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/Thread.h"
@@ -24,9 +25,12 @@ void InstallWorkerErrorRelay() {
         message.lParam = reinterpret_cast<intptr_t>(new std::u16string(text));
         message.release = ReleaseText;
         // A message that cannot be posted has been released; the text and the quit go on.
-        if (!platform::PostMessage(message)) {
+        if (!platform::PostMessage(std::move(message))) {
             std::fprintf(stderr, "Error: %s\n", platform::ToUtf8(text).c_str());
-            if (Application* app = Application::Instance()) app->RequestQuit();
+            if (Application* app = Application::Instance()) {
+                app->SetExitCode(1);
+                app->RequestQuit();
+            }
         }
     });
 }
@@ -38,5 +42,8 @@ void ShowWorkerError(platform::WindowMessage& message) {
         platform::ShowMessageBox(u"Error", *text);
     }
     ReleaseText(message);
-    if (Application* app = Application::Instance()) app->RequestQuit();
+    if (Application* app = Application::Instance()) {
+        app->SetExitCode(1);
+        app->RequestQuit();
+    }
 }

@@ -87,7 +87,7 @@ void BM_ActionCompleteAfterFirstRequest(benchmark::State& state) {
     store.lib_->InstallImages(10, 0, Parse(SpriteFile(16, 64, 96)));
     const YPFObject sprite(10, 0, 0);
     for (auto _ : state) {
-        store.pool_->EvictOlderThan(INT32_MAX);
+        store.pool_->EvictAll();
         benchmark::DoNotOptimize(store.lib_->GetActionElemImage(sprite, 0, 15));
         store.pool_->Flush();
     }

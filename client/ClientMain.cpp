@@ -1,22 +1,16 @@
 #include "client/ClientMain.h"
 
+#include <new>
+
 #include "app/Error.h"
 #include "app/StartupTrace.h"
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
 #include "platform/QuitSignals.h"
 
-namespace {
-
-void QuitOnSignal() {
-    if (Application* app = Application::Instance()) app->RequestQuit();
-}
-
-}  // namespace
-
 void PrepareProcess(int argc, char** argv) {
     platform::SetCommandLine(argc, argv);
-    platform::InstallQuitSignals(QuitOnSignal);
+    platform::InstallQuitSignals();
 }
 
 bool RunGuarded(Application& app, WindowSize size) {
@@ -33,10 +27,15 @@ bool RunGuarded(Application& app, WindowSize size) {
         error->GetDescription(description);
         platform::ShowMessageBox(u"Error", description);
         return false;
+    } catch (const std::bad_alloc&) {
+        char16_t description[Error::kDescriptionCapacity];
+        DescribeOutOfMemory(description);
+        platform::ShowMessageBox(u"Error", description);
+        return false;
     }
 }
 
-int FinishProcess(bool completed) {
-    if (!completed) platform::ExitProcess(0);
-    return 0;
+int FinishProcess(bool completed, int exitCode) {
+    if (!completed) platform::ExitProcess(1);
+    return exitCode;
 }

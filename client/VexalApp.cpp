@@ -1,6 +1,7 @@
 #include "client/VexalApp.h"
 
 #include "app/DATFilePool.h"
+#include "app/Event.h"
 #include "app/InputMan.h"
 #include "app/LanguageMan.h"
 #include "app/MetaDataMan.h"
@@ -11,7 +12,6 @@
 #include "dialogs/web/ShowAdBanner.h"
 #include "frontend/ConnectPane.h"
 #include "frontend/LogoPane.h"
-#include "graphics/Cursor.h"
 #include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
@@ -25,9 +25,11 @@
 #include "graphics/SoundManager.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
+#include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
 #include "platform/Window.h"
+#include "ui/Cursor.h"
 #include "ui/IMEPane.h"
 #include "ui/PaneMan.h"
 #include "ui/SkinMan.h"
@@ -78,6 +80,8 @@ void VexalApp::Init(WindowSize size) {
 }
 
 void VexalApp::Shutdown() {
+    // Front-end panes close through the bin, which the application's shutdown empties.
+    if (LogoPane* logo = LogoPane::Instance()) logo->Close();
     DeleteService<IMEPane>("IMEPane");
     DeleteService<Cursor>("Cursor");
     DeleteService<MetaDataMan>("MetaDataMan");
@@ -109,6 +113,8 @@ void VexalApp::CreateFrameServices(WindowSize size) {
     CreateService<SkinMan>("SkinMan");
     CreateService<PacketFactory>("PacketFactory")->RegisterAll();
     SocketLink::SetFactory(&Socket::Create);
+    // Server messages the panes are done with are deleted unless a handler kept them.
+    Event::SetPacketReleaser(&SPacket::Release);
 }
 
 void VexalApp::CreateSoundServices() { CreateService<SoundManager>("SoundManager"); }

@@ -4,14 +4,15 @@
 #include "frontend/LogoPane.h"
 #include "graphics/Screen.h"
 #include "platform/Window.h"
-#include "ui/PaneMan.h"
 
-DEFINE_CLASS_RECORD(ConnectPane, LObject)
+DEFINE_CLASS_RECORD(ConnectPane, Pane)
 
 ConnectPane::ConnectPane() {
-    PaneMan::Instance()->Adopt(this);
-    // There is no connection yet to wait on: the window opens at once.
+    Register(nullptr, nullptr, nullptr, kLayer);
+    // There is no connection yet to wait on: the window opens at once, and the pane's work is
+    // done.
     OpenMainWindow(nullptr);
+    Close();
 }
 
 void ConnectPane::OpenMainWindow(const char16_t* terms) {

@@ -10,6 +10,7 @@ void FontFace::Assign(const uint8_t* data, int64_t size) {
         std::fill_n(glyphs_.get(), 65536, nullptr);
     else
         glyphs_.reset(new const FontGlyph*[65536]());
+    views_.clear();
     cellWidth_ = 0;
     lineHeight_ = 0;
     if (!data || size < static_cast<int64_t>(FontFaceHeader::kSize)) return;
@@ -19,6 +20,7 @@ void FontFace::Assign(const uint8_t* data, int64_t size) {
     const uint8_t* offsets = data + 4;
     // Most of a face's table is zero: skip it sixteen offsets at a time.
     static constexpr uint8_t kZeros[64] = {};
+    std::vector<uint16_t> taken;
     for (uint32_t block = 0; block < FontFaceHeader::kOffsetCount; block += 16) {
         const uint32_t blockEnd = std::min<uint32_t>(block + 16, FontFaceHeader::kOffsetCount);
         if (blockEnd - block == 16 && std::memcmp(offsets + 4 * block, kZeros, sizeof kZeros) == 0) continue;
@@ -28,15 +30,18 @@ void FontFace::Assign(const uint8_t* data, int64_t size) {
                                     static_cast<uint64_t>(o[2]) << 16 | static_cast<uint64_t>(o[3]) << 24;
             if (offset == 0 || !IsGlyphCodePoint(c)) continue;
             if (offset > entrySize || entrySize - offset < FontGlyph::kHeaderSize) continue;
-            const FontGlyph* glyph = FontGlyph::At(data + offset);
-            const int32_t w = glyph->Width();
-            const int32_t h = glyph->Height();
+            const FontGlyph glyph(data + offset);
+            const int32_t w = glyph.Width();
+            const int32_t h = glyph.Height();
             if (w < 0 || h < 0) continue;
             const uint64_t coverage = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
             if (entrySize - offset - FontGlyph::kHeaderSize < coverage) continue;
-            glyphs_[c] = glyph;
+            taken.push_back(static_cast<uint16_t>(c));
+            views_.push_back(glyph);
         }
     }
+    // The table points into the views once they no longer move.
+    for (size_t i = 0; i < taken.size(); ++i) glyphs_[taken[i]] = &views_[i];
 }
 
 size_t FontFace::GetGlyphCount() const {

@@ -11,15 +11,15 @@
 
 #include "app/Geometry.h"
 
-// A glyph record in place: advance, box (top, left, bottom, right), then the coverage bytes,
-// (bottom - top) rows of (right - left) bytes, top row first. All numbers little-endian i16.
-// Only ever reached through a pointer into an entry, never copied.
-struct FontGlyph {
+// A view of a glyph record inside a face entry: advance, box (top, left, bottom, right), then
+// the coverage bytes, (bottom - top) rows of (right - left) bytes, top row first. All numbers
+// little-endian i16, read from the record's bytes one by one.
+class FontGlyph {
+public:
     static constexpr size_t kHeaderSize = 10;
 
-    FontGlyph() = delete;
-    FontGlyph(const FontGlyph&) = delete;
-    FontGlyph& operator=(const FontGlyph&) = delete;
+    // The record must hold at least kHeaderSize bytes.
+    explicit FontGlyph(const uint8_t* record) : bytes_(record) {}
 
     int16_t Advance() const { return Field(0); }
     int16_t Top() const { return Field(2); }
@@ -32,15 +32,14 @@ struct FontGlyph {
         Rect box;
         return MakeRect(box, Left(), Top(), Right(), Bottom());
     }
-    const uint8_t* Coverage() const { return Bytes() + kHeaderSize; }
-
-    static const FontGlyph* At(const uint8_t* record) { return reinterpret_cast<const FontGlyph*>(record); }
+    const uint8_t* Coverage() const { return bytes_ + kHeaderSize; }
 
 private:
-    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this); }
     int16_t Field(size_t at) const {
-        return static_cast<int16_t>(static_cast<uint16_t>(Bytes()[at] | Bytes()[at + 1] << 8));
+        return static_cast<int16_t>(static_cast<uint16_t>(bytes_[at] | bytes_[at + 1] << 8));
     }
+
+    const uint8_t* bytes_;
 };
 
 struct FontFaceHeader {
@@ -108,5 +107,7 @@ private:
     bool loaded_ = false;
     uint16_t cellWidth_ = 0;
     uint16_t lineHeight_ = 0;
+    // The views of the glyphs taken, and per code unit a pointer to its view or null.
+    std::vector<FontGlyph> views_;
     std::unique_ptr<const FontGlyph*[]> glyphs_;
 };

@@ -24,6 +24,18 @@ void Image::SetRuns(std::unique_ptr<uint8_t[]> data, uint32_t size,
     rowTable_ = std::move(rows);
 }
 
+std::unique_ptr<Image> Image::CopyRuns() const {
+    auto copy = std::make_unique<Image>(width_, height_, kNoPixels);
+    if (!rowTable_ || !runData_) return copy;
+    auto data = std::make_unique<uint8_t[]>(std::max<size_t>(runDataSize_, 1));
+    std::memcpy(data.get(), runData_.get(), runDataSize_);
+    const size_t rows = static_cast<size_t>(std::max(height_, 1));
+    auto table = std::make_unique<const uint8_t*[]>(rows);
+    for (size_t y = 0; y < static_cast<size_t>(height_); ++y) table[y] = data.get() + (rowTable_[y] - runData_.get());
+    copy->SetRuns(std::move(data), runDataSize_, std::move(table));
+    return copy;
+}
+
 void Image::SetAlphaFromBytes(const uint8_t* alpha) {
     AlphaFiller filler(width_, height_);
     filler.Begin();

@@ -56,6 +56,9 @@ public:
 
     // Takes ownership of the run data and of a row table of height entries pointing into it.
     void SetRuns(std::unique_ptr<uint8_t[]> data, uint32_t size, std::unique_ptr<const uint8_t*[]> rows);
+    // A new image of the same size holding a copy of the runs and nothing else (no pixels, no
+    // depth): what a drawer gets while the pixels are still being decoded.
+    std::unique_ptr<Image> CopyRuns() const;
     // One 8-bit alpha byte per pixel, rows of exactly width bytes; level = byte >> 3. Only for
     // images without runs yet.
     void SetAlphaFromBytes(const uint8_t* alpha);

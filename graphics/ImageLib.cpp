@@ -220,11 +220,11 @@ Image* ImageLib::WaitForFirst(const ImagePool::Handle& handle) {
     ImageArray& array = *handle.array;
     if (array.GetCount() < 1) return nullptr;
     // A failed fill ends the wait, and so does a loader that has ended with the job unserved.
-    while (!array.IsReady(0, accept)) {
+    for (;;) {
+        if (Image* image = array.GetShown(0, accept)) return image;
         if (array.IsFailed(0) || (pool->HasEnded() && array.GetState(0) == ImageArray::kEmpty)) return nullptr;
         platform::Sleep(1);
     }
-    return array.GetImage(0);
 }
 
 bool ImageLib::Acquire(const YPFObject& object, int32_t number, int32_t element, bool action, Queue queue,
@@ -265,7 +265,7 @@ Image* ImageLib::GetActionElemImage(const YPFObject& object, int32_t action, int
     if (element < 0 || !Acquire(object, action, element, true, Queue::Normal, handle)) return nullptr;
     const bool accept = GetAcceptAlphaReady() != 0;
     for (int32_t i = element; i >= 0; --i)
-        if (handle.array->IsReady(i, accept)) return handle.array->GetImage(i);
+        if (Image* image = handle.array->GetShown(i, accept)) return image;
     return WaitForFirst(handle);
 }
 

@@ -25,6 +25,13 @@ bool ImageArray::Lock() {
 
 void ImageArray::Unlock() { mutex_.unlock(); }
 
+void ImageArray::PublishRuns(int32_t i, std::unique_ptr<Image> runsOnly) {
+    // Set once: a published copy is never replaced under a drawer.
+    if (slots_[i].runsOnly || !runsOnly) return;
+    slots_[i].runsOnly = std::move(runsOnly);
+    SetState(i, kRunsRead);
+}
+
 namespace {
 
 void ReleaseJob(uintptr_t p1, uintptr_t) { delete reinterpret_cast<ImagePool::FillerFunc*>(p1); }
@@ -39,7 +46,7 @@ ImagePool::ImagePool(Clock clock) : Thread(kQueueCapacity), clock_(std::move(clo
 }
 
 ImagePool::~ImagePool() {
-    EvictOlderThan(INT32_MAX);
+    EvictAll();
     Stop(1000);
 }
 
@@ -90,7 +97,14 @@ bool ImagePool::TouchAndLock(const Handle& handle) {
     return it->second.array->Lock();
 }
 
-void ImagePool::EvictStale() { EvictOlderThan(static_cast<int32_t>(Now() - kMaxAge)); }
+void ImagePool::EvictStale() {
+    const uint32_t now = Now();
+    EvictIf([now](uint32_t lastUse) { return now - lastUse > kMaxAge; });
+}
+
+void ImagePool::EvictAll() {
+    EvictIf([](uint32_t) { return true; });
+}
 
 void ImagePool::Destroy(std::unique_ptr<ImageArray> array) {
     // Waits for a job that is filling the array; no job can take the mutex after this one,
@@ -99,10 +113,10 @@ void ImagePool::Destroy(std::unique_ptr<ImageArray> array) {
     array->Unlock();
 }
 
-void ImagePool::EvictOlderThan(int32_t limit) {
+void ImagePool::EvictIf(const std::function<bool(uint32_t lastUse)>& stale) {
     std::lock_guard<std::mutex> guard(lock_);
     for (auto it = map_.begin(); it != map_.end();) {
-        if (static_cast<int32_t>(it->second.lastUse) < limit) {
+        if (stale(it->second.lastUse)) {
             Destroy(std::move(it->second.array));
             it = map_.erase(it);
         } else {

@@ -40,17 +40,28 @@ public:
     // reads it before using the image (acquire).
     uint32_t GetState(int32_t i) const { return slots_[i].state.load(std::memory_order_acquire); }
     void SetState(int32_t i, uint32_t state) { slots_[i].state.store(state, std::memory_order_release); }
+    // The image being filled: only the job holding the array's mutex writes it, and readers get
+    // it through GetShown once it is complete.
     Image* GetImage(int32_t i) const { return slots_[i].image.get(); }
-    bool IsReady(int32_t i, bool acceptRunsOnly) const {
+    // Hands readers a copy of the slot's runs (an image without pixels) and raises the state to
+    // kRunsRead. The copy is never changed afterwards and lives as long as the array, so a
+    // drawer may keep using it while the pixels are decoded or after they fail.
+    void PublishRuns(int32_t i, std::unique_ptr<Image> runsOnly);
+    // What a reader may draw: the complete image, the runs-only copy while the pixels are
+    // pending (when accepted), or null.
+    Image* GetShown(int32_t i, bool acceptRunsOnly) const {
         const uint32_t s = GetState(i);
-        return s == kComplete || (acceptRunsOnly && s == kRunsRead);
+        if (s == kComplete) return slots_[i].image.get();
+        return acceptRunsOnly && s == kRunsRead ? slots_[i].runsOnly.get() : nullptr;
     }
+    bool IsReady(int32_t i, bool acceptRunsOnly) const { return GetShown(i, acceptRunsOnly) != nullptr; }
     bool IsFailed(int32_t i) const { return GetState(i) == kFailed; }
 
 private:
     struct Slot {
         std::atomic<uint32_t> state{kEmpty};
         std::unique_ptr<Image> image;
+        std::unique_ptr<Image> runsOnly;
     };
     std::mutex mutex_;
     int32_t count_;
@@ -90,8 +101,9 @@ public:
     // Touch and take the array's mutex as one step under the store's lock: false when the id is
     // gone (or the mutex cannot be taken); otherwise the caller unlocks the array.
     bool TouchAndLock(const Handle& handle);
+    // Drops the arrays unused for more than kMaxAge ms (ages, so the clock may wrap).
     void EvictStale();
-    void EvictOlderThan(int32_t limit);
+    void EvictAll();
     // Drops one array now (waiting for a job that fills it).
     void Evict(uint32_t id);
 
@@ -113,6 +125,7 @@ private:
         std::unique_ptr<ImageArray> array;
         uint32_t lastUse = 0;
     };
+    void EvictIf(const std::function<bool(uint32_t lastUse)>& stale);
     // Deletes an array whose entry was just taken out of the map (store lock held).
     static void Destroy(std::unique_ptr<ImageArray> array);
 

@@ -21,11 +21,17 @@ void YPFFillerBase::Run() {
             break;
         case Kind::Alpha:
             array.SetState(index_, ImageArray::kFilling);
+            // Readers get a copy of the runs; the image itself stays the loader's until complete.
             ok = ok && image->ReadAlphaRows(*source, *frame);
-            array.SetState(index_, ok ? ImageArray::kRunsRead : ImageArray::kFailed);
+            if (ok) {
+                array.PublishRuns(index_, image->CopyRuns());
+            } else {
+                array.SetState(index_, ImageArray::kFailed);
+            }
             break;
         case Kind::Pixels:
-            // Its runs were refused: the image stays failed.
+            // Its runs were refused: the image stays failed. A refused colour pass only marks the
+            // image failed; the runs-only copy a drawer may hold is left as it is.
             if (array.GetState(index_) != ImageArray::kRunsRead) break;
             ok = ok && image->DecodePixels(*source, *frame, images_->GetDepthCellSize(), images_->GetPalette());
             array.SetState(index_, ok ? ImageArray::kComplete : ImageArray::kFailed);

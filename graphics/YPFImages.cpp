@@ -49,6 +49,8 @@ public:
         if (size > 0) r.position = Position(indexEnd_, U32());
     }
     uint32_t IndexEnd() const { return indexEnd_; }
+    // Nothing of the index is left: every further field reads as 0.
+    bool Exhausted() const { return d_.GetRemaining() == 0; }
 
 private:
     mutable Decoder d_;
@@ -145,6 +147,7 @@ void YPFImages::Clear() {
     cellSize_ = 0;
     fileFlags_ = 0;
     objects_.clear();
+    objectCount_ = 0;
     source_.reset();
 }
 
@@ -197,8 +200,12 @@ bool YPFImages::Parse(std::unique_ptr<ByteSource> source) {
 bool YPFImages::ParseIndex(const uint8_t* index, int32_t size, uint32_t indexEnd) {
     IndexReader in(index, size, indexEnd);
     int32_t objects = in.Count();
+    objectCount_ = objects;
     objects_.reserve(in.Reserve(objects));
     for (int32_t o = 0; o < objects; ++o) {
+        // The objects after the end of the index would read as all zeros: they are empty and
+        // take no memory of their own (GetObject gives null for them).
+        if (in.Exhausted()) break;
         Object& obj = objects_.emplace_back();
         in.DataRef(obj);
         int32_t n = in.Count();

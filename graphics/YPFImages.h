@@ -122,7 +122,7 @@ public:
 
     // Every look-up checks its numbers: a record outside the file reads as empty (counts 0,
     // no frame, no block), so numbers from files and from the server cannot reach past it.
-    int32_t GetObjectCount() const { return static_cast<int32_t>(objects_.size()); }
+    int32_t GetObjectCount() const { return objectCount_; }
     int32_t GetStateCount(int32_t object) const;
     int32_t GetActionCount(int32_t object) const;
     int32_t GetFrameCount(int32_t object) const;
@@ -167,6 +167,8 @@ private:
     uint32_t cellSize_ = 0;
     uint32_t fileFlags_ = 0;
     uint16_t palette_[256] = {};
+    // The objects the index holds; those past objects_.size() are empty.
     std::vector<Object> objects_;
+    int32_t objectCount_ = 0;
     std::vector<std::unique_ptr<uint8_t[]>> blocks_;
 };

@@ -23,7 +23,7 @@ int YPFState::Rand() { return RandomSource() ? RandomSource()() : platform::Rand
 
 float YPFState::ScaleFactor(float percent) { return static_cast<float>(static_cast<double>(percent) * 0.01); }
 
-uint32_t YPFState::ScaledDelay(uint32_t cumulativeMs, float factor) {
+uint32_t YPFState::ScaledDelay(uint64_t cumulativeMs, float factor) {
     const float delay = static_cast<float>(cumulativeMs) * factor;
     if (!(delay > 0.0f)) return 0;
     if (delay >= 4294967040.0f) return 0xFFFFFF00u;
@@ -134,62 +134,112 @@ void YPFState::StartAction(uint16_t action, float percent, FunctionObject* onEnd
     onEnd_.reset(onEnd);
     actionElem_ = 0;
     if (actionListener_) actionListener_->Call(action);
+    play_.reset();
     if (count == 0) {
         action_ = kNone;
         SetTimer(kActionTimer, 10);
         return;
     }
-    std::vector<uint32_t> duration(static_cast<size_t>(count));
+    auto play = std::make_unique<Play>();
+    play->duration.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         uint16_t frame = 0;
-        images.GetActionElem(object_, action, i, &frame, &duration[i]);
+        images.GetActionElem(object_, action, i, &frame, &play->duration[i]);
         if (i == 0) ShowFrame(frame);
     }
-    uint8_t repeats[6], ranges[6];
-    images.GetActionRepeats(object_, action, repeats, ranges);
-    int32_t r[3];
+    uint8_t repeats[6];
+    images.GetActionRepeats(object_, action, repeats, play->ranges);
     for (int k = 0; k < 3; ++k) {
         const int32_t low = repeats[2 * k], high = repeats[2 * k + 1];
-        const int32_t first = ranges[2 * k], last = ranges[2 * k + 1];
+        const int32_t first = play->ranges[2 * k], last = play->ranges[2 * k + 1];
         // A range above its ceiling, or a loop outside the action, repeats nothing.
         if (low > high || first > last || last >= count) {
-            r[k] = 0;
+            play->repeats[k] = 0;
             continue;
         }
-        r[k] = Rand() % (high - low + 1) + low;
+        play->repeats[k] = Rand() % (high - low + 1) + low;
     }
-
-    uint32_t c = 0;
-    auto step = [&](int32_t element, int32_t show) {
-        c += duration[element];
-        SetTimer(kActionTimer + static_cast<uint32_t>(show), ScaledDelay(c, factor));
-    };
-    if (r[0] <= 0) {
-        for (int32_t i = 0; i < count; ++i) step(i, i + 1);
-        return;
-    }
-    for (int32_t i = 0; i < ranges[0]; ++i) step(i, i + 1);
-    int32_t loops[3], played = 0;
     for (int k = 0; k < 3; ++k)
-        if (r[k] > 0) loops[played++] = k;
-    for (int32_t l = 0; l < played; ++l) {
-        const int k = loops[l];
-        const int32_t first = ranges[2 * k], last = ranges[2 * k + 1];
-        for (int32_t pass = 0; pass <= r[k]; ++pass) {
-            for (int32_t j = first; j <= last; ++j) {
-                int32_t show = j + 1;
-                if (j == last) {
-                    if (pass < r[k]) {
+        if (play->repeats[k] > 0) play->loops[play->played++] = k;
+    play->factor = factor;
+    TimerHeap* heap = TimerHeap::Current();
+    play->start = heap ? heap->Now() : 0;
+    play_ = std::move(play);
+    ScheduleNextStep();
+}
+
+bool YPFState::Play::Next(int32_t& out, int32_t& show) {
+    const auto count = static_cast<int32_t>(duration.size());
+    for (;;) {
+        switch (phase) {
+            case Phase::Head: {
+                // Without the first loop the action plays straight through.
+                const int32_t end = repeats[0] > 0 ? ranges[0] : count;
+                if (element < end) {
+                    out = element;
+                    show = ++element;
+                    return true;
+                }
+                if (repeats[0] > 0) {
+                    phase = Phase::Loop;
+                    element = ranges[2 * loops[0]];
+                } else {
+                    phase = Phase::Done;
+                }
+                break;
+            }
+            case Phase::Loop: {
+                if (loop >= played) {
+                    phase = Phase::Tail;
+                    element = ranges[2 * loops[played - 1] + 1] + 1;
+                    break;
+                }
+                const int k = loops[loop];
+                const int32_t first = ranges[2 * k], last = ranges[2 * k + 1];
+                if (pass > repeats[k]) {
+                    ++loop;
+                    pass = 0;
+                    if (loop < played) element = ranges[2 * loops[loop]];
+                    break;
+                }
+                if (element > last) {
+                    ++pass;
+                    element = first;
+                    break;
+                }
+                out = element;
+                show = element + 1;
+                if (element == last) {
+                    if (pass < repeats[k]) {
                         show = first;
-                    } else if (l + 1 < played) {
-                        show = ranges[2 * loops[l + 1]];
+                    } else if (loop + 1 < played) {
+                        show = ranges[2 * loops[loop + 1]];
                     }
                 }
-                step(j, show);
+                ++element;
+                return true;
             }
+            case Phase::Tail:
+                if (element < count) {
+                    out = element;
+                    show = ++element;
+                    return true;
+                }
+                phase = Phase::Done;
+                break;
+            case Phase::Done:
+                return false;
         }
     }
-    for (int32_t i = ranges[2 * loops[played - 1] + 1] + 1; i < count; ++i) step(i, i + 1);
+}
+
+void YPFState::ScheduleNextStep() {
+    int32_t element = 0, show = 0;
+    if (!play_ || !play_->Next(element, show)) return;
+    play_->elapsed += play_->duration[static_cast<size_t>(element)];
+    if (TimerHeap* heap = TimerHeap::Current())
+        heap->SetTimerAt(this, kActionTimer, play_->start + ScaledDelay(play_->elapsed, play_->factor),
+                         static_cast<uint32_t>(show), 0);
 }
 
 void YPFState::PlayAction(uint16_t action, float timeScalePercent, FunctionObject* onEnd, uint16_t length) {
@@ -242,20 +292,23 @@ void YPFState::SetImage(uint32_t slot, uint32_t entry, uint16_t object, uint16_t
     if (found) frame_ = frame;
 }
 
-void YPFState::OnTimer(uint32_t id, uint32_t, uint32_t) {
+void YPFState::OnTimer(uint32_t id, uint32_t a, uint32_t) {
     if (id == kNextElemTimer) {
         StartStateElem(ChooseNextStateElem());
         return;
     }
-    if (id < kActionTimer || id > kMaxActionTimer) return;
-    const uint32_t n = id - kActionTimer;
+    if (id != kActionTimer) return;
+    const uint32_t n = a;
     actionElem_ = static_cast<uint16_t>(n);
     if (n < actionCount_) {
+        // Set before the frame listener runs: a listener that starts something else kills it.
+        ScheduleNextStep();
         uint16_t frame = 0;
         Images().GetActionElem(object_, action_, static_cast<int32_t>(n), &frame, nullptr);
         ShowFrame(frame);
         return;
     }
+    play_.reset();
     std::unique_ptr<FunctionObject> callback = std::move(onEnd_);
     action_ = kNone;
     if (requested_) {

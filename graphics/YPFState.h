@@ -1,12 +1,15 @@
 // Plays one object of a sprite file in time: its current state's elements (frames shown for a
 // duration, or actions played), actions on request with a time scale, and the frame to draw.
 // All timing is on the pane manager's one-shot timers, so everything runs on the main thread
-// inside the frame tick; an action costs its timers once, when it starts.
+// inside the frame tick. A playing action has one timer at a time: each element's timer, when
+// it fires, sets the next one at its due time counted from the action's start, so an action of
+// any length and repeat count plays in bounded memory.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/FunctionObject.h"
 #include "app/TimerReceiver.h"
@@ -17,9 +20,9 @@ class YPFImages;
 class YPFState : public TimerReceiver {
 public:
     static constexpr uint32_t kNextElemTimer = 'YStn';
-    // 'YSpA' + n shows element n of the playing action; n equal to the element count ends it.
+    // Its first value n shows element n of the playing action; n equal to the element count
+    // ends it.
     static constexpr uint32_t kActionTimer = 'YSpA';
-    static constexpr uint32_t kMaxActionTimer = kActionTimer + 1024;
     static constexpr uint16_t kNone = 0xFFFF;
 
     // The C runtime's generator (0..32767) unless replaced; tests give their own.
@@ -50,11 +53,33 @@ public:
 
     // (cumulative ms x factor) truncated, in single precision as the animation has always been
     // timed: 100 ms at 70 percent is 70 ms, not 69.
-    static uint32_t ScaledDelay(uint32_t cumulativeMs, float factor);
+    static uint32_t ScaledDelay(uint64_t cumulativeMs, float factor);
     static float ScaleFactor(float percent);
 
 private:
+    // Where a playing action is: the order of its elements with the chosen repeats (the part
+    // before the first loop, each loop's passes, the rest), walked one element at a time.
+    struct Play {
+        std::vector<uint32_t> duration;
+        int32_t repeats[3] = {};
+        uint8_t ranges[6] = {};
+        int32_t loops[3] = {};
+        int32_t played = 0;
+        enum class Phase { Head, Loop, Tail, Done } phase = Phase::Head;
+        int32_t loop = 0;
+        int32_t pass = 0;
+        int32_t element = 0;
+        uint64_t elapsed = 0;  // ms of the elements scheduled so far, before scaling
+        uint32_t start = 0;    // the timer clock when the action started
+        float factor = 1.0f;
+
+        // The next element and the element shown when its time is over; false at the end.
+        bool Next(int32_t& element, int32_t& show);
+    };
+
     const YPFImages& Images() const;
+    // Sets the timer of the play's next element, if any.
+    void ScheduleNextStep();
     void StartStateElem(uint16_t index);
     uint16_t ChooseNextStateElem() const;
     void StartAction(uint16_t action, float percent, FunctionObject* onEnd);
@@ -77,4 +102,5 @@ private:
     std::unique_ptr<FunctionObject> frameListener_;
     std::unique_ptr<FunctionObject> actionListener_;
     std::unique_ptr<FunctionObject> onEnd_;
+    std::unique_ptr<Play> play_;
 };

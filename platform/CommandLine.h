@@ -1,5 +1,6 @@
-// Linux has no process command line; the program's Parts parse one, so it is built once from
-// argv: the arguments joined by spaces, argv[0] in double quotes when it holds a space.
+// Linux has no process command line, but the client parses one as a single string, so it is
+// built once from argv: the arguments joined by spaces, argv[0] in double quotes when it holds a
+// space.
 #pragma once
 
 #include <string>

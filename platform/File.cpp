@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 
 #include "platform/Text.h"
 
@@ -29,6 +31,33 @@ bool Fail() {
 bool Fail(int code) {
     errno = code;
     return Fail();
+}
+
+// Opens without blocking (a pipe would wait for a writer), then refuses anything that is not a
+// regular file and makes the descriptor blocking again.
+int OpenRegular(const std::string& native, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags | O_NONBLOCK, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Fail(), -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return Fail(code), -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegularFile), -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return Fail(code), -1;
+    }
+    return fd;
 }
 
 bool Exists(const std::string& native) {
@@ -120,6 +149,17 @@ std::string NativePath(std::u16string_view path, PathLookup lookup) {
     return result;
 }
 
+std::string ErrorText(int code) {
+    if (code == kErrorNotRegularFile) return "Not a regular file";
+    if (code == EBADMSG) return "The file is damaged; please reinstall the game";
+    if (code <= 0 || code > 4095) return {};
+    char buffer[256];
+    // The GNU form: the text may be a static string instead of the buffer.
+    const char* text = strerror_r(code, buffer, sizeof buffer);
+    if (!text || !*text || std::strncmp(text, "Unknown error", 13) == 0) return {};
+    return text;
+}
+
 int LastErrorCode() { return t_lastError; }
 void SetLastErrorCode(int code) { t_lastError = code; }
 
@@ -149,18 +189,8 @@ bool File::Open(std::u16string_view path, Mode mode, PathLookup lookup) {
         case Mode::CreateExclusive: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
         case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     }
-    const std::string native = NativePath(path, lookup);
-    int fd;
-    do {
-        fd = ::open(native.c_str(), flags, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Fail();
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return Fail(code);
-    }
+    const int fd = OpenRegular(NativePath(path, lookup), flags, 0644);
+    if (fd < 0) return false;
     fd_ = fd;
     return true;
 }
@@ -235,17 +265,13 @@ MappedFile::~MappedFile() { Close(); }
 bool MappedFile::Open(std::u16string_view path, PathLookup lookup) {
     Close();
     // One descriptor for the size and the mapping, so both describe the same file.
-    const int fd = ::open(NativePath(path, lookup).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail();
+    const int fd = OpenRegular(NativePath(path, lookup), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int code = errno;
         ::close(fd);
         return Fail(code);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
     if (st.st_size == 0) {
         data_ = kEmptyMapping;
@@ -274,17 +300,26 @@ void MappedFile::Close() {
 // -------------------------------------------------------------------------------------------
 // Whole files and folders
 
-bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out, PathLookup lookup) {
+bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out, PathLookup lookup, size_t maxBytes) {
     out.clear();
     File file;
     if (!file.Open(path, File::Mode::Read, lookup)) return false;
     const int64_t size = file.Size();
     if (size < 0) return false;
-    // The size is only a hint: the file may change while it is read.
-    out.resize(static_cast<size_t>(size) + 1);
+    if (static_cast<uint64_t>(size) > maxBytes) return Fail(EFBIG);
+    // The size is only a hint: the file may change while it is read. One byte past the cap
+    // is the most ever read.
+    const size_t limit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
+    out.resize(std::min(static_cast<size_t>(size) + 1, limit));
     size_t used = 0;
     for (;;) {
-        if (used == out.size()) out.resize(out.size() * 2);
+        if (used == out.size()) {
+            if (used >= limit) {
+                out.clear();
+                return Fail(EFBIG);
+            }
+            out.resize(std::min(std::max<size_t>(out.size() * 2, 64), limit));
+        }
         const int64_t n = file.Read(out.data() + used, out.size() - used);
         if (n < 0) {
             out.clear();
@@ -297,12 +332,50 @@ bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out, PathLook
     return true;
 }
 
+namespace {
+
+// Makes a change of a folder's entries (a new file or folder, a rename) durable.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A temporary file of WriteFileAtomic left behind by a process killed while writing: named
+// "." + base + "." + six characters, and untouched for a minute (a writer of the same file
+// in another process is never that slow).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const std::string prefix = "." + base + ".";
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_uid != ::getuid() || now - st.st_mtime < 60) continue;
+        ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+void SyncParentFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    SyncFolder(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
 bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size) {
     const std::string target = NativePath(path, PathLookup::Exact);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty()) return Fail(EISDIR);
+    RemoveStaleTemporaries(slash == std::string::npos ? std::string() : folder, base);
     std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return Fail();
@@ -336,11 +409,7 @@ bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size) {
         return Fail(code);
     }
     // Make the rename itself durable.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    SyncFolder(folder);
     return true;
 }
 
@@ -358,7 +427,9 @@ bool IsDirectory(std::u16string_view path, PathLookup lookup) {
 }
 
 bool CreateDirectory(std::u16string_view path) {
-    if (::mkdir(NativePath(path).c_str(), 0755) != 0) return Fail();
+    const std::string native = NativePath(path);
+    if (::mkdir(native.c_str(), 0755) != 0) return Fail();
+    SyncParentFolder(native);
     return true;
 }
 
@@ -366,7 +437,12 @@ bool CreatePrivateDirectories(std::u16string_view path) {
     const std::string native = NativePath(path);
     for (size_t pos = 1; pos <= native.size(); ++pos) {
         if (pos < native.size() && native[pos] != '/') continue;
-        if (::mkdir(native.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) return Fail();
+        const std::string folder = native.substr(0, pos);
+        if (::mkdir(folder.c_str(), 0700) == 0) {
+            SyncParentFolder(folder);
+        } else if (errno != EEXIST) {
+            return Fail();
+        }
     }
     struct stat st;
     if (::stat(native.c_str(), &st) != 0) return Fail();

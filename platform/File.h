@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ std::string NativePath(std::u16string_view path, PathLookup lookup = PathLookup:
 // The errno of the last failed platform call on this thread (the "last error" of the program).
 int LastErrorCode();
 void SetLastErrorCode(int code);
+// The last error of an open that found something other than a regular file (a pipe, a device,
+// a socket) where a file was expected.
+constexpr int kErrorNotRegularFile = 0x10001;
+// The text of an error code (an errno value or one of the codes above), thread-safe; empty when
+// the system has none. A damaged file (EBADMSG) says what the user can do about it.
+std::string ErrorText(int code);
 
 class File {
 public:
@@ -41,6 +48,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // Only regular files open; anything else (a pipe, a device) fails at once with
+    // kErrorNotRegularFile, without blocking (a folder with EISDIR).
     bool Open(std::u16string_view path, Mode mode, PathLookup lookup = PathLookup::Exact);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -77,9 +86,10 @@ private:
     bool open_ = false;
 };
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file; false when it cannot be opened or read, or (EFBIG) when it holds more
+// than maxBytes: its size is checked before reading, and nothing past the cap is read.
 bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out,
-                   PathLookup lookup = PathLookup::Exact);
+                   PathLookup lookup = PathLookup::Exact, size_t maxBytes = SIZE_MAX);
 // Writes a new file beside the target, flushes it to the disk and renames it over the target,
 // so that a crash never leaves a half-written file. A replaced file keeps its permissions.
 bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size);
@@ -87,7 +97,10 @@ bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size);
 // True when anything (a file or a folder) has that name.
 bool FileExists(std::u16string_view path, PathLookup lookup = PathLookup::Exact);
 bool IsDirectory(std::u16string_view path, PathLookup lookup = PathLookup::Exact);
+// Fsyncs the folder holding a native path, so that a new entry in it survives a crash.
+void SyncParentFolder(const std::string& nativePath);
 // Creates one folder; fails (EEXIST) when it is there already, or when its parent is missing.
+// A new folder is made durable in its parent, as are those CreatePrivateDirectories makes.
 bool CreateDirectory(std::u16string_view path);
 bool DeleteFile(std::u16string_view path);
 // Creates every missing folder of a path, each private to the user (0700); true when the whole

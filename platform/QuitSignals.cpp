@@ -10,23 +10,30 @@ namespace platform {
 
 namespace {
 
-std::atomic<void (*)()> g_quitHandler{nullptr};
+std::atomic<bool> g_quitSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void OnQuitSignal(int) {
-    if (auto handler = g_quitHandler.load()) handler();
+    g_quitSignalled.store(true);
+    // The other signal's default comes back too: any second signal ends the process.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
 }
 
 }  // namespace
 
-void InstallQuitSignals(void (*handler)()) {
-    g_quitHandler.store(handler);
+void InstallQuitSignals() {
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+bool IsQuitSignalled() { return g_quitSignalled.load(); }
 
 void ExitProcess(int code) {
     std::fflush(stdout);

@@ -3,9 +3,12 @@
 
 namespace platform {
 
-// SIGINT and SIGTERM call the handler on whatever thread takes the signal; it must be
-// async-signal-safe.
-void InstallQuitSignals(void (*handler)());
+// SIGINT and SIGTERM only set a lock-free flag that the main loop's wait polls
+// (WaitForMessage). The first one puts the default action back, so a second ends a client that
+// no longer reaches its loop.
+void InstallQuitSignals();
+// True once either signal arrived; it stays set.
+bool IsQuitSignalled();
 // Flushes standard output and error and ends the process at once, without running static
 // destructors or exit handlers: threads that may still run cannot touch freed statics.
 [[noreturn]] void ExitProcess(int code);

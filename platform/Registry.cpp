@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/File.h"
@@ -31,19 +32,55 @@ struct Value {
     uint32_t number = 0;
 };
 
+// Names and paths compare ignoring ASCII case: their folded form is the key of the lookups.
+std::u16string Fold(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& c : out)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return out;
+}
+
 struct Key {
     std::u16string path;
     std::vector<Value> values;
+    std::unordered_map<std::u16string, size_t> byName;
+
+    const Value* FindValue(std::u16string_view name) const {
+        const auto it = byName.find(Fold(name));
+        return it == byName.end() ? nullptr : &values[it->second];
+    }
+    // Replaces the value of that name (whatever its type), or adds it.
+    void Put(Value value) {
+        const auto [it, added] = byName.emplace(Fold(value.name), values.size());
+        if (added) {
+            values.push_back(std::move(value));
+        } else {
+            values[it->second] = std::move(value);
+        }
+    }
+    bool Erase(std::u16string_view name) {
+        const auto it = byName.find(Fold(name));
+        if (it == byName.end()) return false;
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+        byName.clear();
+        for (size_t i = 0; i < values.size(); ++i) byName.emplace(Fold(values[i].name), i);
+        return true;
+    }
 };
 
+// Parsed once per read, in one pass: the keys in file order and a map from the folded path.
 struct Store {
     std::vector<Key> keys;
+    std::unordered_map<std::u16string, size_t> byPath;
 
     Key* Find(std::u16string_view path) {
-        for (Key& k : keys) {
-            if (CompareNoCase(k.path, path) == 0) return &k;
-        }
-        return nullptr;
+        const auto it = byPath.find(Fold(path));
+        return it == byPath.end() ? nullptr : &keys[it->second];
+    }
+    Key& Add(std::u16string path) {
+        byPath.emplace(Fold(path), keys.size());
+        keys.push_back({std::move(path), {}, {}});
+        return keys.back();
     }
 };
 
@@ -106,18 +143,6 @@ bool Decode(std::string_view field, std::u16string& out) {
     return true;
 }
 
-// Replaces the value of that name (whatever its type), or adds it.
-bool PutValue(Key& key, Value value) {
-    for (Value& v : key.values) {
-        if (CompareNoCase(v.name, value.name) == 0) {
-            v = std::move(value);
-            return true;
-        }
-    }
-    key.values.push_back(std::move(value));
-    return true;
-}
-
 std::string Serialize(const Store& store) {
     std::string out = "# Zemko settings store; written by the game, edit with care\n";
     for (const Key& key : store.keys) {
@@ -132,7 +157,8 @@ std::string Serialize(const Store& store) {
 
 Store Parse(std::string_view text) {
     Store store;
-    Key* current = nullptr;
+    constexpr size_t kNoKey = SIZE_MAX;
+    size_t current = kNoKey;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -143,17 +169,18 @@ Store Parse(std::string_view text) {
         const std::string_view rest = line.substr(2);
         if (line[0] == 'K') {
             std::u16string path;
-            current = nullptr;
+            current = kNoKey;
             if (!Decode(rest, path)) continue;
             path = NormalizePath(path);
-            current = store.Find(path);
-            if (!current) {
-                store.keys.push_back({path, {}});
-                current = &store.keys.back();
+            if (Key* found = store.Find(path)) {
+                current = static_cast<size_t>(found - store.keys.data());
+            } else {
+                store.Add(std::move(path));
+                current = store.keys.size() - 1;
             }
             continue;
         }
-        if (!current || (line[0] != 'S' && line[0] != 'N')) continue;
+        if (current == kNoKey || (line[0] != 'S' && line[0] != 'N')) continue;
         const size_t tab = rest.find('\t');
         if (tab == std::string_view::npos) continue;
         Value v;
@@ -173,7 +200,7 @@ Store Parse(std::string_view text) {
         } else if (!Decode(data, v.text)) {
             continue;
         }
-        PutValue(*current, std::move(v));
+        store.keys[current].Put(std::move(v));
     }
     return store;
 }
@@ -208,14 +235,11 @@ public:
             }
         }
         // A store that exists but cannot be read is never replaced: writing would lose it.
+        // Its size is checked before anything is read (a store may be a link to a device).
         std::vector<uint8_t> bytes;
         const std::u16string path = FromUtf8(StoreFile(folder_, root_));
-        if (!ReadWholeFile(path, bytes)) {
+        if (!ReadWholeFile(path, bytes, PathLookup::Exact, kMaxStoreBytes)) {
             ok_ = LastErrorCode() == ENOENT;
-            return;
-        }
-        if (bytes.size() > kMaxStoreBytes) {
-            SetLastErrorCode(EFBIG);
             return;
         }
         store_ = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -271,7 +295,7 @@ std::unique_ptr<RegistryKey> RegistryKey::Open(RegistryRoot root, std::u16string
             SetLastErrorCode(ENOENT);
             return nullptr;
         }
-        store.keys.push_back({normalized, {}});
+        store.Add(normalized);
         if (!session.Save()) return nullptr;
     }
     return std::make_unique<RegistryKey>(root, normalized, access);
@@ -280,9 +304,8 @@ std::unique_ptr<RegistryKey> RegistryKey::Open(RegistryRoot root, std::u16string
 std::optional<std::u16string> RegistryKey::GetString(std::u16string_view name) const {
     StoreSession session(root_, false);
     if (Key* key = session.Ok() ? session.Data().Find(path_) : nullptr) {
-        for (const Value& v : key->values) {
-            if (!v.isNumber && CompareNoCase(v.name, name) == 0) return v.text;
-        }
+        const Value* v = key->FindValue(name);
+        if (v && !v->isNumber) return v->text;
     }
     SetLastErrorCode(ENOENT);
     return std::nullopt;
@@ -291,9 +314,8 @@ std::optional<std::u16string> RegistryKey::GetString(std::u16string_view name) c
 std::optional<uint32_t> RegistryKey::GetNumber(std::u16string_view name) const {
     StoreSession session(root_, false);
     if (Key* key = session.Ok() ? session.Data().Find(path_) : nullptr) {
-        for (const Value& v : key->values) {
-            if (v.isNumber && CompareNoCase(v.name, name) == 0) return v.number;
-        }
+        const Value* v = key->FindValue(name);
+        if (v && v->isNumber) return v->number;
     }
     SetLastErrorCode(ENOENT);
     return std::nullopt;
@@ -315,8 +337,7 @@ bool Modify(RegistryRoot root, const std::u16string& path, RegistryKey::Access a
     if (!key) {
         // Deleted by someone else meanwhile, or a key that lies on the way to another: it
         // becomes a key of its own.
-        store.keys.push_back({path, {}});
-        key = &store.keys.back();
+        key = &store.Add(path);
     }
     if (!change(*key)) return false;
     return session.Save();
@@ -326,23 +347,22 @@ bool Modify(RegistryRoot root, const std::u16string& path, RegistryKey::Access a
 
 bool RegistryKey::SetString(std::u16string_view name, std::u16string_view value) {
     return Modify(root_, path_, access_, [&](Key& key) {
-        return PutValue(key, {std::u16string(name), false, std::u16string(value), 0});
+        key.Put({std::u16string(name), false, std::u16string(value), 0});
+        return true;
     });
 }
 
 bool RegistryKey::SetNumber(std::u16string_view name, uint32_t value) {
     return Modify(root_, path_, access_,
-                  [&](Key& key) { return PutValue(key, {std::u16string(name), true, {}, value}); });
+                  [&](Key& key) {
+                      key.Put({std::u16string(name), true, {}, value});
+                      return true;
+                  });
 }
 
 bool RegistryKey::DeleteValue(std::u16string_view name) {
     return Modify(root_, path_, access_, [&](Key& key) {
-        for (size_t k = 0; k < key.values.size(); ++k) {
-            if (CompareNoCase(key.values[k].name, name) == 0) {
-                key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(k));
-                return true;
-            }
-        }
+        if (key.Erase(name)) return true;
         SetLastErrorCode(ENOENT);
         return false;
     });

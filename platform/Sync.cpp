@@ -1,6 +1,13 @@
 #include "platform/Sync.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -18,6 +25,39 @@ bool WaitFor(std::condition_variable& cond, std::unique_lock<std::mutex>& lock, 
 }
 
 }  // namespace
+
+StopSignal::StopSignal() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+StopSignal::~StopSignal() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void StopSignal::Set() {
+    if (set_.exchange(true)) return;
+    if (fd_ < 0) return;
+    const uint64_t one = 1;
+    // The counter is never read back, so it stays readable; a full counter cannot happen here.
+    while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+bool StopSignal::IsSet() const { return set_.load(); }
+
+bool StopSignal::Wait(uint32_t ms) const {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (IsSet()) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return false;
+        if (fd_ < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 5)));
+            continue;
+        }
+        pollfd fds{fd_, POLLIN, 0};
+        if (poll(&fds, 1, static_cast<int>(left)) < 0 && errno != EINTR) return IsSet();
+    }
+}
 
 Event::Event(bool manualReset, bool initiallySet) : manual_(manualReset), set_(initiallySet) {}
 

@@ -2,6 +2,7 @@
 // recursive mutex, counting semaphores, waits with a time-out in milliseconds.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,27 @@ private:
     std::condition_variable cond_;
     bool manual_;
     bool set_;
+};
+
+// A one-way signal readable as a file descriptor: once set it stays set, and the descriptor
+// polls readable, so a wait on sockets (poll) can end on it along with its own descriptors.
+class StopSignal {
+public:
+    StopSignal();
+    ~StopSignal();
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+
+    void Set();
+    bool IsSet() const;
+    // Sleeps up to ms; true when the signal is (or becomes) set.
+    bool Wait(uint32_t ms) const;
+    // Readable once set; -1 when the system gave no descriptor (IsSet still works).
+    int GetFd() const { return fd_; }
+
+private:
+    int fd_;
+    std::atomic<bool> set_{false};
 };
 
 class Mutex {

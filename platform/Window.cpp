@@ -7,12 +7,14 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/File.h"
 #include "platform/InputTranslate.h"
+#include "platform/QuitSignals.h"
 #include "platform/Locale.h"
 #include "platform/Text.h"
 #include "platform/VideoDriver.h"
@@ -66,7 +68,7 @@ void Enqueue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
         record.pointX = static_cast<int32_t>(lx);
         record.pointY = static_cast<int32_t>(ly);
     }
-    g_queue.push_back(record);
+    g_queue.push_back(std::move(record));
 }
 
 uint32_t MainWindowId() {
@@ -123,7 +125,7 @@ void Translate(const SDL_Event& event) {
     if (posted != 0 && event.type == posted) {
         auto* record = static_cast<WindowMessage*>(event.user.data1);
         if (record) {
-            g_queue.push_back(*record);
+            g_queue.push_back(std::move(*record));
             delete record;
         }
         return;
@@ -303,7 +305,7 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
     const uint32_t start = TickCount();
     for (;;) {
         // The quit event wins over waiting input, as the first object of the wait.
-        if (quitEvent.exchange(false)) return WaitResult::Quit;
+        if (quitEvent.exchange(false) || IsQuitSignalled()) return WaitResult::Quit;
         PumpAvailable();
         if (!g_queue.empty()) return WaitResult::Message;
         const uint32_t waited = TickCount() - start;
@@ -322,7 +324,7 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
 bool PeekMessage(WindowMessage& out) {
     if (g_queue.empty()) PumpAvailable();
     if (g_queue.empty()) return false;
-    out = g_queue.front();
+    out = std::move(g_queue.front());
     g_queue.pop_front();
     return true;
 }
@@ -334,16 +336,15 @@ intptr_t DispatchMessage(WindowMessage& message) {
 
 intptr_t DefaultWindowProcedure(WindowMessage&) { return 0; }
 
-bool PostMessage(const WindowMessage& message) {
-    WindowMessage copy = message;
+bool PostMessage(WindowMessage&& message) {
     const uint32_t type = SDL_WasInit(SDL_INIT_EVENTS) ? PostedEventType() : 0;
     if (type == 0) {
-        Release(copy);
+        Release(message);
         SetLastErrorCode(ENODEV);
         return false;
     }
-    if (copy.time == 0) copy.time = TickCount();
-    auto* record = new WindowMessage(copy);
+    if (message.time == 0) message.time = TickCount();
+    auto* record = new WindowMessage(std::move(message));
     SDL_Event event{};
     event.type = type;
     event.user.data1 = record;
@@ -361,7 +362,7 @@ bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     record.message = message;
     record.wParam = wParam;
     record.lParam = lParam;
-    return PostMessage(record);
+    return PostMessage(std::move(record));
 }
 
 void PostQuitMessage() { PostMessage(WM_QUIT, 0, 0); }

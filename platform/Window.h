@@ -56,6 +56,33 @@ constexpr intptr_t GCS_COMPSTR = 0x0008;
 constexpr intptr_t GCS_CURSORPOS = 0x0080;
 constexpr intptr_t GCS_RESULTSTR = 0x0800;
 
+struct WindowMessage;
+
+// The release hook of a record: it moves with the record and is never copied, so exactly one
+// record frees what it carries.
+class MessageRelease {
+public:
+    using Function = void (*)(WindowMessage& message);
+    MessageRelease() = default;
+    // Implicit, so that `record.release = FreeIt;` reads as an assignment of the hook.
+    MessageRelease(Function function) : function_(function) {}
+    MessageRelease(MessageRelease&& other) noexcept : function_(other.function_) { other.function_ = nullptr; }
+    MessageRelease& operator=(MessageRelease&& other) noexcept {
+        function_ = other.function_;
+        other.function_ = nullptr;
+        return *this;
+    }
+    MessageRelease(const MessageRelease&) = delete;
+    MessageRelease& operator=(const MessageRelease&) = delete;
+
+    explicit operator bool() const { return function_ != nullptr; }
+    void operator()(WindowMessage& message) const { function_(message); }
+
+private:
+    Function function_ = nullptr;
+};
+
+// A queued message. Move-only: a record with a release hook owns what it carries.
 struct WindowMessage {
     uint32_t message = 0;
     uintptr_t wParam = 0;
@@ -68,7 +95,7 @@ struct WindowMessage {
     // For a record that carries memory of its own (a buffer, a packet): frees it. Called when
     // the record cannot be posted, or is still queued when the queue is torn down; a record that
     // was taken off the queue belongs to whoever took it.
-    void (*release)(WindowMessage& message) = nullptr;
+    MessageRelease release;
     // WM_IME_COMPOSITION: the composition string (GCS_COMPSTR) with its cursor in UTF-16
     // units, and the committed result string (GCS_RESULTSTR), as they were when the message
     // was made.
@@ -126,7 +153,8 @@ MainWindow* GetMainWindow();
 
 enum class WaitResult { Quit, Message, Timeout };
 // Waits up to timeoutMs for a message or for the quit event. The quit event is a flag that may
-// be set from any thread or a signal handler; it resets itself when the wait reports it.
+// be set from any thread; it resets itself when the wait reports it. A quit signal
+// (IsQuitSignalled) is reported as the quit event too, and stays.
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent);
 // Takes the next queued message off the queue; false when none is left.
 bool PeekMessage(WindowMessage& out);
@@ -136,7 +164,7 @@ intptr_t DispatchMessage(WindowMessage& message);
 intptr_t DefaultWindowProcedure(WindowMessage& message);
 
 // From any thread. False when the record cannot be queued (its release hook has then run).
-bool PostMessage(const WindowMessage& message);
+bool PostMessage(WindowMessage&& message);
 bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 void PostQuitMessage();
 // Frees what a record owns (its release hook), once; for whoever took the record off the queue.

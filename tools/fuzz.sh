@@ -4,8 +4,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 seconds=${1:-5}
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# Whichever clang is installed: the plain name, else the newest versioned one.
+find_tool() {
+  command -v "$1" 2>/dev/null && return
+  compgen -c "$1-" | grep -E "^$1-[0-9]+$" | sort -t- -k2 -n | tail -n 1
+}
+cc=$(find_tool clang)
+cxx=$(find_tool clang++)
+if [[ -z "$cc" || -z "$cxx" ]]; then
+  echo "fuzz.sh: no clang found (tools/install-deps.sh installs one)" >&2
+  exit 1
+fi
+CC=$cc CXX=$cxx cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DMORVAI_FUZZ=ON -DMORVAI_TESTS=OFF -DMORVAI_BENCH=OFF -DMORVAI_TOOLS=ON
+# Only what this build makes runs: a target removed from the sources leaves no old program.
+rm -f build-fuzz/fuzz/fuzz_*
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
 export SDL_VIDEODRIVER=dummy MORVAI_MESSAGEBOX=stderr
 for f in build-fuzz/fuzz/fuzz_*; do

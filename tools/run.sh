@@ -5,21 +5,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF -DMORVAI_BENCH=OFF
-cmake --build build-release -j "$(nproc)"
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF -DMORVAI_BENCH=OFF
+cmake --build build-run -j "$(nproc)"
 
 world=run
 mkdir -p "$world"
-if [[ -x build-release/tools/worldgen ]]; then
-  build-release/tools/worldgen "$world"
+if [[ -x build-run/tools/worldgen ]]; then
+  build-run/tools/worldgen "$world"
 fi
-cp build-release/morvai "$world/morvai"
+cp build-run/morvai "$world/morvai"
 
 server_pid=
-if [[ -x build-release/tools/testserver ]]; then
-  build-release/tools/testserver --world "$world" &
-  server_pid=$!
+if [[ -x build-run/tools/testserver ]]; then
+  coproc SERVER { exec build-run/tools/testserver --world "$world"; }
+  server_pid=$SERVER_PID
   trap '[[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null || true' EXIT
+  # The client starts once the server listens: its first line says where.
+  if ! read -r -t 10 line <&"${SERVER[0]}" || [[ $line != listening* ]]; then
+    echo "run.sh: the test server did not start (see $world/testserver.log)" >&2
+    exit 1
+  fi
 fi
 cd "$world"
 ./morvai "$@"

@@ -2,6 +2,9 @@
 # Installs what is missing, builds, and runs every test.
 #   tools/test.sh             the normal build (build/)
 #   tools/test.sh --sanitize  the AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
+#   tools/test.sh --tsan      the ThreadSanitizer build of the thread-heavy tests (build-tsan/):
+#                             worker threads and queues, change notification, the image store
+#                             and its loader, the memory manager, and the socket
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,16 +12,29 @@ bash tools/install-deps.sh
 
 build=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [[ "${1:-}" == "--sanitize" ]]; then
-  build=build-asan
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DMORVAI_SANITIZE=ON -DMORVAI_BENCH=OFF)
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-fi
+targets=()
+filter=()
+case "${1:-}" in
+  --sanitize)
+    build=build-asan
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DMORVAI_SANITIZE=ON -DMORVAI_BENCH=OFF)
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    ;;
+  --tsan)
+    build=build-tsan
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF)
+    # The exhaustion tests ask for more memory than exists and expect a refusal.
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
+    targets=(--target tests_app tests_graphics tests_platform)
+    [[ -d tests/net ]] && targets+=(tests_net)
+    filter=(-R 'Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket')
+    ;;
+esac
 
 bash tools/check-layers.sh
 
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+cmake --build "$build" -j "$jobs" "${targets[@]}"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "${filter[@]}"

@@ -1,4 +1,6 @@
 // The skin layouts and the dialogs built from them.
+// A stand-in until the skin manager is built: it has the service's place in the start-up and
+// shutdown order and nothing more.
 #pragma once
 
 #include "app/LObject.h"

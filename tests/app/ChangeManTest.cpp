@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/Error.h"
 #include "app/Message.h"
 #include "app/SubjectObserver.h"
 
@@ -148,6 +150,23 @@ TEST_F(ChangeManTest, UnknownPairsAndSubjectsDoNothing) {
     subject.Detach(&a, 'DGcl');
     Send(subject, 'DGcl');
     man.RemoveAll(&a);
+    man.Purge();
+    EXPECT_EQ(man.FindEntry(&subject), nullptr);
+}
+
+TEST_F(ChangeManTest, PurgeStillWorksAfterAnObserverThrew) {
+    Recorder a;
+    a.hook = [](SubjectObserver*, Message*) { throw new Win32Error(ENOENT); };
+    subject.Attach(&a, 'DGcl');
+    Error* caught = nullptr;
+    try {
+        Send(subject, 'DGcl');
+    } catch (Error* error) {
+        caught = error;
+    }
+    ASSERT_NE(caught, nullptr);
+    delete caught;
+    subject.Detach(&a, 'DGcl');
     man.Purge();
     EXPECT_EQ(man.FindEntry(&subject), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -61,7 +62,7 @@ TEST_F(ClientProcess, SigintEndsARunningClientInOrder) {
 
 TEST_F(ClientProcess, AnErrorDuringStartUpReachesTheErrorBox) {
     auto client = Start("throw");
-    EXPECT_EQ(client->Wait(20s), 0);
+    EXPECT_EQ(client->Wait(20s), 1);
     EXPECT_NE(client->Errors().find("Error: Win32Error: No such file or directory\n"), std::string::npos)
         << client->Errors();
     // Nothing after the failing step runs, and nothing made so far is deleted.
@@ -110,6 +111,20 @@ TEST_F(ClientProcess, ASecondCopyRunsWhenTheFirstEndsWithinTheWait) {
     ASSERT_TRUE(second->WaitForLine("Run", 20s)) << second->Output() << second->Errors();
     second->Signal(SIGTERM);
     EXPECT_EQ(second->Wait(20s), 0);
+}
+
+// A lock that cannot be taken (here a link planted at its path) lets the client run, and it
+// says that it runs unguarded.
+TEST_F(ClientProcess, AnUnusableInstanceLockIsReported) {
+    ASSERT_EQ(::symlink("/nowhere", dir_.Join("runtime/Zemko.SingleInstance." + std::to_string(::geteuid()) + ".lock")
+                                        .c_str()),
+              0);
+    auto client = Start();
+    ASSERT_TRUE(client->WaitForLine("Run", 20s)) << client->Output() << client->Errors();
+    client->Signal(SIGINT);
+    EXPECT_EQ(client->Wait(20s), 0);
+    EXPECT_NE(client->Errors().find("single-instance lock cannot be taken"), std::string::npos)
+        << client->Errors();
 }
 
 }  // namespace

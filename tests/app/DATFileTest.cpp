@@ -8,6 +8,7 @@
 #include "app/Error.h"
 #include "platform/UniAPI.h"
 #include "tests/app/ArchiveTestSupport.h"
+#include "tests/support/TestSeed.h"
 
 using archivetest::Bytes;
 
@@ -72,7 +73,7 @@ TEST_P(Archive, ReadsHandWrittenArchive) {
 
 TEST_P(Archive, WriterRoundTrip) {
     worldgen::ArchiveWriter writer;
-    std::mt19937 random(7);
+    std::mt19937 random(testsupport::TestSeed());
     std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
     for (int i = 0; i < 40; ++i) {
         std::string name = "Entry" + std::to_string(i * 37 % 101) + (i % 2 ? ".YPF" : ".bin");

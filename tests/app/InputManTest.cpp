@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include "app/EventMan.h"
@@ -41,7 +42,7 @@ protected:
         message.message = number;
         message.wParam = wParam;
         message.lParam = lParam;
-        return Dispatch(message);
+        return Dispatch(std::move(message));
     }
     // Dispatches every queued message, after waiting for the first.
     std::vector<uint32_t> DispatchQueued() {
@@ -69,7 +70,7 @@ TEST_F(KeyboardInput, CharactersAndCompositionsBecomeEvents) {
     both.composition = u"\uAC01";
     both.cursor = 1;
     both.result = u"\uAC00";
-    Dispatch(both);
+    Dispatch(std::move(both));
     Dispatch(platform::WM_IME_ENDCOMPOSITION);
     ASSERT_EQ(panes_.Kinds(), (Kinds{EventKind::Character, EventKind::ImeStart, EventKind::ImeComposition,
                                      EventKind::Character, EventKind::ImeEnd}));
@@ -86,7 +87,7 @@ TEST_F(KeyboardInput, CompositionStringsAreReadUpTo127Units) {
     message.lParam = platform::GCS_COMPSTR;
     message.composition = std::u16string(200, u'k');
     message.cursor = 200;
-    Dispatch(message);
+    Dispatch(std::move(message));
     ASSERT_EQ(panes_.events.size(), 1u);
     EXPECT_EQ(panes_.events[0].text.size(), 127u);
     EXPECT_EQ(panes_.events[0].value, 127u);

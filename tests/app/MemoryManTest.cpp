@@ -60,16 +60,8 @@ TEST(MemoryMan, AllocateFilledUsesTheLowByte) {
     MemoryMan::Free(block);
 }
 
-TEST(MemoryMan, ExhaustionThrowsAWin32ErrorByPointer) {
-    Win32Error* caught = nullptr;
-    try {
-        MemoryMan::Allocate(SIZE_MAX - 4);
-    } catch (Win32Error* error) {
-        caught = error;
-    }
-    ASSERT_NE(caught, nullptr);
-    EXPECT_EQ(caught->GetCode(), static_cast<uint32_t>(ENOMEM));
-    delete caught;
+TEST(MemoryMan, ExhaustionThrowsBadAlloc) {
+    EXPECT_THROW(MemoryMan::Allocate(SIZE_MAX - 4), std::bad_alloc);
     EXPECT_EQ(MemoryMan::TryAllocate(SIZE_MAX - 4, 64), nullptr);
 #ifndef MORVAI_SANITIZE
     // A size the heap refuses (the sanitizer's heap stops the program instead).
@@ -100,17 +92,11 @@ TEST(MemoryMan, EveryFormOfOperatorNewComesFromTheManager) {
     EXPECT_EQ(Address(wide.get()) % 64, 0u);
 }
 
-TEST(MemoryMan, OperatorNewThrowsAWin32ErrorWhenExhausted) {
-    Win32Error* caught = nullptr;
-    try {
-        volatile size_t huge = SIZE_MAX - 4;
-        ::operator delete[](::operator new[](huge));
-    } catch (Win32Error* error) {
-        caught = error;
-    }
-    ASSERT_NE(caught, nullptr);
-    delete caught;
+TEST(MemoryMan, OperatorNewThrowsBadAllocWhenExhausted) {
     volatile size_t huge = SIZE_MAX - 4;
+    EXPECT_THROW(::operator delete[](::operator new[](huge)), std::bad_alloc);
+    // A library container reports it the way the language lets it.
+    EXPECT_THROW(std::vector<char>(size_t{SIZE_MAX / 2}), std::bad_alloc);
     EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
     EXPECT_EQ(::operator new[](huge, std::align_val_t{64}, std::nothrow), nullptr);
 }

@@ -210,6 +210,18 @@ TEST(MessageTest, DamagedRecordsFailCleanly) {
     }
 }
 
+// One-byte values take many times their encoded size once decoded: a record made of them is
+// refused past a few times its own size, while a normal number of them loads.
+TEST(MessageTest, DecodedSizeIsBoundedByTheRecordsSize) {
+    constexpr uint32_t kMany = 2u << 20;
+    const std::vector<uint8_t> many = OneEntry(Message::kUInt8, kMany) + std::vector<uint8_t>(kMany, 7);
+    Message m(0);
+    EXPECT_FALSE(m.Decode(many.data(), uint32_t(many.size())));
+    constexpr uint32_t kSome = 1000;
+    const std::vector<uint8_t> some = OneEntry(Message::kUInt8, kSome) + std::vector<uint8_t>(kSome, 7);
+    EXPECT_TRUE(m.Decode(some.data(), uint32_t(some.size())));
+}
+
 TEST(MessageTest, EncodingIntoTooSmallABufferFails) {
     Message m('TEST');
     m.AddString(u"name", u"some text");

@@ -109,6 +109,21 @@ TEST_F(Configuration, DefaultsForOutOfRangeValues) {
     EXPECT_EQ(config.GetServers().size(), 2u);
 }
 
+TEST_F(Configuration, PacketKeyFromTheUsersSettingsOrTheDefault) {
+    struct Case {
+        const char16_t* stored;
+        const char* expected;
+    };
+    const Case cases[] = {{u"Other1", "Other1"},   {u"", "Trabu7Lx."},         {u"123456789012", "123456789012"},
+                          {u"1234567890123", "Trabu7Lx."}, {u"Schl\u00fcssel", "Trabu7Lx."}};
+    for (const Case& c : cases) {
+        Key(platform::RegistryRoot::CurrentUser)->SetString(u"PacketKey", c.stored);
+        RegistryConfig config(u"Zemko", u"Morvai");
+        config.Load();
+        EXPECT_EQ(config.GetPacketKey(), c.expected);
+    }
+}
+
 TEST_F(Configuration, SavedValuesReadBack) {
     {
         RegistryConfig config(u"Zemko", u"Morvai");

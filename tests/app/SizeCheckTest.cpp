@@ -62,6 +62,26 @@ TEST_F(SizeCheck, FirstProblemChoosesTheHeader) {
     }
 }
 
+// Names that lead out of the program folder are never opened, even when the file is there.
+TEST_F(SizeCheck, NamesOutsideTheProgramFolderAreNotOpened) {
+    File("Right.dat", 3);
+    File("Right..dat", 7);
+    File("Human/x.dat", 1);
+    const std::u16string here = platform::FromUtf8(folder_.filename().string());
+    const std::u16string names[] = {u"..\\" + here + u"\\Right.dat", u"Human\\..\\Right.dat",
+                                    platform::FromUtf8(folder_.string()) + u"/Right.dat", u"\\Right.dat",
+                                    u"C:Right.dat"};
+    for (const std::u16string& name : names) {
+        pool_.reset();
+        List(name + u"\t3\r\n");
+        EXPECT_EQ(DATFilePool::CheckSizes(u"F"), u"Fail to Open DAT Files : \n\n" + name + u"\n\nF")
+            << platform::ToUtf8(name);
+    }
+    pool_.reset();
+    List(u"Human\\x.dat\t1\r\nRight..dat\t7\r\n");
+    EXPECT_EQ(DATFilePool::CheckSizes(u"F"), u"") << "dots inside a name are no way out";
+}
+
 TEST_F(SizeCheck, LongListsAndNamesStayBounded) {
     std::u16string list;
     for (int i = 0; i < 400; ++i) list += platform::FromUtf8("Missing" + std::to_string(i) + ".dat\t1\r\n");

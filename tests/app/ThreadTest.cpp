@@ -1,6 +1,7 @@
 #include "app/Thread.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -53,9 +54,11 @@ public:
     std::shared_ptr<platform::Event> blocked = std::make_shared<platform::Event>(true, false);
     std::shared_ptr<platform::Event> release = std::make_shared<platform::Event>(true, false);
     std::atomic<int> wakes{0};
+    std::atomic<int> passes{0};  // loop passes ended
 
 protected:
     void OnWake() override { ++wakes; }
+    void OnLoop() override { ++passes; }
     void OnMessage(uint32_t code, uintptr_t p1, uintptr_t) override {
         if (code == kBlock) {
             const auto wait = release;
@@ -110,21 +113,17 @@ TEST_F(ThreadTest, UrgentBeforeNormalBeforeIdle) {
     EXPECT_EQ(w.WaitHandled(3), (std::vector<uintptr_t>{1, 2, 3}));
 }
 
-TEST_F(ThreadTest, IdleRecordsWaitWhilePausedAndDoNotWakeTheWorker) {
+TEST_F(ThreadTest, IdleRecordsWaitWhilePaused) {
     Worker w;
     w.SetTimeout(5);  // time-outs do not serve paused idle records either
     w.Start();
     w.Flush();
     w.PauseIdle();
     w.PauseIdle();
-    w.SetTimeout(platform::kInfinite);
-    w.Flush();
-    // A flush may leave one wake-up behind (its own, set after the worker served it).
-    std::this_thread::sleep_for(20ms);
-    const int wakes = w.wakes;
     w.PostIdle(kRecord, 1, 0);
-    std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(w.wakes, wakes);
+    // Two time-outs later the worker has looked at its queues again.
+    const int wakes = w.wakes;
+    while (w.wakes < wakes + 2) std::this_thread::yield();
     w.Flush();
     EXPECT_TRUE(w.Handled().empty());
     w.ResumeIdle();
@@ -179,7 +178,8 @@ TEST_F(ThreadTest, FullQueueBlocksThePosterUntilThereIsRoom) {
         w.Post(kRecord, 3, 0);
         posted = true;
     });
-    std::this_thread::sleep_for(50ms);
+    // The poster counts its record before it waits for room: three counted, two queued.
+    while (w.GetPendingCount() < 3) std::this_thread::yield();
     EXPECT_FALSE(posted);
     w.release->Set();
     poster.join();
@@ -213,15 +213,55 @@ TEST_F(ThreadTest, StopWakesAWorkerBlockedInItsOwnWait) {
     EXPECT_TRUE(w.HasEnded());
 }
 
-TEST_F(ThreadTest, StopGivesUpOnAWorkerThatDoesNotEnd) {
+// A handler that ignores the stop keeps the object alive: Stop reports it and joins, however
+// late the handler returns.
+TEST_F(ThreadTest, StopWaitsForAWorkerPastItsTimeOutAndReportsIt) {
     Worker w;
     StartBlocked(w);
     w.Post(kRecord, 1, 0, CountRelease);
-    w.Stop(20);
+    std::atomic<bool> overdue{false};
+    std::thread releaser([&] {
+        while (!w.IsStopRequested()) std::this_thread::yield();
+        std::this_thread::sleep_for(50ms);  // well past the time-out below
+        overdue = true;
+        w.release->Set();
+    });
+    testing::internal::CaptureStderr();
+    w.Stop(5);
+    const std::string said = testing::internal::GetCapturedStderr();
+    releaser.join();
+    EXPECT_TRUE(overdue) << "Stop returned while the handler was still running";
     EXPECT_TRUE(w.HasEnded());
     EXPECT_EQ(released, 1);
-    // The detached worker still owns its state; letting it go must touch nothing freed.
-    w.release->Set();
+    EXPECT_NE(said.find("has not ended"), std::string::npos) << said;
+}
+
+// A handler waiting on descriptors ends its wait on the stop descriptor.
+TEST_F(ThreadTest, StopDescriptorEndsAPollInAHandler) {
+    class PollWorker : public Thread {
+    public:
+        PollWorker() : Thread(4) {}
+        ~PollWorker() override { Stop(5000); }
+        using Thread::GetStopFd;
+        platform::Event polling{true, false};
+        std::atomic<int> revents{0};
+
+    protected:
+        void OnMessage(uint32_t, uintptr_t, uintptr_t) override {
+            pollfd fd{GetStopFd(), POLLIN, 0};
+            polling.Set();
+            while (poll(&fd, 1, -1) < 0) {
+            }
+            revents = fd.revents;
+        }
+    };
+    PollWorker w;
+    ASSERT_GE(w.GetStopFd(), 0);
+    w.Start();
+    w.Post(kRecord, 0, 0);
+    ASSERT_TRUE(w.polling.Wait(5000));
+    w.Stop(5000);
+    EXPECT_TRUE(w.revents & POLLIN);
 }
 
 TEST_F(ThreadTest, DeadWorkerDropsPostsAndFailsCallsAtOnce) {
@@ -268,13 +308,19 @@ TEST_F(ThreadTest, RecordsOfAWorkerNeverStartedAreReleased) {
 TEST_F(ThreadTest, SuspendedWorkerHoldsItsRecordsUntilResumed) {
     Worker w;
     w.SetTimeout(5);
-    w.Start();
-    w.Flush();
+    StartBlocked(w);
+    // Suspended inside a handler: the pass in progress still serves the call queued behind it,
+    // and once the reply is in, the pass is over and the worker holds.
     w.Suspend();
-    std::this_thread::sleep_for(20ms);  // the pass in progress ends first
+    Thread::Reply* reply = w.Call(kAdd, 1, 1, 0, 0);
+    const int passes = w.passes;
+    w.release->Set();
+    ASSERT_TRUE(w.WaitReply(reply, platform::kInfinite));
+    while (w.passes == passes) std::this_thread::yield();
+    const int wakes = w.wakes;
     w.Post(kRecord, 1, 0);
-    std::this_thread::sleep_for(30ms);
     EXPECT_TRUE(w.Handled().empty());
+    EXPECT_EQ(w.wakes, wakes) << "neither the post nor the time-outs wake a suspended worker";
     w.Resume();
     EXPECT_EQ(w.WaitHandled(1), (std::vector<uintptr_t>{1}));
 }

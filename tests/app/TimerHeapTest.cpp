@@ -79,6 +79,24 @@ TEST_F(TimerHeapTest, FiringOrderMatchesTheHeapRulesOnManyTimers) {
     EXPECT_EQ(log[0].a, 11u);
 }
 
+// Timers set shortly before the clock passes 2^31 and 2^32 keep their order and fire neither
+// early nor late.
+TEST_F(TimerHeapTest, OrderAndFiringHoldAcrossTheClockWraps) {
+    for (const uint32_t start : {0x7FFFFFF0u, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(start);
+        log.clear();
+        now = start;
+        heap.SetTimer(&r, 'Late', 40, 0, 0);   // due after the wrap
+        heap.SetTimer(&r, 'Soon', 5, 0, 0);    // due before it
+        heap.Fire(start + 16);
+        EXPECT_EQ(log, (std::vector<Fired>{{'Soon', 0}}));
+        heap.Fire(start + 39);
+        EXPECT_EQ(log.size(), 1u);
+        heap.Fire(start + 40);
+        EXPECT_EQ(log, (std::vector<Fired>{{'Soon', 0}, {'Late', 0}}));
+    }
+}
+
 TEST_F(TimerHeapTest, KillTimerFilters) {
     Receiver other(&log);
     heap.SetTimer(&r, 'X', 10, 7, 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,11 +250,13 @@ public:
         Units(text);
     }
     std::vector<uint8_t> File() const {
-        std::vector<uint8_t> file = {'U', 'P', 'R', 'O', static_cast<uint8_t>(entries_ >> 24),
-                                     static_cast<uint8_t>(entries_ >> 16), static_cast<uint8_t>(entries_ >> 8),
-                                     static_cast<uint8_t>(entries_)};
-        file.insert(file.end(), body_.begin(), body_.end());
-        file.push_back(0);
+        // Sized once: header, body, the final 0.
+        std::vector<uint8_t> file(8 + body_.size() + 1, 0);
+        const uint8_t head[8] = {'U', 'P', 'R', 'O', static_cast<uint8_t>(entries_ >> 24),
+                                 static_cast<uint8_t>(entries_ >> 16), static_cast<uint8_t>(entries_ >> 8),
+                                 static_cast<uint8_t>(entries_)};
+        std::copy(std::begin(head), std::end(head), file.begin());
+        std::copy(body_.begin(), body_.end(), file.begin() + 8);
         for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(file[i] + i % 256);
         return file;
     }
@@ -616,49 +619,58 @@ TEST_F(UserProfileTest, ShortcutCellsOutsideTheRowAreEmpty) {
     EXPECT_EQ(slot, 3);
 }
 
-Event KeyDown(uint8_t key, uint8_t modifiers, uint32_t repeat = 0, uint8_t kind = EventKind::KeyDown) {
-    Event event(kind);
-    event.key = key;
-    event.modifiers = modifiers;
-    event.repeat = repeat;
-    return event;
-}
+// Builds the key event of a table row; events own memory and are never copied.
+struct Key {
+    uint8_t key;
+    uint8_t modifiers;
+    uint32_t repeat = 0;
+    uint8_t kind = EventKind::KeyDown;
+
+    Event Build() const {
+        Event event(kind);
+        event.key = key;
+        event.modifiers = modifiers;
+        event.repeat = repeat;
+        return event;
+    }
+};
 
 TEST_F(UserProfileTest, KeyEventsFindTheirActions) {
     UserProfile profile(u"Bob");
     constexpr uint8_t kAlt = kActionModAlt, kCtrl = kActionModCtrl, kShift = kActionModShift;
     struct Case {
         int32_t autoChat;
-        Event event;
+        Key key;
         int32_t action;
     };
     const Case cases[] = {
-        {0, KeyDown(0x20, 0), kActionAttack},
-        {0, KeyDown(0x20, 0, 1), kActionAttack},  // Attack repeats
-        {1, KeyDown(0x20, kCtrl), kActionAttack},
-        {1, KeyDown(0x20, 0), -1},
-        {0, KeyDown('Z', kCtrl), kActionChatInput},
-        {0, KeyDown('Z', kCtrl, 1), -1},  // held: toggles once
-        {0, KeyDown('Z', kCtrl | kShift), -1},
-        {0, KeyDown(0x65, kAlt), kActionEmoticon1 + 4},  // keypad 5 is the digit 5
-        {0, KeyDown('5', kAlt), kActionEmoticon1 + 4},
-        {0, KeyDown(0x60, 0), kActionShortcutBar1 + 9},
-        {1, KeyDown('1', kCtrl), kActionShortcutBar1},
-        {0, KeyDown('1', kCtrl), kActionEmotion1},
-        {0, KeyDown(0x1B, 0), kActionCloseAllDialogOrQuit},
-        {0, KeyDown(0x1B, kCtrl), kActionCloseAllDialog},
-        {0, KeyDown(0xBD, kAlt), 56},
-        {1, KeyDown(0x2D, kAlt), 56},
-        {0, KeyDown(0x72, 0), 59},
-        {0, KeyDown(0x20, 0, 0, EventKind::KeyUp), -1},
-        {0, KeyDown('Q', 0), -1},
+        {0, {0x20, 0}, kActionAttack},
+        {0, {0x20, 0, 1}, kActionAttack},  // Attack repeats
+        {1, {0x20, kCtrl}, kActionAttack},
+        {1, {0x20, 0}, -1},
+        {0, {'Z', kCtrl}, kActionChatInput},
+        {0, {'Z', kCtrl, 1}, -1},  // held: toggles once
+        {0, {'Z', kCtrl | kShift}, -1},
+        {0, {0x65, kAlt}, kActionEmoticon1 + 4},  // keypad 5 is the digit 5
+        {0, {'5', kAlt}, kActionEmoticon1 + 4},
+        {0, {0x60, 0}, kActionShortcutBar1 + 9},
+        {1, {'1', kCtrl}, kActionShortcutBar1},
+        {0, {'1', kCtrl}, kActionEmotion1},
+        {0, {0x1B, 0}, kActionCloseAllDialogOrQuit},
+        {0, {0x1B, kCtrl}, kActionCloseAllDialog},
+        {0, {0xBD, kAlt}, 56},
+        {1, {0x2D, kAlt}, 56},
+        {0, {0x72, 0}, 59},
+        {0, {0x20, 0, 0, EventKind::KeyUp}, -1},
+        {0, {'Q', 0}, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.event.key) << " mod " << int(c.event.modifiers));
-        EXPECT_EQ(profile.FindKeyAction(c.autoChat, &c.event), c.action);
+        SCOPED_TRACE(testing::Message() << int(c.key.key) << " mod " << int(c.key.modifiers));
+        const Event event = c.key.Build();
+        EXPECT_EQ(profile.FindKeyAction(c.autoChat, &event), c.action);
     }
     EXPECT_EQ(profile.FindKeyAction(0, nullptr), -1);
-    const Event esc = KeyDown(0x1B, kCtrl);
+    const Event esc = Key{0x1B, kCtrl}.Build();
     EXPECT_TRUE(profile.IsKeyOfAction(0, kActionCloseAllDialog, &esc));
     EXPECT_FALSE(profile.IsKeyOfAction(0, kActionCount, &esc));
 }

@@ -58,6 +58,7 @@ TEST(WorkerErrorRelay, TheMainThreadShowsTheErrorAndQuits) {
     EXPECT_EQ(title, u"Error");
     EXPECT_EQ(text, u"the loader failed");
     EXPECT_TRUE(app.IsQuitting());
+    EXPECT_EQ(app.GetExitCode(), 1);
     RemoveWorkerErrorRelay();
     platform::UnregisterWindowClass();
     platform::SetMessageBoxHook(nullptr);

@@ -11,7 +11,7 @@
 #include "graphics/JPGImage.h"
 #include "graphics/SoundManager.h"
 #include "graphics/VideoPlayer.h"
-#include "ui/PaneMan.h"
+#include "tests/support/FunctionPane.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ public:
         VexalApp::Init(size);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(1);
         logo_.reset(JPGImage::LoadFile(u"Zemko800.jpg"));
-        PaneMan::Instance()->SetLayerDrawer([this](Canvas& canvas) {
+        drawer_ = std::make_unique<testsupport::FunctionPane>([this](Canvas& canvas) {
             if (!video_ || !video_->Update()) {
                 video_.reset(VideoPlayer::Open(kVideos[next_], 0, 0));
                 std::printf("Video %d: %d x %d\n", kVideos[next_], video_->GetWidth(), video_->GetHeight());
@@ -44,6 +44,7 @@ public:
         });
     }
     void Shutdown() override {
+        drawer_.reset();
         video_.reset();
         logo_.reset();
         VexalApp::Shutdown();
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<JPGImage> logo_;
     std::unique_ptr<VideoPlayer> video_;
     int next_ = 0;
+    std::unique_ptr<testsupport::FunctionPane> drawer_;
 };
 
 }  // namespace

@@ -1,13 +1,15 @@
-// The client's start-up and main loop with a drawing of its own in place of the panes: four
+// The client's start-up and main loop with a drawing pane of its own above the front end: four
 // quadrants (red, green, blue, white) with a black frame around a yellow centre square. Prints
 // "Drawn" once a frame has been shown, and the steps of start-up and shutdown.
 #include <cstdio>
+#include <memory>
 
 #include "client/ClientMain.h"
 #include "app/StartupTrace.h"
 #include "client/VexalApp.h"
 #include "graphics/Canvas.h"
-#include "ui/PaneMan.h"
+#include "ui/Cursor.h"
+#include "ui/Pane.h"
 
 namespace {
 
@@ -22,26 +24,49 @@ void Fill(Canvas& canvas, int left, int top, int right, int bottom, Color color)
     canvas.FillRect(&MakeRect(r, left, top, right, bottom));
 }
 
+// Above the front end's panes; the pointer is hidden so that the picture is the drawing alone.
+class DrawingPane : public Pane {
+public:
+    static constexpr int32_t kLayer = 3;
+
+    DrawingPane() {
+        Rect r;
+        Register(&MakeRect(r, 0, 0, 800, 600), nullptr, nullptr, kLayer);
+    }
+
+    void Draw(int32_t, int32_t) override {
+        Canvas& canvas = *Canvas::GetCurrent();
+        // The frame drawn before this one has been presented.
+        if (frames_++ == 1) PrintStep("Drawn");
+        Fill(canvas, 0, 0, 400, 300, Color{255, 0, 0, 255});
+        Fill(canvas, 400, 0, 800, 300, Color{0, 255, 0, 255});
+        Fill(canvas, 0, 300, 400, 600, Color{0, 0, 255, 255});
+        Fill(canvas, 400, 300, 800, 600, Color{255, 255, 255, 255});
+        Fill(canvas, 300, 200, 500, 400, Color{0, 0, 0, 255});
+        Fill(canvas, 350, 250, 450, 350, Color{255, 255, 0, 255});
+    }
+
+private:
+    int frames_ = 0;
+};
+
 class DriverApp : public VexalApp {
 public:
     using VexalApp::VexalApp;
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
-        PaneMan::Instance()->SetLayerDrawer([this](Canvas& canvas) {
-            // The frame drawn before this one has been presented.
-            if (frames_++ == 1) PrintStep("Drawn");
-            Fill(canvas, 0, 0, 400, 300, Color{255, 0, 0, 255});
-            Fill(canvas, 400, 0, 800, 300, Color{0, 255, 0, 255});
-            Fill(canvas, 0, 300, 400, 600, Color{0, 0, 255, 255});
-            Fill(canvas, 400, 300, 800, 600, Color{255, 255, 255, 255});
-            Fill(canvas, 300, 200, 500, 400, Color{0, 0, 0, 255});
-            Fill(canvas, 350, 250, 450, 350, Color{255, 255, 0, 255});
-        });
+        if (Cursor* cursor = Cursor::Instance()) cursor->Show(false);
+        drawing_ = std::make_unique<DrawingPane>();
+    }
+
+    void Shutdown() override {
+        drawing_.reset();
+        VexalApp::Shutdown();
     }
 
 private:
-    int frames_ = 0;
+    std::unique_ptr<DrawingPane> drawing_;
 };
 
 }  // namespace

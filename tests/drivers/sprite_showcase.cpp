@@ -2,6 +2,7 @@
 // ground tiles, characters in every direction (armed or not, in their colours), monsters, map
 // pieces, effects and item cells. Prints "Drawn" once a frame has been shown.
 #include <cstdio>
+#include <memory>
 
 #include "client/ClientMain.h"
 #include "app/StartupTrace.h"
@@ -14,7 +15,7 @@
 #include "graphics/MonsterImageLib.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
-#include "ui/PaneMan.h"
+#include "tests/support/FunctionPane.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
-        PaneMan::Instance()->SetLayerDrawer([this](Canvas& canvas) {
+        drawer_ = std::make_unique<testsupport::FunctionPane>([this](Canvas& canvas) {
             if (frames_++ == 1) PrintStep("Drawn");
             Canvas* previous = Canvas::SetCurrent(&canvas);
             Ground(canvas);
@@ -148,8 +149,14 @@ public:
         });
     }
 
+    void Shutdown() override {
+        drawer_.reset();
+        VexalApp::Shutdown();
+    }
+
 private:
     int frames_ = 0;
+    std::unique_ptr<testsupport::FunctionPane> drawer_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "graphics/AlignedBuffer.h"
 #include "graphics/CanvasSpans.h"
 #include "graphics/PixelMode.h"
+#include "tests/support/TestSeed.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Both, SpanTable, ::testing::Values(&kFast, &kReference)
 // The fast routines against the one-pixel reference on random spans, every routine, both modes,
 // both translucency settings, lengths across several groups and every start offset.
 TEST(SpanRandomTest, FastMatchesReference) {
-    std::mt19937 rng(1234);
+    std::mt19937 rng(testsupport::TestSeed());
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int iteration = 0; iteration < 20000; ++iteration) {
         const uint32_t pixelMode = pick(0, 2);

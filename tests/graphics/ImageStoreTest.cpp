@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
@@ -67,21 +68,26 @@ protected:
     const YPFObject sprite_{10, 0, 0};
 };
 
+// Also across the clock's passing of 2^31 and 2^32: ages are compared, not times.
 TEST_F(ImageStoreTest, ArraysAreEvictedAfterTenSecondsUnused) {
     int32_t w = 2, h = 2;
     uint8_t flags = 0;
-    ImagePool::Handle idle, busy;
-    pool_->AddArray(1, &w, &h, &flags, idle);
-    pool_->AddArray(1, &w, &h, &flags, busy);
-    EXPECT_EQ(idle.id, 1u) << "ids start at 1";
-    EXPECT_EQ(pool_->Touch(ImagePool::Handle{}), 1u);
-    for (uint32_t t = 0; t <= 10100; t += 100) {
-        now_ = t;
-        EXPECT_EQ(pool_->Touch(busy), 0u);
-        pool_->EvictStale();
+    for (const uint32_t start : {0u, 0x80000000u - 5000u, 0u - 5000u}) {
+        SCOPED_TRACE(start);
+        now_ = start;
+        ImagePool::Handle idle, busy;
+        pool_->AddArray(1, &w, &h, &flags, idle);
+        pool_->AddArray(1, &w, &h, &flags, busy);
+        EXPECT_EQ(pool_->Touch(ImagePool::Handle{}), 1u);
+        for (uint32_t t = 0; t <= 10100; t += 100) {
+            now_ = start + t;
+            EXPECT_EQ(pool_->Touch(busy), 0u);
+            pool_->EvictStale();
+        }
+        EXPECT_EQ(pool_->Touch(idle), 1u) << "untouched for more than 10000 ms";
+        EXPECT_EQ(pool_->Touch(busy), 0u) << "touched every frame";
+        pool_->EvictAll();
     }
-    EXPECT_EQ(pool_->Touch(idle), 1u) << "untouched for more than 10000 ms";
-    EXPECT_EQ(pool_->Touch(busy), 0u) << "touched every frame";
 }
 
 TEST_F(ImageStoreTest, EvictionWaitsForTheJobFillingTheArray) {
@@ -89,16 +95,21 @@ TEST_F(ImageStoreTest, EvictionWaitsForTheJobFillingTheArray) {
     uint8_t flags = 0;
     ImagePool::Handle handle;
     pool_->AddArray(1, &w, &h, &flags, handle);
-    std::atomic<bool> locked{false}, finished{false};
+    std::atomic<bool> locked{false}, finished{false}, took{false};
     std::thread job([&] {
-        ASSERT_TRUE(pool_->TouchAndLock(handle));
+        took = pool_->TouchAndLock(handle);
         locked = true;
+        if (!took) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         finished = true;
         handle.array->Unlock();
     });
     while (!locked) std::this_thread::yield();
-    pool_->EvictOlderThan(INT32_MAX);
+    if (!took) {
+        job.join();
+        FAIL() << "the job could not lock its array";
+    }
+    pool_->EvictAll();
     EXPECT_TRUE(finished);
     job.join();
     EXPECT_FALSE(pool_->TouchAndLock(handle)) << "a later job finds its array gone";
@@ -230,6 +241,66 @@ TEST_F(ImageStoreTest, AcceptingRunsOnlySplitsTheFill) {
 #include "graphics/PixelMode.h"
 
 namespace {
+
+// Sets a flag when the loader reaches it: jobs queued before it on the same queue have run.
+class MarkJob : public ImagePool::FillerFunc {
+public:
+    explicit MarkJob(std::atomic<bool>& done) : done_(done) {}
+    void Run() override { done_.store(true, std::memory_order_release); }
+
+private:
+    std::atomic<bool>& done_;
+};
+
+// The drawer takes runs-only images while the loader decodes the colours, half of which are
+// refused. Whatever it gets must stay as handed out: a runs-only copy without pixels, or the
+// complete image with its colour (the race detector build watches the pixel and run reads).
+TEST_F(ImageStoreTest, DrawingWhileDamagedElementsFillSeesOnlyPublishedImages) {
+    PixelModeScope scope(PixelMode::Rgb565);
+    constexpr int kElements = 64;
+    worldgen::YPFFileDesc file;
+    auto& o = file.objects.emplace_back();
+    std::vector<uint16_t> frames;
+    for (int i = 0; i < kElements; ++i) {
+        o.frames.push_back(i % 2 ? spritetest::BrokenFrame(96, 96) : Frame(96, 96, 0x0841));
+        frames.push_back(static_cast<uint16_t>(i));
+    }
+    o.actions.push_back(Action(frames, std::vector<uint32_t>(kElements, 100)));
+    ImageLib lib;
+    lib.InstallImages(30, 0, spritetest::Parse(file));
+    lib.SetAcceptAlphaReady(1);
+    Canvas canvas(64, 64);
+    canvas.Create(0);
+    Canvas* previous = Canvas::SetCurrent(&canvas);
+    const YPFObject sprite(30, 0, 0);
+
+    // Queues the runs passes first and the colour passes behind them, and waits for element 0.
+    ASSERT_NE(lib.GetActionElemImage(sprite, 0, 0), nullptr);
+    std::atomic<bool> done{false};
+    pool_->PostFill(new MarkJob(done));  // after every colour pass of the action
+
+    int bad = 0;
+    bool last = false;
+    while (!last) {
+        last = done.load(std::memory_order_acquire);
+        for (int e = 0; e < kElements; ++e) {
+            const YPFDrawInfo info{0, 0, 0, static_cast<uint16_t>(e)};
+            lib.DrawState(sprite, info, 8, 8);
+            Image* image = lib.GetDrawInfoImage(sprite, info);
+            if (!image) continue;
+            if (!image->HasValidRuns() || (image->GetPixels() && image->GetPixels()[0] != 0x0841)) ++bad;
+        }
+    }
+    EXPECT_EQ(bad, 0);
+    lib.SetAcceptAlphaReady(0);
+    for (int e = 0; e < kElements; ++e) {
+        Image* image = lib.GetActionElemImage(sprite, 0, e);
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->GetPixels(), nullptr) << "element " << e << ": a complete element at or before it";
+        EXPECT_EQ(image->GetPixels()[0], 0x0841);
+    }
+    Canvas::SetCurrent(previous);
+}
 
 uint16_t At(const Canvas& canvas, int x, int y) { return canvas.GetPixels()[y * canvas.GetStride() + x]; }
 

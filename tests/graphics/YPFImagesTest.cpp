@@ -273,6 +273,19 @@ TEST(YPFImages, CountsAndShortIndexes) {
     EXPECT_EQ(images->GetFrame(0, 0)->Width(), 0);
     EXPECT_EQ(images->GetFrame(0, 0)->runTablePos, 26) << "runs group of zeros";
     EXPECT_EQ(images->GetFrameCount(1), 0);
+
+    // The largest count on an index that ends right after it: every object is there and empty.
+    Hand most;
+    most.u16(0).u16(0).u16(0).u32(1).u32(0).u32(20).u16(0x7FFF);
+    images = Open(most.b, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(images->GetObjectCount(), 0x7FFF);
+    EXPECT_EQ(images->GetFrameCount(0x7FFE), 0);
+    EXPECT_EQ(images->GetActionCount(0x7FFE), 0);
+    EXPECT_EQ(images->GetFrame(0x7FFE, 0), nullptr);
+    Rect box{1, 1, 1, 1};
+    images->GetObjectRect(0x7FFE, box);
+    EXPECT_EQ(box, Rect{});
 }
 
 TEST(YPFImages, DataBlockOutsideTheEntry) {

@@ -120,6 +120,43 @@ TEST_F(YPFStateTest, ActionSchedules) {
     EXPECT_EQ(YPFState::ScaledDelay(100, YPFState::ScaleFactor(70)), 70u);
 }
 
+TEST_F(YPFStateTest, TwoLoopsHandOverToEachOther) {
+    worldgen::YPFActionDesc action = Action({0, 1, 2, 3}, {100, 100, 100, 100});
+    action.loops[0] = {1, 1, 0, 0};
+    action.loops[1] = {1, 1, 2, 3};
+    auto state = Play(File({action}));
+    events_.clear();
+    state->PlayAction(0, 100, OnEnd());
+    RunUntil(2000);
+    const Events expected = {{0, "a0"},   {0, "f0"},   {200, "f2"}, {300, "f3"},
+                             {400, "f2"}, {500, "f3"}, {600, "f9"}, {600, "end1"}};
+    EXPECT_EQ(events_, expected);
+}
+
+// More elements than any fixed range of timer ids, looped the most a file allows: one timer at
+// a time, and the end comes when all of them are played.
+TEST_F(YPFStateTest, LongActionWithAHugeRepeatEndsWithOneTimerAtATime) {
+    constexpr uint16_t kElements = 3000;
+    std::vector<uint16_t> frames(kElements);
+    for (uint16_t i = 0; i < kElements; ++i) frames[i] = i % 10;
+    worldgen::YPFActionDesc action = Action(frames, std::vector<uint32_t>(kElements, 1));
+    action.loops[0] = {255, 255, 0, 255};  // elements 0..255 played 256 times, then the rest
+    auto state = Play(File({action}));
+    events_.clear();
+    state->PlayAction(0, 100, OnEnd());
+    EXPECT_EQ(heap_.GetCount(), 1u);
+    constexpr uint32_t kEnd = 256u * 256u + (kElements - 256u);
+    now_ = kEnd - 1;
+    heap_.Fire(now_);
+    EXPECT_EQ(heap_.GetCount(), 1u);
+    EXPECT_EQ(state->GetActionElemIndex(), kElements - 1);
+    EXPECT_NE(events_.back().second, "end1");
+    now_ = kEnd;
+    heap_.Fire(now_);
+    EXPECT_EQ(events_.back(), (std::pair<uint32_t, std::string>{kEnd, "end1"}));
+    EXPECT_EQ(state->GetAction(), -1);
+}
+
 TEST_F(YPFStateTest, RepeatCountsComeFromTheGenerator) {
     worldgen::YPFActionDesc action = Action({0, 1}, {10, 10});
     action.loops[0] = {2, 5, 1, 1};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "tests/support/TestSeed.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(Widen, EveryPixelScalesEachChannelToTheByteRange) {
 }
 
 TEST(Widen, TheFastRowsMatchThePlainOnesAtEveryLengthAndOffset) {
-    std::mt19937 random(11);
+    std::mt19937 random(testsupport::TestSeed());
     std::vector<uint16_t> source(64);
     for (uint16_t& p : source) p = static_cast<uint16_t>(random());
     for (int offset = 0; offset < 3; ++offset) {

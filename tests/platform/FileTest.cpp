@@ -260,3 +260,47 @@ TEST(Folders, PrivateTreeAndTheWindowsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pipe or a device where a file is expected is refused at once (a pipe would block the open
+// for ever), with a text that says so.
+TEST(File, OnlyRegularFilesOpen) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.Join("pipe").c_str(), 0600), 0);
+    dir.MakeDir("folder");
+    struct Case {
+        std::u16string path;
+        int code;
+    };
+    const Case cases[] = {{dir.WJoin("pipe"), platform::kErrorNotRegularFile},
+                          {u"/dev/null", platform::kErrorNotRegularFile},
+                          {dir.WJoin("folder"), EISDIR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.path));
+        File file;
+        EXPECT_FALSE(file.Open(c.path, File::Mode::Read));
+        EXPECT_EQ(platform::LastErrorCode(), c.code);
+        EXPECT_FALSE(file.Open(c.path, File::Mode::ReadWrite));
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(platform::ReadWholeFile(c.path, bytes));
+        platform::MappedFile mapped;
+        EXPECT_FALSE(mapped.Open(c.path));
+        EXPECT_EQ(platform::LastErrorCode(), c.code);
+    }
+    dir.WriteFile("plain", "x");
+    File plain;
+    ASSERT_TRUE(plain.Open(dir.WJoin("plain"), File::Mode::Read));
+    char byte = 0;
+    EXPECT_EQ(plain.Read(&byte, 1), 1) << "the descriptor blocks again once opened";
+}
+
+TEST(File, ErrorTexts) {
+    EXPECT_EQ(platform::ErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(platform::ErrorText(platform::kErrorNotRegularFile), "Not a regular file");
+    EXPECT_NE(platform::ErrorText(EBADMSG).find("damaged"), std::string::npos);
+    EXPECT_EQ(platform::ErrorText(0), "");
+    EXPECT_EQ(platform::ErrorText(4000), "");
+}
+
+}  // namespace

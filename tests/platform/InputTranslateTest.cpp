@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/InputTranslate.h"
@@ -199,7 +201,7 @@ TEST_F(Translation, ClicksComeInPairsAndPositionsStayOnTheScreen) {
     EXPECT_EQ(Feed(Button(true, SDL_BUTTON_RIGHT, 1, 10, 20))[0].message, platform::WM_RBUTTONDOWN);
     EXPECT_EQ(Feed(Button(true, SDL_BUTTON_RIGHT, 2, 10, 20))[0].message, platform::WM_RBUTTONDBLCLK);
 
-    const WindowMessage inside = Feed(Button(true, SDL_BUTTON_LEFT, 1, 799, 599))[0];
+    const WindowMessage inside = std::move(Feed(Button(true, SDL_BUTTON_LEFT, 1, 799, 599))[0]);
     EXPECT_EQ(inside.lParam, (599 << 16) | 799);
     EXPECT_EQ(inside.wParam & platform::MK_LBUTTON, platform::MK_LBUTTON);
     // The letterbox bars of a scaled window lie outside the logical screen.
@@ -207,7 +209,7 @@ TEST_F(Translation, ClicksComeInPairsAndPositionsStayOnTheScreen) {
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = -30;
     motion.motion.y = 900;
-    const WindowMessage clamped = Feed(motion)[0];
+    const WindowMessage clamped = std::move(Feed(motion)[0]);
     EXPECT_EQ(clamped.message, platform::WM_MOUSEMOVE);
     EXPECT_EQ(clamped.lParam, (599 << 16) | 0);
     EXPECT_EQ(clamped.pointX, 0);
@@ -315,7 +317,7 @@ TEST(WindowInput, PositionsArriveInTheLogicalScreenWhateverTheWindowSize) {
     while (taken.size() < 2 && platform::WaitForMessage(1000, quit) == platform::WaitResult::Message) {
         for (WindowMessage message; platform::PeekMessage(message);) {
             if (message.message == platform::WM_MOUSEMOVE || message.message == platform::WM_SYSKEYDOWN) {
-                taken.push_back(message);
+                taken.push_back(std::move(message));
             }
         }
     }

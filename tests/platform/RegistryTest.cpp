@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/File.h"
@@ -103,6 +109,17 @@ TEST_F(Registry, StaleTemporaryFileIsIgnored) {
     EXPECT_EQ(key->GetString(u"Skin"), u"Old");
     EXPECT_TRUE(key->SetString(u"Skin", u"New"));
     EXPECT_EQ(key->GetString(u"Skin"), u"New");
+    // Once it is clearly nobody's write in progress, the next write clears it away; another
+    // file's temporaries stay.
+    const std::string stale = xdg_.Dir().Join("config/Zemko/.user.reg.AbC123");
+    xdg_.Dir().WriteFile("config/Zemko/.machine.reg.AbC123", "");
+    const std::string other = xdg_.Dir().Join("config/Zemko/.machine.reg.AbC123");
+    const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+    EXPECT_TRUE(key->SetString(u"Skin", u"Newer"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST_F(Registry, FailedWriteKeepsTheOldStore) {
@@ -119,11 +136,37 @@ TEST_F(Registry, FailedWriteKeepsTheOldStore) {
     EXPECT_EQ(key->GetString(u"Skin"), u"Old");
 }
 
+// A folder, a link to an endless device or a file past the 16 MB cap where the store should be:
+// refused before anything is read, and never replaced.
 TEST_F(Registry, UnreadableStoreIsNeverOverwritten) {
-    xdg_.Dir().MakeDir("config/Zemko/user.reg");  // a folder where the file should be
-    auto key = RegistryKey::Open(RegistryRoot::CurrentUser, u"Software\\Zemko\\Morvai", Access::ReadWrite, true);
-    EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(platform::LastErrorCode(), EISDIR);
+    const std::string store = xdg_.Dir().Join("config/Zemko/user.reg");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int code;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { xdg_.Dir().MakeDir("config/Zemko/user.reg"); }, EISDIR},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", store); },
+         platform::kErrorNotRegularFile},
+        {"a file past the cap",
+         [&] {
+             xdg_.Dir().WriteFile("config/Zemko/user.reg", "");
+             std::filesystem::resize_file(store, (16u << 20) + 1);
+         },
+         EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(store);
+        xdg_.Dir().MakeDir("config/Zemko");
+        c.make();
+        auto key = RegistryKey::Open(RegistryRoot::CurrentUser, u"Software\\Zemko\\Morvai", Access::ReadWrite, true);
+        EXPECT_EQ(key, nullptr);
+        EXPECT_EQ(platform::LastErrorCode(), c.code);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(store)));
+    }
+    std::filesystem::remove_all(store);
 }
 
 TEST_F(Registry, DefaultsToHomeConfig) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/Window.h"
@@ -26,9 +28,10 @@ WindowMessage Owning(uint32_t number) {
     return message;
 }
 
-std::vector<WindowMessage> g_dispatched;
+// The second value of every dispatched message.
+std::vector<intptr_t> g_dispatched;
 intptr_t Record(WindowMessage& message) {
-    g_dispatched.push_back(message);
+    g_dispatched.push_back(message.lParam);
     return 0;
 }
 
@@ -46,7 +49,7 @@ protected:
         std::atomic<bool> quit{false};
         std::vector<WindowMessage> taken;
         if (platform::WaitForMessage(1000, quit) != platform::WaitResult::Message) return taken;
-        for (WindowMessage message; platform::PeekMessage(message);) taken.push_back(message);
+        for (WindowMessage message; platform::PeekMessage(message);) taken.push_back(std::move(message));
         return taken;
     }
 };
@@ -61,7 +64,7 @@ TEST_F(WindowQueue, RecordsPostedByOtherThreadsArriveWhole) {
     std::thread poster([] {
         WindowMessage message = Owning(platform::WM_USER + 4);
         message.lParam = -5;
-        EXPECT_TRUE(platform::PostMessage(message));
+        EXPECT_TRUE(platform::PostMessage(std::move(message)));
         EXPECT_TRUE(platform::PostMessage(platform::WM_USER + 2, 3, 4));
     });
     poster.join();
@@ -78,7 +81,24 @@ TEST_F(WindowQueue, RecordsPostedByOtherThreadsArriveWhole) {
 
     platform::DispatchMessage(taken[1]);
     ASSERT_EQ(g_dispatched.size(), 1u);
-    EXPECT_EQ(g_dispatched[0].lParam, 4);
+    EXPECT_EQ(g_dispatched[0], 4);
+}
+
+// A record owning memory moves with its release hook: the one left behind frees nothing, and
+// a release runs once.
+TEST(WindowMessageRecord, MovingHandsOverTheReleaseHook) {
+    g_released = 0;
+    WindowMessage first = Owning(platform::WM_USER + 4);
+    WindowMessage second = std::move(first);
+    WindowMessage third;
+    third = std::move(second);
+    platform::ReleaseMessage(first);
+    platform::ReleaseMessage(second);
+    EXPECT_EQ(g_released, 0);
+    platform::ReleaseMessage(third);
+    platform::ReleaseMessage(third);
+    EXPECT_EQ(g_released, 1);
+    static_assert(!std::is_copy_constructible_v<WindowMessage> && !std::is_copy_assignable_v<WindowMessage>);
 }
 
 TEST_F(WindowQueue, RecordsStillQueuedAtTheEndAreReleased) {

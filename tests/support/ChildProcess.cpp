@@ -94,13 +94,23 @@ std::vector<std::string> ChildProcess::OutputLines() {
 }
 
 bool ChildProcess::WaitForLine(const std::string& line, std::chrono::milliseconds timeout) {
+    return WaitForMatch([&](const std::string& l) { return l == line; }, timeout).has_value();
+}
+
+std::optional<std::string> ChildProcess::WaitForLineStarting(const std::string& prefix,
+                                                             std::chrono::milliseconds timeout) {
+    return WaitForMatch([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeout);
+}
+
+std::optional<std::string> ChildProcess::WaitForMatch(const std::function<bool(const std::string&)>& match,
+                                                      std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         for (const std::string& l : OutputLines()) {
-            if (l == line) return true;
+            if (match(l)) return l;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (status_) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        if (status_) return std::nullopt;
         ReadAvailable(20);
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {

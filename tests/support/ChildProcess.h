@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ public:
     void Signal(int signal);
     // Waits for standard output to hold a line equal to line; false on time-out or exit.
     bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout);
+    // Waits for a line that starts with prefix; the line, or nullopt on time-out or exit.
+    std::optional<std::string> WaitForLineStarting(const std::string& prefix, std::chrono::milliseconds timeout);
     // The exit code, or 128 + the signal that ended it; nullopt on time-out.
     std::optional<int> Wait(std::chrono::milliseconds timeout);
     // Everything read so far.
@@ -38,6 +41,8 @@ public:
 
 private:
     void ReadAvailable(int timeoutMs);
+    std::optional<std::string> WaitForMatch(const std::function<bool(const std::string&)>& match,
+                                            std::chrono::milliseconds timeout);
 
     pid_t pid_ = -1;
     int out_ = -1;

@@ -17,8 +17,8 @@ SeenEvent Snapshot(const Event& event) {
     seen.raw = event.raw;
     seen.length = event.length;
     // With the 0 the window procedure puts behind the bytes.
-    if (event.bytes) seen.bytes.assign(event.bytes, event.bytes + event.length + 1);
-    seen.packet = event.packet;
+    if (event.bytes) seen.bytes.assign(event.bytes.get(), event.bytes.get() + event.length + 1);
+    seen.packet = event.packet.get();
     seen.time = event.time;
     return seen;
 }

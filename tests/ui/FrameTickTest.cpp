@@ -1,19 +1,16 @@
+// The frame tick against the injectable clock: the 16 ms cadence, the housekeeping of every
+// 61st frame, nothing drawn while inactive, the quit check after the housekeeping.
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
 #include "app/BlackHole.h"
 #include "app/Event.h"
+#include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/RecordingPane.h"
 #include "ui/PaneMan.h"
 
 namespace {
-
-// An application whose clock the test sets.
-class ClockedApp : public Application {
-public:
-    ClockedApp() : Application(nullptr, u"Zemko", u"Morvai") {}
-    void SetClock(uint32_t ms) { elapsed_ = ms; }
-};
 
 class Counted : public LObject {
 public:
@@ -26,27 +23,68 @@ private:
 
 class FrameTick : public ::testing::Test {
 protected:
+    FrameTick() {
+        panes_.SetClock([this] { return now_; });
+        app_.SetActive(true);
+        Rect r;
+        counter_.Register(&MakeRect(r, 0, 0, 10, 10), nullptr, nullptr, 0);
+    }
+
+    // Ticks at the time and answers whether a frame was drawn.
+    bool DrawnAt(uint32_t now) {
+        now_ = now;
+        log_.clear();
+        panes_.Tick();
+        return !log_.empty();
+    }
+
     testsupport::IsolatedXdg xdg_;
-    ClockedApp app_;
+    Application app_{nullptr, u"Zemko", u"Morvai"};
+    testsupport::DisplayRig rig_;
     BlackHole bin_;
     PaneMan panes_;
+    uitest::Log log_;
+    uitest::RecordingPane counter_{log_, "P"};
+    uint32_t now_ = 0;
 };
 
-TEST_F(FrameTick, TheBinIsFlushedOnDueFramesEvery16Ms) {
-    int deleted = 0;
-    bin_.Put(new Counted(deleted));
-    panes_.Tick();
-    EXPECT_EQ(deleted, 1);
+TEST_F(FrameTick, FramesFollowTheDueTimeAndCatchUpAfterAStall) {
+    EXPECT_TRUE(DrawnAt(0));
+    EXPECT_FALSE(DrawnAt(15));
+    EXPECT_TRUE(DrawnAt(16));
+    EXPECT_FALSE(DrawnAt(31));
+    // A stall: the late frame comes at once, the next one at once too (due := now), then 16 on.
+    EXPECT_TRUE(DrawnAt(132));
+    EXPECT_TRUE(DrawnAt(133));
+    EXPECT_FALSE(DrawnAt(147));
+    EXPECT_TRUE(DrawnAt(148));
+    EXPECT_EQ(panes_.GetNextFrameDue(), 164u);
+}
 
-    bin_.Put(new Counted(deleted));
-    for (uint32_t now : {1u, 8u, 15u}) {
-        app_.SetClock(now);
-        panes_.Tick();
-        EXPECT_EQ(deleted, 1) << now;
+TEST_F(FrameTick, InactiveDrawsNothingAndFlushesOnEveryTick) {
+    app_.SetActive(false);
+    int deleted = 0;
+    for (int i = 1; i <= 3; ++i) {
+        bin_.Put(new Counted(deleted));
+        EXPECT_FALSE(DrawnAt(5));
+        EXPECT_EQ(deleted, i);
     }
-    app_.SetClock(16);
-    panes_.Tick();
-    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(panes_.GetNextFrameDue(), 0u);
+}
+
+TEST_F(FrameTick, EverySixtyFirstFrameCompactsTheLayersAlsoWhileQuitting) {
+    uitest::RecordingPane gone(log_, "G");
+    gone.Register(nullptr, nullptr, nullptr, 0);
+    gone.Unregister();
+    const Layer& layer = panes_.GetLayer(0);
+    ASSERT_EQ(layer.GetNodeCount(), 3);
+    for (uint32_t frame = 0; frame < 30; ++frame) DrawnAt(frame * 16);
+    app_.RequestQuit();
+    // Quitting: the frame stays due, so every tick is a frame that counts; none is drawn.
+    for (int i = 0; i < 30; ++i) EXPECT_FALSE(DrawnAt(30 * 16));
+    EXPECT_EQ(layer.GetNodeCount(), 3);
+    DrawnAt(30 * 16);
+    EXPECT_EQ(layer.GetNodeCount(), 2);
 }
 
 TEST_F(FrameTick, AnUnhandledCloseRequestQuits) {

@@ -57,7 +57,7 @@ TEST_F(ClientStart, ReachesItsMainLoop) {
 TEST_F(ClientStart, MissingArchiveEndsStartUp) {
     fs::remove(world_ / "Icon.dat");
     auto client = Start();
-    EXPECT_EQ(client->Wait(30s), 0);
+    EXPECT_EQ(client->Wait(30s), 1);
     const std::string& errors = client->Errors();
     const size_t box = errors.find("File Open Error: Can't open file : Icon.dat\n");
     ASSERT_NE(box, std::string::npos) << errors;
@@ -67,7 +67,7 @@ TEST_F(ClientStart, MissingArchiveEndsStartUp) {
 TEST_F(ClientStart, WrongSizeQuitsInOrder) {
     fs::resize_file(world_ / "Human" / "mb003.dat", fs::file_size(world_ / "Human" / "mb003.dat") + 1);
     auto client = Start();
-    EXPECT_EQ(client->Wait(30s), 0);
+    EXPECT_EQ(client->Wait(30s), 1) << "an orderly quit, but after a failure";
     const std::string& errors = client->Errors();
     EXPECT_NE(errors.find("DAT File Error: DAT File Error : \n\nHuman\\mb003.dat\n\nSome game files"),
               std::string::npos)

@@ -137,3 +137,31 @@ TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {
         EXPECT_EQ(orders.GetSize(), static_cast<int32_t>(size)) << slot;
     }
 }
+
+TEST_F(GeneratedWorld, TheDefaultScrollBarSpriteIsBasicEntry22) {
+    DATFilePool pool;
+    ASSERT_TRUE(pool.Open(0, u"Basic.dat", false));
+    EXPECT_EQ(pool.Get(0)->FindEntry(u"UI22ScrollBar.ypf"), 22);
+    ImagePool store([] { return 0u; });
+    ImageLib lib;
+    YPFImages* bar = lib.GetImages(0, 22);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetFrameCount(0), 8);
+    const YPFObject sprite(0, 22, 0);
+    for (int frame = 0; frame < 8; ++frame) {
+        Rect box;
+        ASSERT_TRUE(lib.GetFrameRect(sprite, frame, box)) << frame;
+        EXPECT_LE(box.Width(), 16) << frame;
+        Image* image = lib.GetFrameImage(sprite, frame);
+        ASSERT_NE(image, nullptr) << frame;
+        EXPECT_FALSE(image->IsTransparentAt(box.Width() / 2, box.Height() / 2)) << frame;
+    }
+    // The arrows and the thumb stand out from the dark track: compare their middles.
+    const auto middle = [&](int frame) {
+        Image* image = lib.GetFrameImage(sprite, frame);
+        return image->GetPixels()[image->GetHeight() / 2 * image->GetPitch() + 1];
+    };
+    EXPECT_NE(middle(3), middle(2));
+    EXPECT_NE(middle(3), middle(4));
+    EXPECT_NE(middle(7), middle(2));
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/MediaContent.h"
+#include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
 
@@ -52,8 +54,9 @@ void WriteFonts(const fs::path& out) {
     worldgen::WriteFontArchive(out / "Font.dat", texts);
 }
 
-// Entry numbers follow the sorted names: the size list must be entry 6 and the cursor sprite
-// entry 2, so the other names are chosen to sort around them.
+// Entry numbers follow the sorted names: the size list must be entry 6, the cursor sprite entry 2
+// and the numbered entries from 8 on (appearance previews 15 and 29, the scroll bar 22) keep theirs,
+// so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
     basic.Add(u"Basic00.bin", {});
@@ -64,10 +67,31 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
     basic.Add(u"Strings.txt", ClientStringTable());
-    worldgen::AddPreviewEntries(basic);
-    if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2 ||
-        basic.EntryNumber(worldgen::kMalePreviewName) != worldgen::kMalePreviewEntry ||
-        basic.EntryNumber(worldgen::kFemalePreviewName) != worldgen::kFemalePreviewEntry)
+    // From entry 8 on, "UI" and the entry number sort after "Strings.txt" in number order; the
+    // numbers between get empty fillers so that every entry keeps its number.
+    const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
+        {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
+        {worldgen::kScrollBarEntry, {"ScrollBar.ypf", worldgen::BuildScrollBarSprite()}},
+        {worldgen::kFemalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(1)}},
+    };
+    for (int number = 8; number <= numbered.rbegin()->first; ++number) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "UI%02d", number);
+        const auto found = numbered.find(number);
+        if (found == numbered.end()) {
+            basic.Add(std::string(prefix) + "Free.bin", {});
+        } else {
+            basic.Add(prefix + found->second.first, found->second.second);
+        }
+    }
+    bool numbersHold = basic.EntryNumber("SizeList.txt") == DATFilePool::kSizeListEntry &&
+                       basic.EntryNumber("Cursor.ypf") == 2;
+    for (const auto& [number, entry] : numbered) {
+        char name[64];
+        std::snprintf(name, sizeof name, "UI%02d%s", number, entry.first.c_str());
+        numbersHold = numbersHold && basic.EntryNumber(name) == number;
+    }
+    if (!numbersHold)
         throw std::logic_error("Basic.dat entry names no longer sort into their numbers");
     basic.WriteTo(out / "Basic.dat");
 }

@@ -444,8 +444,6 @@ std::vector<Bytes> BuildIconEntries() {
     return entries;
 }
 
-const char* const kMalePreviewName = "X15Preview.ypf";
-const char* const kFemalePreviewName = "X29Preview.ypf";
 
 Bytes BuildPreviewSprite(int sex) {
     const int base = sex == 0 ? 15 : 13;
@@ -473,14 +471,6 @@ Bytes BuildPreviewSprite(int sex) {
     return file.Build();
 }
 
-void AddPreviewEntries(ArchiveWriter& basic) {
-    for (int i = 8; i < kFemalePreviewEntry; ++i) {
-        if (i == kMalePreviewEntry) continue;
-        basic.Add((i < 10 ? "X0" : "X") + std::to_string(i) + ".bin", {});
-    }
-    basic.Add(kMalePreviewName, BuildPreviewSprite(0));
-    basic.Add(kFemalePreviewName, BuildPreviewSprite(1));
-}
 
 void AddLookContent(int slot, ArchiveWriter& archive) {
     const int sexBase[2] = {14, 60}, headBase[2] = {106, 121};

@@ -52,9 +52,6 @@ Bytes BuildPreviewSprite(int sex);
 constexpr int kMalePreviewEntry = 15;
 constexpr int kFemalePreviewEntry = 29;
 // Adds the two previews to Basic.dat with fillers, so that they sort into their numbers.
-void AddPreviewEntries(ArchiveWriter& basic);
-extern const char* const kMalePreviewName;
-extern const char* const kFemalePreviewName;
 
 // Adds this content to the archive of `slot` (after the other sprite content, replacing the
 // empty draw-order tables of the bodies it makes).

@@ -1,3 +1,0 @@
-#include "graphics/Cursor.h"
-
-DEFINE_CLASS_RECORD(Cursor, LObject)

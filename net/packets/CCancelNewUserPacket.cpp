@@ -1,0 +1,3 @@
+#include "net/packets/CCancelNewUserPacket.h"
+
+DEFINE_PACKET(CCancelNewUserPacket, CPacket)

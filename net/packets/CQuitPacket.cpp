@@ -1,0 +1,3 @@
+#include "net/packets/CQuitPacket.h"
+
+DEFINE_PACKET(CQuitPacket, CPacket)

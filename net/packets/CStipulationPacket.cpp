@@ -1,0 +1,3 @@
+#include "net/packets/CStipulationPacket.h"
+
+DEFINE_PACKET(CStipulationPacket, CPacket)

@@ -1,0 +1,269 @@
+// The client's network layer against the in-process test server, in both framings: greeting,
+// tag, version and key change, every connection message in its direction, accounts, login and
+// a hand-over; then the server's bad input, one mode at a time.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "net/GreetingScanner.h"
+#include "net/packets/AllPackets.h"
+#include "tests/net/NetRig.h"
+#include "tools/testserver/lib/TestServer.h"
+
+namespace {
+
+using nettest::kLoopback;
+using nettest::NetRig;
+
+class Conversation : public ::testing::TestWithParam<bool> {
+protected:
+    Conversation() {
+        testserver::Options options;
+        options.port = 0;
+        options.armour = GetParam();
+        options.language = 1;
+        options.accounts.push_back({u"tester", u"hunter2"});
+        server = std::make_unique<testserver::TestServer>(options);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server->Start());
+        socket = &rig.GetSocket();
+    }
+
+    // The front end's first connection: raw mode, connect, greeting, hello.
+    void Connect() {
+        socket->SetRawMode(true);
+        socket->Close();
+        socket->Connect(kLoopback, server->Port());
+        ASSERT_TRUE(socket->QueryConnected());
+        GreetingScanner scanner;
+        GreetingScanner::Framing framing = GreetingScanner::Framing::None;
+        size_t seen = 0;
+        ASSERT_TRUE(rig.PumpUntil([&] {
+            const std::vector<uint8_t> raw = rig.RawBytes();
+            if (raw.size() > seen) {
+                framing = scanner.Scan(raw.data() + seen, raw.size() - seen);
+                seen = raw.size();
+            }
+            return framing != GreetingScanner::Framing::None;
+        }));
+        EXPECT_EQ(framing, GetParam() ? GreetingScanner::Framing::Text : GreetingScanner::Framing::Binary);
+        SendHello(framing);
+    }
+
+    // The version answer applied as the front end does.
+    std::unique_ptr<SVersionCheckPacket> TakeVersionAnswer() {
+        auto packet = rig.WaitPacket(SVersionCheckPacket::kType);
+        if (!packet) return nullptr;
+        std::unique_ptr<SVersionCheckPacket> answer(static_cast<SVersionCheckPacket*>(packet.release()));
+        if (answer->result == SVersionCheckPacket::kGoOn) {
+            socket->SetTableMode(answer->tableMode);
+            socket->SetKey(reinterpret_cast<const char*>(answer->key));
+        }
+        return answer;
+    }
+
+    template <typename T>
+    std::unique_ptr<T> Await() {
+        auto packet = rig.WaitPacket(T::kType);
+        return std::unique_ptr<T>(static_cast<T*>(packet.release()));
+    }
+
+    uint8_t CheckAnswer() {
+        auto check = Await<SCheckPacket>();
+        return check ? check->code : 0xFF;
+    }
+
+    void Login(const std::u16string& id, const std::u16string& password) {
+        auto* login = new CLoginPacket();
+        login->userId = id;
+        login->password = password;
+        login->Send();
+    }
+
+    NetRig rig;
+    std::unique_ptr<testserver::TestServer> server;
+    Socket* socket = nullptr;
+};
+
+TEST_P(Conversation, TheConnectionPhaseRunsThroughEveryMessage) {
+    Connect();
+    ASSERT_TRUE(server->WaitForLog("tag under the default key", 5000));
+    auto answer = TakeVersionAnswer();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_EQ(answer->result, 0);
+    EXPECT_EQ(answer->keyLength, 8);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(answer->key)), 8u);
+    EXPECT_TRUE(server->WaitForLog("C 0 CVersionPacket", 1000));
+
+    (new CMetaDataPacket())->Send();
+    auto meta = Await<SMetaDataPacket>();
+    ASSERT_NE(meta, nullptr);
+    EXPECT_TRUE(meta->entries.empty());
+
+    auto* listRequest = new CMultiServerPacket();
+    listRequest->subType = CMultiServerPacket::kSendList;
+    listRequest->Send();
+    auto list = Await<SMultiServerPacket>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->servers.size(), 2u);
+    EXPECT_EQ(list->servers[0].port, server->Port());
+    EXPECT_EQ(answer->listCrc, crc32(0, list->listBytes.data(), static_cast<uInt>(list->listBytes.size())));
+
+    auto* chosen = new CMultiServerPacket();
+    chosen->subType = CMultiServerPacket::kCurrent;
+    chosen->Send();
+    auto termsCrc = Await<SStipulationPacket>();
+    ASSERT_NE(termsCrc, nullptr);
+    EXPECT_EQ(termsCrc->subType, 0);
+    (new CStipulationPacket())->Send();
+    auto terms = Await<SStipulationPacket>();
+    ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->subType, 1);
+    EXPECT_EQ(termsCrc->crc, testserver::TextCrc(terms->text));
+
+    auto* crash = new CExceptionPacket();
+    crash->kind = 1;
+    crash->text = u"an old crash";
+    crash->Send();
+
+    auto* user = new CNewUserPacket();
+    user->languageIndex = 1;
+    user->userId = u"newbie";
+    user->password = u"pa55";
+    user->Send();
+    EXPECT_EQ(CheckAnswer(), 0);
+    auto* taken = new CNewUserPacket();
+    taken->languageIndex = 1;
+    taken->userId = u"tester";
+    taken->password = u"x";
+    taken->Send();
+    EXPECT_EQ(CheckAnswer(), 4);
+    auto* info = new CNewUserInfoPacket();
+    info->firstChoice = 2;
+    info->Send();
+    EXPECT_EQ(CheckAnswer(), 0);
+    Login(u"newbie", u"pa55");
+    EXPECT_EQ(CheckAnswer(), 0);
+    Login(u"tester", u"wr0ngpw");
+    EXPECT_EQ(CheckAnswer(), 17);
+    Login(u"nobody", u"x");
+    EXPECT_EQ(CheckAnswer(), 3);
+    auto* change = new CChangePasswordPacket();
+    change->userId = u"tester";
+    change->oldPassword = u"hunter2";
+    change->newPassword = u"hunter3";
+    change->Send();
+    EXPECT_EQ(CheckAnswer(), 0);
+    Login(u"tester", u"hunter3");
+    EXPECT_EQ(CheckAnswer(), 0);
+
+    (new CCancelNewUserPacket())->Send();
+    server->SetBrowserText(u"http://127.0.0.1/club?id=%s");
+    (new CBrowserPacket())->Send();
+    auto browser = Await<SBrowserPacket>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->subType, 3);
+    EXPECT_EQ(browser->first, u"http://127.0.0.1/club?id=%s");
+    ASSERT_TRUE(server->Control("send SBadGuyPacket"));
+    EXPECT_NE(Await<SBadGuyPacket>(), nullptr);
+
+    // A hand-over to the server itself: the modes, key and table stay in force.
+    ASSERT_TRUE(server->Control("transfer"));
+    auto transfer = Await<STransferServerPacket>();
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->address, kLoopback);
+    socket->Connect(transfer->address, transfer->port);
+    ASSERT_TRUE(socket->QueryConnected());
+    auto* ticket = new CTransferServerPacket();
+    ticket->ticket = transfer->ticket;
+    ticket->Send();
+    ASSERT_TRUE(server->WaitForLog("session continued for \"tester\"", 5000));
+    Login(u"tester", u"hunter3");
+    EXPECT_EQ(CheckAnswer(), 0);
+    (new CQuitPacket())->Send();
+    ASSERT_TRUE(server->WaitForLog("C 11 CQuitPacket", 5000));
+    rig.Drain();
+    EXPECT_EQ(rig.ClosedEvents(), 0);
+
+    const std::vector<std::string> log = server->Log();
+    bool sawLogin = false;
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+        for (const char* secret : {"hunter2", "hunter3", "pa55", "wr0ngpw"}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+        sawLogin = sawLogin || line.find("C 3 CLoginPacket \"tester\" ***") != std::string::npos;
+    }
+    EXPECT_TRUE(sawLogin);
+    EXPECT_TRUE(server->WaitForLog("C 66 CExceptionPacket kind 1 length 12", 0));
+}
+
+TEST_P(Conversation, AReconnectingClientKeepsItsKey) {
+    Connect();
+    ASSERT_NE(TakeVersionAnswer(), nullptr);
+    const size_t mark = server->Log().size();
+    Connect();
+    EXPECT_TRUE(server->WaitForLog("tag under the key given on #1", 5000, mark));
+}
+
+struct BadCase {
+    const char* mode;
+    // The good message behind it arrives (the stream stays in step); otherwise one closed event.
+    bool goodArrives;
+    // A key or table the client must refuse (it keeps its own).
+    bool refusedKey;
+};
+
+TEST_P(Conversation, BadInputNeverBringsTheClientDown) {
+    const BadCase cases[] = {
+        {"truncated", false, false},   {"length", true, false},       {"garbage", true, false},
+        {"unknown-type", true, false}, {"short-body", true, false},   {"armour-digit", true, false},
+        {"armour-count", true, false}, {"key0", false, true},         {"key200", false, true},
+        {"mode12", false, true},       {"cipher", true, false},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // What the last row left unread (a good message behind a refused key) is not this row's.
+        rig.DiscardPackets();
+        Connect();
+        ASSERT_NE(TakeVersionAnswer(), nullptr);
+        // One exchange under the new key lets the server send enciphered messages.
+        Login(u"tester", u"hunter2");
+        ASSERT_EQ(CheckAnswer(), 0);
+        const int closedBefore = rig.ClosedEvents();
+        ASSERT_TRUE(server->Control(std::string("bad ") + c.mode));
+        if (c.refusedKey) {
+            auto bad = TakeVersionAnswer();
+            ASSERT_NE(bad, nullptr);
+        }
+        if (c.goodArrives) {
+            auto good = Await<SCheckPacket>();
+            ASSERT_NE(good, nullptr);
+            EXPECT_EQ(good->message, u"good");
+            rig.Drain();
+            EXPECT_EQ(rig.ClosedEvents(), closedBefore);
+            EXPECT_TRUE(socket->QueryConnected());
+        } else {
+            ASSERT_TRUE(rig.PumpUntil([&] { return rig.ClosedEvents() > closedBefore; }));
+            EXPECT_FALSE(socket->QueryConnected());
+            rig.Drain();
+            EXPECT_EQ(rig.ClosedEvents(), closedBefore + 1);
+        }
+        if (c.refusedKey) {
+            // The key and table in force did not change: a new connection's tag reads under them.
+            const size_t mark = server->Log().size();
+            Connect();
+            EXPECT_TRUE(server->WaitForLog("tag under the key given on", 5000, mark));
+            ASSERT_NE(TakeVersionAnswer(), nullptr);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, Conversation, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Armour" : "Binary"; });
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The server's side of each message: readers of the client's messages (strict: every field,
+// limit and sub-type is checked) and writers of its own, with a sample of every server message
+// and sub-type. Written from the wire layouts, apart from the client's classes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/worldgen/lib/GameServers.h"
+
+namespace testserver {
+
+// Client message types the server reads.
+enum ClientType : uint8_t {
+    kVersion = 0,
+    kNewUser = 2,
+    kLogin = 3,
+    kNewUserInfo = 4,
+    kQuit = 11,
+    kMetaData = 15,
+    kTransferServer = 16,
+    kCancelNewUser = 21,
+    kChangePassword = 38,
+    kException = 66,
+    kStipulation = 75,
+    kMultiServer = 87,
+    kBrowser = 104,
+};
+
+struct ClientMessage {
+    uint8_t type = 0;
+    std::string name;
+    // The description of the fields (passwords as ***).
+    std::string line;
+    std::vector<uint32_t> numbers;
+    std::vector<std::u16string> texts;
+    std::vector<uint8_t> bytes;
+    // Bytes the fields took, the type byte included.
+    size_t consumed = 0;
+};
+
+// The name of a client message type, or null when the server knows none.
+const char* ClientMessageName(uint8_t type);
+
+// Reads a deciphered client message [type][body] in the layout of the given language; false
+// with the reason when a field is missing, over its limit or refused. Bytes behind the fields
+// are left to the caller (see consumed).
+bool ReadClientMessage(const uint8_t* payload, size_t n, int language, ClientMessage* out, std::string* reason);
+
+struct ServerMessage {
+    uint8_t type = 0;
+    std::string name;
+    int subType = -1;
+    // [type][body], before any cipher.
+    std::vector<uint8_t> payload;
+    std::string line;
+    // For the server list: the bytes its checksum covers.
+    std::vector<uint8_t> inner;
+};
+
+struct MetaEntry {
+    std::u16string name;
+    uint32_t crc = 0;
+};
+
+ServerMessage VersionGoOn(uint32_t listCrc, uint8_t mode, const std::vector<uint8_t>& key);
+ServerMessage VersionNewVersion(const std::u16string& message, const std::vector<std::u16string>& first,
+                                const std::vector<std::u16string>& second);
+ServerMessage VersionPatch(uint16_t version, const std::vector<std::u16string>& files);
+ServerMessage Check(uint8_t code, const std::u16string& message);
+ServerMessage TransferServer(uint32_t address, uint16_t port, const std::vector<uint8_t>& ticket);
+ServerMessage MetaDataList(uint8_t second, const std::vector<MetaEntry>& entries);
+ServerMessage MetaDataBlob(uint8_t second, const std::u16string& name, uint32_t crc, const std::vector<uint8_t>& blob);
+ServerMessage BadGuy(uint8_t flag, uint8_t second, uint32_t check);
+ServerMessage MultiServer(const std::vector<worldgen::GameServer>& servers);
+ServerMessage StipulationCrc(uint32_t crc);
+ServerMessage StipulationText(const std::u16string& text);
+ServerMessage Browser(uint8_t subType, const std::u16string& first, const std::u16string& second);
+
+// The CRC-32 of a text's code-page bytes (0 for an empty text).
+uint32_t TextCrc(const std::u16string& text);
+
+// One sample of every server message and sub-type.
+std::vector<ServerMessage> ServerSamples();
+// The sample of that name (and sub-type, -1 for the first); an empty payload when none.
+ServerMessage ServerSample(const std::string& name, int subType = -1);
+
+}  // namespace testserver

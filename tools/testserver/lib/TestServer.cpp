@@ -1,0 +1,642 @@
+#include "tools/testserver/lib/TestServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+
+#include "app/LanguageMan.h"
+#include "net/Armour.h"
+#include "net/Cipher.h"
+#include "net/DescribeLine.h"
+#include "net/Frame.h"
+#include "platform/Text.h"
+
+namespace testserver {
+
+namespace {
+
+constexpr uint32_t kLoopback = 0x0100007F;
+constexpr size_t kTicketSize = 16;
+constexpr size_t kKeySize = 8;
+const uint8_t kTag[] = {'P', 'e', 'l', 'n', 'o'};
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    DescribeLine line;
+    line.Bytes(bytes.data(), bytes.size());
+    return line.Str();
+}
+
+// Bytes without a 0 (keys are NUL-terminated on the client; tickets end where the armour's fill
+// begins), different for every counter value.
+std::vector<uint8_t> Scrambled(uint32_t counter, uint32_t salt, size_t n) {
+    std::vector<uint8_t> out(n);
+    uint32_t x = counter * 2654435761u + salt * 40503u + 12345u;
+    for (auto& b : out) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(1 + (x >> 16) % 255);
+    }
+    return out;
+}
+
+std::string Narrow(const std::u16string& text) { return platform::ToUtf8(text); }
+
+}  // namespace
+
+const std::vector<std::string>& BadModes() {
+    static const std::vector<std::string> modes{"truncated", "length",       "garbage",      "unknown-type",
+                                                "short-body", "armour-digit", "armour-count", "key0",
+                                                "key200",     "mode12",       "cipher"};
+    return modes;
+}
+
+struct TestServer::Session {
+    std::vector<uint8_t> key;
+    uint8_t mode = 0;
+    std::u16string account;
+    std::u16string pendingId;
+    bool keyed = false;
+};
+
+struct TestServer::Connection {
+    int id = 0;
+    int fd = -1;
+    bool anything = false;
+    bool tagged = false;
+    // A new key was given: enciphered sends wait for the client's next payload.
+    bool awaitingKeyAck = false;
+    bool badSent = false;
+    std::vector<std::vector<uint8_t>> heldBack;
+    std::vector<std::string> heldBackLog;
+    FrameReader frames;
+    ArmourReader armourIn;
+    ArmourWriter armourOut;
+    Cipher cipher;
+    std::shared_ptr<Session> session = std::make_shared<Session>();
+};
+
+TestServer::TestServer(Options options) : options_(std::move(options)) {
+    language_ = options_.language >= 0 ? options_.language : LanguageMan::SystemLanguageIndex();
+    for (const auto& [id, password] : options_.accounts) accounts_[id] = Account{password, true};
+}
+
+TestServer::~TestServer() { Stop(); }
+
+void TestServer::SetLogSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> hold(lock_);
+    sink_ = std::move(sink);
+}
+
+void TestServer::SetBrowserText(const std::u16string& text) {
+    std::lock_guard<std::mutex> hold(lock_);
+    browserText_ = text;
+}
+
+void TestServer::AddLog(const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock_);
+    log_.push_back(line);
+    if (sink_) sink_(line);
+    logged_.notify_all();
+}
+
+std::vector<std::string> TestServer::Log() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return log_;
+}
+
+bool TestServer::WaitForLog(const std::string& text, uint32_t timeoutMs, size_t from) const {
+    std::unique_lock<std::mutex> hold(lock_);
+    return logged_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
+        for (size_t i = from; i < log_.size(); ++i) {
+            if (log_[i].find(text) != std::string::npos) return true;
+        }
+        return false;
+    });
+}
+
+bool TestServer::Start() {
+    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listen_ < 0) return false;
+    const int yes = 1;
+    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(options_.port);
+    address.sin_addr.s_addr = kLoopback;
+    socklen_t length = sizeof address;
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listen_, 16) != 0 ||
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(listen_);
+        listen_ = -1;
+        return false;
+    }
+    port_ = ntohs(address.sin_port);
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void TestServer::Stop() {
+    if (!running_) return;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        controls_.push_back("stop");
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+    thread_.join();
+    running_ = false;
+    for (auto& c : connections_) close(c->fd);
+    connections_.clear();
+    close(listen_);
+    close(wake_);
+    listen_ = wake_ = -1;
+}
+
+bool TestServer::Control(const std::string& line) {
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    static const char* kVerbs[] = {"send", "raw", "transfer", "bad", "close"};
+    if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        controls_.push_back(line);
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+    return true;
+}
+
+TestServer::Connection* TestServer::Newest() {
+    return connections_.empty() ? nullptr : connections_.back().get();
+}
+
+void TestServer::Run() {
+    for (;;) {
+        std::vector<pollfd> fds{{listen_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        for (const auto& c : connections_) fds.push_back({c->fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) {
+            uint64_t count;
+            [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
+            std::deque<std::string> lines;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                lines.swap(controls_);
+            }
+            for (const std::string& line : lines) {
+                if (line == "stop") return;
+                RunControl(line);
+            }
+        }
+        if (fds[0].revents) Accept();
+        // Connections served in this pass may close (and leave the list).
+        std::vector<int> ready;
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (fds[i].revents) ready.push_back(fds[i].fd);
+        }
+        for (const int fd : ready) {
+            auto it = std::find_if(connections_.begin(), connections_.end(), [fd](const auto& c) { return c->fd == fd; });
+            if (it != connections_.end()) ServeReadable(**it);
+        }
+    }
+}
+
+void TestServer::Accept() {
+    const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    auto c = std::make_unique<Connection>();
+    c->id = nextId_++;
+    c->fd = fd;
+    AddLog("#" + std::to_string(c->id) + " connected" + (options_.armour ? " (armour)" : " (binary)"));
+    const uint8_t greeting[] = {27, static_cast<uint8_t>(options_.armour ? 'S' : 'C'), '\n'};
+    WriteRaw(*c, greeting, sizeof greeting);
+    connections_.push_back(std::move(c));
+}
+
+void TestServer::CloseConnection(Connection& c, const std::string& why) {
+    AddLog("#" + std::to_string(c.id) + " " + why);
+    close(c.fd);
+    const int fd = c.fd;
+    connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
+                                      [fd](const auto& each) { return each->fd == fd; }),
+                       connections_.end());
+}
+
+void TestServer::ServeReadable(Connection& c) {
+    uint8_t buffer[16384];
+    const ssize_t got = recv(c.fd, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        CloseConnection(c, c.anything ? "closed by the client" : "closed before sending anything (probe)");
+        return;
+    }
+    c.anything = true;
+    const int id = c.id;
+    size_t at = 0;
+    while (at < static_cast<size_t>(got)) {
+        bool done = false;
+        if (options_.armour) {
+            at += c.armourIn.Feed(buffer + at, static_cast<size_t>(got) - at, &done);
+            if (done) HandlePayload(c, c.armourIn.Payload(), c.armourIn.Length());
+        } else {
+            at += c.frames.Feed(buffer + at, static_cast<size_t>(got) - at, &done);
+            if (done) HandlePayload(c, c.frames.Payload(), c.frames.Length());
+        }
+        // The payload may have ended the connection.
+        if (std::none_of(connections_.begin(), connections_.end(), [id](const auto& each) { return each->id == id; }))
+            return;
+    }
+}
+
+void TestServer::HandlePayload(Connection& c, const uint8_t* raw, size_t n) {
+    const std::string who = "#" + std::to_string(c.id);
+    if (n == 0) return;
+    std::vector<uint8_t> message(raw, raw + n);
+    // The armour brings whole groups: up to two zero fill bytes follow the payload.
+    if (!Cipher::IsClearSent(raw[0])) {
+        std::vector<uint8_t> out(n + 1);
+        const long length = c.cipher.Decipher(raw, n, out.data());
+        if (length < 1) {
+            AddLog(who + " refused: enciphered payload shorter than 2 bytes");
+            return;
+        }
+        message.assign(out.begin(), out.begin() + length);
+    }
+    if (!c.tagged) {
+        HandleFirst(c, message.data(), message.size(), raw, n);
+        return;
+    }
+    // The client answered under the new key: what was held back goes out now.
+    if (c.awaitingKeyAck) {
+        c.awaitingKeyAck = false;
+        auto held = std::move(c.heldBack);
+        auto heldLog = std::move(c.heldBackLog);
+        for (size_t i = 0; i < held.size(); ++i) SendPayload(c, held[i], heldLog[i]);
+    }
+    ClientMessage m;
+    std::string reason;
+    const bool read = ReadClientMessage(message.data(), message.size(), language_, &m, &reason);
+    const char* name = ClientMessageName(message[0]);
+    const std::string head = who + " C " + std::to_string(message[0]) + " " + (name ? name : "?");
+    if (read) {
+        // Behind the fields only the armour's zero fill may follow (zero before deciphering).
+        const size_t extra = message.size() - m.consumed;
+        const size_t rawExtraStart = n - extra;
+        const bool fillOk = options_.armour && extra <= 2 &&
+                            std::all_of(raw + rawExtraStart, raw + n, [](uint8_t b) { return b == 0; });
+        if (extra != 0 && !fillOk) {
+            AddLog(head + " refused: " + std::to_string(extra) + " bytes behind the fields: " + m.line);
+            return;
+        }
+    }
+    if (!read) {
+        AddLog(head + " refused: " + reason + (m.line.empty() ? "" : ": " + m.line));
+        return;
+    }
+    if (m.type == kException) {
+        AddLog(head + " kind " + std::to_string(m.numbers[0]) + " length " + std::to_string(m.texts[0].size()));
+    } else {
+        AddLog(head + (m.line.empty() ? "" : " " + m.line));
+    }
+    HandleMessage(c, m);
+}
+
+void TestServer::HandleFirst(Connection& c, const uint8_t* message, size_t n, const uint8_t* raw, size_t rawLength) {
+    const std::string who = "#" + std::to_string(c.id);
+    // A hand-over: the ticket in clear continues a session.
+    if (raw[0] == kTransferServer) {
+        std::vector<uint8_t> ticket(raw + 1, raw + rawLength);
+        while (options_.armour && !ticket.empty() && ticket.back() == 0 && rawLength - 1 - ticket.size() < 2)
+            ticket.pop_back();
+        auto it = tickets_.find(ticket);
+        if (it == tickets_.end()) {
+            AddLog(who + " C 16 CTransferServerPacket " + Hex(ticket));
+            CloseConnection(c, "closed: unknown ticket");
+            return;
+        }
+        c.session = it->second;
+        tickets_.erase(it);
+        c.cipher.SetKeyNow(c.session->key.data(), c.session->key.size());
+        c.cipher.BuildTable(c.session->mode);
+        c.tagged = true;
+        AddLog(who + " C 16 CTransferServerPacket " + Hex(ticket));
+        AddLog(who + " session continued" +
+               (c.session->account.empty() ? "" : " for \"" + Narrow(c.session->account) + "\""));
+        return;
+    }
+    const auto isTag = [&](const uint8_t* m, size_t length) {
+        // The armour may add fill bytes behind the five letters.
+        return length >= sizeof kTag && std::memcmp(m, kTag, sizeof kTag) == 0 &&
+               (length == sizeof kTag || (options_.armour && length <= sizeof kTag + 2));
+    };
+    if (isTag(message, n)) {
+        c.tagged = true;
+        AddLog(who + " tag under the default key");
+        return;
+    }
+    // A reconnecting client keeps the key and table it was given.
+    for (auto it = keysGiven_.rbegin(); it != keysGiven_.rend(); ++it) {
+        Cipher trial;
+        trial.SetKeyNow(it->key.data(), it->key.size());
+        trial.BuildTable(it->mode);
+        std::vector<uint8_t> out(rawLength + 1);
+        const long length = trial.Decipher(raw, rawLength, out.data());
+        if (length > 0 && isTag(out.data(), static_cast<size_t>(length))) {
+            c.cipher = trial;
+            c.tagged = true;
+            c.session->key = it->key;
+            c.session->mode = it->mode;
+            c.session->keyed = true;
+            AddLog(who + " tag under the key given on #" + std::to_string(it->connection));
+            return;
+        }
+    }
+    CloseConnection(c, "closed: no tag");
+}
+
+void TestServer::HandleMessage(Connection& c, ClientMessage& m) {
+    Session& s = *c.session;
+    switch (m.type) {
+    case kVersion:
+        AnswerVersion(c);
+        break;
+    case kMetaData:
+        if (m.numbers[0] == 3) Send(c, MetaDataList(0, {}));
+        break;
+    case kMultiServer: {
+        const auto world = worldgen::TestGameServers(port_);
+        if (m.numbers[0] == 1) {
+            Send(c, MultiServer(world.servers));
+        } else {
+            Send(c, StipulationCrc(TextCrc(world.terms)));
+        }
+        break;
+    }
+    case kStipulation:
+        Send(c, StipulationText(worldgen::TestGameServers(port_).terms));
+        break;
+    case kNewUser: {
+        const std::u16string& id = m.texts[0];
+        if (accounts_.count(id)) {
+            Send(c, Check(4, u"That id is taken."));
+            break;
+        }
+        accounts_[id] = Account{m.texts[1], false};
+        s.pendingId = id;
+        Send(c, Check(0, u""));
+        break;
+    }
+    case kNewUserInfo:
+        if (!s.pendingId.empty()) {
+            accounts_[s.pendingId].complete = true;
+            s.account = s.pendingId;
+            s.pendingId.clear();
+            Send(c, Check(0, u""));
+        } else {
+            AddLog("#" + std::to_string(c.id) + " refused: no account is being created");
+        }
+        break;
+    case kCancelNewUser:
+        if (!s.pendingId.empty()) accounts_.erase(s.pendingId);
+        s.pendingId.clear();
+        break;
+    case kLogin: {
+        const auto it = accounts_.find(m.texts[0]);
+        if (it == accounts_.end() || !it->second.complete) {
+            Send(c, Check(3, u"There is no such id."));
+        } else if (it->second.password != m.texts[1]) {
+            Send(c, Check(17, u"The password is wrong."));
+        } else {
+            s.account = m.texts[0];
+            Send(c, Check(0, u""));
+        }
+        break;
+    }
+    case kChangePassword: {
+        const auto it = accounts_.find(m.texts[0]);
+        if (it == accounts_.end() || !it->second.complete || it->second.password != m.texts[1]) {
+            Send(c, Check(17, u"The password is wrong."));
+        } else {
+            it->second.password = m.texts[2];
+            Send(c, Check(0, u""));
+        }
+        break;
+    }
+    case kBrowser:
+        if (m.numbers[0] == 1) {
+            std::u16string text;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                text = browserText_;
+            }
+            Send(c, Browser(3, text, u""));
+        }
+        break;
+    default:
+        break;
+    }
+    if (!options_.bad.empty() && !c.badSent && s.keyed && !c.awaitingKeyAck) {
+        c.badSent = true;
+        SendBad(c, options_.bad);
+    }
+}
+
+void TestServer::AnswerVersion(Connection& c) {
+    Session& s = *c.session;
+    if (!s.keyed) {
+        ++sessionCounter_;
+        s.key = Scrambled(sessionCounter_, 1, kKeySize);
+        s.mode = static_cast<uint8_t>(1 + sessionCounter_ % 9);
+        s.keyed = true;
+        keysGiven_.push_back({s.key, s.mode, c.id});
+    }
+    const ServerMessage list = MultiServer(worldgen::TestGameServers(port_).servers);
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, list.inner.data(), static_cast<uInt>(list.inner.size())));
+    Send(c, VersionGoOn(crc, s.mode, s.key));
+    c.cipher.SetKeyNow(s.key.data(), s.key.size());
+    c.cipher.BuildTable(s.mode);
+    c.awaitingKeyAck = true;
+}
+
+void TestServer::Send(Connection& c, const ServerMessage& m) {
+    const std::string line = "#" + std::to_string(c.id) + " S " + std::to_string(m.type) + " " + m.name +
+                             (m.line.empty() ? "" : " " + m.line);
+    SendPayload(c, m.payload, line);
+}
+
+void TestServer::SendPayload(Connection& c, const std::vector<uint8_t>& payload, const std::string& logLine) {
+    if (payload.empty()) return;
+    const bool clear = Cipher::IsClearReceived(payload[0]);
+    if (!clear && c.awaitingKeyAck) {
+        c.heldBack.push_back(payload);
+        c.heldBackLog.push_back(logLine);
+        return;
+    }
+    if (!logLine.empty()) AddLog(logLine);
+    if (clear) {
+        WriteWrapped(c, payload.data(), payload.size());
+        return;
+    }
+    std::vector<uint8_t> out(payload.size() + 2);
+    const size_t n = c.cipher.Encipher(payload.data(), payload.size(), out.data());
+    WriteWrapped(c, out.data(), n);
+}
+
+void TestServer::WriteWrapped(Connection& c, const uint8_t* payload, size_t n) {
+    if (options_.armour) {
+        std::string lines(ArmourWriter::LinesSize(n), '\0');
+        lines.resize(c.armourOut.Write(payload, n, lines.data()));
+        WriteRaw(c, reinterpret_cast<const uint8_t*>(lines.data()), lines.size());
+    } else {
+        std::vector<uint8_t> frame(n + FrameWriter::kHeaderSize);
+        FrameWriter::Write(payload, n, frame.data());
+        WriteRaw(c, frame.data(), frame.size());
+    }
+}
+
+void TestServer::WriteRaw(Connection& c, const uint8_t* bytes, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t sent = send(c.fd, bytes + done, n - done, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return;
+        done += static_cast<size_t>(sent);
+    }
+}
+
+void TestServer::SendBad(Connection& c, const std::string& mode) {
+    const std::string who = "#" + std::to_string(c.id);
+    AddLog(who + " bad " + mode);
+    const ServerMessage good = Check(0, u"good");
+    const auto enciphered = [&](const std::vector<uint8_t>& payload) {
+        std::vector<uint8_t> out(payload.size() + 2);
+        out.resize(c.cipher.Encipher(payload.data(), payload.size(), out.data()));
+        return out;
+    };
+    if (mode == "truncated") {
+        const std::vector<uint8_t> body = enciphered(good.payload);
+        if (options_.armour) {
+            std::string lines(ArmourWriter::LinesSize(body.size()), '\0');
+            lines.resize(c.armourOut.Write(body.data(), body.size(), lines.data()));
+            WriteRaw(c, reinterpret_cast<const uint8_t*>(lines.data()), lines.size() / 2);
+        } else {
+            const uint8_t header[] = {FrameWriter::kMarker, 0, 100};
+            WriteRaw(c, header, sizeof header);
+            WriteRaw(c, body.data(), body.size());
+        }
+        Send(c, good);
+        CloseConnection(c, "closed after a truncated message");
+        return;
+    }
+    if (mode == "length") {
+        if (options_.armour) {
+            const std::string overlong = "*" + std::string(20000, ';') + ".\n";
+            WriteRaw(c, reinterpret_cast<const uint8_t*>(overlong.data()), overlong.size());
+        } else {
+            const uint8_t empty[] = {FrameWriter::kMarker, 0, 0};
+            WriteRaw(c, empty, sizeof empty);
+            std::vector<uint8_t> big{FrameWriter::kMarker, 20000 >> 8, 20000 & 0xFF};
+            big.resize(big.size() + 20000, FrameWriter::kMarker);
+            WriteRaw(c, big.data(), big.size());
+        }
+    } else if (mode == "garbage") {
+        // Nothing that starts a frame or a message, or ends one.
+        std::vector<uint8_t> junk(64);
+        for (size_t i = 0; i < junk.size(); ++i) {
+            uint8_t b = static_cast<uint8_t>(i * 37 + 11);
+            if (b == FrameWriter::kMarker || b == '*' || b == '.') b = 'q';
+            junk[i] = b;
+        }
+        WriteRaw(c, junk.data(), junk.size());
+    } else if (mode == "unknown-type") {
+        SendPayload(c, {1, 2, 3, 4}, who + " S 1 (no such message)");
+    } else if (mode == "short-body") {
+        std::vector<uint8_t> cut = good.payload;
+        cut.resize(3);
+        SendPayload(c, cut, who + " S 2 SCheckPacket (cut short)");
+    } else if (mode == "armour-digit" || mode == "armour-count") {
+        if (options_.armour) {
+            const std::vector<uint8_t> body = enciphered(good.payload);
+            std::string lines(ArmourWriter::LinesSize(body.size()), '\0');
+            lines.resize(c.armourOut.Write(body.data(), body.size(), lines.data()));
+            if (mode == "armour-digit") {
+                lines[1] = static_cast<char>('0' + (lines[1] - '0' + 5) % 10);
+            } else {
+                lines[2] = static_cast<char>(lines[2] == ':' ? '9' : lines[2] + 1);
+            }
+            WriteRaw(c, reinterpret_cast<const uint8_t*>(lines.data()), lines.size());
+        }
+    } else if (mode == "key0" || mode == "key200" || mode == "mode12") {
+        // The server itself keeps its key: a client that took this would be out of step.
+        const std::vector<uint8_t> key = mode == "key0" ? std::vector<uint8_t>{} : mode == "key200"
+                                                                                       ? Scrambled(7, 7, 200)
+                                                                                       : c.session->key;
+        Send(c, VersionGoOn(0, mode == "mode12" ? 12 : c.session->mode, key));
+    } else if (mode == "cipher") {
+        Cipher wrong;
+        wrong.SetKeyNow("wrongkey");
+        wrong.BuildTable(c.session->mode);
+        const ServerMessage badGuy = BadGuy(1, 0, kBadGuyCheckValue);
+        std::vector<uint8_t> out(badGuy.payload.size() + 2);
+        out.resize(wrong.Encipher(badGuy.payload.data(), badGuy.payload.size(), out.data()));
+        AddLog(who + " S 74 SBadGuyPacket under a wrong key");
+        WriteWrapped(c, out.data(), out.size());
+    }
+    Send(c, good);
+}
+
+void TestServer::RunControl(const std::string& line) {
+    Connection* c = Newest();
+    if (!c) {
+        AddLog("control without a connection: " + line);
+        return;
+    }
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    if (verb == "send") {
+        std::string name;
+        int sub = -1;
+        words >> name >> sub;
+        const ServerMessage m = ServerSample(name, sub);
+        if (m.payload.empty()) {
+            AddLog("control: no sample " + line);
+            return;
+        }
+        Send(*c, m);
+    } else if (verb == "raw") {
+        std::string hex;
+        words >> hex;
+        std::vector<uint8_t> payload;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) payload.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        SendPayload(*c, payload, "#" + std::to_string(c->id) + " S raw " + hex);
+    } else if (verb == "transfer") {
+        const std::vector<uint8_t> ticket = Scrambled(++sessionCounter_, 2, kTicketSize);
+        tickets_[ticket] = c->session;
+        Send(*c, TransferServer(kLoopback, port_, ticket));
+    } else if (verb == "bad") {
+        std::string mode;
+        words >> mode;
+        SendBad(*c, mode);
+    } else if (verb == "close") {
+        CloseConnection(*c, "closed by the server");
+    }
+}
+
+}  // namespace testserver

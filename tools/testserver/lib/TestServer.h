@@ -1,0 +1,120 @@
+// The loopback login server of the test world: greets, reads the tag, checks the version,
+// hands out a key and table, serves the server list, terms, accounts and login, hands a client
+// over to itself, and can send bad input on purpose. Every byte a client sends is checked; every
+// event is one log line. Runs on a thread of its own; the controls may be called from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tools/testserver/lib/Messages.h"
+
+namespace testserver {
+
+struct Options {
+    // 0: any free port.
+    uint16_t port = 7000;
+    bool armour = false;
+    // The language whose message layouts are read (the client's rule); -1: the system's.
+    int language = -1;
+    // id, password: complete accounts.
+    std::vector<std::pair<std::u16string, std::u16string>> accounts;
+    // A bad-input mode sent once to every connection after its first answer in the session.
+    std::string bad;
+};
+
+// The bad-input modes: each is followed by a good message, SCheckPacket 0 "good".
+const std::vector<std::string>& BadModes();
+
+class TestServer {
+public:
+    explicit TestServer(Options options);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Listens on 127.0.0.1 and starts serving; false when the port cannot be had.
+    bool Start();
+    void Stop();
+    uint16_t Port() const { return port_; }
+
+    // Where each log line goes besides the server's own record (the program: a file or
+    // standard error).
+    void SetLogSink(std::function<void(const std::string&)> sink);
+    // A control line for the newest connection: "send NAME [SUB]", "raw HEX", "transfer",
+    // "bad MODE", "close". False for a line it does not know.
+    bool Control(const std::string& line);
+    // The text of the club-service authorisation answer.
+    void SetBrowserText(const std::u16string& text);
+
+    std::vector<std::string> Log() const;
+    // Waits up to timeoutMs for a log line holding the text (counting from the first line);
+    // true when one came.
+    bool WaitForLog(const std::string& text, uint32_t timeoutMs, size_t from = 0) const;
+
+private:
+    struct Connection;
+    struct Session;
+
+    void Run();
+    void Accept();
+    void ServeReadable(Connection& c);
+    void HandlePayload(Connection& c, const uint8_t* raw, size_t n);
+    void HandleFirst(Connection& c, const uint8_t* message, size_t n, const uint8_t* raw, size_t rawLength);
+    void HandleMessage(Connection& c, ClientMessage& m);
+    void AnswerVersion(Connection& c);
+    // Sends a server message: enciphered unless its type travels clear; held back while the
+    // client has not yet answered under a new key.
+    void Send(Connection& c, const ServerMessage& m);
+    void SendPayload(Connection& c, const std::vector<uint8_t>& payload, const std::string& logLine);
+    void WriteWrapped(Connection& c, const uint8_t* payload, size_t n);
+    void WriteRaw(Connection& c, const uint8_t* bytes, size_t n);
+    void SendBad(Connection& c, const std::string& mode);
+    void CloseConnection(Connection& c, const std::string& why);
+    void RunControl(const std::string& line);
+    void AddLog(const std::string& line);
+    Connection* Newest();
+
+    Options options_;
+    int language_;
+    uint16_t port_ = 0;
+    int listen_ = -1;
+    int wake_ = -1;
+    std::thread thread_;
+    bool running_ = false;
+
+    mutable std::mutex lock_;
+    mutable std::condition_variable logged_;
+    std::vector<std::string> log_;
+    std::function<void(const std::string&)> sink_;
+    std::deque<std::string> controls_;
+    std::u16string browserText_ = u"http://127.0.0.1/auth?id=%s&pw=%s";
+
+    // Server thread only.
+    std::vector<std::unique_ptr<Connection>> connections_;
+    int nextId_ = 1;
+    uint32_t sessionCounter_ = 0;
+    struct KeyGiven {
+        std::vector<uint8_t> key;
+        uint8_t mode;
+        int connection;
+    };
+    std::vector<KeyGiven> keysGiven_;
+    struct Account {
+        std::u16string password;
+        bool complete;
+    };
+    std::map<std::u16string, Account> accounts_;
+    std::map<std::vector<uint8_t>, std::shared_ptr<Session>> tickets_;
+};
+
+}  // namespace testserver
