@@ -261,11 +261,31 @@ void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
     Unlock();
 }
 
+ImageBlit Canvas::BlitOf(const Image* image, const Rect* s, const Point* d) const {
+    return ImageBlit{image->GetRowTable() + s->top,
+                     image->GetPixels() ? image->GetPixels() + static_cast<size_t>(s->top) * image->GetPitch() + s->left
+                                        : nullptr,
+                     image->GetPitch(),
+                     pixels_ + PixelIndex(d->y, d->x),
+                     stride_,
+                     s->left,
+                     s->right,
+                     s->bottom - s->top,
+                     0,
+                     0};
+}
+
 void Canvas::DrawBlend(const Image* image, const Rect* s, const Point* d, bool translucent) {
     if (translucent && alpha_ == 0) return;
     if (!image->GetPixels()) return;
     const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
     const bool constant = depthMode_ == DepthMode::Constant;
+    if (!perPixel && !constant) {
+        ImageBlit blit = BlitOf(image, s, d);
+        blit.alpha = translucent ? alpha_ : 0;
+        BlendImage(&blit);
+        return;
+    }
     const bool mask = maskWrite_ && (perPixel || constant);
     const int32_t imagePitch = image->GetPitch();
     for (int32_t y = s->top; y < s->bottom; ++y) {
@@ -350,16 +370,9 @@ void Canvas::DrawShadow(const Image* image, const Rect* s, const Point* d) {
 }
 
 void Canvas::DrawColorFill(const Image* image, const Rect* s, const Point* d) {
-    const uint16_t packed = PixelPack(color_.r, color_.g, color_.b);
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            uint16_t* dst = pixels_ + PixelIndex(cy, d->x + (x - s->left));
-            if (level == 31) std::fill_n(dst, n, packed);
-            else FillSpan(dst, packed, n, level);
-        });
-    }
+    ImageBlit blit = BlitOf(image, s, d);
+    blit.colour = PixelPack(color_.r, color_.g, color_.b);
+    FillImage(&blit);
 }
 
 void Canvas::ModulateByGrid(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes,

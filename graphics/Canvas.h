@@ -17,6 +17,7 @@
 #include "graphics/Surface.h"
 
 class Image;
+struct ImageBlit;
 
 namespace DrawMode {
 enum : uint32_t { Normal = 0, Additive = 1, Multiply = 2, Brighten = 3, Shadow = 4, Translucent = 5, ColorFill = 6 };
@@ -137,6 +138,8 @@ protected:
     void TakeSurfacePixels();
     void DrawBlend(const Image* image, const Rect* source, const Point* destination, bool translucent);
     void DrawScale(const Image* image, const Rect* source, const Point* destination, bool brighten);
+    // The whole-image form of a clipped draw (alpha and colour left 0).
+    ImageBlit BlitOf(const Image* image, const Rect* source, const Point* destination) const;
     size_t PixelIndex(int32_t y, int32_t x) const { return static_cast<size_t>(y) * stride_ + x; }
     size_t DepthIndex(int32_t y, int32_t x) const { return static_cast<size_t>(y) * pitch_ + x; }
 

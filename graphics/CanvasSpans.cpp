@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "graphics/RunWalk.h"
 #include "graphics/SpanPixel.h"
+
+// SSE2 is part of every x86-64 processor; elsewhere (or built with MORVAI_PLAIN_SPANS) the
+// one-pixel reference forms serve.
+#if defined(__SSE2__) && !defined(MORVAI_PLAIN_SPANS)
 #include "graphics/SpanVector.h"
 
 namespace {
@@ -180,7 +186,91 @@ void Scale(uint16_t* dst, int32_t n, const uint32_t* f, const uint8_t* mask) {
     }
 }
 
+// Eight pixels of a coverage row: each lane takes its own level and formula, level 0 keeps
+// the pixel.
+template <bool k565>
+inline __m128i CoverEight(__m128i colour, __m128i dst, __m128i coverage) {
+    const __m128i level = _mm_and_si128(coverage, Splat(31));
+    const __m128i grouped = _mm_cmpgt_epi16(coverage, Splat(31));
+    const __m128i keep = _mm_cmpeq_epi16(level, _mm_setzero_si128());
+    const vec::BlendFactors f(level);
+    const __m128i out = Select(grouped, vec::BlendGroup<k565>(colour, dst, f), vec::BlendExact<k565>(colour, dst, f.a, f.na));
+    return Select(keep, dst, out);
+}
+
+template <bool k565>
+void Cover(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
+    const __m128i c = Splat(colour);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + i));
+        const __m128i cover = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        Store(dst + i, CoverEight<k565>(c, Load(dst + i, false), cover), false);
+    }
+    if (i == n) return;
+    // The last few through a register-sized copy: nothing past the row is read or written.
+    alignas(16) uint16_t pixels[8] = {};
+    alignas(16) uint8_t bytes[16] = {};
+    const int32_t rest = n - i;
+    std::memcpy(pixels, dst + i, static_cast<size_t>(rest) * 2);
+    std::memcpy(bytes, coverage + i, static_cast<size_t>(rest));
+    const __m128i cover = _mm_unpacklo_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixels),
+                    CoverEight<k565>(c, _mm_load_si128(reinterpret_cast<const __m128i*>(pixels)), cover));
+    std::memcpy(dst + i, pixels, static_cast<size_t>(rest) * 2);
+}
+
+template <bool k565>
+void BlendRows(const ImageBlit& b) {
+    const bool translucency = GetTranslucency() != 0;
+    const uint32_t fixed = b.alpha == 0 ? 0u : translucency ? b.alpha : 31u;
+    for (int32_t row = 0; row < b.height; ++row) {
+        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+        const uint16_t* src = b.src + static_cast<ptrdiff_t>(row) * b.srcPitch;
+        WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level == 0) return;
+            const uint32_t a = fixed != 0 ? fixed : translucency ? level : 31u;
+            uint16_t* d = dst + (x - b.left);
+            const uint16_t* s = src + (x - b.left);
+            if (a == 31) std::memcpy(d, s, static_cast<size_t>(n) * 2);
+            else BlendGrouped<k565, false>(d, s, 0, n, a);
+        });
+    }
+}
+
+// Glyph rows are runs of one to three pixels: each row's levels become coverage bytes, blended
+// in one pass.
+template <bool k565>
+void FillRows(const ImageBlit& b) {
+    const int32_t width = b.right - b.left;
+    thread_local std::vector<uint8_t> coverage;
+    if (coverage.size() < static_cast<size_t>(width)) coverage.resize(static_cast<size_t>(width));
+    const bool translucency = GetTranslucency() != 0;
+    for (int32_t row = 0; row < b.height; ++row) {
+        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+        WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+            uint8_t* cover = coverage.data() + (x - b.left);
+            if (level == 0) std::memset(cover, 0, static_cast<size_t>(n));
+            else CoverageOfRun(cover, dst + (x - b.left), n, translucency ? level : 31u);
+        });
+        Cover<k565>(dst, b.colour, coverage.data(), width);
+    }
+}
+
 }  // namespace
+
+void BlendImage(const ImageBlit* blit) {
+    ByMode([&]<bool k565>() { BlendRows<k565>(*blit); });
+}
+
+void FillImage(const ImageBlit* blit) {
+    if (blit->right <= blit->left) return;
+    ByMode([&]<bool k565>() { FillRows<k565>(*blit); });
+}
+
+void CoverageFillSpan(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
+    ByMode([&]<bool k565>() { Cover<k565>(dst, colour, coverage, n); });
+}
 
 void BlendSpan(const SpanParams* params) { Blend(params, false); }
 
@@ -245,3 +335,30 @@ void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n) {
             [&](int32_t i, bool half) { Store(dst + i, vec::GridGroup<k565>(Load(dst + i, half), f), half); });
     });
 }
+
+#else
+
+void BlendSpan(const SpanParams* params) { reference::BlendSpan(params); }
+void BlendSpanConstDepth(const SpanParams* params) { reference::BlendSpanConstDepth(params); }
+void FillSpan(uint16_t* dst, uint16_t colour, int32_t n, uint8_t level) { reference::FillSpan(dst, colour, n, level); }
+void AddSpan(uint16_t* dst, const uint16_t* src, int32_t n, int16_t* canvasDepth, const int16_t* imageDepth,
+             uint32_t depthWrite, int16_t depthOffset) {
+    reference::AddSpan(dst, src, n, canvasDepth, imageDepth, depthWrite, depthOffset);
+}
+void MultiplySpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour, const uint8_t* mask) {
+    reference::MultiplySpan(dst, n, level, colour, mask);
+}
+void BrightenSpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour, const uint8_t* mask) {
+    reference::BrightenSpan(dst, n, level, colour, mask);
+}
+void ShadowSpan(uint16_t* dst, int32_t n, uint8_t level, const int16_t* canvasDepth, int16_t depth) {
+    reference::ShadowSpan(dst, n, level, canvasDepth, depth);
+}
+void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n) { reference::GridModulateSpan(dst, cell, n); }
+void CoverageFillSpan(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
+    reference::CoverageFillSpan(dst, colour, coverage, n);
+}
+void BlendImage(const ImageBlit* blit) { reference::BlendImage(blit); }
+void FillImage(const ImageBlit* blit) { reference::FillImage(blit); }
+
+#endif

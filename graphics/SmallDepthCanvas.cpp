@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/CanvasSpans.h"
 #include "graphics/Image.h"
 #include "graphics/RunWalk.h"
 #include "graphics/SmallDepthSpans.h"
@@ -36,6 +37,12 @@ void SmallDepthCanvas::DrawBlendCells(const Image* image, const Rect* s, const P
     const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
     const bool constant = depthMode_ == DepthMode::Constant;
     const bool depth = perPixel || constant;
+    if (!depth) {
+        ImageBlit blit = BlitOf(image, s, d);
+        blit.alpha = translucent ? alpha_ : 0;
+        BlendImage(&blit);
+        return;
+    }
     const bool mask = maskWrite_ && depth;
     const int32_t imagePitch = image->GetPitch();
     for (int32_t y = s->top; y < s->bottom; ++y) {

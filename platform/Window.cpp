@@ -24,6 +24,7 @@ namespace {
 WindowProcedure g_procedure = nullptr;
 bool g_registered = false;
 MainWindow* g_mainWindow = nullptr;
+std::atomic<uint64_t> g_blackPaints{0};
 // The SDL event type that carries posted records; registered once, read from any thread.
 std::atomic<uint32_t> g_postedType{0};
 // Messages already translated and waiting for the main loop (main thread only).
@@ -262,6 +263,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::PresentBlack() {
+    g_blackPaints.fetch_add(1, std::memory_order_relaxed);
     auto* renderer = static_cast<SDL_Renderer*>(renderer_);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -298,6 +300,8 @@ void MainWindow::SetCursorPosition(int x, int y) {
 }
 
 MainWindow* GetMainWindow() { return g_mainWindow; }
+
+uint64_t WindowBlackPaints() { return g_blackPaints.load(std::memory_order_relaxed); }
 
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
     const uint32_t start = TickCount();
