@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/Pixman.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Pixman.h"
 #include "graphics/AlignedBuffer.h"
 #include "graphics/Canvas.h"
 #include "graphics/CanvasSpans.h"

@@ -6,8 +6,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "bench/Pixman.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Pixman.h"
 #include "app/DATFilePool.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"

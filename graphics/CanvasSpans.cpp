@@ -6,6 +6,7 @@
 
 #include "graphics/RunWalk.h"
 #include "graphics/SpanPixel.h"
+#include "graphics/WideSpans.h"
 
 // SSE2 is part of every x86-64 processor; elsewhere (or built with MORVAI_PLAIN_SPANS) the
 // one-pixel reference forms serve.
@@ -85,10 +86,27 @@ inline void Scatter(uint16_t* p, int32_t count, uint64_t v) {
 
 // The one-pixel part of a grouped span (at most three pixels before the groups and three
 // after) blended together in one register. kColour: the colour stands in for every source pixel.
+// Lanes [8 - k, 8 + ...) of these give the first k (kFirst) or last k (kLast) of eight lanes.
+alignas(16) constexpr uint16_t kFirst[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+alignas(16) constexpr uint16_t kLast[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
 template <bool k565, bool kColour>
 void BlendEdges(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, GroupSplit g, uint32_t a) {
     const int32_t tail = n - g.groupEnd;
     if (g.head + tail == 0) return;
+    if (n >= 8) {
+        // Eight pixels at each end, the one-pixel formula kept on the edge lanes only; the other
+        // lanes are written back as they were, before the groups read them.
+        const __m128i va = Splat(a), vna = Splat(31 - a), c = Splat(colour);
+        auto edge = [&](int32_t at, const uint16_t* lanes) {
+            const __m128i d = Load(dst + at, false);
+            const __m128i out = vec::BlendExact<k565>(kColour ? c : Load(src + at, false), d, va, vna);
+            Store(dst + at, Select(Load(lanes, false), out, d), false);
+        };
+        if (g.head) edge(0, kFirst + 8 - g.head);
+        if (tail) edge(n - 8, kLast + tail);
+        return;
+    }
     const auto pair = [](const uint16_t* p, int32_t head, int32_t at, int32_t tail) {
         return _mm_set_epi64x(static_cast<int64_t>(Gather(p + at, tail)), static_cast<int64_t>(Gather(p, head)));
     };
@@ -121,6 +139,11 @@ template <bool k565, bool kColour>
 void BlendGrouped(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t a) {
     const GroupSplit g = SplitGroups(dst, n);
     BlendEdges<k565, kColour>(dst, src, colour, n, g, a);
+    // Sixteen at a time pays from two wide steps on.
+    if (!kColour && g.groupEnd - g.head >= 32 && wide::HasWideSpans()) {
+        (k565 ? wide::BlendGroups565 : wide::BlendGroups555)(dst + g.head, src + g.head, g.groupEnd - g.head, a);
+        return;
+    }
     BlendGroups<k565, kColour>(dst, src, colour, g, a);
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/CanvasSpans.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SpanPixel.h"
+#include "graphics/WideSpans.h"
 
 namespace {
 
@@ -262,7 +263,9 @@ TEST(SpanRandomTest, FastMatchesReference) {
     for (int iteration = 0; iteration < 20000; ++iteration) {
         const uint32_t pixelMode = pick(0, 2);
         PixelModeScope mode(pixelMode, pick(0, 5) != 0);
-        const int n = pick(1, 45);
+        const int n = pick(0, 3) == 0 ? pick(46, 150) : pick(1, 45);
+        // The 16-pixel forms, where the processor has them, and the 8-pixel ones.
+        const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
         const int offset = pick(0, 3) * 2;
         const int routine = pick(0, 8);
         const uint8_t level = static_cast<uint8_t>(pick(0, 3) == 0 ? 31 : pick(1, 31));
@@ -312,8 +315,9 @@ TEST(SpanRandomTest, FastMatchesReference) {
                 case 8: s->cover(dst, src[0], coverage.data(), n); break;
             }
         }
+        const bool wide = span::wide::UseWideSpans(wasWide);
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(a[i], b[i]) << "routine " << routine << " mode " << pixelMode << " n " << n << " offset " << offset << " pixel " << i;
+            ASSERT_EQ(a[i], b[i]) << (wide ? "wide " : "") << "routine " << routine << " mode " << pixelMode << " n " << n << " offset " << offset << " pixel " << i;
             ASSERT_EQ(depthA[i], depthB[i]) << "routine " << routine << " pixel " << i;
             ASSERT_EQ(maskA[i], maskB[i]) << "routine " << routine << " pixel " << i;
         }
