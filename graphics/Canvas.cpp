@@ -272,7 +272,8 @@ ImageBlit Canvas::BlitOf(const Image* image, const Rect* s, const Point* d) cons
                      s->right,
                      s->bottom - s->top,
                      0,
-                     0};
+                     0,
+                     width_ - d->x};
 }
 
 void Canvas::DrawBlend(const Image* image, const Rect* s, const Point* d, bool translucent) {

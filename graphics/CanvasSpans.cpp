@@ -217,20 +217,25 @@ inline __m128i CoverEight(__m128i colour, __m128i dst, __m128i coverage) {
     const __m128i grouped = _mm_cmpgt_epi16(coverage, Splat(31));
     const __m128i keep = _mm_cmpeq_epi16(level, _mm_setzero_si128());
     const vec::BlendFactors f(level);
-    const __m128i out = Select(grouped, vec::BlendGroup<k565>(colour, dst, f), vec::BlendExact<k565>(colour, dst, f.a, f.na));
+    __m128i out = vec::BlendExact<k565>(colour, dst, f.a, f.na);
+    // Glyph runs are mostly too short to hold a group.
+    if (_mm_movemask_epi8(grouped)) out = Select(grouped, vec::BlendGroup<k565>(colour, dst, f), out);
     return Select(keep, dst, out);
 }
 
+// room: pixels from dst on that may be read and written back unchanged (at least n); coverage
+// is readable, and 0, up to the same point.
 template <bool k565>
-void Cover(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
+void Cover(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n, int32_t room) {
     const __m128i c = Splat(colour);
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 8 <= n || (i < n && i + 8 <= room); i += 8) {
         const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + i));
+        if (_mm_cvtsi128_si64(bytes) == 0) continue;
         const __m128i cover = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
         Store(dst + i, CoverEight<k565>(c, Load(dst + i, false), cover), false);
     }
-    if (i == n) return;
+    if (i >= n) return;
     // The last few through a register-sized copy: nothing past the row is read or written.
     alignas(16) uint16_t pixels[8] = {};
     alignas(16) uint8_t bytes[16] = {};
@@ -266,17 +271,42 @@ void BlendRows(const ImageBlit& b) {
 template <bool k565>
 void FillRows(const ImageBlit& b) {
     const int32_t width = b.right - b.left;
+    // Eight bytes past the row stay 0, so that the last step may take a whole register.
     thread_local std::vector<uint8_t> coverage;
-    if (coverage.size() < static_cast<size_t>(width)) coverage.resize(static_cast<size_t>(width));
+    if (coverage.size() < static_cast<size_t>(width) + 8) coverage.resize(static_cast<size_t>(width) + 8);
     const bool translucency = GetTranslucency() != 0;
+    // The bytes of one run (effective level a, 0 for a gap) of n pixels at column x of the row.
+    auto covered = [&](uint16_t* dst, int32_t x, int32_t n, uint32_t a) {
+        uint8_t* cover = coverage.data() + x;
+        if (n <= 8 && (n < 4 || a == 0 || a == 31)) {
+            // Too short for a group: one store of eight bytes, the excess overwritten by the
+            // runs that follow (or cleared after the row).
+            const uint64_t bytes = a * 0x0101010101010101ull;
+            std::memcpy(cover, &bytes, 8);
+        } else if (a == 0) {
+            std::memset(cover, 0, static_cast<size_t>(n));
+        } else {
+            CoverageOfRun(cover, dst + x, n, a);
+        }
+    };
     for (int32_t row = 0; row < b.height; ++row) {
         uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
-        WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
-            uint8_t* cover = coverage.data() + (x - b.left);
-            if (level == 0) std::memset(cover, 0, static_cast<size_t>(n));
-            else CoverageOfRun(cover, dst + (x - b.left), n, translucency ? level : 31u);
-        });
-        Cover<k565>(dst, b.colour, coverage.data(), width);
+        if (b.left == 0) {
+            // The common whole-width row: no cut on the left to look for.
+            const uint8_t* run = b.rows[row];
+            for (int32_t x = 0; x < b.right; run += 2) {
+                const auto length = static_cast<int32_t>(RunLength(run));
+                const uint32_t level = RunLevel(run);
+                covered(dst, x, std::min(length, b.right - x), level == 0 ? 0u : translucency ? level : 31u);
+                x += length;
+            }
+        } else {
+            WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+                covered(dst, x - b.left, n, level == 0 ? 0u : translucency ? level : 31u);
+            });
+        }
+        std::memset(coverage.data() + width, 0, 8);
+        Cover<k565>(dst, b.colour, coverage.data(), width, b.room);
     }
 }
 
@@ -292,7 +322,7 @@ void FillImage(const ImageBlit* blit) {
 }
 
 void CoverageFillSpan(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
-    ByMode([&]<bool k565>() { Cover<k565>(dst, colour, coverage, n); });
+    ByMode([&]<bool k565>() { Cover<k565>(dst, colour, coverage, n, n); });
 }
 
 void BlendSpan(const SpanParams* params) { Blend(params, false); }

@@ -50,6 +50,9 @@ struct ImageBlit {
     uint8_t alpha;
     // FillImage: the colour put over the image's shape at each run's level.
     uint16_t colour;
+    // FillImage: pixels from each row's first drawn one on that lie in the canvas's buffer (at
+    // least right - left); they may be read and written back unchanged.
+    int32_t room;
 };
 
 // CoverageFillSpan blends one colour over a whole row of glyph coverage with no call per run:
