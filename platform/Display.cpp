@@ -245,8 +245,7 @@ int32_t Presenter::Clear() {
 bool Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
     const uint64_t blackPaints = WindowBlackPaints();
     bool changed = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
-                   width != shownWidth_ ||
-                   height != shownHeight_ || layout != shownLayout_;
+                   width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
     if (changed) {
         shown_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         shownWidth_ = width;
