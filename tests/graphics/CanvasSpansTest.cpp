@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "graphics/PixelMode.h"
 #include "graphics/SpanPixel.h"
 #include "graphics/WideSpans.h"
+#include "tests/support/FreshSeed.h"
 
 namespace {
 
@@ -255,10 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Both, SpanTable, ::testing::Values(&kFast, &kReference)
 // The fast routines against the one-pixel reference on random spans, every routine, both modes,
 // both translucency settings, lengths across several groups and every start offset.
 TEST(SpanRandomTest, FastMatchesReference) {
-    const uint32_t seed = std::random_device{}();
-    std::printf("seed %u\n", seed);
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 rng(seed);
+    FRESH_RNG(rng);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int iteration = 0; iteration < 20000; ++iteration) {
         const uint32_t pixelMode = pick(0, 2);

@@ -3,7 +3,6 @@
 // both pixel modes, the translucency switch on and off. A fresh seed each run, printed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "graphics/RunWalk.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "tests/graphics/CanvasFixture.h"
+#include "tests/support/FreshSeed.h"
 
 namespace {
 
@@ -46,10 +46,7 @@ void DrawByRuns(Canvas& canvas, const Image& image, int top, int left) {
 }
 
 TEST(CanvasWalkTest, WholeImagesMatchTheRunByRunReference) {
-    const uint32_t seed = std::random_device{}();
-    std::printf("seed %u\n", seed);
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 rng(seed);
+    FRESH_RNG(rng);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int iteration = 0; iteration < 600; ++iteration) {
         const uint32_t pixelMode = pick(1, 2);
