@@ -271,42 +271,52 @@ void BlendRows(const ImageBlit& b) {
 template <bool k565>
 void FillRows(const ImageBlit& b) {
     const int32_t width = b.right - b.left;
-    // Eight bytes past the row stay 0, so that the last step may take a whole register.
+    // Each row's bytes, then eight that stay 0 so that the last step may take a whole register.
+    const int32_t rowBytes = (width + 15) / 8 * 8;
+    // The bytes of a batch of rows are all made before the first is read: a row read straight
+    // after its short overlapping stores would wait for them to drain.
+    constexpr int32_t kBatch = 16;
     thread_local std::vector<uint8_t> coverage;
-    if (coverage.size() < static_cast<size_t>(width) + 8) coverage.resize(static_cast<size_t>(width) + 8);
+    if (coverage.size() < static_cast<size_t>(rowBytes) * kBatch) coverage.resize(static_cast<size_t>(rowBytes) * kBatch);
     const bool translucency = GetTranslucency() != 0;
-    // The bytes of one run (effective level a, 0 for a gap) of n pixels at column x of the row.
-    auto covered = [&](uint16_t* dst, int32_t x, int32_t n, uint32_t a) {
-        uint8_t* cover = coverage.data() + x;
+    // The bytes of one run (effective level a, 0 for a gap) of n pixels at column x of a row.
+    auto covered = [&](uint8_t* bytes, uint16_t* dst, int32_t x, int32_t n, uint32_t a) {
+        uint8_t* cover = bytes + x;
         if (n <= 8 && (n < 4 || a == 0 || a == 31)) {
             // Too short for a group: one store of eight bytes, the excess overwritten by the
             // runs that follow (or cleared after the row).
-            const uint64_t bytes = a * 0x0101010101010101ull;
-            std::memcpy(cover, &bytes, 8);
+            const uint64_t eight = a * 0x0101010101010101ull;
+            std::memcpy(cover, &eight, 8);
         } else if (a == 0) {
             std::memset(cover, 0, static_cast<size_t>(n));
         } else {
             CoverageOfRun(cover, dst + x, n, a);
         }
     };
-    for (int32_t row = 0; row < b.height; ++row) {
-        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
-        if (b.left == 0) {
-            // The common whole-width row: no cut on the left to look for.
-            const uint8_t* run = b.rows[row];
-            for (int32_t x = 0; x < b.right; run += 2) {
-                const auto length = static_cast<int32_t>(RunLength(run));
-                const uint32_t level = RunLevel(run);
-                covered(dst, x, std::min(length, b.right - x), level == 0 ? 0u : translucency ? level : 31u);
-                x += length;
+    for (int32_t first = 0; first < b.height; first += kBatch) {
+        const int32_t last = std::min(first + kBatch, b.height);
+        for (int32_t row = first; row < last; ++row) {
+            uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+            uint8_t* bytes = coverage.data() + static_cast<size_t>(row - first) * rowBytes;
+            if (b.left == 0) {
+                // The common whole-width row: no cut on the left to look for.
+                const uint8_t* run = b.rows[row];
+                for (int32_t x = 0; x < b.right; run += 2) {
+                    const auto length = static_cast<int32_t>(RunLength(run));
+                    const uint32_t level = RunLevel(run);
+                    covered(bytes, dst, x, std::min(length, b.right - x), level == 0 ? 0u : translucency ? level : 31u);
+                    x += length;
+                }
+            } else {
+                WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+                    covered(bytes, dst, x - b.left, n, level == 0 ? 0u : translucency ? level : 31u);
+                });
             }
-        } else {
-            WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
-                covered(dst, x - b.left, n, level == 0 ? 0u : translucency ? level : 31u);
-            });
+            std::memset(bytes + width, 0, static_cast<size_t>(rowBytes - width));
         }
-        std::memset(coverage.data() + width, 0, 8);
-        Cover<k565>(dst, b.colour, coverage.data(), width, b.room);
+        for (int32_t row = first; row < last; ++row)
+            Cover<k565>(b.dst + static_cast<ptrdiff_t>(row) * b.dstStride, b.colour,
+                        coverage.data() + static_cast<size_t>(row - first) * rowBytes, width, b.room);
     }
 }
 
