@@ -257,7 +257,27 @@ void PrintSpriteRatio() {
     }
 }
 
-// The busy frame: clear, clear depth, a ground of opaque tiles and 100 depth-tested sprites.
+// The busy frame: clear, clear depth, a ground of opaque tiles, 100 depth-tested sprites and ten
+// lines of glyph-like masks in the colour-fill mode.
+// A glyph-like mask: rows of coverage runs of one to three pixels, 7 to 10 wide and 12 high.
+std::unique_ptr<Image> GlyphLike(std::mt19937& rng) {
+    const int w = 7 + static_cast<int>(rng() % 4), h = 12;
+    auto image = std::make_unique<Image>(w, h);
+    Image::AlphaFiller filler(w, h);
+    filler.Begin();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+            const int n = std::min(1 + static_cast<int>(rng() % 3), w - x);
+            const int roll = static_cast<int>(rng() % 4);
+            filler.AddRun(static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : 1 + rng() % 30), static_cast<uint16_t>(n));
+            x += n;
+        }
+        filler.EndRow();
+    }
+    filler.Finish(*image);
+    return image;
+}
+
 void BM_BusyFrame(benchmark::State& state) {
     PixelModeScope scope(PixelMode::Rgb565);
     SmallDepthCanvas canvas(kWidth, kHeight);
@@ -274,6 +294,8 @@ void BM_BusyFrame(benchmark::State& state) {
     for (int i = 0; i < 100; ++i)
         placed.push_back({static_cast<int>(rng() % 8), static_cast<int>(rng() % (kHeight + 64)) - 64,
                           static_cast<int>(rng() % (kWidth + 32)) - 32, static_cast<int16_t>(rng() % 400)});
+    std::vector<std::unique_ptr<Image>> glyphs;
+    for (int i = 0; i < 60; ++i) glyphs.push_back(GlyphLike(rng));
     std::vector<double> times;
     const Rect whole{0, 0, kHeight, kWidth};
     for (auto _ : state) {
@@ -289,6 +311,18 @@ void BM_BusyFrame(benchmark::State& state) {
         for (const Placed& p : placed) {
             canvas.SetDepthOffset(p.offset);
             canvas.DrawImage(sprites[p.sprite].get(), p.top, p.left);
+        }
+        // Ten chat lines of about 53 glyphs.
+        canvas.ResetDrawState();
+        canvas.SetDrawMode(DrawMode::ColorFill);
+        canvas.SetColor(Color{255, 255, 255, 255});
+        for (int line = 0; line < 10; ++line) {
+            int pen = 8;
+            for (int i = 0; i < 53; ++i) {
+                Image* glyph = glyphs[(line * 7 + i * 13) % 60].get();
+                canvas.DrawImage(glyph, 440 + line * 14, pen);
+                pen += glyph->GetWidth();
+            }
         }
         benchmark::ClobberMemory();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -309,7 +343,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit128", BM_Sprite, SpriteSide::Sdl128);
     benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit132", BM_Sprite, SpriteSide::Sdl132);
     benchmark::RegisterBenchmark("Sprite64x96/level16/pixman", BM_Sprite, SpriteSide::Pixman);
-    benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites_10lines", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintSpriteRatio();
     benchmark::Shutdown();

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#if defined(__x86_64__) && !defined(MORVAI_PLAIN_SPANS) && !defined(MORVAI_NO_WIDE_SPANS)
+#if defined(__x86_64__) && !defined(MORVAI_PLAIN_SPANS)
 #define MORVAI_WIDE_SPANS 1
 #include <immintrin.h>
 
