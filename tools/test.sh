@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs every test.
 #   tools/test.sh             the normal build (build/)
 #   tools/test.sh --sanitize  the AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
+#   tools/test.sh --plain     the drawing spans without their x86 vector paths, as on other
+#                             processors (build-plain/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,10 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   flags=(-DCMAKE_BUILD_TYPE=Debug -DMORVAI_SANITIZE=ON -DMORVAI_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+if [[ "${1:-}" == "--plain" ]]; then
+  build=build-plain
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_PLAIN_SPANS=ON -DMORVAI_BENCH=OFF)
 fi
 
 jobs=$(nproc)
