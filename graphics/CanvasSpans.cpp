@@ -84,12 +84,12 @@ inline void Scatter(uint16_t* p, int32_t count, uint64_t v) {
     }
 }
 
-// The one-pixel part of a grouped span (at most three pixels before the groups and three
-// after) blended together in one register. kColour: the colour stands in for every source pixel.
-// Lanes [8 - k, 8 + ...) of these give the first k (kFirst) or last k (kLast) of eight lanes.
+// Eight lanes from kFirst + 8 - k select the first k of eight; from kLast + k, the last k.
 alignas(16) constexpr uint16_t kFirst[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 alignas(16) constexpr uint16_t kLast[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 
+// The one-pixel part of a grouped span (at most three pixels before the groups and three
+// after) blended together in one register. kColour: the colour stands in for every source pixel.
 template <bool k565, bool kColour>
 void BlendEdges(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, GroupSplit g, uint32_t a) {
     const int32_t tail = n - g.groupEnd;

@@ -7,7 +7,12 @@
 // pixels it gives depend on the destination address: the first pixels up to the next 8-byte
 // boundary, and the last (n - head) mod 4, take the one-pixel formula; the groups of four in
 // between take the grouped one. The routines in namespace reference compute exactly that, one
-// pixel at a time; the others must give the same pixels faster.
+// pixel at a time; the others must give the same pixels faster. The whole-image routines
+// (BlendImage, FillImage) give what one call per visible run would: each run keeps its own
+// split, from its own first pixel's address.
+//
+// The fast forms use SSE2 on x86-64 (and AVX2 where the processor has it, see WideSpans.h); on
+// other processors, or built with MORVAI_PLAIN_SPANS, they are the reference forms.
 #pragma once
 
 #include <cstdint>
