@@ -3,7 +3,7 @@
 #   tools/test.sh             the normal build (build/)
 #   tools/test.sh --sanitize  the AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
 #   tools/test.sh --plain     the drawing spans without their x86 vector paths, as on other
-#                             processors (build-plain/)
+#                             processors (build-plain/): only the test programs that draw
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +24,11 @@ fi
 
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+if [[ "$build" == build-plain ]]; then
+  # The plain spans change nothing but the drawing routines: the programs that test them suffice.
+  cmake --build "$build" -j "$jobs" --target tests_graphics tests_ui test_world screen_client
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 -L '^(graphics|ui)$'
+else
+  cmake --build "$build" -j "$jobs"
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+fi
