@@ -21,6 +21,8 @@ namespace platform {
 
 namespace {
 
+// How long a quit set by a signal handler may go unseen by a waiting main loop.
+constexpr uint32_t kQuitSliceMs = 20;
 WindowProcedure g_procedure = nullptr;
 bool g_registered = false;
 MainWindow* g_mainWindow = nullptr;
@@ -312,8 +314,9 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
         if (!g_queue.empty()) return WaitResult::Message;
         const uint32_t waited = TickCount() - start;
         if (waited >= timeoutMs) return WaitResult::Timeout;
-        // A quit requested by a signal handler cannot wake SDL, so the wait runs in short slices.
-        const uint32_t slice = std::min<uint32_t>(timeoutMs - waited, 5);
+        // A quit requested by a signal handler cannot wake SDL, so the wait runs in slices short
+        // enough for the quit to be seen promptly, and no shorter: every slice wakes the process.
+        const uint32_t slice = std::min<uint32_t>(timeoutMs - waited, kQuitSliceMs);
         SDL_Event event;
         if (SDL_WasInit(SDL_INIT_EVENTS)) {
             if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) Translate(event);

@@ -1,5 +1,7 @@
 #include "ui/PaneMan.h"
 
+#include <algorithm>
+
 #include "app/Application.h"
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
@@ -42,6 +44,13 @@ void PaneMan::Tick() {
         ++frameCounter_;
     }
     if (app->IsActive() && !app->IsQuitting()) DrawAndPresent();
+}
+
+uint32_t PaneMan::UntilDue() const {
+    const uint32_t now = Now();
+    int32_t until = static_cast<int32_t>(nextFrame_ - now);
+    if (timers_.GetCount() != 0) until = std::min(until, static_cast<int32_t>(timers_.GetNextDue() - now));
+    return until > 0 ? static_cast<uint32_t>(until) : 0;
 }
 
 void PaneMan::Housekeeping() {

@@ -26,6 +26,7 @@ public:
     ~PaneMan() override;
 
     void Tick() override;
+    uint32_t UntilDue() const override;
     void HandleEvent(Event* event) override;
 
     // One-shot timers, fired by the frame tick in due order: due = clock + delay.
