@@ -87,6 +87,27 @@ TEST_F(FrameTick, EverySixtyFirstFrameCompactsTheLayersAlsoWhileQuitting) {
     EXPECT_EQ(layer.GetNodeCount(), 2);
 }
 
+// The main loop sleeps until the tick has work: the next frame, or an earlier timer.
+TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
+    struct Quiet : TimerReceiver {
+        void OnTimer(uint32_t, uint32_t, uint32_t) override {}
+    } receiver;
+    EXPECT_EQ(panes_.UntilDue(), 0u);  // the first frame is due at once
+    app_.SetClock(100);
+    panes_.Tick();
+    EXPECT_EQ(panes_.UntilDue(), 16u);
+    app_.SetClock(110);
+    EXPECT_EQ(panes_.UntilDue(), 6u);
+    panes_.SetTimer(&receiver, 1, 3, 0, 0);
+    EXPECT_EQ(panes_.UntilDue(), 3u);
+    panes_.SetTimer(&receiver, 2, 50, 0, 0);
+    EXPECT_EQ(panes_.UntilDue(), 3u);
+    app_.SetClock(120);  // past both the timer and the frame
+    EXPECT_EQ(panes_.UntilDue(), 0u);
+    panes_.Tick();
+    EXPECT_EQ(panes_.UntilDue(), 16u);
+}
+
 TEST_F(FrameTick, AnUnhandledCloseRequestQuits) {
     Event other(EventKind::KeyDown);
     panes_.HandleEvent(&other);
