@@ -93,19 +93,21 @@ TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
         void OnTimer(uint32_t, uint32_t, uint32_t) override {}
     } receiver;
     EXPECT_EQ(panes_.UntilDue(), 0u);  // the first frame is due at once
-    app_.SetClock(100);
+    now_ = 100;
+    panes_.Tick();  // late: the next frame is due at once as well
+    EXPECT_EQ(panes_.UntilDue(), 0u);
     panes_.Tick();
     EXPECT_EQ(panes_.UntilDue(), 16u);
-    app_.SetClock(110);
+    now_ = 110;
     EXPECT_EQ(panes_.UntilDue(), 6u);
     panes_.SetTimer(&receiver, 1, 3, 0, 0);
     EXPECT_EQ(panes_.UntilDue(), 3u);
     panes_.SetTimer(&receiver, 2, 50, 0, 0);
     EXPECT_EQ(panes_.UntilDue(), 3u);
-    app_.SetClock(120);  // past both the timer and the frame
+    now_ = 120;  // past both the timer and the frame
     EXPECT_EQ(panes_.UntilDue(), 0u);
     panes_.Tick();
-    EXPECT_EQ(panes_.UntilDue(), 16u);
+    EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one due at 116
 }
 
 TEST_F(FrameTick, AnUnhandledCloseRequestQuits) {
