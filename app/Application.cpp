@@ -19,8 +19,18 @@ namespace {
 constexpr char16_t kInstanceMutex[] = u"Zemko.SingleInstance";
 constexpr uint32_t kInstanceWaitMs = 5000;
 constexpr uint32_t kLoopWaitMs = 5;
+// No frame or timer lies further ahead than a frame interval; a bound all the same.
+constexpr uint32_t kLongestLoopWaitMs = 100;
 // The command line is examined up to this many units.
 constexpr size_t kMaxExamined = 259;
+
+// The loop ticks after every wait of kLoopWaitMs; a tick before the next frame or timer is due
+// does nothing, so the wait runs on in whole steps to the first one at or after that moment.
+uint32_t LoopWait() {
+    const PaneManLink* panes = PaneManLink::Get();
+    const uint32_t due = panes ? std::min(panes->UntilDue(), kLongestLoopWaitMs) : 0;
+    return std::max<uint32_t>(1, (due + kLoopWaitMs - 1) / kLoopWaitMs) * kLoopWaitMs;
+}
 
 }  // namespace
 
@@ -55,7 +65,7 @@ Application::~Application() {
 
 void Application::Run() {
     for (;;) {
-        const platform::WaitResult result = platform::WaitForMessage(kLoopWaitMs, quitEvent_);
+        const platform::WaitResult result = platform::WaitForMessage(LoopWait(), quitEvent_);
         elapsed_ = platform::TickCount() - startTick_;
         if (result == platform::WaitResult::Quit) {
             // Also reached on a quit signal, which does not go through RequestQuit.

@@ -2,6 +2,8 @@
 // frame tick and its event routing) through this link, which the pane manager implements.
 #pragma once
 
+#include <cstdint>
+
 class Event;
 
 class PaneManLink {
@@ -10,6 +12,9 @@ public:
     static PaneManLink* Get() { return current_; }
 
     virtual void Tick() = 0;
+    // Milliseconds from the tick's clock until Tick has work (the next frame or the earliest
+    // timer); 0 when due or unknown. The main loop sleeps through the waits that end before it.
+    virtual uint32_t UntilDue() const { return 0; }
     virtual void HandleEvent(Event* event) = 0;
 
 protected:

@@ -232,8 +232,11 @@ bool Thread::PostUrgent(uint32_t code, uintptr_t p1, uintptr_t p2, ThreadMessage
 }
 
 bool Thread::PostIdle(uint32_t code, uintptr_t p1, uintptr_t p2, ThreadMessageRelease release) {
-    return PostTo(state_->idle, ThreadMessage{code, p1, p2, nullptr, 0, 0, 0, release},
-                  state_->idleCounter.load() >= 1);
+    if (!PostTo(state_->idle, ThreadMessage{code, p1, p2, nullptr, 0, 0, 0, release}, false)) return false;
+    // Read once the record is queued: a resume that comes between the two then finds it, so that
+    // no idle record waits for a time-out or a later post.
+    if (state_->idleCounter.load() >= 1) state_->Wake();
+    return true;
 }
 
 Thread::Reply* Thread::Call(uint32_t code, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) {

@@ -1,5 +1,6 @@
-// Span throughput (the "pixels" rate: M/s is megapixels per second), a sprite blend against SDL's own 16-bit alpha blit, and a busy frame on the
-// screen-sized half-resolution depth canvas.
+// Span throughput (the "pixels" rate: M/s is megapixels per second), a sprite blend against SDL's
+// own 16-bit alpha blit and pixman's composite (target: twice SDL's speed), and a busy frame on
+// the screen-sized half-resolution depth canvas (target: median under 0.7 ms).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -9,8 +10,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/Pixman.h"
 #include "graphics/AlignedBuffer.h"
 #include "graphics/Canvas.h"
 #include "graphics/CanvasSpans.h"
@@ -129,31 +132,64 @@ Point SpritePosition(int64_t i) {
 }
 
 // Both sides of the sprite comparison draw the same 64 x 96 picture at the same positions onto
-// a screen-sized 5-6-5 target.
+// a screen-sized 5-6-5 target: the canvas, the half-resolution depth canvas (no depth test), SDL's
+// surface-alpha blit and, when built with it, pixman's composite through a solid mask.
 struct SpriteTargets {
     Canvas canvas{kWidth, kHeight};
+    SmallDepthCanvas depthCanvas{kWidth, kHeight};
     std::unique_ptr<Image> sprite = UniformSprite(64, 96, 16);
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
     SDL_Surface* sdlSprite = SDL_CreateRGBSurfaceWithFormat(0, 64, 96, 16, SDL_PIXELFORMAT_RGB565);
+#ifdef MORVAI_BENCH_PIXMAN
+    std::vector<uint16_t> pixmanPixels = std::vector<uint16_t>(kPixels);
+    pixman_image_t* pixmanScreen = pixman_image_create_bits(PIXMAN_r5g6b5, kWidth, kHeight,
+                                                            reinterpret_cast<uint32_t*>(pixmanPixels.data()), kWidth * 2);
+    pixman_image_t* pixmanSprite = nullptr;
+    pixman_image_t* pixmanLevel = nullptr;
+#endif
     SpriteTargets() {
         canvas.Create(0);
+        depthCanvas.Create(0);
         if (!screen || !sdlSprite) return;
         auto* pixels = static_cast<uint16_t*>(sdlSprite->pixels);
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 64; ++x) pixels[y * sdlSprite->pitch / 2 + x] = static_cast<uint16_t>(x * 977 + y * 31);
         SDL_SetSurfaceBlendMode(sdlSprite, SDL_BLENDMODE_BLEND);
-        // Level 16 of 31 on SDL's 0..255 scale; SDL blends 16-bit surfaces with alpha >> 3.
-        SDL_SetSurfaceAlphaMod(sdlSprite, 132);
+#ifdef MORVAI_BENCH_PIXMAN
+        pixmanSprite = pixman_image_create_bits(PIXMAN_r5g6b5, 64, 96, static_cast<uint32_t*>(sdlSprite->pixels), sdlSprite->pitch);
+        // Level 16 of 31 as a constant mask.
+        const pixman_color_t level{0, 0, 0, static_cast<uint16_t>(16 * 65535 / 31)};
+        pixmanLevel = pixman_image_create_solid_fill(&level);
+#endif
+    }
+    ~SpriteTargets() {
+#ifdef MORVAI_BENCH_PIXMAN
+        if (pixmanLevel) pixman_image_unref(pixmanLevel);
+        if (pixmanSprite) pixman_image_unref(pixmanSprite);
+        pixman_image_unref(pixmanScreen);
+#endif
     }
     bool Ready() const { return screen && sdlSprite; }
-    void DrawCanvas(int64_t i) {
+    void DrawCanvas(int64_t i, bool depth) {
         const Point at = SpritePosition(i);
-        canvas.DrawImage(sprite.get(), at.y, at.x);
+        (depth ? static_cast<Canvas&>(depthCanvas) : canvas).DrawImage(sprite.get(), at.y, at.x);
     }
-    void DrawSDL(int64_t i) {
+    // Level 16 of 31 on SDL's 0..255 scale is 132; SDL blends 16-bit surfaces with alpha >> 3,
+    // and takes a faster path for exactly 128.
+    void DrawSDL(int64_t i, uint8_t alpha) {
         const Point at = SpritePosition(i);
+        SDL_SetSurfaceAlphaMod(sdlSprite, alpha);
         SDL_Rect to{at.x, at.y, 64, 96};
         SDL_BlitSurface(sdlSprite, nullptr, screen, &to);
+    }
+    bool HasPixman() const { return kHasPixman; }
+    void DrawPixman(int64_t i) {
+#ifdef MORVAI_BENCH_PIXMAN
+        const Point at = SpritePosition(i);
+        pixman_image_composite32(PIXMAN_OP_OVER, pixmanSprite, pixmanLevel, pixmanScreen, 0, 0, 0, 0, at.x, at.y, 64, 96);
+#else
+        (void)i;
+#endif
     }
 };
 SpriteTargets& Sprites() {
@@ -161,45 +197,87 @@ SpriteTargets& Sprites() {
     return targets;
 }
 
-void BM_Sprite(benchmark::State& state, bool sdl) {
+enum class SpriteSide { Canvas, DepthCanvas, Sdl128, Sdl132, Pixman };
+
+void BM_Sprite(benchmark::State& state, SpriteSide side) {
     PixelModeScope scope(PixelMode::Rgb565);
     SpriteTargets& t = Sprites();
     if (!t.Ready()) {
         state.SkipWithError("SDL surfaces unavailable");
         return;
     }
+    if (side == SpriteSide::Pixman && !t.HasPixman()) {
+        state.SkipWithError("built without pixman");
+        return;
+    }
     int64_t i = 0;
     for (auto _ : state) {
-        if (sdl) t.DrawSDL(i++);
-        else t.DrawCanvas(i++);
+        switch (side) {
+            case SpriteSide::Canvas: t.DrawCanvas(i++, false); break;
+            case SpriteSide::DepthCanvas: t.DrawCanvas(i++, true); break;
+            case SpriteSide::Sdl128: t.DrawSDL(i++, 128); break;
+            case SpriteSide::Sdl132: t.DrawSDL(i++, 132); break;
+            case SpriteSide::Pixman: t.DrawPixman(i++); break;
+        }
         benchmark::ClobberMemory();
     }
     state.counters["pixels"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 96,
                                                   benchmark::Counter::kIsRate);
 }
 
-// The ratio from batches of both drawn in turn, the fastest batch of each: on a shared machine
-// the load changes between two benchmarks run one after the other.
+// The ratios from batches of every side drawn in turn, the fastest batch of each: on a shared
+// machine the load changes between two benchmarks run one after the other.
 void PrintSpriteRatio() {
     PixelModeScope scope(PixelMode::Rgb565);
     SpriteTargets& t = Sprites();
     if (!t.Ready()) return;
     using Clock = std::chrono::steady_clock;
-    double ours = 1e9, theirs = 1e9;
-    for (int round = 0; round < 40; ++round) {
+    auto batch = [](auto draw) {
         const auto start = Clock::now();
-        for (int64_t i = 0; i < 100; ++i) t.DrawCanvas(i);
-        const auto middle = Clock::now();
-        for (int64_t i = 0; i < 100; ++i) t.DrawSDL(i);
-        const auto end = Clock::now();
-        ours = std::min(ours, std::chrono::duration<double>(middle - start).count());
-        theirs = std::min(theirs, std::chrono::duration<double>(end - middle).count());
+        for (int64_t i = 0; i < 100; ++i) draw(i);
+        return std::chrono::duration<double>(Clock::now() - start).count() / 100;
+    };
+    double canvas = 1e9, depth = 1e9, sdl128 = 1e9, sdl132 = 1e9, pixman = 1e9;
+    for (int round = 0; round < 60; ++round) {
+        canvas = std::min(canvas, batch([&](int64_t i) { t.DrawCanvas(i, false); }));
+        depth = std::min(depth, batch([&](int64_t i) { t.DrawCanvas(i, true); }));
+        sdl128 = std::min(sdl128, batch([&](int64_t i) { t.DrawSDL(i, 128); }));
+        sdl132 = std::min(sdl132, batch([&](int64_t i) { t.DrawSDL(i, 132); }));
+        if (t.HasPixman()) pixman = std::min(pixman, batch([&](int64_t i) { t.DrawPixman(i); }));
     }
-    std::printf("Sprite 64x96 at level 16: canvas %.0f ns, SDL blit %.0f ns; SDL time / canvas time %.2f (target 1.5)\n",
-                ours * 1e7, theirs * 1e7, theirs / ours);
+    const std::pair<const char*, double> ours[] = {{"canvas", canvas}, {"depth canvas", depth}};
+    const std::pair<const char*, double> peers[] = {{"SDL blit alpha 128", sdl128}, {"SDL blit alpha 132", sdl132}};
+    for (const auto& [name, time] : ours) {
+        for (const auto& [peer, peerTime] : peers)
+            std::printf("Sprite 64x96 at level 16: %s %.0f ns, %s %.0f ns; ratio %.2f (target 2.0: %s)\n", name, time * 1e9,
+                        peer, peerTime * 1e9, peerTime / time, peerTime / time >= 2.0 ? "met" : "NOT met");
+        if (t.HasPixman())
+            std::printf("Sprite 64x96 at level 16: %s %.0f ns, pixman composite %.0f ns; ratio %.2f\n", name, time * 1e9,
+                        pixman * 1e9, pixman / time);
+    }
 }
 
-// The busy frame: clear, clear depth, a ground of opaque tiles and 100 depth-tested sprites.
+// The busy frame: clear, clear depth, a ground of opaque tiles, 100 depth-tested sprites and ten
+// lines of glyph-like masks in the colour-fill mode.
+// A glyph-like mask: rows of coverage runs of one to three pixels, 7 to 10 wide and 12 high.
+std::unique_ptr<Image> GlyphLike(std::mt19937& rng) {
+    const int w = 7 + static_cast<int>(rng() % 4), h = 12;
+    auto image = std::make_unique<Image>(w, h);
+    Image::AlphaFiller filler(w, h);
+    filler.Begin();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+            const int n = std::min(1 + static_cast<int>(rng() % 3), w - x);
+            const int roll = static_cast<int>(rng() % 4);
+            filler.AddRun(static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : 1 + rng() % 30), static_cast<uint16_t>(n));
+            x += n;
+        }
+        filler.EndRow();
+    }
+    filler.Finish(*image);
+    return image;
+}
+
 void BM_BusyFrame(benchmark::State& state) {
     PixelModeScope scope(PixelMode::Rgb565);
     SmallDepthCanvas canvas(kWidth, kHeight);
@@ -216,6 +294,8 @@ void BM_BusyFrame(benchmark::State& state) {
     for (int i = 0; i < 100; ++i)
         placed.push_back({static_cast<int>(rng() % 8), static_cast<int>(rng() % (kHeight + 64)) - 64,
                           static_cast<int>(rng() % (kWidth + 32)) - 32, static_cast<int16_t>(rng() % 400)});
+    std::vector<std::unique_ptr<Image>> glyphs;
+    for (int i = 0; i < 60; ++i) glyphs.push_back(GlyphLike(rng));
     std::vector<double> times;
     const Rect whole{0, 0, kHeight, kWidth};
     for (auto _ : state) {
@@ -232,12 +312,25 @@ void BM_BusyFrame(benchmark::State& state) {
             canvas.SetDepthOffset(p.offset);
             canvas.DrawImage(sprites[p.sprite].get(), p.top, p.left);
         }
+        // Ten chat lines of about 53 glyphs.
+        canvas.ResetDrawState();
+        canvas.SetDrawMode(DrawMode::ColorFill);
+        canvas.SetColor(Color{255, 255, 255, 255});
+        for (int line = 0; line < 10; ++line) {
+            int pen = 8;
+            for (int i = 0; i < 53; ++i) {
+                Image* glyph = glyphs[(line * 7 + i * 13) % 60].get();
+                canvas.DrawImage(glyph, 440 + line * 14, pen);
+                pen += glyph->GetWidth();
+            }
+        }
         benchmark::ClobberMemory();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    state.counters["target_met"] = times[times.size() / 2] < 0.7 ? 1 : 0;
 }
 
 }  // namespace
@@ -245,9 +338,12 @@ void BM_BusyFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RegisterSpans();
-    benchmark::RegisterBenchmark("Sprite64x96/level16/canvas", BM_Sprite, false);
-    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit", BM_Sprite, true);
-    benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/canvas", BM_Sprite, SpriteSide::Canvas);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/depth_canvas", BM_Sprite, SpriteSide::DepthCanvas);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit128", BM_Sprite, SpriteSide::Sdl128);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit132", BM_Sprite, SpriteSide::Sdl132);
+    benchmark::RegisterBenchmark("Sprite64x96/level16/pixman", BM_Sprite, SpriteSide::Pixman);
+    benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites_10lines", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintSpriteRatio();
     benchmark::Shutdown();

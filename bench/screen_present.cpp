@@ -1,7 +1,9 @@
 // Showing a full 800 x 600 frame with the software renderer on the headless video driver:
 // Screen::Present into an 800 x 600 window, and scaled to the driver's 1024 x 768 desktop.
-// Targets: median under 0.5 ms unscaled, under 1 ms scaled. The 16-to-32-bit widening is
-// reported on its own (widen_ms).
+// Every frame differs from the last by one pixel, so each is compared, uploaded and shown.
+// Targets: median under 0.35 ms unscaled, under 0.8 ms scaled (target_met). The 16-to-32-bit
+// widening is reported on its own (widen_ms); an unchanged frame (the idle client's) on its own
+// line.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -29,7 +31,7 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void PresentFrames(benchmark::State& state, bool scaled) {
+void PresentFrames(benchmark::State& state, bool scaled, bool changing, double targetMs) {
     PixelModeScope mode(PixelMode::Unknown);
     if (!platform::RegisterWindowClass(MainWindowProc)) {
         state.SkipWithError("no video driver");
@@ -54,7 +56,12 @@ void PresentFrames(benchmark::State& state, bool scaled) {
 
         std::vector<double> present;
         std::vector<double> widen;
+        int frame = 0;
         for (auto _ : state) {
+            if (changing) {
+                screen->Lock()[(frame++ % 600) * screen->GetStride() + 400] ^= 0x0821;
+                screen->Unlock();
+            }
             const uint64_t widenBefore = screen->GetPresenter()->GetWidenNanoseconds();
             const auto started = std::chrono::steady_clock::now();
             screen->Present();
@@ -63,17 +70,24 @@ void PresentFrames(benchmark::State& state, bool scaled) {
         }
         state.counters["median_ms"] = Median(present);
         state.counters["widen_ms"] = Median(widen);
+        state.counters["target_ms"] = targetMs;
+        state.counters["target_met"] = Median(present) < targetMs ? 1 : 0;
+        state.counters["uploads"] = static_cast<double>(screen->GetPresenter()->GetUploadCount());
         screen.reset();
         directX.reset();
     }
     platform::UnregisterWindowClass();
 }
 
-void BM_PresentUnscaled(benchmark::State& state) { PresentFrames(state, false); }
+void BM_PresentUnscaled(benchmark::State& state) { PresentFrames(state, false, true, 0.35); }
 BENCHMARK(BM_PresentUnscaled)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
-void BM_PresentScaled(benchmark::State& state) { PresentFrames(state, true); }
+void BM_PresentScaled(benchmark::State& state) { PresentFrames(state, true, true, 0.8); }
 BENCHMARK(BM_PresentScaled)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// The idle client's frame: equal to the last one, compared and not shown again.
+void BM_PresentUnchanged(benchmark::State& state) { PresentFrames(state, true, false, 0.1); }
+BENCHMARK(BM_PresentUnchanged)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -59,14 +60,28 @@ void BM_DecodeFrame(benchmark::State& state) {
     auto images = Parse(SpriteFile(1, 64, 96));
     const YPFFrame& frame = *images->GetFrame(0, 0);
     const int64_t bytes = frame.runDataSize + 4 * frame.Height() + frame.colourSize;
+    // Processor time of this thread: on a shared machine the wall clock counts other programs' turns.
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    const double started = cpuSeconds();
     for (auto _ : state) {
         Image image(frame.Width(), frame.Height(), Image::kWithDepth);
         image.ReadAlphaRows(*images->GetSource(), frame);
         image.DecodePixels(*images->GetSource(), frame, 4, nullptr);
         benchmark::DoNotOptimize(image.GetPixels());
     }
+    const double seconds = cpuSeconds() - started;
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * bytes);
+    // Targets: 1.2 GB/s in 5-6-5, 1.0 GB/s in 5-5-5.
+    const double rate = static_cast<double>(state.iterations() * bytes) / seconds / 1e9;
+    const double target = state.range(0) ? 1.0 : 1.2;
+    state.counters["GB/s"] = rate;
+    state.counters["target_GB/s"] = target;
+    state.counters["target_met"] = rate >= target ? 1 : 0;
 }
 BENCHMARK(BM_DecodeFrame)->Arg(0)->Arg(1)->ArgName("mode555");
 

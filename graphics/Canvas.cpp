@@ -6,9 +6,9 @@
 #include "app/Application.h"
 #include "app/Error.h"
 #include "graphics/CanvasSpans.h"
+#include "graphics/CanvasWalk.h"
 #include "graphics/Image.h"
 #include "graphics/PixelMode.h"
-#include "graphics/RunWalk.h"
 
 namespace {
 
@@ -261,73 +261,38 @@ void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
     Unlock();
 }
 
-void Canvas::DrawBlend(const Image* image, const Rect* s, const Point* d, bool translucent) {
-    if (translucent && alpha_ == 0) return;
-    if (!image->GetPixels()) return;
-    const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
-    const bool constant = depthMode_ == DepthMode::Constant;
-    const bool mask = maskWrite_ && (perPixel || constant);
-    const int32_t imagePitch = image->GetPitch();
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            const int32_t cx = d->x + (x - s->left);
-            if (level == 0) {
-                if (mask) std::memset(maskBuffer_.Data() + DepthIndex(cy, cx), 0, static_cast<size_t>(n));
-                return;
-            }
-            const size_t at = static_cast<size_t>(y) * imagePitch + x;
-            SpanParams p{pixels_ + PixelIndex(cy, cx),
-                         image->GetPixels() + at,
-                         n,
-                         translucent ? alpha_ : level,
-                         perPixel || constant ? depthBuffer_.Data() + DepthIndex(cy, cx) : nullptr,
-                         perPixel ? image->GetDepthPlane() + at : &depth_,
-                         depthWrite_,
-                         perPixel ? depthOffset_ : int16_t{0},
-                         mask ? maskBuffer_.Data() + DepthIndex(cy, cx) : nullptr};
-            if (constant) BlendSpanConstDepth(&p);
-            else BlendSpan(&p);
-        });
-    }
+ImageBlit Canvas::BlitOf(const Image* image, const Rect* s, const Point* d) const {
+    return ImageBlit{image->GetRowTable() + s->top,
+                     image->GetPixels() ? image->GetPixels() + static_cast<size_t>(s->top) * image->GetPitch() + s->left
+                                        : nullptr,
+                     image->GetPitch(),
+                     pixels_ + PixelIndex(d->y, d->x),
+                     stride_,
+                     s->left,
+                     s->right,
+                     s->bottom - s->top,
+                     0,
+                     0,
+                     width_ - d->x};
 }
 
+walk::PixelDepth Canvas::PixelDepths() const { return {depthBuffer_.Data(), pitch_, depthWrite_}; }
+
 void Canvas::DrawNormal(const Image* image, const Rect* source, const Point* destination) {
-    DrawBlend(image, source, destination, false);
+    DrawBlend(image, source, destination, false, PixelDepths());
 }
 
 void Canvas::DrawTranslucent(const Image* image, const Rect* source, const Point* destination) {
-    DrawBlend(image, source, destination, true);
+    DrawBlend(image, source, destination, true, PixelDepths());
 }
 
-void Canvas::DrawAdditive(const Image* image, const Rect* s, const Point* d) {
-    if (!image->GetPixels()) return;
-    const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
-    const int32_t imagePitch = image->GetPitch();
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            const size_t at = static_cast<size_t>(y) * imagePitch + x;
-            AddSpan(pixels_ + PixelIndex(cy, cx), image->GetPixels() + at, n,
-                    perPixel ? depthBuffer_.Data() + DepthIndex(cy, cx) : nullptr,
-                    perPixel ? image->GetDepthPlane() + at : nullptr, depthWrite_, depthOffset_);
-        });
-    }
+void Canvas::DrawAdditive(const Image* image, const Rect* source, const Point* destination) {
+    DrawAdd(image, source, destination, PixelDepths());
 }
 
 void Canvas::DrawScale(const Image* image, const Rect* s, const Point* d, bool brighten) {
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            const uint8_t* mask = maskTest_ ? maskBuffer_.Data() + DepthIndex(cy, cx) : nullptr;
-            if (brighten) BrightenSpan(pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
-            else MultiplySpan(pixels_ + PixelIndex(cy, cx), n, level, &color_, mask);
-        });
-    }
+    const walk::ScaleRuns mode{{pixels_, stride_}, &color_, maskTest_ ? maskBuffer_.Data() : nullptr, pitch_, brighten};
+    walk::WalkImage(*image, *s, *d, walk::NoDepth{}, mode);
 }
 
 void Canvas::DrawMultiply(const Image* image, const Rect* source, const Point* destination) {
@@ -338,28 +303,14 @@ void Canvas::DrawBrighten(const Image* image, const Rect* source, const Point* d
     DrawScale(image, source, destination, true);
 }
 
-void Canvas::DrawShadow(const Image* image, const Rect* s, const Point* d) {
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            ShadowSpan(pixels_ + PixelIndex(cy, cx), n, level, depthBuffer_.Data() + DepthIndex(cy, cx), depth_);
-        });
-    }
+void Canvas::DrawShadow(const Image* image, const Rect* source, const Point* destination) {
+    DrawShade(image, source, destination, PixelDepths());
 }
 
 void Canvas::DrawColorFill(const Image* image, const Rect* s, const Point* d) {
-    const uint16_t packed = PixelPack(color_.r, color_.g, color_.b);
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            uint16_t* dst = pixels_ + PixelIndex(cy, d->x + (x - s->left));
-            if (level == 31) std::fill_n(dst, n, packed);
-            else FillSpan(dst, packed, n, level);
-        });
-    }
+    ImageBlit blit = BlitOf(image, s, d);
+    blit.colour = PixelPack(color_.r, color_.g, color_.b);
+    FillImage(&blit);
 }
 
 void Canvas::ModulateByGrid(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes,

@@ -17,6 +17,10 @@
 #include "graphics/Surface.h"
 
 class Image;
+struct ImageBlit;
+namespace walk {
+struct PixelDepth;
+}  // namespace walk
 
 namespace DrawMode {
 enum : uint32_t { Normal = 0, Additive = 1, Multiply = 2, Brighten = 3, Shadow = 4, Translucent = 5, ColorFill = 6 };
@@ -135,8 +139,19 @@ protected:
     void MakeSurface(bool videoMemory);
     // Locks the new surface once to learn where its pixels are; throws DDError*.
     void TakeSurfacePixels();
-    void DrawBlend(const Image* image, const Rect* source, const Point* destination, bool translucent);
+    // The run-by-run draw modes over the one image walker (CanvasWalk.h), given how the canvas
+    // keeps its depth (a depth policy there).
+    template <typename Depth>
+    void DrawBlend(const Image* image, const Rect* source, const Point* destination, bool translucent,
+                   const Depth& depth);
+    template <typename Depth>
+    void DrawAdd(const Image* image, const Rect* source, const Point* destination, const Depth& depth);
+    template <typename Depth>
+    void DrawShade(const Image* image, const Rect* source, const Point* destination, const Depth& depth);
     void DrawScale(const Image* image, const Rect* source, const Point* destination, bool brighten);
+    walk::PixelDepth PixelDepths() const;
+    // The whole-image form of a clipped draw (alpha and colour left 0).
+    ImageBlit BlitOf(const Image* image, const Rect* source, const Point* destination) const;
     size_t PixelIndex(int32_t y, int32_t x) const { return static_cast<size_t>(y) * stride_ + x; }
     size_t DepthIndex(int32_t y, int32_t x) const { return static_cast<size_t>(y) * pitch_ + x; }
 

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "graphics/RunWalk.h"
 #include "graphics/SpanPixel.h"
+#include "graphics/WideSpans.h"
+
+// SSE2 is part of every x86-64 processor; elsewhere (or built with MORVAI_PLAIN_SPANS) the
+// one-pixel reference forms serve.
+#if defined(__SSE2__) && !defined(MORVAI_PLAIN_SPANS)
 #include "graphics/SpanVector.h"
 
 namespace {
@@ -77,12 +84,29 @@ inline void Scatter(uint16_t* p, int32_t count, uint64_t v) {
     }
 }
 
+// Eight lanes from kFirst + 8 - k select the first k of eight; from kLast + k, the last k.
+alignas(16) constexpr uint16_t kFirst[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+alignas(16) constexpr uint16_t kLast[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
 // The one-pixel part of a grouped span (at most three pixels before the groups and three
 // after) blended together in one register. kColour: the colour stands in for every source pixel.
 template <bool k565, bool kColour>
 void BlendEdges(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, GroupSplit g, uint32_t a) {
     const int32_t tail = n - g.groupEnd;
     if (g.head + tail == 0) return;
+    if (n >= 8) {
+        // Eight pixels at each end, the one-pixel formula kept on the edge lanes only; the other
+        // lanes are written back as they were, before the groups read them.
+        const __m128i va = Splat(a), vna = Splat(31 - a), c = Splat(colour);
+        auto edge = [&](int32_t at, const uint16_t* lanes) {
+            const __m128i d = Load(dst + at, false);
+            const __m128i out = vec::BlendExact<k565>(kColour ? c : Load(src + at, false), d, va, vna);
+            Store(dst + at, Select(Load(lanes, false), out, d), false);
+        };
+        if (g.head) edge(0, kFirst + 8 - g.head);
+        if (tail) edge(n - 8, kLast + tail);
+        return;
+    }
     const auto pair = [](const uint16_t* p, int32_t head, int32_t at, int32_t tail) {
         return _mm_set_epi64x(static_cast<int64_t>(Gather(p + at, tail)), static_cast<int64_t>(Gather(p, head)));
     };
@@ -115,6 +139,11 @@ template <bool k565, bool kColour>
 void BlendGrouped(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t a) {
     const GroupSplit g = SplitGroups(dst, n);
     BlendEdges<k565, kColour>(dst, src, colour, n, g, a);
+    // Sixteen at a time pays from two wide steps on.
+    if (!kColour && g.groupEnd - g.head >= 32 && wide::HasWideSpans()) {
+        (k565 ? wide::BlendGroups565 : wide::BlendGroups555)(dst + g.head, src + g.head, g.groupEnd - g.head, a);
+        return;
+    }
     BlendGroups<k565, kColour>(dst, src, colour, g, a);
 }
 
@@ -180,7 +209,131 @@ void Scale(uint16_t* dst, int32_t n, const uint32_t* f, const uint8_t* mask) {
     }
 }
 
+// Eight pixels of a coverage row: each lane takes its own level and formula, level 0 keeps
+// the pixel.
+template <bool k565>
+inline __m128i CoverEight(__m128i colour, __m128i dst, __m128i coverage) {
+    const __m128i level = _mm_and_si128(coverage, Splat(31));
+    const __m128i grouped = _mm_cmpgt_epi16(coverage, Splat(31));
+    const __m128i keep = _mm_cmpeq_epi16(level, _mm_setzero_si128());
+    const vec::BlendFactors f(level);
+    __m128i out = vec::BlendExact<k565>(colour, dst, f.a, f.na);
+    // Glyph runs are mostly too short to hold a group.
+    if (_mm_movemask_epi8(grouped)) out = Select(grouped, vec::BlendGroup<k565>(colour, dst, f), out);
+    return Select(keep, dst, out);
+}
+
+// room: pixels from dst on that may be read and written back unchanged (at least n); coverage
+// is readable, and 0, up to the same point.
+template <bool k565>
+void Cover(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n, int32_t room) {
+    const __m128i c = Splat(colour);
+    int32_t i = 0;
+    for (; i + 8 <= n || (i < n && i + 8 <= room); i += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + i));
+        if (_mm_cvtsi128_si64(bytes) == 0) continue;
+        const __m128i cover = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        Store(dst + i, CoverEight<k565>(c, Load(dst + i, false), cover), false);
+    }
+    if (i >= n) return;
+    // The last few through a register-sized copy: nothing past the row is read or written.
+    alignas(16) uint16_t pixels[8] = {};
+    alignas(16) uint8_t bytes[16] = {};
+    const int32_t rest = n - i;
+    std::memcpy(pixels, dst + i, static_cast<size_t>(rest) * 2);
+    std::memcpy(bytes, coverage + i, static_cast<size_t>(rest));
+    const __m128i cover = _mm_unpacklo_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixels),
+                    CoverEight<k565>(c, _mm_load_si128(reinterpret_cast<const __m128i*>(pixels)), cover));
+    std::memcpy(dst + i, pixels, static_cast<size_t>(rest) * 2);
+}
+
+template <bool k565>
+void BlendRows(const ImageBlit& b) {
+    const bool translucency = GetTranslucency() != 0;
+    const uint32_t fixed = b.alpha == 0 ? 0u : translucency ? b.alpha : 31u;
+    for (int32_t row = 0; row < b.height; ++row) {
+        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+        const uint16_t* src = b.src + static_cast<ptrdiff_t>(row) * b.srcPitch;
+        WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level == 0) return;
+            const uint32_t a = fixed != 0 ? fixed : translucency ? level : 31u;
+            uint16_t* d = dst + (x - b.left);
+            const uint16_t* s = src + (x - b.left);
+            if (a == 31) std::memcpy(d, s, static_cast<size_t>(n) * 2);
+            else BlendGrouped<k565, false>(d, s, 0, n, a);
+        });
+    }
+}
+
+// Glyph rows are runs of one to three pixels: each row's levels become coverage bytes, blended
+// in one pass.
+template <bool k565>
+void FillRows(const ImageBlit& b) {
+    const int32_t width = b.right - b.left;
+    // Each row's bytes, then eight that stay 0 so that the last step may take a whole register.
+    const int32_t rowBytes = (width + 15) / 8 * 8;
+    // The bytes of a batch of rows are all made before the first is read: a row read straight
+    // after its short overlapping stores would wait for them to drain.
+    constexpr int32_t kBatch = 16;
+    thread_local std::vector<uint8_t> coverage;
+    if (coverage.size() < static_cast<size_t>(rowBytes) * kBatch) coverage.resize(static_cast<size_t>(rowBytes) * kBatch);
+    const bool translucency = GetTranslucency() != 0;
+    // The bytes of one run (effective level a, 0 for a gap) of n pixels at column x of a row.
+    auto covered = [&](uint8_t* bytes, uint16_t* dst, int32_t x, int32_t n, uint32_t a) {
+        uint8_t* cover = bytes + x;
+        if (n <= 8 && (n < 4 || a == 0 || a == 31)) {
+            // Too short for a group: one store of eight bytes, the excess overwritten by the
+            // runs that follow (or cleared after the row).
+            const uint64_t eight = a * 0x0101010101010101ull;
+            std::memcpy(cover, &eight, 8);
+        } else if (a == 0) {
+            std::memset(cover, 0, static_cast<size_t>(n));
+        } else {
+            CoverageOfRun(cover, dst + x, n, a);
+        }
+    };
+    for (int32_t first = 0; first < b.height; first += kBatch) {
+        const int32_t last = std::min(first + kBatch, b.height);
+        for (int32_t row = first; row < last; ++row) {
+            uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+            uint8_t* bytes = coverage.data() + static_cast<size_t>(row - first) * rowBytes;
+            if (b.left == 0) {
+                // The common whole-width row: no cut on the left to look for.
+                const uint8_t* run = b.rows[row];
+                for (int32_t x = 0; x < b.right; run += 2) {
+                    const auto length = static_cast<int32_t>(RunLength(run));
+                    const uint32_t level = RunLevel(run);
+                    covered(bytes, dst, x, std::min(length, b.right - x), level == 0 ? 0u : translucency ? level : 31u);
+                    x += length;
+                }
+            } else {
+                WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+                    covered(bytes, dst, x - b.left, n, level == 0 ? 0u : translucency ? level : 31u);
+                });
+            }
+            std::memset(bytes + width, 0, static_cast<size_t>(rowBytes - width));
+        }
+        for (int32_t row = first; row < last; ++row)
+            Cover<k565>(b.dst + static_cast<ptrdiff_t>(row) * b.dstStride, b.colour,
+                        coverage.data() + static_cast<size_t>(row - first) * rowBytes, width, b.room);
+    }
+}
+
 }  // namespace
+
+void BlendImage(const ImageBlit* blit) {
+    ByMode([&]<bool k565>() { BlendRows<k565>(*blit); });
+}
+
+void FillImage(const ImageBlit* blit) {
+    if (blit->right <= blit->left) return;
+    ByMode([&]<bool k565>() { FillRows<k565>(*blit); });
+}
+
+void CoverageFillSpan(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
+    ByMode([&]<bool k565>() { Cover<k565>(dst, colour, coverage, n, n); });
+}
 
 void BlendSpan(const SpanParams* params) { Blend(params, false); }
 
@@ -245,3 +398,30 @@ void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n) {
             [&](int32_t i, bool half) { Store(dst + i, vec::GridGroup<k565>(Load(dst + i, half), f), half); });
     });
 }
+
+#else
+
+void BlendSpan(const SpanParams* params) { reference::BlendSpan(params); }
+void BlendSpanConstDepth(const SpanParams* params) { reference::BlendSpanConstDepth(params); }
+void FillSpan(uint16_t* dst, uint16_t colour, int32_t n, uint8_t level) { reference::FillSpan(dst, colour, n, level); }
+void AddSpan(uint16_t* dst, const uint16_t* src, int32_t n, int16_t* canvasDepth, const int16_t* imageDepth,
+             uint32_t depthWrite, int16_t depthOffset) {
+    reference::AddSpan(dst, src, n, canvasDepth, imageDepth, depthWrite, depthOffset);
+}
+void MultiplySpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour, const uint8_t* mask) {
+    reference::MultiplySpan(dst, n, level, colour, mask);
+}
+void BrightenSpan(uint16_t* dst, int32_t n, uint8_t level, const Color* colour, const uint8_t* mask) {
+    reference::BrightenSpan(dst, n, level, colour, mask);
+}
+void ShadowSpan(uint16_t* dst, int32_t n, uint8_t level, const int16_t* canvasDepth, int16_t depth) {
+    reference::ShadowSpan(dst, n, level, canvasDepth, depth);
+}
+void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n) { reference::GridModulateSpan(dst, cell, n); }
+void CoverageFillSpan(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
+    reference::CoverageFillSpan(dst, colour, coverage, n);
+}
+void BlendImage(const ImageBlit* blit) { reference::BlendImage(blit); }
+void FillImage(const ImageBlit* blit) { reference::FillImage(blit); }
+
+#endif

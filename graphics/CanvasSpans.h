@@ -7,7 +7,12 @@
 // pixels it gives depend on the destination address: the first pixels up to the next 8-byte
 // boundary, and the last (n - head) mod 4, take the one-pixel formula; the groups of four in
 // between take the grouped one. The routines in namespace reference compute exactly that, one
-// pixel at a time; the others must give the same pixels faster.
+// pixel at a time; the others must give the same pixels faster. The whole-image routines
+// (BlendImage, FillImage) give what one call per visible run would: each run keeps its own
+// split, from its own first pixel's address.
+//
+// The fast forms use SSE2 on x86-64 (and AVX2 where the processor has it, see WideSpans.h); on
+// other processors, or built with MORVAI_PLAIN_SPANS, they are the reference forms.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +35,37 @@ struct SpanParams {
     uint8_t* mask;
 };
 
+// A clipped image placed on the canvas, for the routines that draw a whole image with one
+// set-up: the pixels come out exactly as from one span call per visible run.
+struct ImageBlit {
+    // The image's run rows, from the first drawn row on.
+    const uint8_t* const* rows;
+    // The image pixel at the first drawn row and column left (unused by FillImage).
+    const uint16_t* src;
+    int32_t srcPitch;
+    // The canvas pixel that image pixel lands on.
+    uint16_t* dst;
+    int32_t dstStride;
+    // The drawn image columns [left, right) and the number of drawn rows.
+    int32_t left;
+    int32_t right;
+    int32_t height;
+    // BlendImage: 0 blends each run at its own level; another value blends every shown run at
+    // this level (the translucent mode). FillImage: unused.
+    uint8_t alpha;
+    // FillImage: the colour put over the image's shape at each run's level.
+    uint16_t colour;
+    // FillImage: pixels from each row's first drawn one on that lie in the canvas's buffer (at
+    // least right - left); they may be read and written back unchanged.
+    int32_t room;
+};
+
+// CoverageFillSpan blends one colour over a whole row of glyph coverage with no call per run:
+// coverage[i] holds pixel i's effective level (0: left as it is; 31: the colour) and, in bit 7,
+// whether it takes the four-pixel formula, as the run it belongs to would under FillSpan. The
+// canvas builds the bytes from the runs (span::CoverageOfRun).
+inline constexpr uint8_t kCoverageGrouped = 0x80;
+
 #define MORVAI_CANVAS_SPANS                                                                        \
     void BlendSpan(const SpanParams* params);                                                      \
     void BlendSpanConstDepth(const SpanParams* params);                                            \
@@ -42,7 +78,11 @@ struct SpanParams {
                       const uint8_t* mask);                                                        \
     void ShadowSpan(uint16_t* dst, int32_t n, uint8_t level, const int16_t* canvasDepth,           \
                     int16_t depth);                                                                \
-    void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n);
+    void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n);                         \
+    void CoverageFillSpan(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n);     \
+    /* BlendSpan without depth, FillSpan, over every run of a whole image. */                      \
+    void BlendImage(const ImageBlit* blit);                                                        \
+    void FillImage(const ImageBlit* blit);
 
 MORVAI_CANVAS_SPANS
 

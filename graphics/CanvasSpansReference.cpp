@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/CanvasSpans.h"
+#include "graphics/RunWalk.h"
 #include "graphics/SpanPixel.h"
 
 namespace reference {
@@ -121,6 +122,44 @@ void GridModulateSpan(uint16_t* dst, const uint8_t* cell, int32_t n) {
             dst[i] = grouped ? GridGroup<k565>(dst[i], cell + 1) : GridExact<k565>(dst[i], cell + 1);
         }
     });
+}
+
+void CoverageFillSpan(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n) {
+    ByMode([&]<bool k565>() {
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t a = coverage[i] & 31u;
+            if (a == 0) continue;
+            dst[i] = (coverage[i] & kCoverageGrouped) ? BlendGroup<k565>(colour, dst[i], a)
+                                                      : BlendExact<k565>(colour, dst[i], a);
+        }
+    });
+}
+
+namespace {
+
+// Calls span(dst, src, n, level) for every shown run of the image, one call per run.
+template <typename Span>
+void EachRun(const ImageBlit& b, Span span) {
+    for (int32_t row = 0; row < b.height; ++row) {
+        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+        const uint16_t* src = b.src ? b.src + static_cast<ptrdiff_t>(row) * b.srcPitch : nullptr;
+        WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+            if (level != 0) span(dst + (x - b.left), src ? src + (x - b.left) : nullptr, n, level);
+        });
+    }
+}
+
+}  // namespace
+
+void BlendImage(const ImageBlit* blit) {
+    EachRun(*blit, [&](uint16_t* dst, const uint16_t* src, int32_t n, uint8_t level) {
+        const SpanParams p{dst, src, n, blit->alpha ? blit->alpha : level, nullptr, nullptr, 0, 0, nullptr};
+        reference::BlendSpan(&p);
+    });
+}
+
+void FillImage(const ImageBlit* blit) {
+    EachRun(*blit, [&](uint16_t* dst, const uint16_t*, int32_t n, uint8_t level) { reference::FillSpan(dst, blit->colour, n, level); });
 }
 
 }  // namespace reference

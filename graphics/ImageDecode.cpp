@@ -23,6 +23,13 @@ uint8_t* Scratch() {
     return buffer.get();
 }
 
+// The library's copy, kept out of line so that the compiler cannot replace it with an inlined
+// string move.
+__attribute__((noinline)) void LibraryCopy(void* to, const void* from, size_t bytes) {
+    void* (*volatile copy)(void*, const void*, size_t) = std::memcpy;
+    copy(to, from, bytes);
+}
+
 bool Inside(const ByteSource& source, int64_t at, int64_t n) {
     return at >= 0 && n >= 0 && at <= source.GetSize() && n <= source.GetSize() - at;
 }
@@ -47,6 +54,44 @@ bool WalkRows(const uint8_t* const* rows, const uint8_t* begin, const uint8_t* e
     }
     if (visible) *visible = shown;
     return true;
+}
+
+// Copies one run of stored 5-6-5 colours (little-endian, any alignment) into the image, turned to
+// 5-5-5 on the way when asked. Runs are mostly a few pixels: an inlined string copy would spend
+// longer starting than copying, so short runs go by overlapping word moves and long ones by the
+// library copy.
+void CopyColourRun(uint16_t* out, const uint8_t* in, uint32_t length, bool to555) {
+    if (to555) {
+        for (uint32_t i = 0; i < length; ++i) {
+            uint16_t v;
+            std::memcpy(&v, in + 2 * i, 2);
+            out[i] = Convert565To555(v);
+        }
+        return;
+    }
+    auto* to = reinterpret_cast<uint8_t*>(out);
+    const size_t bytes = static_cast<size_t>(length) * 2;
+    // Two moves of width w cover any size in [w, 2w]; they may overlap, never pass the run.
+    const auto pair = [&]<typename T>(T) {
+        T first, last;
+        std::memcpy(&first, in, sizeof(T));
+        std::memcpy(&last, in + bytes - sizeof(T), sizeof(T));
+        std::memcpy(to, &first, sizeof(T));
+        std::memcpy(to + bytes - sizeof(T), &last, sizeof(T));
+    };
+    if (bytes <= 4) {
+        if (bytes == 4) pair(uint16_t{});
+        else if (bytes == 2) std::memcpy(to, in, 2);
+    } else if (bytes <= 8) {
+        pair(uint32_t{});
+    } else if (bytes <= 16) {
+        pair(uint64_t{});
+    } else if (bytes <= 32) {
+        struct Block { uint64_t a, b; };
+        pair(Block{});
+    } else {
+        LibraryCopy(to, in, bytes);
+    }
 }
 
 void FillDepth(int16_t* plane, int32_t pitch, int32_t width, int32_t height, const YPFFrame& frame,
@@ -171,13 +216,13 @@ bool Image::DecodePixels(const ByteSource& source, const YPFFrame& frame, uint32
                     if (RunLevel(run) != 0) {
                         if (palette) {
                             for (uint32_t i = 0; i < length; ++i) out[x + i] = palette[in[i]];
+                            if (to555)
+                                for (uint32_t i = 0; i < length; ++i) out[x + i] = Convert565To555(out[x + i]);
                             in += length;
                         } else {
-                            std::memcpy(out + x, in, static_cast<size_t>(length) * 2);
+                            CopyColourRun(out + x, in, length, to555);
                             in += static_cast<size_t>(length) * 2;
                         }
-                        if (to555)
-                            for (uint32_t i = 0; i < length; ++i) out[x + i] = Convert565To555(out[x + i]);
                     }
                     x += static_cast<int32_t>(length);
                 }

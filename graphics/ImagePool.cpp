@@ -41,7 +41,8 @@ void ReleaseLoad(uintptr_t p1, uintptr_t) { delete reinterpret_cast<YPFObject*>(
 
 ImagePool::ImagePool(Clock clock) : Thread(kQueueCapacity), clock_(std::move(clock)) {
     map_.reserve(100);
-    SetTimeout(10);
+    // Every record wakes the loader (idle ones while idle records are served): it sleeps until
+    // one comes rather than waking on a time-out with nothing to do.
     Start();
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/Image.h"
-#include "graphics/RunWalk.h"
-#include "graphics/SmallDepthSpans.h"
+#include "graphics/CanvasWalk.h"
 
 void SmallDepthCanvas::Create(uint32_t videoMemory) {
     Canvas::Create(videoMemory);
@@ -30,74 +28,20 @@ void SmallDepthCanvas::ClearDepth(const Rect* rect) {
                     kEmptyDepth);
 }
 
-void SmallDepthCanvas::DrawBlendCells(const Image* image, const Rect* s, const Point* d, bool translucent) {
-    if (translucent && alpha_ == 0) return;
-    if (!image->GetPixels()) return;
-    const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
-    const bool constant = depthMode_ == DepthMode::Constant;
-    const bool depth = perPixel || constant;
-    const bool mask = maskWrite_ && depth;
-    const int32_t imagePitch = image->GetPitch();
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        int16_t* cells = depth ? GetCellRow(cy) : nullptr;
-        const uint32_t write = (cy & 1) ? depthWrite_ : 0;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            const int32_t cx = d->x + (x - s->left);
-            if (level == 0) {
-                if (mask) std::memset(maskBuffer_.Data() + DepthIndex(cy, cx), 0, static_cast<size_t>(n));
-                return;
-            }
-            const size_t at = static_cast<size_t>(y) * imagePitch + x;
-            SpanParams p{pixels_ + PixelIndex(cy, cx),
-                         image->GetPixels() + at,
-                         n,
-                         translucent ? alpha_ : level,
-                         cells,
-                         perPixel ? image->GetDepthPlane() + at : &depth_,
-                         write,
-                         perPixel ? depthOffset_ : int16_t{0},
-                         mask ? maskBuffer_.Data() + DepthIndex(cy, cx) : nullptr};
-            if (constant) SmallDepthBlendSpanConstDepth(cx, &p);
-            else SmallDepthBlendSpan(depth ? cx : -1, &p);
-        });
-    }
-}
+walk::CellDepth SmallDepthCanvas::Cells() const { return {depthBuffer_.Data(), halfPitch_, depthWrite_}; }
 
 void SmallDepthCanvas::DrawNormal(const Image* image, const Rect* source, const Point* destination) {
-    DrawBlendCells(image, source, destination, false);
+    DrawBlend(image, source, destination, false, Cells());
 }
 
 void SmallDepthCanvas::DrawTranslucent(const Image* image, const Rect* source, const Point* destination) {
-    DrawBlendCells(image, source, destination, true);
+    DrawBlend(image, source, destination, true, Cells());
 }
 
-void SmallDepthCanvas::DrawAdditive(const Image* image, const Rect* s, const Point* d) {
-    if (!image->GetPixels()) return;
-    const bool perPixel = depthMode_ == DepthMode::PerPixel && image->GetDepthPlane();
-    const int32_t imagePitch = image->GetPitch();
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        int16_t* cells = perPixel ? GetCellRow(cy) : nullptr;
-        const uint32_t write = (cy & 1) ? depthWrite_ : 0;
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            const size_t at = static_cast<size_t>(y) * imagePitch + x;
-            SmallDepthAddSpan(cx, pixels_ + PixelIndex(cy, cx), image->GetPixels() + at, n, cells,
-                              perPixel ? image->GetDepthPlane() + at : nullptr, write, depthOffset_);
-        });
-    }
+void SmallDepthCanvas::DrawAdditive(const Image* image, const Rect* source, const Point* destination) {
+    DrawAdd(image, source, destination, Cells());
 }
 
-void SmallDepthCanvas::DrawShadow(const Image* image, const Rect* s, const Point* d) {
-    for (int32_t y = s->top; y < s->bottom; ++y) {
-        const int32_t cy = d->y + y - s->top;
-        const int16_t* cells = GetCellRow(cy);
-        WalkRow(*image, y, s->left, s->right, [&](int32_t x, int32_t n, uint8_t level) {
-            if (level == 0) return;
-            const int32_t cx = d->x + (x - s->left);
-            SmallDepthShadowSpan(cx, pixels_ + PixelIndex(cy, cx), n, level, cells, depth_);
-        });
-    }
+void SmallDepthCanvas::DrawShadow(const Image* image, const Rect* source, const Point* destination) {
+    DrawShade(image, source, destination, Cells());
 }

@@ -5,6 +5,10 @@
 
 #include "graphics/Canvas.h"
 
+namespace walk {
+struct CellDepth;
+}  // namespace walk
+
 class SmallDepthCanvas : public Canvas {
 public:
     SmallDepthCanvas(int32_t width, int32_t height) : Canvas(width, height) {}
@@ -25,7 +29,7 @@ public:
     int16_t* GetCellRow(int32_t y) const { return depthBuffer_.Data() + static_cast<size_t>(y / 2) * halfPitch_; }
 
 private:
-    void DrawBlendCells(const Image* image, const Rect* source, const Point* destination, bool translucent);
+    walk::CellDepth Cells() const;
 
     // Canvas::Create clears the depth through the virtual ClearDepth before these are set: with
     // zero cells that clear touches nothing.

@@ -1,6 +1,10 @@
 #include "graphics/SmallDepthSpans.h"
 
 #include "graphics/SpanPixel.h"
+
+// SSE2 is part of every x86-64 processor; elsewhere (or built with MORVAI_PLAIN_SPANS) the
+// one-pixel reference forms serve.
+#if defined(__SSE2__) && !defined(MORVAI_PLAIN_SPANS)
 #include "graphics/SpanVector.h"
 
 namespace {
@@ -156,3 +160,20 @@ void SmallDepthShadowSpan(int32_t column, uint16_t* dst, int32_t n, uint8_t leve
         for (; i < n; ++i) one(i, false);
     });
 }
+
+#else
+
+void SmallDepthBlendSpan(int32_t column, const SpanParams* params) { reference::SmallDepthBlendSpan(column, params); }
+void SmallDepthBlendSpanConstDepth(int32_t column, const SpanParams* params) {
+    reference::SmallDepthBlendSpanConstDepth(column, params);
+}
+void SmallDepthAddSpan(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int16_t* depthRow,
+                       const int16_t* srcDepth, uint32_t depthWrite, int16_t depthOffset) {
+    reference::SmallDepthAddSpan(column, dst, src, n, depthRow, srcDepth, depthWrite, depthOffset);
+}
+void SmallDepthShadowSpan(int32_t column, uint16_t* dst, int32_t n, uint8_t level, const int16_t* depthRow,
+                          int16_t depth) {
+    reference::SmallDepthShadowSpan(column, dst, n, level, depthRow, depth);
+}
+
+#endif

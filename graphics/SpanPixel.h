@@ -44,6 +44,15 @@ inline GroupSplit SplitGroups(const uint16_t* dst, int32_t n) {
     return {head, head + (n - head) / 4 * 4};
 }
 
+// The coverage bytes of one run of n pixels at effective level a (1..31, see EffectiveLevel)
+// whose first pixel lands on dst, as FillSpan would treat them: the level, and the group flag on
+// the pixels FillSpan blends four at a time.
+inline void CoverageOfRun(uint8_t* coverage, const uint16_t* dst, int32_t n, uint32_t a) {
+    const GroupSplit g = a == 31 ? GroupSplit{n, n} : SplitGroups(dst, n);
+    for (int32_t i = 0; i < n; ++i)
+        coverage[i] = static_cast<uint8_t>(i >= g.head && i < g.groupEnd ? a | 0x80 : a);
+}
+
 template <bool k565>
 inline uint16_t BlendExact(uint32_t s, uint32_t d, uint32_t a) {
     using C = Channels<k565>;

@@ -78,6 +78,9 @@ struct BlendFactors {
     __m128i a, na, a11, na11;
     explicit BlendFactors(uint32_t level)
         : a(Splat(level)), na(Splat(31 - level)), a11(Splat(level << 11)), na11(Splat((31 - level) << 11)) {}
+    // A level of its own in every lane.
+    explicit BlendFactors(__m128i level)
+        : a(level), na(_mm_sub_epi16(Splat(31), level)), a11(_mm_slli_epi16(a, 11)), na11(_mm_slli_epi16(na, 11)) {}
 };
 
 template <bool k565>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "platform/Window.h"
 
@@ -39,6 +40,9 @@ SDL_Window* WindowOf(MainWindow& window) { return static_cast<SDL_Window*>(windo
 int WatchResets(void* presenter, SDL_Event* event) {
     if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
         static_cast<Presenter*>(presenter)->MarkLost();
+    if (event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_EXPOSED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        static_cast<Presenter*>(presenter)->MarkExposed();
     return 1;
 }
 
@@ -222,6 +226,9 @@ bool Presenter::MakeTexture() {
 int32_t Presenter::Restore() {
     if (!MakeTexture()) return DisplayResult::Failed;
     lost_.store(false, std::memory_order_relaxed);
+    // A reset leaves the back buffers undefined.
+    MarkExposed();
+    outputWidth_ = -1;
     return DisplayResult::Ok;
 }
 
@@ -230,28 +237,81 @@ int32_t Presenter::Clear() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    // The window shows black now, whatever frame was recorded.
+    shownWidth_ = -1;
     return DisplayResult::Ok;
+}
+
+bool Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
+    const uint64_t blackPaints = WindowBlackPaints();
+    bool changed = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
+                   width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
+    if (changed) {
+        shown_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        shownWidth_ = width;
+        shownHeight_ = height;
+        shownLayout_ = layout;
+        blackPaints_ = blackPaints;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 2;
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        uint16_t* kept = shown_.data() + static_cast<size_t>(y) * width;
+        if (!changed && std::memcmp(row, kept, rowBytes) == 0) continue;
+        changed = true;
+        std::memcpy(kept, row, rowBytes);
+    }
+    return changed;
+}
+
+bool Presenter::NeedsClear() {
+    auto* renderer = static_cast<SDL_Renderer*>(renderer_);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    const int place[4] = {viewport.x, viewport.y, viewport.w, viewport.h};
+    if (w != outputWidth_ || h != outputHeight_ || !std::equal(place, place + 4, viewport_)) {
+        outputWidth_ = w;
+        outputHeight_ = h;
+        std::copy(place, place + 4, viewport_);
+        clearsLeft_ = 3;
+    }
+    if (clearsLeft_ == 0) return false;
+    --clearsLeft_;
+    return true;
 }
 
 int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
     if (IsLost() || !texture_) return DisplayResult::Lost;
     auto* renderer = static_cast<SDL_Renderer*>(renderer_);
     auto* texture = static_cast<SDL_Texture*>(texture_);
-    void* memory = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &memory, &texturePitch) != 0) return DisplayResult::Failed;
-    const auto started = std::chrono::steady_clock::now();
     const int w = std::clamp(width, 0, width_);
     const int h = std::clamp(height, 0, height_);
+    // Comparing a frame costs far less than uploading and showing it again.
+    if (!RecordFrame(pixels, pitch, w, h, layout)) return DisplayResult::Ok;
+    void* memory = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &memory, &texturePitch) != 0) {
+        shownWidth_ = -1;
+        return DisplayResult::Failed;
+    }
+    const auto started = std::chrono::steady_clock::now();
     WidenFrame(pixels, pitch, static_cast<uint32_t*>(memory), texturePitch / 4, w, h, layout);
     widenNanoseconds_ += static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
             .count());
     SDL_UnlockTexture(texture);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // The frame covers its viewport; only the bars beside it need black, and only until every
+    // back buffer has them.
+    if (NeedsClear()) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    ++uploads_;
     return DisplayResult::Ok;
 }
 

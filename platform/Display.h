@@ -106,12 +106,19 @@ public:
     int32_t Restore();
     // What a renderer reset does; tests reach the restore path through it.
     void MarkLost() { lost_.store(true, std::memory_order_relaxed); }
+    // The window's contents were damaged (an expose): the next frame is shown even when it equals
+    // the last one.
+    void MarkExposed() { exposed_.store(true, std::memory_order_relaxed); }
 
     // Shows black.
     int32_t Clear();
     // Copies width x height pixels (pitch in pixels) to the back buffer and shows it. Lost while
-    // the texture is lost; the frame is then not shown.
+    // the texture is lost; the frame is then not shown. A frame equal to the last one shown is
+    // not uploaded again (the window still shows it), unless the window was exposed or the
+    // renderer restored since.
     int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    // Frames uploaded and shown so far (skipped equal frames not counted).
+    uint64_t GetUploadCount() const { return uploads_; }
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
@@ -121,6 +128,10 @@ public:
 private:
     Presenter() = default;
     bool MakeTexture();
+    // Records the frame as the one shown; false when it equals the one recorded last.
+    bool RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    // True when the back buffer's bars around the frame must be painted black this time.
+    bool NeedsClear();
 
     void* renderer_ = nullptr;
     void* texture_ = nullptr;
@@ -128,7 +139,22 @@ private:
     int height_ = 0;
     bool watching_ = false;
     std::atomic<bool> lost_{false};
+    std::atomic<bool> exposed_{false};
     uint64_t widenNanoseconds_ = 0;
+    uint64_t uploads_ = 0;
+    // The last frame shown, as handed over.
+    std::vector<uint16_t> shown_;
+    int shownWidth_ = -1;
+    int shownHeight_ = 0;
+    FrameLayout shownLayout_ = FrameLayout::Rgb565;
+    // The output and the frame's place in it when the bars were last painted.
+    int outputWidth_ = -1;
+    int outputHeight_ = -1;
+    int viewport_[4] = {};
+    // Presents still to clear: every buffer of the swap chain gets its bars painted once.
+    int clearsLeft_ = 0;
+    // WindowBlackPaints when the last frame was shown.
+    uint64_t blackPaints_ = 0;
 };
 
 }  // namespace platform

@@ -23,9 +23,12 @@ namespace platform {
 
 namespace {
 
+// How long a quit set by a signal handler may go unseen by a waiting main loop.
+constexpr uint32_t kQuitSliceMs = 20;
 WindowProcedure g_procedure = nullptr;
 bool g_registered = false;
 MainWindow* g_mainWindow = nullptr;
+std::atomic<uint64_t> g_blackPaints{0};
 // The SDL event type that carries posted records; registered once, read from any thread.
 std::atomic<uint32_t> g_postedType{0};
 // Messages already translated and waiting for the main loop (main thread only).
@@ -264,6 +267,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::PresentBlack() {
+    g_blackPaints.fetch_add(1, std::memory_order_relaxed);
     auto* renderer = static_cast<SDL_Renderer*>(renderer_);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -301,6 +305,8 @@ void MainWindow::SetCursorPosition(int x, int y) {
 
 MainWindow* GetMainWindow() { return g_mainWindow; }
 
+uint64_t WindowBlackPaints() { return g_blackPaints.load(std::memory_order_relaxed); }
+
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
     const uint32_t start = TickCount();
     for (;;) {
@@ -310,8 +316,9 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
         if (!g_queue.empty()) return WaitResult::Message;
         const uint32_t waited = TickCount() - start;
         if (waited >= timeoutMs) return WaitResult::Timeout;
-        // A quit requested by a signal handler cannot wake SDL, so the wait runs in short slices.
-        const uint32_t slice = std::min<uint32_t>(timeoutMs - waited, 5);
+        // A quit requested by a signal handler cannot wake SDL, so the wait runs in slices short
+        // enough for the quit to be seen promptly, and no shorter: every slice wakes the process.
+        const uint32_t slice = std::min<uint32_t>(timeoutMs - waited, kQuitSliceMs);
         SDL_Event event;
         if (SDL_WasInit(SDL_INIT_EVENTS)) {
             if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) Translate(event);

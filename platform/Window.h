@@ -150,6 +150,9 @@ private:
 
 // The one main window of the process, or null.
 MainWindow* GetMainWindow();
+// Times a main window was painted black by itself (made or shown); the presenter shows its frame
+// again after one.
+uint64_t WindowBlackPaints();
 
 enum class WaitResult { Quit, Message, Timeout };
 // Waits up to timeoutMs for a message or for the quit event. The quit event is a flag that may

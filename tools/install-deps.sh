@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   zlib1g-dev libxerces-c-dev libsdl2-dev libsdl2-mixer-dev libjpeg-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libdw-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang-14 libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   xvfb xdotool x11-apps imagemagick

@@ -5,6 +5,8 @@
 #   tools/test.sh --tsan      the ThreadSanitizer build of the thread-heavy tests (build-tsan/):
 #                             worker threads and queues, change notification, the image store
 #                             and its loader, the memory manager, and the socket
+#   tools/test.sh --plain     the drawing spans without their x86 vector paths, as on other
+#                             processors (build-plain/): only the test programs that draw
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +31,14 @@ case "${1:-}" in
     targets=(--target tests_app tests_graphics tests_platform)
     [[ -d tests/net ]] && targets+=(tests_net)
     filter=(-R 'Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket')
+    ;;
+  --plain)
+    # The plain spans change nothing but the drawing routines: the programs that draw suffice.
+    build=build-plain
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_PLAIN_SPANS=ON -DMORVAI_BENCH=OFF)
+    targets=(--target tests_graphics tests_ui test_world)
+    for driver in tests/drivers/*.cpp; do targets+=("$(basename "$driver" .cpp)"); done
+    filter=(-L '^(graphics|ui)$')
     ;;
 esac
 

@@ -68,6 +68,13 @@ void PaneMan::SetClock(std::function<uint32_t()> clock) {
 
 // ---- Frame tick -------------------------------------------------------------------------
 
+uint32_t PaneMan::UntilDue() const {
+    const uint32_t now = Now();
+    int32_t until = static_cast<int32_t>(nextFrame_ - now);
+    if (timers_.GetCount() != 0) until = std::min(until, static_cast<int32_t>(timers_.GetNextDue() - now));
+    return until > 0 ? static_cast<uint32_t>(until) : 0;
+}
+
 void PaneMan::Tick() {
     const uint32_t now = Now();
     timers_.Fire(now);

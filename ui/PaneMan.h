@@ -39,6 +39,7 @@ public:
     // Timers, then (when a frame is due) the deferred deletes, the housekeeping of every 61st
     // frame and the drawing of the layers.
     void Tick() override;
+    uint32_t UntilDue() const override;
     // Draws the six layers and presents them now (feedback inside a handler).
     void RedrawAll();
     // Draws the six layers, bottom first, into the current canvas.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "graphics/AlignedBuffer.h"
 #include "graphics/CanvasSpans.h"
 #include "graphics/PixelMode.h"
-#include "tests/support/TestSeed.h"
+#include "graphics/SpanPixel.h"
+#include "graphics/WideSpans.h"
+#include "tests/support/FreshSeed.h"
 
 namespace {
 
@@ -21,12 +24,14 @@ struct Spans {
     decltype(&BrightenSpan) brighten;
     decltype(&ShadowSpan) shadow;
     decltype(&GridModulateSpan) grid;
+    decltype(&CoverageFillSpan) cover;
 };
 const Spans kFast{"fast", BlendSpan, BlendSpanConstDepth, FillSpan, AddSpan,
-                  MultiplySpan, BrightenSpan, ShadowSpan, GridModulateSpan};
+                  MultiplySpan, BrightenSpan, ShadowSpan, GridModulateSpan, CoverageFillSpan};
 const Spans kReference{"reference", reference::BlendSpan, reference::BlendSpanConstDepth,
                        reference::FillSpan, reference::AddSpan, reference::MultiplySpan,
-                       reference::BrightenSpan, reference::ShadowSpan, reference::GridModulateSpan};
+                       reference::BrightenSpan, reference::ShadowSpan, reference::GridModulateSpan,
+                       reference::CoverageFillSpan};
 
 // A row whose first pixel sits `offsetBytes` past an 8-byte boundary.
 class Row {
@@ -250,14 +255,16 @@ INSTANTIATE_TEST_SUITE_P(Both, SpanTable, ::testing::Values(&kFast, &kReference)
 // The fast routines against the one-pixel reference on random spans, every routine, both modes,
 // both translucency settings, lengths across several groups and every start offset.
 TEST(SpanRandomTest, FastMatchesReference) {
-    std::mt19937 rng(testsupport::TestSeed());
+    FRESH_RNG(rng);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int iteration = 0; iteration < 20000; ++iteration) {
         const uint32_t pixelMode = pick(0, 2);
         PixelModeScope mode(pixelMode, pick(0, 5) != 0);
-        const int n = pick(1, 45);
+        const int n = pick(0, 3) == 0 ? pick(46, 150) : pick(1, 45);
+        // The 16-pixel forms, where the processor has them, and the 8-pixel ones.
+        const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
         const int offset = pick(0, 3) * 2;
-        const int routine = pick(0, 7);
+        const int routine = pick(0, 8);
         const uint8_t level = static_cast<uint8_t>(pick(0, 3) == 0 ? 31 : pick(1, 31));
         Row src(n, offset, 0), a(n, offset, 0), b(n, offset, 0);
         std::vector<int16_t> image(n), depthA(n), depthB;
@@ -277,6 +284,15 @@ TEST(SpanRandomTest, FastMatchesReference) {
         const Color colour{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 255};
         const uint8_t cell[4] = {0, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
         const int16_t shadowDepth = static_cast<int16_t>(pick(-3, 3));
+        // A glyph row: runs of one to four pixels at random levels, flagged by their own offsets.
+        std::vector<uint8_t> coverage(n);
+        for (int i = 0; i < n;) {
+            const int run = std::min(pick(1, 4), n - i);
+            const uint8_t runLevel = static_cast<uint8_t>(pick(0, 2) == 0 ? pick(0, 1) * 31 : pick(1, 30));
+            if (runLevel == 0) std::fill_n(coverage.begin() + i, run, uint8_t{0});
+            else span::CoverageOfRun(coverage.data() + i, a.data() + i, run, span::EffectiveLevel(runLevel));
+            i += run;
+        }
         for (const Spans* s : {&kFast, &kReference}) {
             const bool fast = s == &kFast;
             uint16_t* dst = fast ? a.data() : b.data();
@@ -293,10 +309,12 @@ TEST(SpanRandomTest, FastMatchesReference) {
                 case 5: s->brighten(dst, n, level, &colour, withMask ? mask : nullptr); break;
                 case 6: s->shadow(dst, n, level, withDepth ? depth : nullptr, shadowDepth); break;
                 case 7: s->grid(dst, cell, n); break;
+                case 8: s->cover(dst, src[0], coverage.data(), n); break;
             }
         }
+        const bool wide = span::wide::UseWideSpans(wasWide);
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(a[i], b[i]) << "routine " << routine << " mode " << pixelMode << " n " << n << " offset " << offset << " pixel " << i;
+            ASSERT_EQ(a[i], b[i]) << (wide ? "wide " : "") << "routine " << routine << " mode " << pixelMode << " n " << n << " offset " << offset << " pixel " << i;
             ASSERT_EQ(depthA[i], depthB[i]) << "routine " << routine << " pixel " << i;
             ASSERT_EQ(maskA[i], maskB[i]) << "routine " << routine << " pixel " << i;
         }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -203,6 +204,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{platform::ReportedFormat::Rgb565, PixelMode::Rgb565, 0xF81F, true},
                       FormatCase{platform::ReportedFormat::Rgb555, PixelMode::Rgb555, 0x7C1F, true},
                       FormatCase{platform::ReportedFormat::Unknown, PixelMode::Rgb555, 0x7C1F, false}));
+
+TEST(ScreenFrames, AnUnchangedFrameIsNotUploadedUntilTheWindowNeedsItAgain) {
+    DisplayRig rig;
+    Screen& screen = rig.GetScreen();
+    rig.Unscale();
+    const platform::Presenter& presenter = *screen.GetPresenter();
+    auto expose = [&] {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&event);
+    };
+    auto setLastPixel = [&](uint16_t value) {
+        screen.Lock()[static_cast<size_t>(599) * screen.GetStride() + 799] = value;
+        screen.Unlock();
+    };
+    FillRandom(screen, 3);
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        uint64_t uploads;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, 1},
+        {"same frame", [] {}, 1},
+        {"one pixel changed", [&] { setLastPixel(0x1234); }, 2},
+        {"same again", [] {}, 2},
+        {"exposed", expose, 3},
+        {"after the expose", [] {}, 3},
+        {"renderer reset", [&] { screen.GetPresenter()->MarkLost(); }, 4},
+        {"window painted black", [&] { rig.GetWindow().Show(); }, 5},
+        {"pixel back", [&] { setLastPixel(0x4321); }, 6},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        screen.Present();
+        EXPECT_EQ(presenter.GetUploadCount(), step.uploads) << step.what;
+        ExpectWindowShowsTheCanvas(rig);
+    }
+}
 
 TEST(ScreenFrames, ScaledToTheDesktopTheFrameFillsItWithItsAspectKept) {
     DisplayRig rig;

@@ -9,7 +9,7 @@
 #include "graphics/SmallDepthSpans.h"
 #include "graphics/Surface.h"
 #include "tests/graphics/CanvasFixture.h"
-#include "tests/support/TestSeed.h"
+#include "tests/support/FreshSeed.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ TEST_F(SmallDepthCanvasTest, ModesThatTouchDepth) {
 
 // The fast half-resolution spans against the one-pixel reference on random pieces.
 TEST(SmallDepthSpanRandomTest, FastMatchesReference) {
-    std::mt19937 rng(testsupport::TestSeed());
+    FRESH_RNG(rng);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int iteration = 0; iteration < 20000; ++iteration) {
         const uint32_t pixelMode = pick(1, 2);

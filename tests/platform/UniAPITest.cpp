@@ -49,7 +49,11 @@ TEST_F(CodePage, UnmappableAndInvalid) {
     EXPECT_EQ(UniAPI::ToCodePage(u"a\uAC00b", 437), "a?b");
     EXPECT_EQ(UniAPI::ToCodePage(u"\U0001F600x", 949), "?x");
     EXPECT_EQ(UniAPI::ToCodePage(std::u16string(1, char16_t(0xDC00)) + u"x", 949), "?x");
-    EXPECT_EQ(UniAPI::ToCodePage(u"x" + std::u16string(1, char16_t(0xD800)), 949), "x?");
+    // Built by appending: GCC 12 at -O3 takes a concatenation with a literal first for an
+    // overlapping copy.
+    std::u16string cutPair(u"x");
+    cutPair += char16_t(0xD800);
+    EXPECT_EQ(UniAPI::ToCodePage(cutPair, 949), "x?");
     // Invalid bytes and a lead byte cut off at the end become U+FFFD.
     EXPECT_EQ(UniAPI::FromCodePage("\x80" "a", 949), u"\uFFFDa");
     EXPECT_EQ(UniAPI::FromCodePage("a\xB0", 949), u"a\uFFFD");

@@ -87,6 +87,29 @@ TEST_F(FrameTick, EverySixtyFirstFrameCompactsTheLayersAlsoWhileQuitting) {
     EXPECT_EQ(layer.GetNodeCount(), 2);
 }
 
+// The main loop sleeps until the tick has work: the next frame, or an earlier timer.
+TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
+    struct Quiet : TimerReceiver {
+        void OnTimer(uint32_t, uint32_t, uint32_t) override {}
+    } receiver;
+    EXPECT_EQ(panes_.UntilDue(), 0u);  // the first frame is due at once
+    now_ = 100;
+    panes_.Tick();  // late: the next frame is due at once as well
+    EXPECT_EQ(panes_.UntilDue(), 0u);
+    panes_.Tick();
+    EXPECT_EQ(panes_.UntilDue(), 16u);
+    now_ = 110;
+    EXPECT_EQ(panes_.UntilDue(), 6u);
+    panes_.SetTimer(&receiver, 1, 3, 0, 0);
+    EXPECT_EQ(panes_.UntilDue(), 3u);
+    panes_.SetTimer(&receiver, 2, 50, 0, 0);
+    EXPECT_EQ(panes_.UntilDue(), 3u);
+    now_ = 120;  // past both the timer and the frame
+    EXPECT_EQ(panes_.UntilDue(), 0u);
+    panes_.Tick();
+    EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one due at 116
+}
+
 TEST_F(FrameTick, AnUnhandledCloseRequestQuits) {
     Event other(EventKind::KeyDown);
     panes_.HandleEvent(&other);
