@@ -20,6 +20,14 @@ std::u16string ReadWide(Decoder& in, int32_t limit, bool wide16) {
     return std::u16string(text.data(), count);
 }
 
+// The fields a record has both in the file and in the server's list.
+void PutHead(Encoder& out, const ServerEntry& e) {
+    out.PutU8(e.id);
+    out.PutU32(e.info.address);
+    out.PutU16(e.info.port);
+    out.PutU8(e.info.attribute);
+}
+
 uint32_t Crc(const void* data, size_t n) {
     if (n == 0) return 0;
     return static_cast<uint32_t>(crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(n)));
@@ -66,10 +74,7 @@ bool MultiServerInfo::Save() const {
     if (entries_.size() > 255) out.Fail();
     out.PutU8(static_cast<uint8_t>(entries_.size()));
     for (const ServerEntry& e : entries_) {
-        out.PutU8(e.id);
-        out.PutU32(e.info.address);
-        out.PutU16(e.info.port);
-        out.PutU8(e.info.attribute);
+        PutHead(out, e);
         out.PutWString8(e.info.name.c_str(), static_cast<int32_t>(e.info.name.size()));
         out.PutWString8(e.info.firstText.c_str(), static_cast<int32_t>(e.info.firstText.size()));
         out.PutWString8(e.info.secondText.c_str(), static_cast<int32_t>(e.info.secondText.size()));
@@ -86,10 +91,7 @@ uint32_t MultiServerInfo::ListCrc() const {
     out.Attach(buffer.data(), static_cast<int32_t>(buffer.size()));
     out.PutU8(static_cast<uint8_t>(entries_.size()));
     for (const ServerEntry& e : entries_) {
-        out.PutU8(e.id);
-        out.PutU32(e.info.address);
-        out.PutU16(e.info.port);
-        out.PutU8(e.info.attribute);
+        PutHead(out, e);
         out.PutString8(e.info.name.c_str());
         out.PutString8(e.info.firstText.c_str());
         out.PutString8(e.info.secondText.c_str());

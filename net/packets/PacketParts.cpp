@@ -107,4 +107,45 @@ void UseArgument::Describe(DescribeLine& line) const {
     }
 }
 
+void Path::Write(Encoder& out) const {
+    if (directions.size() > kMaxSteps) {
+        out.Fail();
+        return;
+    }
+    out.PutU16(startX);
+    out.PutU16(startY);
+    out.PutU8(startValue);
+    out.PutU8(static_cast<uint8_t>(directions.size()));
+    for (uint8_t d : directions) out.PutU8(d);
+    out.PutU16(endX);
+    out.PutU16(endY);
+    out.PutU8(endValue);
+}
+
+void Path::Read(Decoder& in) {
+    startX = in.GetU16();
+    startY = in.GetU16();
+    startValue = in.GetU8();
+    const uint8_t n = in.GetU8();
+    if (n > kMaxSteps) {
+        in.Fail();
+        return;
+    }
+    for (uint8_t i = 0; i < n && in.IsOk(); ++i) directions.push_back(in.GetU8());
+    endX = in.GetU16();
+    endY = in.GetU16();
+    endValue = in.GetU8();
+}
+
+void Path::Describe(DescribeLine& line) const {
+    line.Number(startX);
+    line.Number(startY);
+    line.Number(startValue);
+    line.Number(static_cast<uint32_t>(directions.size()));
+    for (uint8_t d : directions) line.Number(d);
+    line.Number(endX);
+    line.Number(endY);
+    line.Number(endValue);
+}
+
 }  // namespace packetparts

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/DescribeLine.h"
 #include "net/coder/Decoder.h"
@@ -73,6 +74,24 @@ struct UseArgument {
     uint8_t bytes[2] = {};
 
     void Write(Encoder& out) const;
+    void Describe(DescribeLine& line) const;
+};
+
+// A walk along a path: a first position and value, at most kMaxSteps directions, a second
+// position and value. More directions fail the pass.
+struct Path {
+    static constexpr size_t kMaxSteps = 11;
+
+    uint16_t startX = 0;
+    uint16_t startY = 0;
+    uint8_t startValue = 0;
+    std::vector<uint8_t> directions;
+    uint16_t endX = 0;
+    uint16_t endY = 0;
+    uint8_t endValue = 0;
+
+    void Write(Encoder& out) const;
+    void Read(Decoder& in);
     void Describe(DescribeLine& line) const;
 };
 

@@ -119,8 +119,9 @@ std::vector<std::unique_ptr<CPacket>> CatalogClientSamples() {
     Add<CPortraitPacket>(out)->bytes = {0, 1, 0xFF};
     for (size_t n : {2, 11, 0}) {
         auto* p = Add<CMovePathPacket>(out);
-        p->startX = 10, p->startY = 11, p->startValue = 1, p->endX = 12, p->endY = 13, p->endValue = 2;
-        for (size_t i = 0; i < n; ++i) p->directions.push_back(static_cast<uint8_t>(i % 8));
+        p->path.startX = 10, p->path.startY = 11, p->path.startValue = 1, p->path.endX = 12, p->path.endY = 13;
+        p->path.endValue = 2;
+        for (size_t i = 0; i < n; ++i) p->path.directions.push_back(static_cast<uint8_t>(i % 8));
     }
     Add<CCastSpellPacket>(out)->value = 1;
     for (uint8_t kind = 0; kind <= 10; ++kind) {

@@ -156,9 +156,9 @@ TEST_F(Catalog, ClientMessagesEncodeToTheirExactBytes) {
 
 TEST_F(Catalog, ClientMessagesThatCannotBeWrittenAreNotSent) {
     CMovePathPacket path;
-    path.directions.assign(11, 1);
+    path.path.directions.assign(11, 1);
     EXPECT_EQ(Encoded(path).size(), 1u + 5 + 1 + 11 + 5);
-    path.directions.push_back(1);
+    path.path.directions.push_back(1);
     EXPECT_TRUE(Encoded(path).empty());
 
     CScriptPacket script;
@@ -215,8 +215,8 @@ TEST_F(Catalog, MapMessagesReadFillerSwitchesAndPaths) {
     const Bytes path = Bytes{100, 0, 0, 0, 1, 0, 2, 0, 3, 9, 11} + Bytes(11, 4) + Bytes{0, 5, 0, 6, 7};
     const auto walk = Decoded<SMovePathPacket>(path);
     ASSERT_NE(walk, nullptr);
-    EXPECT_EQ(walk->directions.size(), 11u);
-    EXPECT_EQ(walk->endValue, 7);
+    EXPECT_EQ(walk->path.directions.size(), 11u);
+    EXPECT_EQ(walk->path.endValue, 7);
     EXPECT_FALSE(Decodes(Bytes{100, 0, 0, 0, 1, 0, 2, 0, 3, 9, 12} + Bytes(12, 4) + Bytes{0, 5, 0, 6, 7}));
 }
 
