@@ -21,7 +21,7 @@ std::u16string ReadWide(Decoder& in, int32_t limit, bool wide16) {
 }
 
 // The fields a record has both in the file and in the server's list.
-void PutHead(Encoder& out, const ServerEntry& e) {
+void PutHead(Encoder& out, const MultiServerInfo::ServerEntry& e) {
     out.PutU8(e.id);
     out.PutU32(e.info.address);
     out.PutU16(e.info.port);

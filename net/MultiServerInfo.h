@@ -24,13 +24,14 @@ struct ServerInfo {
     std::u16string secondText;
 };
 
-struct ServerEntry {
-    uint8_t id = 0;
-    ServerInfo info;
-};
-
 class MultiServerInfo {
 public:
+    // Nested: the configuration's login-server list has a ServerEntry of its own.
+    struct ServerEntry {
+        uint8_t id = 0;
+        ServerInfo info;
+    };
+
     static constexpr uint32_t kMaxFile = 1048576;
     static constexpr size_t kMaxTerms = 65535;
 

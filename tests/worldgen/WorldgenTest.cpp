@@ -20,7 +20,9 @@
 #include "graphics/YPFImages.h"
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
+#include "net/MultiServerInfo.h"
 #include "tests/support/TempDir.h"
+#include "tools/worldgen/lib/GameServers.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +108,18 @@ TEST_F(GeneratedWorld, OutputIsDeterministic) {
         const fs::path relative = fs::relative(entry.path(), world_);
         EXPECT_EQ(Contents(entry.path()), Contents(again / relative)) << relative;
     }
-    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 1);
+    // Every archive, the default skin and the game-server list "Server.dat".
+    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 2);
+}
+
+TEST_F(GeneratedWorld, TheServerListIsTheTestServersForItsPort) {
+    MultiServerInfo list(platform::FromUtf8(world_.string()));
+    ASSERT_TRUE(list.Load());
+    const worldgen::GameServerSet servers = worldgen::TestGameServers(7000);
+    ASSERT_EQ(list.GetCount(), servers.servers.size());
+    EXPECT_EQ(list.Find(0)->port, 7000);
+    EXPECT_EQ(list.Find(1)->name, servers.servers[1].name);
+    EXPECT_EQ(list.Find(1)->terms, servers.terms);
 }
 
 TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {
