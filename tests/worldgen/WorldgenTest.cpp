@@ -21,8 +21,10 @@
 #include "graphics/YPFImages.h"
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
+#include "net/MultiServerInfo.h"
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/GameServers.h"
 
 namespace fs = std::filesystem;
 
@@ -108,8 +110,18 @@ TEST_F(GeneratedWorld, OutputIsDeterministic) {
         const fs::path relative = fs::relative(entry.path(), world_);
         EXPECT_EQ(Contents(entry.path()), Contents(again / relative)) << relative;
     }
-    // Beside the archives: the default skin and the logo picture.
-    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 2);
+    // Beside the archives: the default skin, the logo picture and the game-server list.
+    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 3);
+}
+
+TEST_F(GeneratedWorld, TheServerListIsTheTestServersForItsPort) {
+    MultiServerInfo list(platform::FromUtf8(world_.string()));
+    ASSERT_TRUE(list.Load());
+    const worldgen::GameServerSet servers = worldgen::TestGameServers(7000);
+    ASSERT_EQ(list.GetCount(), servers.servers.size());
+    EXPECT_EQ(list.Find(0)->port, 7000);
+    EXPECT_EQ(list.Find(1)->name, servers.servers[1].name);
+    EXPECT_EQ(list.Find(1)->terms, servers.terms);
 }
 
 TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {

@@ -1,6 +1,6 @@
 // worldgen OUTDIR [--port N]: writes a complete client folder (every archive of the slot table,
-// the default skin, the string table, the login-server list and the archive size list). The
-// same command always writes the same bytes.
+// the default skin, the string table, the login-server list, the game-server list "Server.dat"
+// and the archive size list). The same command always writes the same bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,8 +14,10 @@
 #include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/MediaContent.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
+#include "tools/worldgen/lib/ServerListFile.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
 
@@ -118,6 +120,8 @@ void Generate(const fs::path& out, uint16_t port) {
     empty.WriteTo(out / "Skins" / "Default.skn");
     worldgen::WriteMediaFiles(out);
     WriteBasic(out, worldgen::SizeListOf(out, listed));
+    // The test server's list for this port, so an unchanged world needs no list download.
+    worldgen::WriteServerListFile(out / "Server.dat", worldgen::TestGameServers(port));
 }
 
 }  // namespace
