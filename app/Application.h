@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/MSGHandler.h"
@@ -86,6 +87,25 @@ public:
     bool IsPatching() const { return patching_; }
 
 protected:
+    // The services of the layers above app, made and deleted by the composition root at fixed
+    // points of Init and Shutdown. The base application has none of them.
+    // Before the main window: the display device.
+    virtual void CreateDisplayDevice() {}
+    // After the input manager: screen, images, fonts, panes, skins and the packet factory (and
+    // the socket factory the event manager uses).
+    virtual void CreateFrameServices(WindowSize) {}
+    // After the event manager: sound.
+    virtual void CreateSoundServices() {}
+    // First in Shutdown: the dialogs, holders and skins.
+    virtual void DeleteDialogServices() {}
+    // After the event manager: the packet factory and sound.
+    virtual void DeleteMessageServices() {}
+    // After the configuration is saved: everything CreateFrameServices and CreateDisplayDevice
+    // made, in reverse order.
+    virtual void DeleteFrameServices() {}
+
+    static bool CommandLineHas(std::u16string_view word);
+
     void* instance_;
     std::u16string company_;
     std::u16string product_;

@@ -47,6 +47,8 @@ PaneMan::PaneMan() {
 }
 
 PaneMan::~PaneMan() {
+    // The visible tooltip belongs to no one else; nothing of it is on the stack now.
+    delete ToolTip::Current();
     KillTimer(this, -1, false, 0, false, 0);
     // Panes outlive the manager only at shutdown or in tests; they must not reach it any more.
     for (auto& layer : layers_) {
@@ -300,8 +302,9 @@ void PaneMan::Drop(Event* event) {
         Convert(drop, EventKind::DragDrop, dragged, *event, at);
         accepted = DeliverEvent(&drop, target) ? 1 : 0;
     }
-    // The drop target's handler may have ended the drag.
-    if (dragged && dragged == dragPane_) {
+    // The dragged pane lives until the next flush even when the drop target's handler ended
+    // the drag, so its observers always hear the outcome.
+    if (dragged) {
         if (auto* subject = dynamic_cast<SubjectObserver*>(dragged)) {
             Message message('DPdr');
             message.AddUInt8(u"Accepted", accepted);
@@ -329,7 +332,8 @@ void PaneMan::ToggleCapture() {
         return;
     }
     const Application* app = Application::Instance();
-    const std::u16string folder = std::u16string(app ? app->GetProgramDirectory() : u".") + u"\\Captures";
+    const std::u16string program = app ? app->GetProgramDirectory() : u"";
+    const std::u16string folder = program.empty() ? u"Captures" : program + u"\\Captures";
     platform::CreateDirectory(folder);
     for (int n = 0; n < 1000; ++n) {
         char16_t name[32];

@@ -41,6 +41,8 @@ public:
     void Tick() override;
     // Draws the six layers and presents them now (feedback inside a handler).
     void RedrawAll();
+    // Draws the six layers, bottom first, into the current canvas.
+    void DrawLayers();
 
     // One-shot timers, fired by the frame tick in due order: due = clock + delay.
     void SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b) {
@@ -130,7 +132,6 @@ private:
     }
 
     void Housekeeping();
-    void DrawLayers();
     void ToggleCapture();
     void RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
                         bool twoColors);

@@ -11,6 +11,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Xvfb.h"
 
 namespace {
 
@@ -57,21 +58,11 @@ bool HaveProgram(const char* name) {
 TEST(Typing, TextTypedIntoTheWindowArrivesAsCharacterEvents) {
     if (!HaveProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     testsupport::TempDir dir;
-    dir.MakeDir("runtime");
-    dir.MakeDir("config");
     testsupport::ChildProcess run(
         "/usr/bin/env",
         {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "/bin/sh", "-c", kScript, "sh", dir.Join("client.log"),
          testsupport::TestProgramFolder() + "/input_client"},
-        {{"XDG_RUNTIME_DIR", dir.Join("runtime")},
-         {"XDG_CONFIG_HOME", dir.Join("config")},
-         {"SDL_VIDEODRIVER", "x11"},
-         {"MORVAI_MESSAGEBOX", "stderr"},
-         {"LC_ALL", "C.UTF-8"},
-         // The desktop bus library SDL loads on a real display keeps memory to the end of the
-         // process, through stacks the sanitizer cannot walk; the client's own memory is checked
-         // by the headless tests.
-         {"ASAN_OPTIONS", std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0"}});
+        testsupport::XvfbEnvironment(dir));
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(run.Wait(30s), 0) << run.Output() << run.Errors();
 

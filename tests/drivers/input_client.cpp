@@ -5,8 +5,8 @@
 
 #include "app/Event.h"
 #include "app/PaneManLink.h"
-#include "app/root/ClientMain.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "client/VexalApp.h"
 
 namespace {
 

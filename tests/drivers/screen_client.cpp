@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/root/ClientMain.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
 #include "ui/Cursor.h"
 #include "ui/Pane.h"

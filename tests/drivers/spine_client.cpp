@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "app/Error.h"
-#include "app/root/ClientMain.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Application::Init and Application::Shutdown: the order in which the base services are made
-// and deleted. Steps of the Windows original that have no meaning here (floating-point
-// precision, working-set size, timer period, socket library start-up) are left out; the
-// program computes in float wherever it computes in floating point.
+// and deleted. The services of the layers above this one are made and deleted by the
+// composition root through the hooks, at fixed points of the same order. Steps that have no
+// meaning on this platform (floating-point precision, working-set size, timer period, socket
+// library start-up) are left out; the program computes in float wherever it computes in
+// floating point.
 #include "app/Application.h"
 
 #include "app/BlackHole.h"
@@ -14,17 +16,8 @@
 #include "app/LanguageMan.h"
 #include "app/MainWindowProc.h"
 #include "app/RegistryConfig.h"
+#include "app/ServiceSteps.h"
 #include "app/WorkerErrorRelay.h"
-#include "app/root/ServiceSteps.h"
-#include "graphics/DirectX.h"
-#include "graphics/FontImageLib.h"
-#include "graphics/ImageLib.h"
-#include "graphics/ImagePool.h"
-#include "graphics/Screen.h"
-#include "graphics/SoundManager.h"
-#include "app/SocketLink.h"
-#include "net/PacketFactory.h"
-#include "net/Socket.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/File.h"
@@ -32,18 +25,16 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
 
 namespace {
 
 constexpr size_t kMaxFolderLength = 259;
 
-bool CommandLineHas(std::u16string_view word) {
+}  // namespace
+
+bool Application::CommandLineHas(std::u16string_view word) {
     return platform::GetCommandLine().find(word) != std::u16string::npos;
 }
-
-}  // namespace
 
 void Application::Init(WindowSize size) {
     CreateService<ExceptionHandler>("ExceptionHandler");
@@ -82,7 +73,7 @@ void Application::Init(WindowSize size) {
     TraceStep("RegisterWindowClass");
     if (!platform::RegisterWindowClass(MainWindowProc)) throw new Win32Error();
     InstallWorkerErrorRelay();
-    CreateService<DirectX>("DirectX", CommandLineHas(u"SecondaryMonitor") ? 1u : 0u)->Init();
+    CreateDisplayDevice();
     fullScreen_ = true;
     if (CommandLineHas(u"HWAccel")) hardwareAccelerated_ = true;
     TraceStep("CreateMainWindow");
@@ -91,40 +82,24 @@ void Application::Init(WindowSize size) {
     if (!mainWindow_) throw new Win32Error();
 
     CreateService<InputMan>("InputMan");
-    CreateService<Screen>("Screen", size.width, size.height, fullScreen_);
-    CreateService<ImagePool>("ImagePool");
-    CreateService<ImageLib>("ImageLib");
-    CreateService<FontImageLib>("FontImageLib")->SetFace(Config::Instance()->GetFontIndex());
-    CreateService<PaneMan>("PaneMan");
-    CreateService<SkinMan>("SkinMan");
-    CreateService<PacketFactory>("PacketFactory")->RegisterAll();
-    // The event manager makes and starts the network layer's socket thread.
-    SocketLink::SetFactory(&Socket::Create);
+    CreateFrameServices(size);
+    // The event manager makes and starts the network layer's socket thread through the factory
+    // the frame services installed.
     CreateService<EventMan>("EventMan");
-    CreateService<SoundManager>("SoundManager");
+    CreateSoundServices();
 }
 
 void Application::Shutdown() {
-    if (SkinMan* skins = SkinMan::Instance()) {
-        skins->CloseAllDialogs();
-        skins->CloseAllHolders();
-    }
-    DeleteService<SkinMan>("SkinMan");
+    DeleteDialogServices();
     DeleteService<BlackHole>("BlackHole");
     DeleteService<EventMan>("EventMan");
-    DeleteService<PacketFactory>("PacketFactory");
-    DeleteService<SoundManager>("SoundManager");
+    DeleteMessageServices();
     if (Config* config = Config::Instance()) {
         TraceStep("SaveConfig");
         config->Save();
     }
     DeleteService<Config>("RegistryConfig");
-    DeleteService<PaneMan>("PaneMan");
-    DeleteService<FontImageLib>("FontImageLib");
-    DeleteService<ImageLib>("ImageLib");
-    DeleteService<ImagePool>("ImagePool");
-    DeleteService<Screen>("Screen");
-    DeleteService<DirectX>("DirectX");
+    DeleteFrameServices();
     DeleteService<InputMan>("InputMan");
     if (DATFilePool* archives = DATFilePool::Instance()) {
         TraceStep("CloseArchives");

@@ -15,9 +15,8 @@
 #include "app/LanguageMan.h"
 #include "app/MetaDataMan.h"
 #include "app/RegistryConfig.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
-#include "ui/Cursor.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 #include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
@@ -36,6 +35,7 @@
 #include "platform/Registry.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
+#include "ui/Cursor.h"
 #include "ui/IMEPane.h"
 #include "ui/PaneMan.h"
 #include "ui/SkinMan.h"
@@ -121,7 +121,7 @@ TEST_F(ServiceOrder, StartUpAndShutdownFollowTheirLists) {
                                                platform::RegistryKey::Access::Read, false);
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->GetString(u"Morvai"), exePath);
-        EXPECT_EQ(std::u16string(app.GetProgramDirectory()) + u"\\tests_app", exePath);
+        EXPECT_EQ(std::u16string(app.GetProgramDirectory()) + u"\\tests_client", exePath);
         EXPECT_EQ(platform::GetCurrentDirectory(), app.GetProgramDirectory());
 
         app.RequestQuit();

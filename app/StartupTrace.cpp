@@ -1,4 +1,4 @@
-#include "app/root/StartupTrace.h"
+#include "app/StartupTrace.h"
 
 #include <mutex>
 #include <utility>

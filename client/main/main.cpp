@@ -1,5 +1,5 @@
 // The process entry point.
-#include "app/root/ClientMain.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "client/VexalApp.h"
 
 int main(int argc, char** argv) { return ClientMain<VexalApp>(argc, argv); }

@@ -1,7 +1,7 @@
-#include "app/root/ClientMain.h"
+#include "client/ClientMain.h"
 
 #include "app/Error.h"
-#include "app/root/StartupTrace.h"
+#include "app/StartupTrace.h"
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
 #include "platform/QuitSignals.h"

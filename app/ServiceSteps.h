@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/root/StartupTrace.h"
+#include "app/StartupTrace.h"
 
 template <typename T, typename... Args>
 T* CreateService(const char* name, Args&&... args) {

@@ -1,24 +1,36 @@
-#include "app/root/VexalApp.h"
+#include "client/VexalApp.h"
 
 #include "app/DATFilePool.h"
 #include "app/InputMan.h"
 #include "app/LanguageMan.h"
 #include "app/MetaDataMan.h"
-#include "app/root/ServiceSteps.h"
+#include "app/RegistryConfig.h"
+#include "app/ServiceSteps.h"
+#include "app/SocketLink.h"
+#include "app/ServiceSteps.h"
 #include "dialogs/web/ShowAdBanner.h"
 #include "frontend/ConnectPane.h"
 #include "frontend/LogoPane.h"
+#include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
+#include "graphics/FontImageLib.h"
 #include "graphics/HumanImageLib.h"
+#include "graphics/ImageLib.h"
+#include "graphics/ImagePool.h"
 #include "graphics/ItemImageLib.h"
 #include "graphics/MonsterImageLib.h"
 #include "graphics/Screen.h"
+#include "graphics/SoundManager.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
+#include "net/PacketFactory.h"
+#include "net/Socket.h"
 #include "platform/Window.h"
 #include "ui/Cursor.h"
 #include "ui/IMEPane.h"
+#include "ui/PaneMan.h"
+#include "ui/SkinMan.h"
 
 namespace {
 
@@ -84,4 +96,43 @@ void VexalApp::Shutdown() {
         TraceStep("ShowAdBanner");
         ShowAdBanner(instance_, kBannerPage, kBannerWidth, kBannerHeight, kBannerSeconds);
     }
+}
+
+void VexalApp::CreateDisplayDevice() {
+    CreateService<DirectX>("DirectX", CommandLineHas(u"SecondaryMonitor") ? 1u : 0u)->Init();
+}
+
+void VexalApp::CreateFrameServices(WindowSize size) {
+    CreateService<Screen>("Screen", size.width, size.height, fullScreen_);
+    CreateService<ImagePool>("ImagePool");
+    CreateService<ImageLib>("ImageLib");
+    CreateService<FontImageLib>("FontImageLib")->SetFace(Config::Instance()->GetFontIndex());
+    CreateService<PaneMan>("PaneMan");
+    CreateService<SkinMan>("SkinMan");
+    CreateService<PacketFactory>("PacketFactory")->RegisterAll();
+    SocketLink::SetFactory(&Socket::Create);
+}
+
+void VexalApp::CreateSoundServices() { CreateService<SoundManager>("SoundManager"); }
+
+void VexalApp::DeleteDialogServices() {
+    if (SkinMan* skins = SkinMan::Instance()) {
+        skins->CloseAllDialogs();
+        skins->CloseAllHolders();
+    }
+    DeleteService<SkinMan>("SkinMan");
+}
+
+void VexalApp::DeleteMessageServices() {
+    DeleteService<PacketFactory>("PacketFactory");
+    DeleteService<SoundManager>("SoundManager");
+}
+
+void VexalApp::DeleteFrameServices() {
+    DeleteService<PaneMan>("PaneMan");
+    DeleteService<FontImageLib>("FontImageLib");
+    DeleteService<ImageLib>("ImageLib");
+    DeleteService<ImagePool>("ImagePool");
+    DeleteService<Screen>("Screen");
+    DeleteService<DirectX>("DirectX");
 }

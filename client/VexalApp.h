@@ -1,0 +1,22 @@
+// The game's application: the services of every layer above app, made and deleted around and
+// inside the base application's order.
+#pragma once
+
+#include "app/Application.h"
+
+class VexalApp : public Application {
+public:
+    using Application::Application;
+    ~VexalApp() override = default;
+
+    void Init(WindowSize size) override;
+    void Shutdown() override;
+
+protected:
+    void CreateDisplayDevice() override;
+    void CreateFrameServices(WindowSize size) override;
+    void CreateSoundServices() override;
+    void DeleteDialogServices() override;
+    void DeleteMessageServices() override;
+    void DeleteFrameServices() override;
+};
