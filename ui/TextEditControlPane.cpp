@@ -125,9 +125,14 @@ void TextEditControlPane::SetRect(const Rect* rect) {
 }
 
 void TextEditControlPane::Register(const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
+    // Registering at a rect goes through SetRect, which fills the control: a framed editor keeps
+    // its inset while the size stays.
+    Rect at;
+    editor_->GetParentRect(&at);
+    const Rect before = GetRect();
     ControlPane::Register(rectInParent, sibling, parent, layer);
     if (!IsRegistered()) return;
-    Rect at;
+    if (GetRect().Width() == before.Width() && GetRect().Height() == before.Height()) editor_->SetPosition(&at);
     editor_->GetParentRect(&at);
     editor_->Register(&at, nullptr, this, GetLayer());
 }

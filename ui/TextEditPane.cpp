@@ -194,7 +194,8 @@ void TextEditPane::MergeRuns(int32_t first, int32_t last) {
     first = std::max(first, 1);
     last = std::min(last, static_cast<int32_t>(runs_.size()) - 2);
     for (int32_t i = last; i >= first; --i) {
-        if (runs_[i].start == runs_[i + 1].start || runs_[i].style == runs_[i - 1].style) {
+        if (runs_[i].start >= runs_[i + 1].start || runs_[i].start >= GetLength() ||
+            runs_[i].style == runs_[i - 1].style) {
             ReleaseStyle(runs_[i].style);
             runs_.erase(runs_.begin() + i);
         }
@@ -518,7 +519,7 @@ int32_t TextEditPane::MeasureLine(int32_t p) const {
         face.Select(style.font);
         for (; k < runEnd; ++k) {
             const char16_t c = text_[k];
-            if (IsNewline(c)) return k + 1 - p;
+            if (IsNewline(c)) return k + 1 - p + (c == kCR && k + 1 < length && text_[k + 1] == kLF ? 1 : 0);
             available -= GlyphAdvance(fonts, c, k + 1 < length ? text_[k + 1] : 0);
             if (available >= 0) continue;
             // Overflow at k: spaces at the line end stay on it; otherwise break after the last
@@ -594,7 +595,8 @@ void TextEditPane::ForEachPiece(int32_t line, F&& f) const {
     const int32_t length = GetLength();
     end = std::min(end, length);
     int32_t textEnd = end;
-    if (textEnd > start && IsNewline(text_[textEnd - 1])) --textEnd;
+    if (textEnd > start && text_[textEnd - 1] == kLF) --textEnd;
+    if (textEnd > start && text_[textEnd - 1] == kCR) --textEnd;
     bool first = true;
     for (int32_t r = RunOf(start), p = start; p < textEnd || first; ++r) {
         const int32_t pieceEnd = std::min(runs_[r + 1].start, textEnd);
@@ -1046,8 +1048,10 @@ bool TextEditPane::HandleContentKey(Event* event) {
         switch (event->key) {
         case kKeyBack:
             modified_ = 1;
-            if (selStart_ != selEnd_) Delete(selStart_, selEnd_);
-            else if (selStart_ > 0) {
+            if (selStart_ != selEnd_) {
+                Delete(selStart_, selEnd_);
+                selEnd_ = selStart_;
+            } else if (selStart_ > 0) {
                 const int32_t at = selStart_ - 1;
                 Delete(at, selStart_);
                 selStart_ = selEnd_ = at;
@@ -1069,8 +1073,12 @@ bool TextEditPane::HandleContentKey(Event* event) {
             return true;
         case kKeyDelete:
             modified_ = 1;
-            if (selStart_ != selEnd_) Delete(selStart_, selEnd_);
-            else if (selStart_ < GetLength()) Delete(selStart_, selStart_ + 1);
+            if (selStart_ != selEnd_) {
+                Delete(selStart_, selEnd_);
+                selEnd_ = selStart_;
+            } else if (selStart_ < GetLength()) {
+                Delete(selStart_, selStart_ + 1);
+            }
             return true;
         default:
             return false;
@@ -1103,19 +1111,15 @@ void TextEditPane::SelectForPointer(int32_t y, int32_t x) {
     int32_t q = PointToPos(y, x, &side);
     if (clickCount_ == 0) {
         if (side == 2) ++q;
-        const uint8_t keep = clickCount_;
         ChangeSelection(gAnchorStart, q, false);
-        clickCount_ = keep;
         return;
     }
     int32_t s = 0;
     int32_t e = 0;
     if (clickCount_ == 1) WordRange(side == 0 && q > 0 ? q - 1 : q, &s, &e);
     else GetLineRange(q, &s, &e);
-    const uint8_t keep = clickCount_;
     if (gAnchorStart >= q) ChangeSelection(gAnchorEnd, s, false);
     else ChangeSelection(gAnchorStart, e, false);
-    clickCount_ = keep;
 }
 
 bool TextEditPane::OnContentMouse(Event* event) { return HandleContentMouse(event); }
@@ -1152,19 +1156,15 @@ bool TextEditPane::HandleContentMouse(Event* event) {
             clickCount_ = 0;
             gAnchorStart = gAnchorEnd = p;
         }
-        const bool wasOneObject = selEnd_ - selStart_ == 1 && StyleAt(selStart_).object;
-        if (clickCount_ == 0) {
-            SelectForPointer(y, x);
-        } else {
-            // The word or line itself; the count survives an unchanged selection.
-            const uint8_t keep = clickCount_;
-            ChangeSelection(gAnchorStart, gAnchorEnd, false);
-            clickCount_ = keep;
-        }
+        // The object of the one selected character, when the press falls on it.
+        TextEditObject* pressed = selEnd_ - selStart_ == 1 && hit == selStart_ ? StyleAt(selStart_).object : nullptr;
+        // Setting the selection resets the count when it changes it: a double click selects the
+        // word and leaves the count at 0, a third click selects the same word (count 1) and a
+        // fourth the line.
+        if (clickCount_ == 0) SelectForPointer(y, x);
+        else ChangeSelection(gAnchorStart, gAnchorEnd, false);
         SetFocus(kContentPart);
-        if (wasOneObject && selEnd_ - selStart_ == 1 && (selStart_ == hit)) {
-            if (TextEditObject* object = StyleAt(selStart_).object) object->OnMouseEvent(event, 0, 0);
-        }
+        if (pressed) pressed->OnMouseEvent(event, 0, 0);
         return true;
     }
     case EventKind::MouseMove:
