@@ -346,8 +346,9 @@ void TextEditPane::DeleteRange(int32_t from, int32_t to) {
 }
 
 void TextEditPane::Delete(int32_t from, int32_t to) {
-    modified_ = 1;
+    const int32_t before = GetLength();
     DeleteRange(from, to);
+    if (GetLength() != before) modified_ = 1;
     selStart_ = std::min(selStart_, GetLength());
     selEnd_ = std::min(selEnd_, GetLength());
     if (selStart_ > selEnd_) std::swap(selStart_, selEnd_);
@@ -1346,4 +1347,6 @@ TextBoxPane::TextBoxPane(int32_t width, int32_t height, uint32_t transparent, Co
                          const char16_t* text)
     : TextEditPane(width, height, 1, textColor, backColor, 0, 0, transparent ? kTransparent : 0) {
     InsertString(text);
+    // It never edits or selects, so it shows no caret either.
+    SetEditable(0, 0);
 }

@@ -246,8 +246,6 @@ private:
     int32_t selStart_ = 0;
     int32_t selEnd_ = 0;
     int32_t imeCursor_ = -1;
-    int32_t anchorStart_ = 0;
-    int32_t anchorEnd_ = 0;
     Style typing_;
     bool typingSet_ = false;
     uint32_t caretAtStart_ = 0;
@@ -266,7 +264,6 @@ private:
     int16_t maxLines_ = 30000;
     int32_t textWidth_ = 0;   // W
     int32_t textHeight_ = 0;  // lines plus the empty line after a trailing CR or LF
-    bool clickedWasNewline_ = false;
 };
 
 // The read-only text box: no selection, no keys.

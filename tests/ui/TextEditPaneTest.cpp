@@ -2,11 +2,20 @@
 // height 16.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/InputMan.h"
+#include "app/MainWindowProc.h"
+#include "app/SocketLink.h"
 #include "platform/Clipboard.h"
+#include "platform/Window.h"
 #include "tests/ui/ControlFixture.h"
 #include "ui/IMEPane.h"
 #include "ui/TextEditPane.h"
@@ -59,6 +68,18 @@ protected:
     platform::MemoryClipboard* desktop = new platform::MemoryClipboard;
     std::unique_ptr<platform::ClipboardBackend> previousClipboard;
 };
+
+TEST_F(TextPane, TextBoxesNeitherEditNorSelectNorShowACaret) {
+    auto box = std::make_unique<TextBoxPane>(60, 40, 1, kWhite, kBlack, u"ab");
+    Rect r{0, 0, 40, 60};
+    box->SetPosition(&r);
+    TextBoxPane* b = Add(std::move(box));
+    EXPECT_FALSE(Char(*b, u'x'));
+    EXPECT_FALSE(Mouse(controltest::kDown, kDialogTop + 5, kDialogLeft + 5));
+    DrawPane(*b);
+    EXPECT_EQ(Pixel(5, 12), 0);  // no caret after "ab"; transparent, so no background
+    EXPECT_EQ(b->GetText(), u"ab");
+}
 
 TEST_F(TextPane, AnEmptyPaneHasOneLineOneRunAndTheSentinels) {
     TextEditPane* p = Make(100);
@@ -527,6 +548,57 @@ TEST_F(TextPane, EmbeddedObjectsLayOutDrawTakeClicksAndDie) {
     p->Insert(&star, 1, nullptr, 0, new Marker(p, &alive, &log));
     owned.clear();
     EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's text-editing and text-input events, pushed into the queue of a headless client, go
+// through the window procedure, the input and event managers and the pane manager's routing to
+// the text pane.
+class TextPaneInput : public TextPane {
+protected:
+    TextPaneInput() {
+        SocketLink::SetFactory(nullptr);
+        registered = platform::RegisterWindowClass(MainWindowProc);
+        input = std::make_unique<InputMan>();
+    }
+    ~TextPaneInput() override {
+        input.reset();
+        if (registered) platform::UnregisterWindowClass();
+    }
+    void DispatchQueued() {
+        std::atomic<bool> quit{false};
+        if (platform::WaitForMessage(1000, quit) != platform::WaitResult::Message) return;
+        for (platform::WindowMessage message; platform::PeekMessage(message);) platform::DispatchMessage(message);
+    }
+    static void Push(uint32_t type, const char* utf8) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTEDITING) std::snprintf(e.edit.text, sizeof e.edit.text, "%s", utf8);
+        else std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        SDL_PushEvent(&e);
+    }
+
+    bool registered = false;
+    std::unique_ptr<InputMan> input;
+};
+
+TEST_F(TextPaneInput, CompositionAndCommittedTextReachAFocusedPane) {
+    ASSERT_TRUE(registered);
+    TextEditPane* p = Make(200);
+    Type(*p, u"ab");
+    DispatchQueued();  // the pane manager switched the input method on for the editable pane
+    EXPECT_TRUE(platform::IsImeOpen());
+    Push(SDL_TEXTEDITING, "\xea\xb0\x80");  // U+AC00 being composed
+    DispatchQueued();
+    EXPECT_EQ(p->GetText(), u"ab\uAC00");
+    EXPECT_EQ(Sel(*p), std::make_pair(2, 3));
+    Push(SDL_TEXTINPUT, "\xea\xb0\x81");  // U+AC01 committed
+    DispatchQueued();
+    EXPECT_EQ(p->GetText(), u"ab\uAC01");
+    EXPECT_EQ(Sel(*p), std::make_pair(3, 3));
 }
 
 }  // namespace
