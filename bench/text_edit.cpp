@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DATFilePool.h"
+#include "bench/FontWorld.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "graphics/ImagePool.h"
@@ -21,50 +21,8 @@
 
 namespace {
 
-class World {
-public:
-    World() {
-        folder_ = std::filesystem::temp_directory_path() / ("texteditbench" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        const auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        std::string command(1, '\'');
-        command += (build / "tools" / "worldgen").string();
-        command += "' '";
-        command += folder_.string();
-        command += "' >/dev/null";
-        generated_ = std::system(command.c_str()) == 0;
-        pool_ = std::make_unique<DATFilePool>();
-        if (generated_)
-            pool_->Open(FontImageLib::kFontSlot, platform::FromUtf8((folder_ / "Font.dat").string()), true);
-        images_ = std::make_unique<ImagePool>([] { return 20000u; });
-        canvas_ = std::make_unique<Canvas>(800, 600);
-        canvas_->Create(0);
-        Canvas::SetCurrent(canvas_.get());
-        fonts_ = std::make_unique<FontImageLib>();
-        fonts_->SetFace(0);
-    }
-    ~World() {
-        fonts_.reset();
-        Canvas::SetCurrent(nullptr);
-        canvas_.reset();
-        images_.reset();
-        pool_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    FontImageLib& Fonts() { return *fonts_; }
-    bool Generated() const { return generated_; }
-
-private:
-    std::filesystem::path folder_;
-    bool generated_ = false;
-    std::unique_ptr<DATFilePool> pool_;
-    std::unique_ptr<ImagePool> images_;
-    std::unique_ptr<Canvas> canvas_;
-    std::unique_ptr<FontImageLib> fonts_;
-};
-
-World& TheWorld() {
-    static World world;
+benchsupport::FontWorld& TheWorld() {
+    static benchsupport::FontWorld world("texteditbench");
     return world;
 }
 
