@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,45 @@ TEST(StringIter, StopsAtTheLimitAndTheTerminator) {
     EXPECT_EQ(whole.Next(), u'y');
     EXPECT_EQ(whole.Next(), 0);
     EXPECT_EQ(whole.Next(), 0);
+}
+
+}  // namespace
+
+#include <random>
+
+#include "ui/TextEditPane.h"
+
+namespace {
+
+// Random markup, heavy in marker characters, into styled strings and a small pane (no font: every
+// line is 0 high) with limits: nothing may read or write out of bounds.
+TEST(StyledString, RandomMarkupParsesAndFillsAPane) {
+    const uint32_t seed = std::random_device{}();
+    std::printf("seed %u\n", seed);
+    std::mt19937 random(seed);
+    const std::u16string alphabet = u"{=CDFGcdfg0123456789abcdefABCDEFx -\r\n\t\uAC00\uFFFD\uE000";
+    for (int round = 0; round < 200; ++round) {
+        std::u16string markup;
+        const int length = static_cast<int>(random() % 300);
+        for (int i = 0; i < length; ++i) {
+            markup += random() % 8 == 0 ? static_cast<char16_t>(1 + random() % 0xFFFF)
+                                        : alphabet[random() % alphabet.size()];
+        }
+        StyledString s(markup.c_str(), kInitial);
+        for (int32_t i = 1; i < s.GetRunCount(); ++i) ASSERT_LE(s.GetRuns()[i - 1].position, s.GetRuns()[i].position);
+        ASSERT_LE(s.GetRunCount() == 0 ? 0u : s.GetRuns()[s.GetRunCount() - 1].position, static_cast<uint32_t>(s.GetLength()));
+        TextEditPane pane(60, 40, 1, kInitial, kInitial, 0, round % 2, 0);
+        if (round % 3 == 0) pane.SetMaxLines(2);
+        if (round % 5 == 0) pane.SetMaxLength(20);
+        pane.SetStyledText(markup.c_str());
+        ASSERT_EQ(pane.GetRuns().back().start, pane.GetLength() + 1) << "seed " << seed;
+        ASSERT_EQ(pane.GetRuns().front().start, 0) << "seed " << seed;
+        pane.SetSelection(0, pane.GetLength() / 2);
+        std::vector<uint8_t> block;
+        pane.GetStyleBlock(0, pane.GetLength(), &block);
+        pane.Clear();
+        ASSERT_EQ(pane.GetLength(), 0);
+    }
 }
 
 }  // namespace
