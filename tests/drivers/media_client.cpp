@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/root/ClientMain.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
 #include "graphics/JPGImage.h"
 #include "graphics/SoundManager.h"
 #include "graphics/VideoPlayer.h"
-#include "ui/PaneMan.h"
+#include "tests/drivers/DrawingPane.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ public:
         VexalApp::Init(size);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(1);
         logo_.reset(JPGImage::LoadFile(u"Zemko800.jpg"));
-        PaneMan::Instance()->SetLayerDrawer([this](Canvas& canvas) {
+        drawing_ = std::make_unique<DrawingPane>([this](Canvas& canvas) {
             if (!video_ || !video_->Update()) {
                 video_.reset(VideoPlayer::Open(kVideos[next_], 0, 0));
                 std::printf("Video %d: %d x %d\n", kVideos[next_], video_->GetWidth(), video_->GetHeight());
@@ -44,12 +44,14 @@ public:
         });
     }
     void Shutdown() override {
+        drawing_.reset();
         video_.reset();
         logo_.reset();
         VexalApp::Shutdown();
     }
 
 private:
+    std::unique_ptr<DrawingPane> drawing_;
     std::unique_ptr<JPGImage> logo_;
     std::unique_ptr<VideoPlayer> video_;
     int next_ = 0;

@@ -2,10 +2,11 @@
 // ground tiles, characters in every direction (armed or not, in their colours), monsters, map
 // pieces, effects and item cells. Prints "Drawn" once a frame has been shown.
 #include <cstdio>
+#include <memory>
 
-#include "app/root/ClientMain.h"
-#include "app/root/StartupTrace.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "app/StartupTrace.h"
+#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
 #include "graphics/EffectImageLib.h"
 #include "graphics/HumanImageLib.h"
@@ -14,7 +15,7 @@
 #include "graphics/MonsterImageLib.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
-#include "ui/PaneMan.h"
+#include "tests/drivers/DrawingPane.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
-        PaneMan::Instance()->SetLayerDrawer([this](Canvas& canvas) {
+        drawing_ = std::make_unique<DrawingPane>([this](Canvas& canvas) {
             if (frames_++ == 1) PrintStep("Drawn");
             Canvas* previous = Canvas::SetCurrent(&canvas);
             Ground(canvas);
@@ -147,8 +148,13 @@ public:
             Canvas::SetCurrent(previous);
         });
     }
+    void Shutdown() override {
+        drawing_.reset();
+        VexalApp::Shutdown();
+    }
 
 private:
+    std::unique_ptr<DrawingPane> drawing_;
     int frames_ = 0;
 };
 
