@@ -10,8 +10,8 @@
 
 #include "app/DATFilePool.h"
 #include "graphics/SoundManager.h"
-#include "platform/Sound.h"
 #include "platform/Text.h"
+#include "tests/support/SilentSound.h"
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/MediaWriters.h"
@@ -19,25 +19,13 @@
 namespace {
 
 // Records the effects started, by their byte counts.
-class StartedEffects final : public platform::SoundDevice {
+class StartedEffects final : public testsupport::SilentSound {
 public:
     std::vector<size_t> started;
-    void ResetVoice(int) override {}
     bool PlayEffect(int, const uint8_t*, size_t size, int) override {
         started.push_back(size);
         return true;
     }
-    bool IsVoiceDone(int) override { return true; }
-    void SetVoiceVolume(int, int) override {}
-    bool OpenMusic(std::unique_ptr<platform::MusicSource>, int) override { return false; }
-    void CloseMusic() override {}
-    void SetMusicVolume(int) override {}
-    platform::AudioSink& VideoSound() override { return sink; }
-
-    struct NullSink : platform::AudioSink {
-        void Push(const int16_t*, size_t) override {}
-        void Clear() override {}
-    } sink;
 };
 
 std::vector<uint8_t> Effect(int i) { return worldgen::BuildWav(worldgen::Tone(500, 10 + i, 1), 1, 22050); }
