@@ -123,3 +123,35 @@ TEST_F(HairShapeControlTest, EverySetterRecomposesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HairShapeControlTest, AColourLayerWiderThanTheShapeTintsOnlyTheShape) {
+    // A 20 x 20 figure, shape 0 a 6 x 4 block at its top-left corner, and a colour layer over the
+    // whole figure: the layer may only tint what the shape covered.
+    constexpr uint16_t kFigure = 0x39E7;
+    worldgen::YPFFileDesc file;
+    file.objects.resize(3);
+    for (int f = 0; f <= HairShapeControlPane::kMaleBaseFrame; ++f)
+        file.objects[0].frames.push_back(uitest::SolidFrame(20, 20, kFigure));
+    worldgen::YPFFrameDesc shape = uitest::SolidFrame(6, 4, 0xE71C);
+    shape.hasDepth = true;
+    file.objects[1].frames.push_back(shape);
+    file.objects[2].frames.push_back(uitest::SolidFrame(20, 20, 0xFFFF));
+    rig_.Install(HairShapeControlPane::kSlot, HairShapeControlPane::kMaleEntry, file.Build());
+
+    control_.SetHairObject(0, 0, &kRed);
+    DrawAt(0, 0);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x) {
+            const uint16_t got = rig_.At(HairShapeControlPane::kAnchorLeft + x, HairShapeControlPane::kAnchorTop + y);
+            if (x < 6 && y < 4) {
+                ASSERT_EQ(got & 0x07FF, 0) << x << "," << y;
+                ASSERT_NE(got, 0) << x << "," << y;
+            } else {
+                ASSERT_EQ(got, kFigure) << x << "," << y;
+            }
+        }
+}
+
+}  // namespace
