@@ -887,7 +887,7 @@ void TextEditPane::DrawContent(int32_t top, int32_t left) {
             }
             invert(b.y, 0, b.x);
         }
-        if (ime) ime->SetCandidatePosition(Point{last.top, last.left});
+        if (ime) ime->SetCandidatePosition(last.top, last.left);
         return;
     }
     if (options_ & kReadOnly) return;
@@ -896,7 +896,7 @@ void TextEditPane::DrawContent(int32_t top, int32_t left) {
     bar.right = bar.left + 2;
     canvas->SetColor(currentColor_);
     canvas->FillRect(&bar);
-    if (ime) ime->SetCandidatePosition(Point{bar.top, ox + caret.x});
+    if (ime) ime->SetCandidatePosition(bar.top, ox + caret.x);
 }
 
 // ---- Selection and input ----
