@@ -13,9 +13,11 @@
 #include "tools/worldgen/ClientStrings.h"
 #include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
+#include "tools/worldgen/lib/UiSprites.h"
 
 namespace fs = std::filesystem;
 using worldgen::ArchiveWriter;
@@ -52,15 +54,16 @@ void WriteFonts(const fs::path& out) {
     worldgen::WriteFontArchive(out / "Font.dat", texts);
 }
 
-// Entry numbers follow the sorted names: the size list must be entry 6, the cursor sprite entry 2
+// Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
+// the three-button alert's buttons entry 4, the size list entry 6, the cursor sprite entry 2
 // and the default scroll-bar sprite entry 22, so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
-    basic.Add(u"Basic00.bin", {});
-    basic.Add(u"Basic01.bin", {});
+    basic.Add(u"Alert.ypf", worldgen::BuildAlertButtons());
+    basic.Add(u"AlertFrame.ypf", worldgen::BuildAlertFrame());
     basic.Add(u"Cursor.ypf", worldgen::BuildCursorSprite());
     basic.Add(u"Reserved03.bin", {});
-    basic.Add(u"Reserved04.bin", {});
+    basic.Add(u"Reserved04Alert3.ypf", worldgen::BuildThreeAlertButtons());
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
     basic.Add(u"Strings.txt", ClientStringTable());
@@ -80,6 +83,8 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
         }
     }
     if (basic.EntryNumber("SizeList.txt") != DATFilePool::kSizeListEntry || basic.EntryNumber("Cursor.ypf") != 2 ||
+        basic.EntryNumber("Alert.ypf") != 0 || basic.EntryNumber("AlertFrame.ypf") != 1 ||
+        basic.EntryNumber("Reserved04Alert3.ypf") != 4 ||
         basic.EntryNumber("UI22ScrollBar.ypf") != worldgen::kScrollBarEntry)
         throw std::logic_error("Basic.dat entry names no longer sort into their numbers");
     basic.WriteTo(out / "Basic.dat");
@@ -87,7 +92,6 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
 
 void Generate(const fs::path& out, uint16_t port) {
     fs::create_directories(out);
-    const ArchiveWriter empty;
     std::vector<std::u16string> listed;
     for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
         if (file.slot == 0) continue;  // Basic.dat holds the size list, so it cannot be listed
@@ -102,7 +106,7 @@ void Generate(const fs::path& out, uint16_t port) {
         }
         listed.push_back(file.name);
     }
-    empty.WriteTo(out / "Skins" / "Default.skn");
+    worldgen::BuildDefaultSkin().WriteTo(out / "Skins" / "Default.skn");
     WriteBasic(out, worldgen::SizeListOf(out, listed));
 }
 
