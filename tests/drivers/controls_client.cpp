@@ -10,8 +10,8 @@
 
 #include "app/Event.h"
 #include "app/Message.h"
-#include "app/root/ClientMain.h"
-#include "app/root/VexalApp.h"
+#include "client/ClientMain.h"
+#include "client/VexalApp.h"
 #include "graphics/ByteSource.h"
 #include "graphics/Canvas.h"
 #include "graphics/ImageLib.h"
