@@ -257,6 +257,24 @@ TEST_F(SkinTest, UserSkinsKeepTheDefaultsStructure) {
     EXPECT_EQ(&skins.GetDialogEntry(2), &standard.dialogs[2]);
 }
 
+TEST_F(SkinTest, ChangingTheUserSkinReopensItsSlot) {
+    SkinDesc first;
+    first.holders.push_back({"h", 640, 480, 0});
+    SkinDesc second;
+    second.holders.push_back({"h", 320, 240, 0});
+    worldgen::YPFFileDesc frames;
+    worldgen::AddPanelObject(frames, 4, 4, 1, 0x1111, 0x2222);
+    const std::u16string firstPath = WriteSkin("First.skn", first, {frames.Build()});
+    const std::u16string secondPath = WriteSkin("Second.skn", second);
+    SkinMan skins(defaultPath, firstPath);
+    EXPECT_NE(images.GetFrameImage(skins.GetHolderEntry(0).image, 0), nullptr);  // drawn from slot 242
+    skins.SetUserSkin(secondPath);
+    EXPECT_EQ(skins.GetHolderEntry(0).width, 320);
+    EXPECT_EQ(images.GetFrameImage(skins.GetHolderEntry(0).image, 0), nullptr);  // the new file has no frames
+    skins.SetUserSkin(u"SKINS\\default.skn");
+    EXPECT_EQ(skins.GetHolderEntry(0).width, 800);
+}
+
 TEST_F(SkinTest, DamagedMissingAndDefaultNamedUserSkinsAreNotUsed) {
     SkinDesc damaged;
     damaged.dialogs.push_back({"d", 30, 0, 0, {}});
