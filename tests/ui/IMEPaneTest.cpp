@@ -61,7 +61,7 @@ protected:
     // Hands a candidate list event to the panes, which route it and free the list.
     void SendList(CandidateList list, int32_t selection) {
         Event event(EventKind::ImeCandidates);
-        event.candidates = new CandidateList(std::move(list));
+        event.candidates.reset(new CandidateList(std::move(list)));
         event.selection = selection;
         panes_.HandleEvent(&event);
     }
