@@ -68,6 +68,12 @@ int DATFilePool::Find(std::u16string_view name) const {
     return -1;
 }
 
+void DATFilePool::Close(int slot) {
+    if (slot < 0 || slot >= kSlots) return;
+    slots_[slot].archive.reset();
+    slots_[slot].name.clear();
+}
+
 void DATFilePool::CloseAll() {
     for (Slot& slot : slots_) {
         slot.archive.reset();

@@ -38,6 +38,8 @@ public:
     // The lowest slot whose name equals the name ignoring ASCII case; -1 when none.
     int Find(std::u16string_view name) const;
     void CloseAll();
+    // Closes one slot; whoever reads from it must have let go first.
+    void Close(int slot);
 
     // The start-up size check against the size list (entry 6 of slot 0): the message naming
     // every listed file that is missing or of another size, followed by a line feed and the

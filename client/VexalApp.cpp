@@ -8,7 +8,6 @@
 #include "app/RegistryConfig.h"
 #include "app/ServiceSteps.h"
 #include "app/SocketLink.h"
-#include "app/ServiceSteps.h"
 #include "dialogs/web/ShowAdBanner.h"
 #include "frontend/ConnectPane.h"
 #include "frontend/LogoPane.h"

@@ -33,6 +33,25 @@ DEFINE_CLASS_RECORD(ImageLib, LObject)
 
 ImageLib::ImageLib() = default;
 
+void ImageLib::ForgetSlot(uint32_t slot) {
+    if (slot >= kSlots) return;
+    std::vector<uint32_t> ids;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (auto& table = tables_[slot]) {
+            for (const FileEntry& entry : *table) {
+                std::vector<uint32_t> more = HandleIds(entry);
+                ids.insert(ids.end(), more.begin(), more.end());
+            }
+            table.reset();
+        }
+    }
+    if (ImagePool* pool = ImagePool::Instance()) {
+        for (uint32_t id : ids) pool->Evict(id);
+        if (!pool->IsLoaderThread()) pool->Flush();
+    }
+}
+
 ImageLib::~ImageLib() {
     // Queued and running fill jobs read the files about to be freed: evicting every array first
     // turns the queued ones into no-ops and waits for a running one; the flush then waits for a

@@ -72,6 +72,9 @@ public:
     void PreloadAction(const YPFObject& object, int32_t action);
 
     void DrawFrame(const YPFObject& object, int32_t frame, int32_t top, int32_t left);
+    // Before an archive slot is closed: its sprite files are forgotten and the loader is waited
+    // for, so no fill reads the closed file.
+    void ForgetSlot(uint32_t slot);
     void DrawState(const YPFObject& object, const YPFDrawInfo& info, int32_t top, int32_t left);
 
     uint32_t GetAcceptAlphaReady() const { return acceptAlphaReady_.load(); }

@@ -12,11 +12,4 @@ LightMap::LightMap(int32_t width, int32_t height)
     cells_.reset(new uint32_t[static_cast<size_t>(GetCellColumns()) * static_cast<size_t>(GetCellRows())]);
 }
 
-namespace {
-
-int32_t ScreenWidth() { return Screen::Instance() ? Screen::Instance()->GetWidth() : 800; }
-int32_t ScreenHeight() { return Screen::Instance() ? Screen::Instance()->GetHeight() : 600; }
-
-}  // namespace
-
-LightMapImage::LightMapImage() : Image(ScreenWidth(), ScreenHeight(), 0) {}
+LightMapImage::LightMapImage() : Image(Screen::CurrentWidth(), Screen::CurrentHeight(), 0) {}

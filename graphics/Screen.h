@@ -22,6 +22,10 @@ public:
 
     // No surfaces yet: nothing touches the display until CreateSurfaces.
     Screen(int32_t width, int32_t height, bool fullScreen);
+
+    // The screen's size, or the standard 800 x 600 while there is no screen.
+    static int32_t CurrentWidth() { return Instance() ? Instance()->GetWidth() : 800; }
+    static int32_t CurrentHeight() { return Instance() ? Instance()->GetHeight() : 600; }
     ~Screen() override;
 
     // Once, after the main window is shown: takes the display, makes the presentation surfaces

@@ -386,6 +386,16 @@ void SetImeOpen(bool open) {
 
 bool IsImeOpen() { return g_input.IsImeOpen(); }
 
+void SetTextInputRect(int x, int y, int width, int height) {
+    if (!g_mainWindow) return;
+    auto* renderer = static_cast<SDL_Renderer*>(g_mainWindow->NativeRenderer());
+    int left = 0, top = 0, right = 0, bottom = 0;
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &left, &top);
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(x + width), static_cast<float>(y + height), &right, &bottom);
+    SDL_Rect rect{left, top, right - left, bottom - top};
+    SDL_SetTextInputRect(&rect);
+}
+
 std::u16string GetInputLanguageName() { return GetLanguageName(GetSystemDefaultLanguage()); }
 
 void SetMouseCapture(bool capture) {

@@ -178,6 +178,10 @@ void ReleaseMessage(WindowMessage& message);
 // closing it ends a composition that is shown. Open at start.
 void SetImeOpen(bool open);
 bool IsImeOpen();
+// Where the desktop input method opens its own candidate window (which cannot be hidden): a
+// rectangle in the window's logical pixels, mapped to the window as it is scaled. Nothing
+// without a main window.
+void SetTextInputRect(int x, int y, int width, int height);
 // The name of the language being typed in. Linux keyboard layouts name no language: it is the
 // English name of the locale's language ("Korean"), empty when unknown.
 std::u16string GetInputLanguageName();

@@ -23,6 +23,7 @@
 #include "net/packets/SStipulationPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
+#include "net/packets/CatalogPackets.h"
 
 #define MORVAI_CLIENT_PACKETS(X) \
     X(CVersionPacket)            \
@@ -37,7 +38,8 @@
     X(CExceptionPacket)          \
     X(CStipulationPacket)        \
     X(CMultiServerPacket)        \
-    X(CBrowserPacket)
+    X(CBrowserPacket)            \
+    MORVAI_CATALOG_CLIENT_PACKETS(X)
 
 #define MORVAI_SERVER_PACKETS(X) \
     X(SVersionCheckPacket)       \
@@ -47,4 +49,5 @@
     X(SBadGuyPacket)             \
     X(SMultiServerPacket)        \
     X(SStipulationPacket)        \
-    X(SBrowserPacket)
+    X(SBrowserPacket)            \
+    MORVAI_CATALOG_SERVER_PACKETS(X)

@@ -11,7 +11,7 @@
 #include "graphics/JPGImage.h"
 #include "graphics/SoundManager.h"
 #include "graphics/VideoPlayer.h"
-#include "tests/support/FunctionPane.h"
+#include "tests/drivers/DrawingPane.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ public:
         VexalApp::Init(size);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(1);
         logo_.reset(JPGImage::LoadFile(u"Zemko800.jpg"));
-        drawer_ = std::make_unique<testsupport::FunctionPane>([this](Canvas& canvas) {
+        drawing_ = std::make_unique<DrawingPane>([this](Canvas& canvas) {
             if (!video_ || !video_->Update()) {
                 video_.reset(VideoPlayer::Open(kVideos[next_], 0, 0));
                 std::printf("Video %d: %d x %d\n", kVideos[next_], video_->GetWidth(), video_->GetHeight());
@@ -44,17 +44,17 @@ public:
         });
     }
     void Shutdown() override {
-        drawer_.reset();
+        drawing_.reset();
         video_.reset();
         logo_.reset();
         VexalApp::Shutdown();
     }
 
 private:
+    std::unique_ptr<DrawingPane> drawing_;
     std::unique_ptr<JPGImage> logo_;
     std::unique_ptr<VideoPlayer> video_;
     int next_ = 0;
-    std::unique_ptr<testsupport::FunctionPane> drawer_;
 };
 
 }  // namespace

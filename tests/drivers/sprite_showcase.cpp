@@ -15,7 +15,7 @@
 #include "graphics/MonsterImageLib.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
-#include "tests/support/FunctionPane.h"
+#include "tests/drivers/DrawingPane.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
-        drawer_ = std::make_unique<testsupport::FunctionPane>([this](Canvas& canvas) {
+        drawing_ = std::make_unique<DrawingPane>([this](Canvas& canvas) {
             if (frames_++ == 1) PrintStep("Drawn");
             Canvas* previous = Canvas::SetCurrent(&canvas);
             Ground(canvas);
@@ -148,15 +148,14 @@ public:
             Canvas::SetCurrent(previous);
         });
     }
-
     void Shutdown() override {
-        drawer_.reset();
+        drawing_.reset();
         VexalApp::Shutdown();
     }
 
 private:
+    std::unique_ptr<DrawingPane> drawing_;
     int frames_ = 0;
-    std::unique_ptr<testsupport::FunctionPane> drawer_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Sound.h"
 #include "platform/Text.h"
 #include "platform/Video.h"
+#include "tests/support/SilentSound.h"
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/MediaWriters.h"
@@ -52,16 +53,9 @@ public:
 };
 
 // An output that only offers its video sound sink.
-class SinkOnlySound final : public platform::SoundDevice {
+class SinkOnlySound final : public testsupport::SilentSound {
 public:
     SinkCounter sink;
-    void ResetVoice(int) override {}
-    bool PlayEffect(int, const uint8_t*, size_t, int) override { return false; }
-    bool IsVoiceDone(int) override { return true; }
-    void SetVoiceVolume(int, int) override {}
-    bool OpenMusic(std::unique_ptr<platform::MusicSource>, int) override { return false; }
-    void CloseMusic() override {}
-    void SetMusicVolume(int) override {}
     platform::AudioSink& VideoSound() override { return sink; }
 };
 

@@ -12,6 +12,7 @@
 #include "net/PacketFactory.h"
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
+#include "tests/net/CatalogSamples.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/worldgen/lib/GameServers.h"
 
@@ -127,6 +128,7 @@ std::vector<std::pair<int, std::unique_ptr<CPacket>>> ClientSamples() {
         add(1, list);
     }
     add(1, new CBrowserPacket());
+    for (auto& packet : CatalogClientSamples()) out.emplace_back(1, std::move(packet));
     return out;
 }
 
@@ -140,7 +142,8 @@ TEST_F(MessageRegistry, EveryClientMessageIsReadBackAlikeByTheServer) {
         buffer.resize(length);
         testserver::ClientMessage read;
         std::string reason;
-        ASSERT_TRUE(testserver::ReadClientMessage(buffer.data(), buffer.size(), language, &read, &reason)) << reason;
+        ASSERT_TRUE(testserver::ReadClientMessage(buffer.data(), buffer.size(), language, &read, &reason, CatalogForm(*packet)))
+            << reason;
         EXPECT_EQ(read.name, packet->GetName());
         EXPECT_EQ(read.consumed, buffer.size());
         EXPECT_EQ(read.line, packet->Describe());
@@ -148,7 +151,7 @@ TEST_F(MessageRegistry, EveryClientMessageIsReadBackAlikeByTheServer) {
         if (packet->GetType() == CTransferServerPacket::kType) continue;  // its length is the frame's
         for (size_t n = 1; n < buffer.size(); ++n) {
             testserver::ClientMessage cut;
-            const bool whole = testserver::ReadClientMessage(buffer.data(), n, language, &cut, &reason);
+            const bool whole = testserver::ReadClientMessage(buffer.data(), n, language, &cut, &reason, CatalogForm(*packet));
             EXPECT_FALSE(whole) << "cut to " << n;
         }
     }

@@ -62,7 +62,7 @@ TEST_F(Packets, TheFactoryMakesServerClassesOnly) {
     EXPECT_FALSE(version->IsKindOf(&CPacket::classRecord));
     EXPECT_EQ(factory.GetClientClass(0), &CVersionPacket::classRecord);
     EXPECT_EQ(factory.Create(1), nullptr);
-    EXPECT_EQ(factory.Create(11), nullptr);  // a client-only code
+    EXPECT_EQ(factory.Create(9), nullptr);  // a client-only code
     factory.SetServerClass(1, &SCheckPacket::classRecord);
     std::unique_ptr<SPacket> check(factory.Create(1));
     EXPECT_STREQ(check->GetName(), "SCheckPacket");

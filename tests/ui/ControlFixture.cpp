@@ -113,6 +113,15 @@ ControlFixture::ControlFixture() {
         std::snprintf(name, sizeof name, "E%02u.ypf", e);
         std::vector<uint8_t> bytes;
         switch (e) {
+        case kAlertButtons: {
+            YPFFileDesc file;
+            for (const Size size : {Size{60, 20}, Size{40, 16}, Size{30, 12}}) {
+                auto& object = file.objects.emplace_back();
+                for (int f = 0; f < 4; ++f) object.frames.push_back(Solid(size.w, size.h, Colour(e, f)));
+            }
+            bytes = file.Build();
+            break;
+        }
         case kButton: bytes = SpriteFile(e, {{20, 10}, {20, 10}, {20, 10}, {20, 10}}); break;
         case kFourStates: bytes = FourStateSprite(); break;
         case kCheck: bytes = SpriteFile(e, std::vector<Size>(8, {12, 12})); break;

@@ -45,6 +45,7 @@ constexpr uint8_t kWheel = EventKind::Wheel;
 
 // The sprites, by entry of the test archive in slot 0.
 enum Sprite : uint32_t {
+    kAlertButtons = 0, // objects 60 x 20, 40 x 16, 30 x 12, 4 frames each
     kButton = 1,     // 4 frames 20 x 10
     kFourStates = 2, // frames as kButton, states 0..3 each showing its frame
     kCheck = 3,      // 8 frames 12 x 12

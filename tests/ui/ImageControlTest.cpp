@@ -65,9 +65,9 @@ TEST_F(ImageControls, ClicksFallThroughTransparentPixelsAndTheConsumesFlagDecide
          {"below m15,12", "below m15,12", "below m15,12", "below m15,12"}},
         {"ReleaseOverTransparentEndsTheCapture",
          1,
-         {{kDown, kSolid, true}, {kMove, kClear, false}, {kUp, kClear, false}, {kDown, 300, false}},
+         {{kDown, kSolid, true}, {kMove, kClear, false}, {kUp, kClear, false}, {kDown, 190, false}},
          {"ld"},
-         {}},
+         {"below m15,90"}},  // the next press elsewhere is not swallowed by a stale capture
         {"RightButtonAndWheel",
          1,
          {{kRightDown, kSolid, false}, {kWheel, kSolid, true}, {kDown, kSolid, true}, {kRightDown, kSolid, true}},

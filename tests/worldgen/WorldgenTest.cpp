@@ -21,8 +21,11 @@
 #include "graphics/YPFImages.h"
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
+#include "net/MultiServerInfo.h"
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/GameServers.h"
+#include "ui/SkinMan.h"
 
 namespace fs = std::filesystem;
 
@@ -108,8 +111,18 @@ TEST_F(GeneratedWorld, OutputIsDeterministic) {
         const fs::path relative = fs::relative(entry.path(), world_);
         EXPECT_EQ(Contents(entry.path()), Contents(again / relative)) << relative;
     }
-    // Beside the archives: the default skin and the logo picture.
-    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 2);
+    // Beside the archives: the default skin, the logo picture and the game-server list.
+    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 3);
+}
+
+TEST_F(GeneratedWorld, TheServerListIsTheTestServersForItsPort) {
+    MultiServerInfo list(platform::FromUtf8(world_.string()));
+    ASSERT_TRUE(list.Load());
+    const worldgen::GameServerSet servers = worldgen::TestGameServers(7000);
+    ASSERT_EQ(list.GetCount(), servers.servers.size());
+    EXPECT_EQ(list.Find(0)->port, 7000);
+    EXPECT_EQ(list.Find(1)->name, servers.servers[1].name);
+    EXPECT_EQ(list.Find(1)->terms, servers.terms);
 }
 
 TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {
@@ -135,6 +148,40 @@ TEST_F(GeneratedWorld, SpritesLoadThroughTheImageLibrary) {
         DATFile orders;
         orders.OpenByIndex(slot, 0);
         EXPECT_EQ(orders.GetSize(), static_cast<int32_t>(size)) << slot;
+    }
+}
+
+TEST_F(GeneratedWorld, AlertSpritesAndTheDefaultSkinLoad) {
+    DATFilePool pool;
+    ASSERT_TRUE(pool.Open(0, u"Basic.dat", false));
+    ImagePool store([] { return 0u; });
+    ImageLib lib;
+    // Alert buttons (entry 0: two objects, entry 4: three) have four looks; the frame nine pieces.
+    struct Case {
+        uint32_t entry;
+        int objects;
+        int frames;
+    };
+    for (const Case& c : {Case{0, 2, 4}, Case{1, 1, 9}, Case{4, 3, 4}}) {
+        YPFImages* images = lib.GetImages(0, c.entry);
+        ASSERT_NE(images, nullptr) << c.entry;
+        ASSERT_EQ(images->GetObjectCount(), c.objects) << c.entry;
+        for (uint16_t o = 0; o < c.objects; ++o) {
+            EXPECT_NE(lib.GetFrameImage(YPFObject(0, c.entry, o), c.frames - 1), nullptr) << c.entry;
+            EXPECT_EQ(lib.GetFrameImage(YPFObject(0, c.entry, o), c.frames), nullptr) << c.entry;
+        }
+    }
+    SkinMan skins(SkinMan::kDefaultPath, u"");
+    for (int32_t kind = 0; kind < SkinLayout::kDialogCount; ++kind) EXPECT_EQ(skins.GetDialogEntry(kind).valid, 1u);
+    for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);
+    // Every control image of the front-end kinds is in the skin.
+    for (int32_t kind : {0, 1, 11, 12, 13, 14, 27, 28}) {
+        const SkinDialogEntry& entry = skins.GetDialogEntry(kind);
+        for (const SkinControlEntry& c : entry.controls) {
+            if (c.type == 0 || c.type == 4 || c.type == 8) {
+                EXPECT_NE(lib.GetFrameImage(c.image, 0), nullptr) << kind << " " << c.image.object;
+            }
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // worldgen OUTDIR [--port N]: writes a complete client folder (every archive of the slot table,
-// the default skin, the string table, the login-server list and the archive size list). The
-// same command always writes the same bytes.
+// the default skin, the string table, the login-server list, the game-server list "Server.dat"
+// and the archive size list). The same command always writes the same bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,10 +14,14 @@
 #include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
+#include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/MediaContent.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
+#include "tools/worldgen/lib/ServerListFile.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TextWriters.h"
+#include "tools/worldgen/lib/UiSprites.h"
 
 namespace fs = std::filesystem;
 using worldgen::ArchiveWriter;
@@ -54,16 +58,17 @@ void WriteFonts(const fs::path& out) {
     worldgen::WriteFontArchive(out / "Font.dat", texts);
 }
 
-// Entry numbers follow the sorted names: the size list must be entry 6, the cursor sprite entry 2
-// and the numbered entries from 8 on (appearance previews 15 and 29, the scroll bar 22) keep theirs,
+// Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
+// the cursor sprite entry 2, the three-button alert's buttons entry 4, the size list entry 6, and
+// the numbered entries from 8 on (appearance previews 15 and 29, the scroll bar 22) keep theirs,
 // so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
-    basic.Add(u"Basic00.bin", {});
-    basic.Add(u"Basic01.bin", {});
+    basic.Add(u"Alert.ypf", worldgen::BuildAlertButtons());
+    basic.Add(u"AlertFrame.ypf", worldgen::BuildAlertFrame());
     basic.Add(u"Cursor.ypf", worldgen::BuildCursorSprite());
     basic.Add(u"Reserved03.bin", {});
-    basic.Add(u"Reserved04.bin", {});
+    basic.Add(u"Reserved04Alert3.ypf", worldgen::BuildThreeAlertButtons());
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
     basic.Add(u"Strings.txt", ClientStringTable());
@@ -85,7 +90,9 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
         }
     }
     bool numbersHold = basic.EntryNumber("SizeList.txt") == DATFilePool::kSizeListEntry &&
-                       basic.EntryNumber("Cursor.ypf") == 2;
+                       basic.EntryNumber("Cursor.ypf") == 2 &&
+                       basic.EntryNumber("Alert.ypf") == 0 && basic.EntryNumber("AlertFrame.ypf") == 1 &&
+                       basic.EntryNumber("Reserved04Alert3.ypf") == 4;
     for (const auto& [number, entry] : numbered) {
         char name[64];
         std::snprintf(name, sizeof name, "UI%02d%s", number, entry.first.c_str());
@@ -98,7 +105,6 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
 
 void Generate(const fs::path& out, uint16_t port) {
     fs::create_directories(out);
-    const ArchiveWriter empty;
     std::vector<std::u16string> listed;
     for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
         if (file.slot == 0) continue;  // Basic.dat holds the size list, so it cannot be listed
@@ -115,9 +121,11 @@ void Generate(const fs::path& out, uint16_t port) {
         }
         listed.push_back(file.name);
     }
-    empty.WriteTo(out / "Skins" / "Default.skn");
+    worldgen::BuildDefaultSkin().WriteTo(out / "Skins" / "Default.skn");
     worldgen::WriteMediaFiles(out);
     WriteBasic(out, worldgen::SizeListOf(out, listed));
+    // The test server's list for this port, so an unchanged world needs no list download.
+    worldgen::WriteServerListFile(out / "Server.dat", worldgen::TestGameServers(port));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "net/Cipher.h"
 #include "platform/UniAPI.h"
+#include "tools/testserver/lib/Catalog.h"
 #include "tools/testserver/lib/Wire.h"
 
 namespace testserver {
@@ -44,11 +45,12 @@ const char* ClientMessageName(uint8_t type) {
     case kStipulation: return "CStipulationPacket";
     case kMultiServer: return "CMultiServerPacket";
     case kBrowser: return "CBrowserPacket";
-    default: return nullptr;
+    default: return CatalogClientName(type);
     }
 }
 
-bool ReadClientMessage(const uint8_t* payload, size_t n, int language, ClientMessage* out, std::string* reason) {
+bool ReadClientMessage(const uint8_t* payload, size_t n, int language, ClientMessage* out, std::string* reason,
+                       int form) {
     *out = ClientMessage{};
     if (n == 0) {
         *reason = "empty payload";
@@ -128,8 +130,13 @@ bool ReadClientMessage(const uint8_t* payload, size_t n, int language, ClientMes
     case kBrowser:
         num(in.U8("step"));
         break;
-    default:
+    case kQuit:
+    case kCancelNewUser:
+    case kStipulation:
         break;  // no body
+    default:
+        ReadCatalogClient(out->type, in, form, language, out);
+        break;
     }
     out->line = in.Line();
     out->consumed = in.Consumed();
@@ -268,7 +275,7 @@ uint32_t TextCrc(const std::u16string& text) {
 
 std::vector<ServerMessage> ServerSamples() {
     const worldgen::GameServerSet world = worldgen::TestGameServers(7000);
-    return {
+    std::vector<ServerMessage> samples{
         VersionGoOn(0x11223344, 3, {'k', 'e', 'y', '1', '2', '3', '4', '5'}),
         VersionNewVersion(u"A new version is out.", {u"http://127.0.0.1/full"}, {u"http://127.0.0.1/a", u"b"}),
         VersionPatch(103, {u"patch103.zip", u"patch103b.zip"}),
@@ -283,6 +290,8 @@ std::vector<ServerMessage> ServerSamples() {
         Browser(1, u"http://127.0.0.1/board", u"Welcome \"back\"."),
         Browser(3, u"http://127.0.0.1/auth?id=%s&pw=%s", u""),
     };
+    for (ServerMessage& m : CatalogServerSamples()) samples.push_back(std::move(m));
+    return samples;
 }
 
 ServerMessage ServerSample(const std::string& name, int subType) {

@@ -46,8 +46,11 @@ const char* ClientMessageName(uint8_t type);
 
 // Reads a deciphered client message [type][body] in the layout of the given language; false
 // with the reason when a field is missing, over its limit or refused. Bytes behind the fields
-// are left to the caller (see consumed).
-bool ReadClientMessage(const uint8_t* payload, size_t n, int language, ClientMessage* out, std::string* reason);
+// are left to the caller (see consumed). form: the form the server expects of a message that
+// does not carry its own (the merchant answer's kind, the action's argument kind), -1 when it
+// does not know it (see Catalog.h).
+bool ReadClientMessage(const uint8_t* payload, size_t n, int language, ClientMessage* out, std::string* reason,
+                       int form = -1);
 
 struct ServerMessage {
     uint8_t type = 0;

@@ -62,6 +62,20 @@ std::vector<uint8_t> WireIn::Rest() {
     return bytes;
 }
 
+std::vector<uint8_t> WireIn::Bytes(size_t n, const char* field) {
+    std::vector<uint8_t> bytes(n);
+    in_.GetBytes(bytes.data(), static_cast<uint32_t>(n));
+    if (!Check(field)) return {};
+    line_.Bytes(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void WireIn::Skip(size_t n, const char* field) {
+    // Filler may end the message, so it is read byte by byte rather than skipped.
+    for (size_t i = 0; i < n; ++i) in_.GetU8();
+    Check(field);
+}
+
 void WireIn::Refuse(const std::string& why) {
     if (reason_.empty()) reason_ = why;
 }
@@ -116,6 +130,17 @@ void WireOut::Bytes(const std::vector<uint8_t>& bytes) {
 void WireOut::Bytes16(const std::vector<uint8_t>& bytes) {
     U16(static_cast<uint32_t>(bytes.size()));
     Bytes(bytes);
+}
+
+void WireOut::Filler(size_t n, uint8_t value) {
+    const std::vector<uint8_t> bytes(n, value);
+    Append(bytes.data(), bytes.size());
+}
+
+void WireOut::RawText(const std::u16string& text) {
+    const std::string bytes = UniAPI::ToCodePage(text);
+    Append(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    line_.Text(UniAPI::FromCodePage(bytes));
 }
 
 void WireOut::BeginZip() {

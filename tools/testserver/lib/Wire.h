@@ -28,6 +28,12 @@ public:
     std::u16string Str16(const char* field, bool secret = false);
     // Every byte that is left, as a raw block.
     std::vector<uint8_t> Rest();
+    // n raw bytes, described in hex.
+    std::vector<uint8_t> Bytes(size_t n, const char* field);
+    // Passes over n filler bytes, which are not described.
+    void Skip(size_t n, const char* field);
+    // Bytes not read yet.
+    size_t Left() const { return in_.GetRemaining(); }
     void Refuse(const std::string& why);
 
     bool Ok() const { return reason_.empty(); }
@@ -60,6 +66,10 @@ public:
     // A raw block (described in hex); with a count of its own written before it when asked.
     void Bytes(const std::vector<uint8_t>& bytes);
     void Bytes16(const std::vector<uint8_t>& bytes);
+    // n filler bytes of the given value, not described.
+    void Filler(size_t n, uint8_t value = 0);
+    // Code-page text without a length or NUL (described as a text).
+    void RawText(const std::u16string& text);
     // Fields written between the two go into a zlib block with a u16 length.
     void BeginZip();
     void EndZip();

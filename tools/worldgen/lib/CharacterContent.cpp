@@ -465,7 +465,10 @@ Bytes BuildPreviewSprite(int sex) {
         const SourceImage shape = LayerOf(head, Rgb565(224, 224, 224));
         SourceImage coloured = shape;
         for (size_t i = 0; i < coloured.colour.size(); ++i) coloured.colour[i] = Rgb565(224, 224, 224);
-        hairs.frames.push_back(YPFFrameDesc::FromImage(coloured, kW / 2, kFoot));
+        // A flat depth plane: drawn with depth, the shape marks the pixels its colour layer tints.
+        YPFFrameDesc hairFrame = YPFFrameDesc::FromImage(coloured, kW / 2, kFoot);
+        hairFrame.hasDepth = true;
+        hairs.frames.push_back(hairFrame);
         layers.frames.push_back(YPFFrameDesc::FromImage(shape, kW / 2, kFoot));
     }
     return file.Build();

@@ -1,0 +1,3 @@
+#include "net/packets/CMovePathPacket.h"
+
+DEFINE_PACKET(CMovePathPacket, CPacket)

@@ -1,0 +1,3 @@
+#include "net/packets/CRefreshPacket.h"
+
+DEFINE_PACKET(CRefreshPacket, CPacket)

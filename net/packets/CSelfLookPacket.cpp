@@ -1,0 +1,3 @@
+#include "net/packets/CSelfLookPacket.h"
+
+DEFINE_PACKET(CSelfLookPacket, CPacket)

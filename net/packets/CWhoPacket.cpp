@@ -1,0 +1,3 @@
+#include "net/packets/CWhoPacket.h"
+
+DEFINE_PACKET(CWhoPacket, CPacket)

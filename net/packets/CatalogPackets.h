@@ -1,0 +1,198 @@
+// The game's message catalogue beside the connection messages of AllPackets.h: maps and
+// movement, world objects, items, trade, chat and community, actions, scripts and the board.
+#pragma once
+
+#include "net/packets/CAddAbilityPacket.h"
+#include "net/packets/CAttackPacket.h"
+#include "net/packets/CBackPackPacket.h"
+#include "net/packets/CBulletinPacket.h"
+#include "net/packets/CCastSpellPacket.h"
+#include "net/packets/CChangeDirPacket.h"
+#include "net/packets/CChangeSlotPacket.h"
+#include "net/packets/CDropGoldPacket.h"
+#include "net/packets/CDropPacket.h"
+#include "net/packets/CEmotionPacket.h"
+#include "net/packets/CExchangePacket.h"
+#include "net/packets/CFieldMapPacket.h"
+#include "net/packets/CGetPacket.h"
+#include "net/packets/CGiveGoldPacket.h"
+#include "net/packets/CGivePacket.h"
+#include "net/packets/CGroupPacket.h"
+#include "net/packets/CGuidePacket.h"
+#include "net/packets/CManufacturePacket.h"
+#include "net/packets/CMapCRCPacket.h"
+#include "net/packets/CMemberListPacket.h"
+#include "net/packets/CMerchantPacket.h"
+#include "net/packets/CMovePacket.h"
+#include "net/packets/CMovePathPacket.h"
+#include "net/packets/CObjectInfoRequestPacket.h"
+#include "net/packets/CPortraitPacket.h"
+#include "net/packets/CProtectorPacket.h"
+#include "net/packets/CPutRequestPacket.h"
+#include "net/packets/CRefreshPacket.h"
+#include "net/packets/CSayPacket.h"
+#include "net/packets/CScriptPacket.h"
+#include "net/packets/CSelfLookPacket.h"
+#include "net/packets/CShowObjectInfoPacket.h"
+#include "net/packets/CStartCastSpellPacket.h"
+#include "net/packets/CTakeOffPacket.h"
+#include "net/packets/CToggleStatusPacket.h"
+#include "net/packets/CTradePacket.h"
+#include "net/packets/CUpdatePartPacket.h"
+#include "net/packets/CUseActionPacket.h"
+#include "net/packets/CUsePacket.h"
+#include "net/packets/CWearPacket.h"
+#include "net/packets/CWebBoardPacket.h"
+#include "net/packets/CWhisperPacket.h"
+#include "net/packets/CWhoPacket.h"
+#include "net/packets/SAddActionPacket.h"
+#include "net/packets/SAddEquipmentPacket.h"
+#include "net/packets/SAddInventoryPacket.h"
+#include "net/packets/SAddLastingSpellPacket.h"
+#include "net/packets/SBackPackPacket.h"
+#include "net/packets/SBlockClientPacket.h"
+#include "net/packets/SBouncePacket.h"
+#include "net/packets/SCancelCastSpellPacket.h"
+#include "net/packets/SCastSpellPacket.h"
+#include "net/packets/SChangeDirectionPacket.h"
+#include "net/packets/SChangeHourPacket.h"
+#include "net/packets/SChangeWeatherPacket.h"
+#include "net/packets/SDamageEffectPacket.h"
+#include "net/packets/SDieObjectsPacket.h"
+#include "net/packets/SDrawObjectsPacket.h"
+#include "net/packets/SEffectPacket.h"
+#include "net/packets/SExchangePacket.h"
+#include "net/packets/SFieldMapPacket.h"
+#include "net/packets/SManufacturePacket.h"
+#include "net/packets/SMapCRCPacket.h"
+#include "net/packets/SMapSizePacket.h"
+#include "net/packets/SMapStatusPacket.h"
+#include "net/packets/SMemberListPacket.h"
+#include "net/packets/SMerchantPacket.h"
+#include "net/packets/SMessagePacket.h"
+#include "net/packets/SMotionPacket.h"
+#include "net/packets/SMoveHumanAckPacket.h"
+#include "net/packets/SMoveObjectPacket.h"
+#include "net/packets/SMovePacket.h"
+#include "net/packets/SMovePathPacket.h"
+#include "net/packets/SObjectInfoReplyPacket.h"
+#include "net/packets/SPlaySoundPacket.h"
+#include "net/packets/SPortraitPacket.h"
+#include "net/packets/SProtectorPacket.h"
+#include "net/packets/SPutHumanObjectPacket.h"
+#include "net/packets/SRemoveActionPacket.h"
+#include "net/packets/SRemoveEquipmentPacket.h"
+#include "net/packets/SRemoveInventoryPacket.h"
+#include "net/packets/SRemoveLastingSpellPacket.h"
+#include "net/packets/SRemoveObjectsPacket.h"
+#include "net/packets/SSayPacket.h"
+#include "net/packets/SScriptPacket.h"
+#include "net/packets/SSelfLookPacket.h"
+#include "net/packets/SShowObjectInfoPacket.h"
+#include "net/packets/SStatusPacket.h"
+#include "net/packets/STradePacket.h"
+#include "net/packets/SUpdateGroupMembersPacket.h"
+#include "net/packets/SUseActionEndPacket.h"
+#include "net/packets/SUserAppearancePacket.h"
+#include "net/packets/SUserListPacket.h"
+#include "net/packets/SUserPositionPacket.h"
+#include "net/packets/SWebBoardPacket.h"
+
+#define MORVAI_CATALOG_CLIENT_PACKETS(X) \
+    X(CBackPackPacket)           \
+    X(CManufacturePacket)        \
+    X(CGetPacket)                \
+    X(CDropPacket)               \
+    X(CDropGoldPacket)           \
+    X(CPutRequestPacket)         \
+    X(CSayPacket)                \
+    X(CChangeDirPacket)          \
+    X(CMemberListPacket)         \
+    X(CAttackPacket)             \
+    X(CGuidePacket)              \
+    X(CTradePacket)              \
+    X(CWhoPacket)                \
+    X(CWhisperPacket)            \
+    X(CToggleStatusPacket)       \
+    X(CUsePacket)                \
+    X(CEmotionPacket)            \
+    X(CWearPacket)               \
+    X(CTakeOffPacket)            \
+    X(CGivePacket)               \
+    X(CGiveGoldPacket)           \
+    X(CSelfLookPacket)           \
+    X(CGroupPacket)              \
+    X(CChangeSlotPacket)         \
+    X(CMovePacket)               \
+    X(CMapCRCPacket)             \
+    X(CRefreshPacket)            \
+    X(CMerchantPacket)           \
+    X(CUpdatePartPacket)         \
+    X(CBulletinPacket)           \
+    X(CFieldMapPacket)           \
+    X(CObjectInfoRequestPacket)  \
+    X(CShowObjectInfoPacket)     \
+    X(CAddAbilityPacket)         \
+    X(CExchangePacket)           \
+    X(CStartCastSpellPacket)     \
+    X(CPortraitPacket)           \
+    X(CMovePathPacket)           \
+    X(CCastSpellPacket)          \
+    X(CUseActionPacket)          \
+    X(CScriptPacket)             \
+    X(CProtectorPacket)          \
+    X(CWebBoardPacket)
+
+#define MORVAI_CATALOG_SERVER_PACKETS(X) \
+    X(SUserPositionPacket)        \
+    X(SUserAppearancePacket)      \
+    X(SMoveHumanAckPacket)        \
+    X(SDrawObjectsPacket)         \
+    X(SStatusPacket)              \
+    X(SMessagePacket)             \
+    X(SMovePacket)                \
+    X(SMoveObjectPacket)          \
+    X(SSayPacket)                 \
+    X(SRemoveObjectsPacket)       \
+    X(SAddInventoryPacket)        \
+    X(SRemoveInventoryPacket)     \
+    X(SChangeDirectionPacket)     \
+    X(SUseActionEndPacket)        \
+    X(SDamageEffectPacket)        \
+    X(SMapCRCPacket)              \
+    X(SMapSizePacket)             \
+    X(SPlaySoundPacket)           \
+    X(SMotionPacket)              \
+    X(SChangeWeatherPacket)       \
+    X(SChangeHourPacket)          \
+    X(SEffectPacket)              \
+    X(SAddLastingSpellPacket)     \
+    X(SRemoveLastingSpellPacket)  \
+    X(SFieldMapPacket)            \
+    X(SMerchantPacket)            \
+    X(SPutHumanObjectPacket)      \
+    X(SObjectInfoReplyPacket)     \
+    X(SUserListPacket)            \
+    X(SAddEquipmentPacket)        \
+    X(SRemoveEquipmentPacket)     \
+    X(SSelfLookPacket)            \
+    X(SUpdateGroupMembersPacket)  \
+    X(SShowObjectInfoPacket)      \
+    X(SExchangePacket)            \
+    X(SScriptPacket)              \
+    X(SCancelCastSpellPacket)     \
+    X(SPortraitPacket)            \
+    X(SBouncePacket)              \
+    X(SBlockClientPacket)         \
+    X(SCastSpellPacket)           \
+    X(SMapStatusPacket)           \
+    X(SDieObjectsPacket)          \
+    X(SWebBoardPacket)            \
+    X(SAddActionPacket)           \
+    X(SRemoveActionPacket)        \
+    X(SMovePathPacket)            \
+    X(SManufacturePacket)         \
+    X(SBackPackPacket)            \
+    X(SMemberListPacket)          \
+    X(STradePacket)               \
+    X(SProtectorPacket)

@@ -1,0 +1,3 @@
+#include "net/packets/SPortraitPacket.h"
+
+DEFINE_PACKET(SPortraitPacket, SPacket)

@@ -1,0 +1,3 @@
+#include "net/packets/SUseActionEndPacket.h"
+
+DEFINE_PACKET(SUseActionEndPacket, SPacket)

@@ -1,0 +1,188 @@
+#include "tools/worldgen/lib/DefaultSkin.h"
+
+#include <string>
+
+#include "tools/worldgen/lib/ScrollBarSprite.h"
+#include "tools/worldgen/lib/UiSprites.h"
+
+namespace worldgen {
+
+namespace {
+
+enum Type : uint8_t {
+    kButton = 0,
+    kEdit = 1,
+    kStatic = 2,
+    kImage = 4,
+    kScrollable = 8,
+    kRadio = 10,
+    kRadioItem = 11,
+    kCustom = 13,
+};
+
+constexpr int32_t kButtonW = 96;
+constexpr int32_t kButtonH = 24;
+constexpr int32_t kEditH = 18;
+
+// The holder of each kind; the front-end holders are fixed by their dialogs.
+int16_t HolderOf(int kind) {
+    switch (kind) {
+    case 0: return 0;
+    case 1: return 1;
+    case 11: case 12: case 13: case 14: return 7;
+    case 27: return 17;
+    case 28: return 18;
+    case 2: case 3: case 4: case 5: return 2;
+    case 6: case 7: return 3;
+    case 8: return 4;
+    case 9: return 5;
+    case 10: return 6;
+    case 15: return 8;
+    case 29: return 19;
+    case 30: case 31: case 32: case 33: return 20;
+    case 34: return 21;
+    case 35: return 22;
+    default: return static_cast<int16_t>(9 + (kind - 16) % 8);
+    }
+}
+
+// What a record draws, for the sprite of its kind.
+struct Control {
+    SkinControlDesc record;
+    std::string caption;  // buttons
+    int frames = 1;       // image controls
+};
+
+Control Make(uint8_t type, int32_t top, int32_t left, int32_t h, int32_t w, std::string caption = {}, int frames = 1) {
+    Control c;
+    c.record.type = type;
+    c.record.top = static_cast<int16_t>(top);
+    c.record.left = static_cast<int16_t>(left);
+    c.record.bottom = static_cast<int16_t>(top + h);
+    c.record.right = static_cast<int16_t>(left + w);
+    c.caption = std::move(caption);
+    c.frames = frames;
+    return c;
+}
+
+Control Button(int32_t top, int32_t left, std::string caption) { return Make(kButton, top, left, kButtonH, kButtonW, std::move(caption)); }
+Control Edit(int32_t top, int32_t left, int32_t w) { return Make(kEdit, top, left, kEditH, w); }
+Control Label(int32_t top, int32_t left, int32_t w) { return Make(kStatic, top, left, kEditH, w); }
+Control Panel(int32_t top, int32_t left, int32_t h, int32_t w, int frames = 1) { return Make(kImage, top, left, h, w, {}, frames); }
+
+// A centred panel of controls: the dialog's own coordinates start at the panel's corner.
+struct Layout {
+    int16_t x = 0, y = 0;
+    std::vector<Control> controls;
+};
+
+Layout FrontEnd(int kind) {
+    Layout l;
+    switch (kind) {
+    case 0:  // main menu; 4 to 10 the change-password page
+        l.x = 300, l.y = 280;
+        l.controls = {Button(0, 52, "NEW"), Button(34, 52, "LOGIN"), Button(68, 52, "SERVER"), Button(102, 52, "PASSWORD"),
+                      Panel(140, 0, 150, 200), Edit(150, 60, 130), Edit(174, 60, 130), Edit(198, 60, 130),
+                      Edit(222, 60, 130), Button(256, 0, "CHANGE"), Button(256, 104, "CANCEL")};
+        break;
+    case 1:  // login; 0, 1 videos; 6 to 13 the change-password page
+        l.x = 250, l.y = 180;
+        l.controls = {Make(kCustom, 0, 0, 120, 300), Make(kCustom, 0, 0, 120, 300), Edit(132, 100, 150),
+                      Edit(156, 100, 150), Button(186, 44, "LOGIN"), Button(186, 160, "CANCEL"),
+                      Button(216, 102, "PASSWORD"), Panel(250, 0, 130, 300), Edit(258, 100, 150), Edit(282, 100, 150),
+                      Edit(306, 100, 150), Edit(330, 100, 150), Button(354, 44, "CHANGE"), Button(354, 160, "CANCEL")};
+        break;
+    case 11:  // hair style and colour
+        l.x = 560, l.y = 200;
+        l.controls = {Panel(0, 0, 120, 200), Make(kButton, 20, 10, kButtonH, 40, "<"), Make(kButton, 20, 150, kButtonH, 40, ">"),
+                      Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">")};
+        break;
+    case 12:  // account form
+        l.x = 200, l.y = 120;
+        l.controls = {Panel(0, 0, 300, 320, 11), Edit(40, 120, 170), Edit(70, 120, 170), Edit(100, 120, 170),
+                      Label(140, 20, 280), Label(170, 20, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL")};
+        break;
+    case 13:  // body shapes
+        l.x = 20, l.y = 200;
+        l.controls = {Make(kCustom, 20, 10, 160, 80), Make(kCustom, 20, 110, 160, 80), Panel(0, 0, 200, 200, 6)};
+        break;
+    case 14:  // club service
+        l.x = 220, l.y = 150;
+        l.controls = {Panel(0, 0, 260, 360, 11), Button(210, 60, "OK"),     Button(210, 204, "CANCEL"),
+                      Label(20, 20, 320),        Button(210, 60, "REGISTER"), Button(210, 204, "BACK"),
+                      Label(60, 20, 100),        Edit(60, 130, 200),        Edit(90, 130, 200),
+                      Label(20, 20, 320),        Make(kStatic, 50, 20, 140, 320)};
+        break;
+    case 27:  // server selection
+        l.x = 200, l.y = 100;
+        l.controls = {Button(360, 60, "CONNECT"), Button(360, 244, "QUIT"), Make(kScrollable, 20, 20, 320, 360),
+                      Panel(20, 390, 40, 10), Panel(70, 390, 40, 10), Panel(120, 390, 40, 10),
+                      Panel(360, 170, 24, 60, 4), Panel(0, 0, 12, 400)};
+        break;
+    case 28:  // terms
+        l.x = 150, l.y = 90;
+        l.controls = {Make(kScrollable, 0, 0, 360, 500), Button(380, 130, "AGREE"), Button(380, 274, "REFUSE"),
+                      Panel(380, 0, 24, 100, 6)};
+        break;
+    default:
+        break;
+    }
+    return l;
+}
+
+bool IsFrontEnd(int kind) { return kind == 0 || kind == 1 || (kind >= 11 && kind <= 14) || kind == 27 || kind == 28; }
+
+std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
+    YPFFileDesc file;
+    for (const Control& c : controls) {
+        const int32_t w = c.record.right - c.record.left;
+        const int32_t h = c.record.bottom - c.record.top;
+        switch (c.record.type) {
+        case kButton: AddButtonObject(file, c.caption, w, h); break;
+        case kImage: AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170)); break;
+        case kScrollable: {
+            // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
+            YPFObjectDesc& object = file.objects.emplace_back();
+            for (int f = 0; f < 8; ++f) {
+                const int32_t fw = f == 2 ? 12 : f == 7 ? 14 : kScrollBarWidth;
+                const int32_t fh = f <= 1 ? 4 : f == 2 ? 8 : f == 7 ? 24 : kScrollBarWidth;
+                object.frames.push_back(YPFFrameDesc::FromImage(CaptionButton("", fw, fh, f % 4), 0, 0));
+            }
+            break;
+        }
+        default: file.objects.emplace_back(); break;
+        }
+    }
+    return file.Build();
+}
+
+}  // namespace
+
+SkinDesc DefaultSkinDesc() {
+    SkinDesc skin;
+    for (int i = 0; i < kSkinHolders; ++i)
+        skin.holders.push_back({"Holder" + std::to_string(i), kSkinScreenWidth, kSkinScreenHeight, 0});
+    for (int kind = 0; kind < kSkinDialogKinds; ++kind) {
+        SkinDialogDesc d;
+        d.name = "Dialog" + std::to_string(kind);
+        d.holder = HolderOf(kind);
+        const Layout l = FrontEnd(kind);
+        d.x = l.x;
+        d.y = l.y;
+        for (const Control& c : l.controls) d.controls.push_back(c.record);
+        skin.dialogs.push_back(std::move(d));
+    }
+    return skin;
+}
+
+ArchiveWriter BuildDefaultSkin() {
+    std::vector<std::vector<uint8_t>> sprites(kSkinLayoutEntry);
+    YPFFileDesc frames;
+    AddPanelObject(frames, kSkinScreenWidth, kSkinScreenHeight, 1, Rgb565(10, 12, 24), Rgb565(60, 70, 110));
+    sprites[0] = frames.Build();
+    for (int kind = 0; kind < kSkinDialogKinds; ++kind)
+        if (IsFrontEnd(kind)) sprites[static_cast<size_t>(kind + 1)] = ControlSprites(FrontEnd(kind).controls);
+    return BuildSkinArchive(BuildSkinLayout(DefaultSkinDesc()), sprites);
+}
+
+}  // namespace worldgen

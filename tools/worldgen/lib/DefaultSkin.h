@@ -1,0 +1,21 @@
+// The generated world's default skin ("Skins\Default.skn"): 23 holders sized to the screen and
+// 36 dialog records. The front-end kinds (0, 1, 11 to 14, 27, 28) are laid out for the 800 x 600
+// screen with the control types their dialogs address; the in-game kinds have a holder and a
+// place and no controls until their dialogs are built.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/SkinWriter.h"
+
+namespace worldgen {
+
+constexpr uint32_t kSkinScreenWidth = 800;
+constexpr uint32_t kSkinScreenHeight = 600;
+
+SkinDesc DefaultSkinDesc();
+ArchiveWriter BuildDefaultSkin();
+
+}  // namespace worldgen

@@ -1,0 +1,135 @@
+#include "tools/worldgen/lib/UiSprites.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace worldgen {
+
+namespace {
+
+// 5 x 7 glyphs, one string of 7 rows of 5 bits ('#' set) per character.
+const char* Glyph(char c) {
+    switch (c) {
+    case 'A': return " ### #   ##   #######   ##   ##   #";
+    case 'B': return "#### #   ##   ##### #   ##   ##### ";
+    case 'C': return " ### #   ##    #    #    #   # ### ";
+    case 'D': return "#### #   ##   ##   ##   ##   ##### ";
+    case 'E': return "######    #    #### #    #    #####";
+    case 'F': return "######    #    #### #    #    #    ";
+    case 'G': return " ### #   ##    # ####   ##   # ####";
+    case 'H': return "#   ##   ##   #######   ##   ##   #";
+    case 'I': return " ###   #    #    #    #    #   ### ";
+    case 'J': return "  ###   #    #    #    ##   # ###  ";
+    case 'K': return "#   ##  # # #  ##   # #  #  # #   #";
+    case 'L': return "#    #    #    #    #    #    #####";
+    case 'M': return "#   ### ### # ##   ##   ##   ##   #";
+    case 'N': return "#   ###  ## # ##  ###   ##   ##   #";
+    case 'O': return " ### #   ##   ##   ##   ##   # ### ";
+    case 'P': return "#### #   ##   ##### #    #    #    ";
+    case 'Q': return " ### #   ##   ##   ## # ##  #  ## #";
+    case 'R': return "#### #   ##   ##### # #  #  # #   #";
+    case 'S': return " #####    #     ###     #    ##### ";
+    case 'T': return "#####  #    #    #    #    #    #  ";
+    case 'U': return "#   ##   ##   ##   ##   ##   # ### ";
+    case 'V': return "#   ##   ##   ##   ##   # # #   #  ";
+    case 'W': return "#   ##   ##   ## # ## # ### ###   #";
+    case 'X': return "#   ##   # # #   #   # # #   ##   #";
+    case 'Y': return "#   ##   # # #   #    #    #    #  ";
+    case 'Z': return "#####    #   #   #   #   #    #####";
+    case '0': return " ### #   ##  ### # ###  ##   # ### ";
+    case '1': return "  #   ##    #    #    #    #   ### ";
+    case '2': return " ### #   #    #  ##  #   #    #####";
+    case '3': return " ### #   #    #  ##     ##   # ### ";
+    case '<': return "   #   #   #   #     #     #     # ";
+    case '>': return " #     #     #     #   #   #   #   ";
+    default: return nullptr;
+    }
+}
+
+constexpr uint16_t kFace = Rgb565(70, 86, 120);
+constexpr uint16_t kHover = Rgb565(92, 112, 156);
+constexpr uint16_t kPressed = Rgb565(46, 58, 84);
+constexpr uint16_t kDisabled = Rgb565(80, 80, 84);
+constexpr uint16_t kEdge = Rgb565(200, 210, 230);
+constexpr uint16_t kInk = Rgb565(255, 255, 255);
+constexpr uint16_t kGreyInk = Rgb565(150, 150, 150);
+
+}  // namespace
+
+int32_t CaptionWidth(const std::string& caption) {
+    return caption.empty() ? 0 : static_cast<int32_t>(caption.size()) * 6 - 1;
+}
+
+SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look) {
+    const uint16_t fills[] = {kFace, kHover, kPressed, kDisabled};
+    SourceImage image(w, h, 31, fills[std::clamp(look, 0, 3)]);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = kEdge;
+    const int32_t shift = look == 2 ? 1 : 0;
+    const int32_t left = (w - CaptionWidth(caption)) / 2 + shift;
+    const int32_t top = (h - kCaptionHeight) / 2 + shift;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        const char* g = Glyph(caption[i]);
+        if (!g) continue;
+        for (int32_t row = 0; row < 7; ++row)
+            for (int32_t col = 0; col < 5; ++col) {
+                const int32_t x = left + static_cast<int32_t>(i) * 6 + col;
+                const int32_t y = top + row;
+                if (g[row * 5 + col] == '#' && x > 0 && y > 0 && x < w - 1 && y < h - 1)
+                    image.Colour(x, y) = look == 3 ? kGreyInk : kInk;
+            }
+    }
+    return image;
+}
+
+void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h) {
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int look = 0; look < 4; ++look) object.frames.push_back(YPFFrameDesc::FromImage(CaptionButton(caption, w, h, look), 0, 0));
+}
+
+void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fill) {
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int f = 0; f < 9; ++f) {
+        SourceImage image(piece, piece, f == 8 ? 28 : 31, f == 8 ? fill : edge);
+        if (f < 8)
+            for (int32_t y = 0; y < piece; ++y)
+                for (int32_t x = 0; x < piece; ++x)
+                    if ((x + y) % 4 == 0) image.Colour(x, y) = fill;
+        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    }
+}
+
+void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int f = 0; f < n; ++f) {
+        SourceImage image(w, h, 31, static_cast<uint16_t>(fill + (n > 1 ? f * 0x0841 : 0)));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = edge;
+        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    }
+}
+
+std::vector<uint8_t> BuildAlertButtons() {
+    YPFFileDesc file;
+    AddButtonObject(file, "OK", 72, 22);
+    AddButtonObject(file, "CANCEL", 72, 22);
+    return file.Build();
+}
+
+std::vector<uint8_t> BuildAlertFrame() {
+    YPFFileDesc file;
+    AddFrameObject(file, 8, Rgb565(150, 160, 190), Rgb565(20, 24, 40));
+    return file.Build();
+}
+
+std::vector<uint8_t> BuildThreeAlertButtons() {
+    YPFFileDesc file;
+    AddButtonObject(file, "YES", 64, 22);
+    AddButtonObject(file, "NO", 64, 22);
+    AddButtonObject(file, "CANCEL", 64, 22);
+    return file.Build();
+}
+
+}  // namespace worldgen

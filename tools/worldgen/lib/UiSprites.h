@@ -1,0 +1,34 @@
+// Sprites of the generated world's dialogs: buttons with a readable caption (frames 0 normal,
+// 1 hover, 2 pressed, 3 disabled), nine-piece frames (0 to 7 the corners and edges, 8 the tiled
+// centre) and plain panels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/worldgen/lib/ImageEncoder.h"
+#include "tools/worldgen/lib/YPFWriter.h"
+
+namespace worldgen {
+
+// Upper-case letters, digits, space, '<' and '>' are drawn; other characters leave a gap.
+constexpr int32_t kCaptionHeight = 7;
+int32_t CaptionWidth(const std::string& caption);
+
+// A w x h button face for a look 0..3 with the caption centred.
+SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look);
+// One object with the four looks.
+void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h);
+// One object with the nine pieces of a frame, each piece x piece pixels.
+void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fill);
+// One object of n frames, each a w x h panel (n > 1: lighter from frame to frame).
+void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
+
+// Basic.dat entry 0: the alert buttons ("OK", "CANCEL"); entry 1: the alert frame (object 0);
+// entry 4: the three-button alert's buttons ("YES", "NO", "CANCEL").
+std::vector<uint8_t> BuildAlertButtons();
+std::vector<uint8_t> BuildAlertFrame();
+std::vector<uint8_t> BuildThreeAlertButtons();
+
+}  // namespace worldgen
