@@ -2,8 +2,6 @@
 // reaches the panes as character events, and Alt+F4 ends it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -48,15 +46,8 @@ cat "$out"
 echo "status $status"
 )";
 
-bool HaveProgram(const char* name) {
-    for (const char* folder : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
-        if (access((std::string(folder) + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
 TEST(Typing, TextTypedIntoTheWindowArrivesAsCharacterEvents) {
-    if (!HaveProgram("xvfb-run")) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
+    if (!testsupport::HaveProgram("xvfb-run")) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
     testsupport::TempDir dir;
     testsupport::ChildProcess run(
         "/usr/bin/env",

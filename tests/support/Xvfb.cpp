@@ -1,7 +1,10 @@
 #include "tests/support/Xvfb.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -20,7 +23,69 @@ uint32_t Channel(uint32_t pixel, uint32_t mask) {
     return ((pixel & mask) >> shift) * 255 / max;
 }
 
+constexpr char kScriptStart[] = R"(
+out="$1"; client="$2"
+"$client" > "$out" 2>&1 &
+pid=$!
+tries=0
+until grep -q "$READY" "$out"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 80 ] || ! kill -0 $pid 2>/dev/null; then echo "no start"; kill $pid; cat "$out"; exit 3; fi
+    sleep 0.1
+done
+window=$(timeout 3 xdotool search --sync --pid $pid | tail -n 1)
+if [ -z "$window" ]; then echo "no window"; kill $pid; cat "$out"; exit 4; fi
+timeout 3 xdotool windowfocus --sync "$window"
+)";
+
+constexpr char kScriptEnd[] = R"(
+timeout 2 xdotool key alt+F4
+tries=0
+while kill -0 $pid 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ $tries -gt 30 ]; then echo "still running"; kill $pid; break; fi
+    sleep 0.1
+done
+wait $pid
+status=$?
+cat "$out"
+echo "status $status"
+)";
+
 }  // namespace
+
+std::string XvfbClientScript(const std::string& readyPattern, const std::string& actions) {
+    std::string script = "READY='" + readyPattern + "'\n";
+    script += kScriptStart;
+    script += actions;
+    script += kScriptEnd;
+    return script;
+}
+
+std::unique_ptr<ChildProcess> RunClientUnderXvfb(TempDir& dir, const std::string& script, const std::string& client) {
+    EXPECT_TRUE(HaveProgram("xvfb-run") && HaveProgram("xdotool"))
+        << "xvfb-run or xdotool is not installed (tools/install-deps.sh provides them)";
+    return std::make_unique<ChildProcess>(
+        "/usr/bin/env",
+        std::vector<std::string>{"xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, "sh",
+                                 dir.Join("client.log"), TestProgramFolder() + "/" + client},
+        XvfbEnvironment(dir));
+}
+
+testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    size_t next = 0;
+    for (const std::string& line : lines)
+        if (next < wanted.size() && line == wanted[next]) ++next;
+    if (next == wanted.size()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "missing \"" << wanted[next] << "\"";
+}
+
+bool HaveProgram(const char* name) {
+    for (const char* folder : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
+        if (access((std::string(folder) + name).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
 
 bool ParseDump(const std::string& data, Dump& dump) {
     if (data.size() < 100) return false;

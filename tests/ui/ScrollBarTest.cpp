@@ -37,7 +37,7 @@ protected:
         };
         return raw;
     }
-    static Rect Part(const ScrollPane& bar, int32_t part) {
+    static Rect PartRect(const ScrollPane& bar, int32_t part) {
         Rect r;
         bar.GetPartRect(part, &r);
         return r;
@@ -80,9 +80,9 @@ TEST_F(ScrollBars, PartRectsForEveryKindOfBar) {
         bar->SetMaximum(c.maximum);
         bar->SetPosition(c.position);
         if (!c.enabled) bar->Disable();
-        for (int32_t part = 1; part <= 5; ++part) EXPECT_EQ(Part(*bar, part), c.parts[part - 1]) << "part " << part;
-        EXPECT_EQ(Part(*bar, 0), Rect{});
-        EXPECT_EQ(Part(*bar, 6), Rect{});
+        for (int32_t part = 1; part <= 5; ++part) EXPECT_EQ(PartRect(*bar, part), c.parts[part - 1]) << "part " << part;
+        EXPECT_EQ(PartRect(*bar, 0), Rect{});
+        EXPECT_EQ(PartRect(*bar, 6), Rect{});
         EXPECT_EQ(bar->GetLastPart(), c.enabled && c.maximum > 0 ? 5 : -1);
     }
 }
