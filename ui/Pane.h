@@ -41,7 +41,7 @@ public:
     virtual void Show(bool show);
     // The highest part number; -1 when the pane has no parts (then nothing hits it).
     virtual int32_t GetLastPart() const;
-    // Part 0 is the whole rect; any other part is the empty rectangle.
+    // part 0 is the whole rect; any other part is the empty rectangle.
     virtual void GetPartRect(int32_t part, Rect* out) const;
     virtual bool PartContains(int32_t y, int32_t x, int32_t part) const;
     // Writes 0 for part -1, leaves the output alone otherwise.

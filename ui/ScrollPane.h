@@ -31,7 +31,7 @@ public:
     // Basic.dat entry 22, object 0.
     static constexpr uint32_t kDefaultSpriteSlot = 0;
     static constexpr uint32_t kDefaultSpriteEntry = 22;
-    enum Part : int32_t { kBackArrow = 1, kPageBack = 2, kThumb = 3, kPageForward = 4, kForwardArrow = 5 };
+    enum BarPart : int32_t { kBackArrow = 1, kPageBack = 2, kThumb = 3, kPageForward = 4, kForwardArrow = 5 };
 
     // With the default sprite; the owner positions the bar.
     explicit ScrollPane(uint32_t horizontal);
