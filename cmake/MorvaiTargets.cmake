@@ -4,9 +4,10 @@ function(morvai_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-multichar -Werror)
     if(CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      # GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
-      # (a known false positive of that release); it stays a warning there.
-      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+      # GCC 12 at -O3 reports overlapping copies inside std::string's operator+ and overflows
+      # inside std::vector's insert that cannot happen (known false positives of that release);
+      # they stay warnings there.
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=stringop-overflow)
     endif()
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-multichar -Wno-four-char-constants)
