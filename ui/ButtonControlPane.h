@@ -1,6 +1,6 @@
 // The push button: a caption drawn in a colour for each state, a sprite with a frame (or an
 // animated state) for each state, or a custom look drawn by a derived class. It keeps no value;
-// it reports a press with 'DGld' and a completed click with 'DGcl' ("Part" 0).
+// it reports a press with 'DGld' and a completed click with 'DGcl' (its part value 0).
 #pragma once
 
 #include <cstdint>

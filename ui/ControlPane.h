@@ -3,7 +3,7 @@
 // user does with it. The dialog that owns a control observes it for every code and turns the
 // three notifications into its commands:
 //   'DGld' the left button went down on a part: "Control"
-//   'DGcl' a click completed (released over the part it went down on): "Control", "Part"
+//   'DGcl' a click completed (released over the part it went down on): the control and the part
 //   'DGvc' the user changed the value: "Control", "OldValue", "NewValue" and, from sliders,
 //          "IsFinal" (0 while moving, 1 at the end; a 'DGvc' without it counts as final)
 // "Control" is a pointer value holding the sending ControlPane*; the others are 32-bit signed.
