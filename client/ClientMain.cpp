@@ -4,6 +4,7 @@
 
 #include "app/Error.h"
 #include "app/StartupTrace.h"
+#include "app/UITrace.h"
 #include "platform/CommandLine.h"
 #include "platform/MessageBox.h"
 #include "platform/QuitSignals.h"
@@ -11,6 +12,7 @@
 void PrepareProcess(int argc, char** argv) {
     platform::SetCommandLine(argc, argv);
     platform::InstallQuitSignals();
+    UITrace::OpenFromEnvironment();
 }
 
 bool RunGuarded(Application& app, WindowSize size) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/File.h"
@@ -79,6 +80,15 @@ bool OpenAddress(std::u16string_view address) {
         if (::access(opener, X_OK) == 0) return Spawn(opener, {"xdg-open", ToUtf8(address)});
     }
     return Fail(ENOENT);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::string GetEnvironmentValue(const char* name) {
+    const char* value = name ? std::getenv(name) : nullptr;
+    return value ? std::string(value) : std::string();
 }
 
 }  // namespace platform

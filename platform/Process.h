@@ -16,4 +16,7 @@ bool StartProcess(std::u16string_view absolutePath, const std::vector<std::u16st
 // Other schemes are refused. False when it cannot be opened.
 bool OpenAddress(std::u16string_view address);
 
+// The value of an environment variable, or empty when it is not set.
+std::string GetEnvironmentValue(const char* name);
+
 }  // namespace platform

@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   xvfb xdotool x11-apps imagemagick
+  libssl-dev openssl
 )
 
 missing=()

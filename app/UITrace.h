@@ -1,0 +1,34 @@
+// An opt-in record of what the player sees change: dialogs built, shown and closed, alerts,
+// focus changes and the entry into the game. Tests switch it on (MORVAI_UITRACE names a file
+// that gets one line per step, flushed at once, so a test can poll it while the client runs)
+// and read it instead of looking at the screen. Off, every call returns at once.
+//
+// Lines: "build K", "show K", "close K" (dialog kind K), "alert S<n>" (string number n),
+// "alert T<text>" (server text, UTF-8), "focus <class name>", and free steps such as
+// "enter-game".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace UITrace {
+
+// Reads MORVAI_UITRACE once; the composition root calls it at start-up.
+void OpenFromEnvironment();
+// In-process tests keep the record in memory instead.
+void Enable(bool enabled);
+bool IsOn();
+
+void Record(std::string_view line);
+void DialogBuilt(int kind);
+void DialogShown(int kind);
+void DialogClosed(int kind);
+void AlertString(int number);
+void AlertText(std::u16string_view text);
+void Focus(std::string_view className);
+
+// The lines recorded in memory so far; the record is emptied.
+std::vector<std::string> Take();
+
+}  // namespace UITrace

@@ -1,0 +1,5 @@
+#include "frontend/SelectServerDialog.h"
+
+DEFINE_CLASS_RECORD(SelectServerDialog, Pane)
+
+SelectServerDialog::SelectServerDialog() {}
