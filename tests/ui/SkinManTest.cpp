@@ -181,7 +181,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const std::vector<Row> rows = {
         {0, 0, {button, button, button, button, image, edit, edit, edit, edit, button, button}},
         {1, 1, {none, none, edit, edit, button, button, button, image, edit, edit, edit, edit, button, button}},
-        {11, 7, {image, button, button, button, button}},
+        {11, 7, {image, button, button, button, button, image, image}},
         {12, 7, {image, edit, edit, edit, label, label, button, button}},
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},

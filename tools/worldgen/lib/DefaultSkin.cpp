@@ -49,8 +49,9 @@ int16_t HolderOf(int kind) {
 // What a record draws, for the sprite of its kind.
 struct Control {
     SkinControlDesc record;
-    std::string caption;  // buttons
+    std::string caption;  // buttons, and captions drawn on image controls
     int frames = 1;       // image controls
+    bool curtain = false; // an image control that opens like a curtain over what lies beneath
 };
 
 Control Make(uint8_t type, int32_t top, int32_t left, int32_t h, int32_t w, std::string caption = {}, int frames = 1) {
@@ -69,6 +70,12 @@ Control Button(int32_t top, int32_t left, std::string caption) { return Make(kBu
 Control Edit(int32_t top, int32_t left, int32_t w) { return Make(kEdit, top, left, kEditH, w); }
 Control Label(int32_t top, int32_t left, int32_t w) { return Make(kStatic, top, left, kEditH, w); }
 Control Panel(int32_t top, int32_t left, int32_t h, int32_t w, int frames = 1) { return Make(kImage, top, left, h, w, {}, frames); }
+Control Caption(int32_t top, int32_t left, int32_t w, std::string text) { return Make(kImage, top, left, kButtonH, w, std::move(text)); }
+Control Curtain(int32_t top, int32_t left, int32_t h, int32_t w, int frames) {
+    Control c = Make(kImage, top, left, h, w, {}, frames);
+    c.curtain = true;
+    return c;
+}
 
 // A centred panel of controls: the dialog's own coordinates start at the panel's corner.
 struct Layout {
@@ -92,19 +99,20 @@ Layout FrontEnd(int kind) {
                       Button(216, 102, "PASSWORD"), Panel(250, 0, 130, 300), Edit(258, 100, 150), Edit(282, 100, 150),
                       Edit(306, 100, 150), Edit(330, 100, 150), Button(354, 44, "CHANGE"), Button(354, 160, "CANCEL")};
         break;
-    case 11:  // hair style and colour
+    case 11:  // hair style and colour; 1 to 4 the arrows, 5 and 6 what they change
         l.x = 560, l.y = 200;
         l.controls = {Panel(0, 0, 120, 200), Make(kButton, 20, 10, kButtonH, 40, "<"), Make(kButton, 20, 150, kButtonH, 40, ">"),
-                      Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">")};
+                      Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">"),
+                      Caption(20, 55, 90, "STYLE"), Caption(70, 55, 90, "COLOUR")};
         break;
     case 12:  // account form
         l.x = 200, l.y = 120;
         l.controls = {Panel(0, 0, 300, 320, 11), Edit(40, 120, 170), Edit(70, 120, 170), Edit(100, 120, 170),
                       Label(140, 20, 280), Label(170, 20, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL")};
         break;
-    case 13:  // body shapes
-        l.x = 20, l.y = 200;
-        l.controls = {Make(kCustom, 20, 10, 160, 80), Make(kCustom, 20, 110, 160, 80), Panel(0, 0, 200, 200, 6)};
+    case 13:  // body shapes; 2 the opening, drawn over the shapes until it has opened
+        l.x = 10, l.y = 200;
+        l.controls = {Make(kCustom, 20, 10, 160, 80), Make(kCustom, 20, 100, 160, 80), Curtain(0, 0, 200, 190, 6)};
         break;
     case 14:  // club service
         l.x = 220, l.y = 150;
@@ -139,7 +147,14 @@ std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
         const int32_t h = c.record.bottom - c.record.top;
         switch (c.record.type) {
         case kButton: AddButtonObject(file, c.caption, w, h); break;
-        case kImage: AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170)); break;
+        case kImage:
+            if (c.curtain)
+                AddCurtainObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
+            else if (!c.caption.empty())
+                file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(CaptionButton(c.caption, w, h, 0), 0, 0));
+            else
+                AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
+            break;
         case kScrollable: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();

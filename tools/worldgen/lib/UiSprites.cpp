@@ -111,6 +111,25 @@ void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fil
     }
 }
 
+void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int f = 0; f < n; ++f) {
+        // The width each half still covers.
+        const int32_t half = n > 1 ? (w / 2) * (n - 1 - f) / (n - 1) : w / 2;
+        SourceImage image(w, h, 0, 0);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                const bool covered = x < half || x >= w - half;
+                if (!border && !covered) continue;
+                image.Alpha(x, y) = 31;
+                image.Colour(x, y) = border ? edge : fill;
+            }
+        }
+        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    }
+}
+
 std::vector<uint8_t> BuildAlertButtons() {
     YPFFileDesc file;
     AddButtonObject(file, "OK", 72, 22);

@@ -25,6 +25,10 @@ void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fi
 // One object of n frames, each a w x h panel (n > 1: lighter from frame to frame).
 void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
 
+// One object of n frames (n >= 2), each a w x h edge over two halves that draw back from the
+// middle: frame 0 closed, the last frame only the edge, its inside transparent.
+void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
+
 // Basic.dat entry 0: the alert buttons ("OK", "CANCEL"); entry 1: the alert frame (object 0);
 // entry 4: the three-button alert's buttons ("YES", "NO", "CANCEL").
 std::vector<uint8_t> BuildAlertButtons();
