@@ -1,5 +1,6 @@
 // The test world's fonts for benchmarks: the world generator is run into a temporary folder
-// beside the benchmark, its Font archive opened, and an 800 x 600 canvas made current.
+// beside the benchmark, its Font archive opened, and an 800 x 600 canvas (of the benchmark's
+// own kind when it watches the drawing) made current.
 #pragma once
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 namespace benchsupport {
 
+template <typename TargetCanvas = Canvas>
 class FontWorld {
 public:
     explicit FontWorld(const char* name) {
@@ -35,7 +37,7 @@ public:
         if (generated_)
             pool_->Open(FontImageLib::kFontSlot, platform::FromUtf8((folder_ / "Font.dat").string()), true);
         images_ = std::make_unique<ImagePool>([] { return 20000u; });
-        canvas_ = std::make_unique<Canvas>(800, 600);
+        canvas_ = std::make_unique<TargetCanvas>(800, 600);
         canvas_->Create(0);
         Canvas::SetCurrent(canvas_.get());
         canvas_->SetColor(Color{255, 255, 255, 255});
@@ -51,6 +53,7 @@ public:
         std::filesystem::remove_all(folder_);
     }
     FontImageLib& Fonts() { return *fonts_; }
+    TargetCanvas& Target() { return *canvas_; }
     bool Generated() const { return generated_; }
 
 private:
@@ -58,7 +61,7 @@ private:
     bool generated_ = false;
     std::unique_ptr<DATFilePool> pool_;
     std::unique_ptr<ImagePool> images_;
-    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<TargetCanvas> canvas_;
     std::unique_ptr<FontImageLib> fonts_;
 };
 

@@ -6,25 +6,18 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/FontWorld.h"
 #include "bench/Pixman.h"
-#include "app/DATFilePool.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "graphics/Image.h"
-#include "graphics/ImagePool.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -57,54 +50,10 @@ public:
     std::vector<Placed> placed;
 };
 
-class World {
-public:
-    World() {
-        folder_ = std::filesystem::temp_directory_path() / ("fontbench" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        const auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        // Built by appending: GCC 12 at -O3 takes a concatenation with a literal first for an
-        // overlapping copy.
-        std::string command(1, '\'');
-        command += (build / "tools" / "worldgen").string();
-        command += "' '";
-        command += folder_.string();
-        command += '\'';
-        generated_ = std::system(command.c_str()) == 0;
-        pool_ = std::make_unique<DATFilePool>();
-        if (generated_)
-            pool_->Open(FontImageLib::kFontSlot, platform::FromUtf8((folder_ / "Font.dat").string()), true);
-        images_ = std::make_unique<ImagePool>([] { return 20000u; });
-        canvas_ = std::make_unique<RecordingCanvas>(800, 600);
-        canvas_->Create(0);
-        Canvas::SetCurrent(canvas_.get());
-        canvas_->SetColor(Color{255, 255, 255, 255});
-        fonts_ = std::make_unique<FontImageLib>();
-        fonts_->SetFace(0);
-    }
-    ~World() {
-        fonts_.reset();
-        Canvas::SetCurrent(nullptr);
-        canvas_.reset();
-        images_.reset();
-        pool_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    FontImageLib& Fonts() { return *fonts_; }
-    RecordingCanvas& Target() { return *canvas_; }
-    bool Generated() const { return generated_; }
-
-private:
-    std::filesystem::path folder_;
-    bool generated_ = false;
-    std::unique_ptr<DATFilePool> pool_;
-    std::unique_ptr<ImagePool> images_;
-    std::unique_ptr<RecordingCanvas> canvas_;
-    std::unique_ptr<FontImageLib> fonts_;
-};
+using World = benchsupport::FontWorld<RecordingCanvas>;
 
 World& TheWorld() {
-    static World world;
+    static World world("fontbench");
     return world;
 }
 

@@ -21,8 +21,8 @@
 
 namespace {
 
-benchsupport::FontWorld& TheWorld() {
-    static benchsupport::FontWorld world("texteditbench");
+benchsupport::FontWorld<>& TheWorld() {
+    static benchsupport::FontWorld<> world("texteditbench");
     return world;
 }
 

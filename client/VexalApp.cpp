@@ -112,6 +112,7 @@ void VexalApp::CreateFrameServices(WindowSize size) {
     CreateService<SkinMan>("SkinMan");
     CreateService<PacketFactory>("PacketFactory")->RegisterAll();
     SocketLink::SetFactory(&Socket::Create);
+    CrashLogSender::Set(&crashLogs_);
     // Server messages the panes are done with are deleted unless a handler kept them.
     Event::SetPacketReleaser(&SPacket::Release);
 }
@@ -127,6 +128,7 @@ void VexalApp::DeleteDialogServices() {
 }
 
 void VexalApp::DeleteMessageServices() {
+    CrashLogSender::Set(nullptr);
     DeleteService<PacketFactory>("PacketFactory");
     DeleteService<SoundManager>("SoundManager");
 }

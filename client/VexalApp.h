@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "net/CrashLogUploader.h"
 
 class VexalApp : public Application {
 public:
@@ -19,4 +20,7 @@ protected:
     void DeleteDialogServices() override;
     void DeleteMessageServices() override;
     void DeleteFrameServices() override;
+
+private:
+    CrashLogUploader crashLogs_;
 };

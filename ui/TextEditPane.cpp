@@ -120,6 +120,7 @@ TextEditPane::TextEditPane(int32_t width, int32_t height, int32_t widthFactor, C
     typing_ = styles_[0].style;
     const Rect r{0, 0, height - (hasHorizontal ? kBarSize : 0), width - (hasVertical ? kBarSize : 0)};
     SetRect(&r);
+    textTop_ = 0;  // a new pane's text starts at its top, whatever its first rect
     SetImeMode(1);
     GetPrivateFormat();
 }
@@ -644,8 +645,12 @@ int32_t TextEditPane::LineStartOffset(const Line& line) const {
 }
 
 void TextEditPane::SetRect(const Rect* rect) {
+    const Rect old = GetRect();
     textWidth_ = rect->Width() * widthFactor_ - (hasVertical_ ? kBarSize : 0);
     ScrollablePane::SetRect(rect);
+    // A pane that only grows or shrinks at its bottom keeps its text against the bottom edge.
+    if (rect->top == old.top && rect->left == old.left && rect->right == old.right)
+        textTop_ += rect->bottom - old.bottom;
     if (lines_.empty()) return;
     // A changed width re-wraps every line; the cheap way is to lay all of them out again.
     LayoutAll();
@@ -799,9 +804,11 @@ void TextEditPane::ScrollCaretIntoView() {
     GetContentArea(&area);
     if (h > 0) {
         const int16_t old = GetScrollPos(0);
+        // The text's first visible pixel row, in text coordinates.
+        const int32_t shown = old * h - textTop_;
         int32_t wanted = old;
-        if (at.y < old * h) wanted = at.y / h;
-        else if (at.y + h > old * h + area.Height()) wanted = (at.y + h - area.Height() + h - 1) / h;
+        if (at.y < shown) wanted = old - (shown - at.y + h - 1) / h;
+        else if (at.y + h > shown + area.Height()) wanted = old + (at.y + h - shown - area.Height() + h - 1) / h;
         wanted = std::clamp<int32_t>(wanted, 0, GetScrollMaximum(0));
         if (wanted != old) SetScrollPos(0, old, static_cast<int16_t>(wanted));
     }
@@ -826,7 +833,7 @@ void TextEditPane::DrawContent(int32_t top, int32_t left) {
         canvas->FillRect(&area);
     }
     // Text origin on the canvas.
-    const int32_t oy = top + view.top;
+    const int32_t oy = top + view.top + textTop_;
     const int32_t ox = left + view.left;
     const int32_t h = LineHeight();
     FaceScope face;
@@ -966,7 +973,7 @@ int32_t TextEditPane::NewCaretPosition(uint8_t key, uint8_t modifiers) {
     Rect area;
     GetContentArea(&area);
     const Rect& view = GetViewRect();
-    const int32_t viewTop = area.top - view.top;
+    const int32_t viewTop = area.top - view.top - textTop_;
     auto lineFullyInView = [&](bool lastLine) {
         int32_t found = -1;
         for (int32_t line = 0; line < GetLineCount(); ++line) {
@@ -1103,7 +1110,7 @@ void TextEditPane::ToTextPoint(const Event* event, int32_t* y, int32_t* x) const
     Rect area;
     GetContentArea(&area);
     const Rect& view = GetViewRect();
-    *y = event->y + area.top - view.top;
+    *y = event->y + area.top - view.top - textTop_;
     *x = event->x + area.left - view.left;
 }
 

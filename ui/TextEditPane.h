@@ -264,6 +264,7 @@ private:
     int16_t maxLines_ = 30000;
     int32_t textWidth_ = 0;   // W
     int32_t textHeight_ = 0;  // lines plus the empty line after a trailing CR or LF
+    int32_t textTop_ = 0;     // the text area's top in content coordinates
 };
 
 // The read-only text box: no selection, no keys.

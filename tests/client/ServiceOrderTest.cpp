@@ -8,6 +8,7 @@
 
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
+#include "app/CrashLogSender.h"
 #include "app/DATFilePool.h"
 #include "app/EventMan.h"
 #include "app/ExceptionHandler.h"
@@ -86,7 +87,7 @@ std::vector<bool> Existing() {
             StaticObjImageLib::Instance() != nullptr, HumanImageLib::Instance() != nullptr,
             MonsterImageLib::Instance() != nullptr,  EffectImageLib::Instance() != nullptr,
             DrawOrderLib::Instance() != nullptr,     ItemImageLib::Instance() != nullptr,
-            MetaDataMan::Instance() != nullptr};
+            MetaDataMan::Instance() != nullptr,    CrashLogSender::Get() != nullptr};
 }
 
 class ServiceOrder : public ::testing::Test {

@@ -3,7 +3,6 @@
 // "ready" once start-up has ended, then one line for each notification the controls send
 // ("ld slider", "cl radio 3 2" with the part and the value after the click, "vc slider 0 1 0"
 // with the old and new value and the final flag) and "scroll N" when the list moves to row N.
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,11 +10,12 @@
 #include "app/Event.h"
 #include "app/Message.h"
 #include "client/ClientMain.h"
-#include "client/VexalApp.h"
 #include "graphics/ByteSource.h"
 #include "graphics/Canvas.h"
 #include "graphics/ImageLib.h"
 #include "graphics/YPFImages.h"
+#include "tests/drivers/Panel.h"
+#include "tests/drivers/DriverApp.h"
 #include "tools/worldgen/lib/YPFWriter.h"
 #include "ui/ButtonControlPane.h"
 #include "ui/CheckBoxControlPane.h"
@@ -27,10 +27,7 @@
 
 namespace {
 
-void PrintLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+using driver::PrintLine;
 
 // Sprites of the driver's own, given to the image library under slot 0, entry 200: object 0 the
 // slider (14 frames: track 4 x 16, arrows 16 x 16, thumb 10 x 16), object 1 the boxes (8 frames
@@ -138,14 +135,11 @@ private:
     std::map<ControlPane*, std::string> names_;
 };
 
-// The controls' dialog: screen (100, 100) to (700, 500), above the front end.
-class ControlsPane : public Pane {
+// The controls' dialog.
+class ControlsPane : public Panel {
 public:
-    static constexpr int32_t kLayer = 3;
-
     ControlsPane() {
         Rect r;
-        Register(&MakeRect(r, 100, 100, 700, 500), nullptr, nullptr, kLayer);
         const YPFObject sliderSprite{0, kSpriteEntry, 0};
         const YPFObject boxSprite{0, kSpriteEntry, 1};
 
@@ -157,13 +151,7 @@ public:
         slider_->SetMaximum(10);
         const YPFObject barSprite{ScrollPane::kDefaultSpriteSlot, ScrollPane::kDefaultSpriteEntry, 0};
         list_ = std::make_unique<ScrollableControlPane>(&barSprite, &MakeRect(r, 20, 150, 136, 350));
-        for (ControlPane* control : {static_cast<ControlPane*>(button_.get()), static_cast<ControlPane*>(check_.get()),
-                                     static_cast<ControlPane*>(radio_.get()), static_cast<ControlPane*>(slider_.get()),
-                                     static_cast<ControlPane*>(list_.get())}) {
-            Rect at;
-            control->GetParentRect(&at);
-            control->Register(&at, nullptr, this, kLayer);
-        }
+        Adopt({button_.get(), check_.get(), radio_.get(), slider_.get(), list_.get()});
         list_->SetPane(new Rows());
         list_->UpdateScrollBars();
         printer_.Name(button_.get(), "button");
@@ -171,14 +159,6 @@ public:
         printer_.Name(radio_.get(), "radio");
         printer_.Name(slider_.get(), "slider");
         printer_.Name(list_.get(), "list");
-    }
-
-    void Draw(int32_t top, int32_t left) override {
-        Canvas* canvas = Canvas::GetCurrent();
-        Rect r = GetRect();
-        Rect::Offset(r, left, top);
-        canvas->SetColor(Color{30, 30, 40, 255});
-        canvas->FillRect(&r);
     }
 
 private:
@@ -190,24 +170,15 @@ private:
     std::unique_ptr<ScrollableControlPane> list_;
 };
 
-class DriverApp : public VexalApp {
+class DriverApp : public driver::AppWith<ControlsPane> {
 public:
-    using VexalApp::VexalApp;
+    using AppWith::AppWith;
 
-    void Init(WindowSize size) override {
-        VexalApp::Init(size);
+protected:
+    std::unique_ptr<ControlsPane> Make() override {
         InstallSprites();
-        controls_ = std::make_unique<ControlsPane>();
-        PrintLine("ready");
+        return AppWith::Make();
     }
-
-    void Shutdown() override {
-        controls_.reset();
-        VexalApp::Shutdown();
-    }
-
-private:
-    std::unique_ptr<ControlsPane> controls_;
 };
 
 }  // namespace

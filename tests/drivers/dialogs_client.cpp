@@ -2,7 +2,6 @@
 // default skin (the terms dialog, kind 28, in holder 18). Prints "ready", then where to click:
 // "alert Y X" (the alert's first button) and "agree Y X" (the dialog's agree button), in window
 // pixels; then "answer N" when the alert is answered and "command I P" for the dialog's commands.
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -14,13 +13,11 @@
 #include "ui/Holder.h"
 #include "ui/PaneMan.h"
 #include "ui/SkinMan.h"
+#include "tests/drivers/DriverApp.h"
 
 namespace {
 
-void PrintLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+using driver::PrintLine;
 
 void PrintCentre(const char* name, const Pane* control) {
     Point at;

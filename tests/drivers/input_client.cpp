@@ -6,7 +6,7 @@
 #include "app/Event.h"
 #include "app/PaneManLink.h"
 #include "client/ClientMain.h"
-#include "client/VexalApp.h"
+#include "tests/drivers/DriverApp.h"
 
 namespace {
 
@@ -49,24 +49,12 @@ private:
     PaneManLink* next_;
 };
 
-class DriverApp : public VexalApp {
+class DriverApp : public driver::AppWith<RecordingLink> {
 public:
-    using VexalApp::VexalApp;
+    using AppWith::AppWith;
 
-    void Init(WindowSize size) override {
-        VexalApp::Init(size);
-        recorder_ = new RecordingLink(PaneManLink::Get());
-        PrintLine("ready");
-    }
-
-    void Shutdown() override {
-        delete recorder_;
-        recorder_ = nullptr;
-        VexalApp::Shutdown();
-    }
-
-private:
-    RecordingLink* recorder_ = nullptr;
+protected:
+    std::unique_ptr<RecordingLink> Make() override { return std::make_unique<RecordingLink>(PaneManLink::Get()); }
 };
 
 }  // namespace

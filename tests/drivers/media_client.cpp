@@ -12,15 +12,13 @@
 #include "graphics/SoundManager.h"
 #include "graphics/VideoPlayer.h"
 #include "tests/drivers/DrawingPane.h"
+#include "tests/drivers/DriverApp.h"
 
 namespace {
 
 constexpr int kVideos[] = {5, 6, 0, 1};
 
-void PrintStep(const char* step) {
-    std::printf("%s\n", step);
-    std::fflush(stdout);
-}
+using driver::PrintStep;
 
 class MediaApp : public VexalApp {
 public:

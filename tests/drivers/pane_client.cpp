@@ -3,13 +3,11 @@
 // in its own coordinates. Prints "ready" after start-up, "drawn" at its first frame, and
 // "shown" once a frame drawn after a click has been presented.
 #include <cstdio>
-#include <memory>
 
 #include "app/Event.h"
 #include "client/ClientMain.h"
-#include "client/VexalApp.h"
-#include "graphics/Canvas.h"
-#include "ui/Pane.h"
+#include "tests/drivers/DriverApp.h"
+#include "tests/drivers/Panel.h"
 
 namespace {
 
@@ -22,24 +20,15 @@ void Print(const char* text, int y = -1, int x = -1) {
     std::fflush(stdout);
 }
 
-class RecordingPane : public Pane {
+class RecordingPane : public Panel {
 public:
-    static constexpr int32_t kLayer = 3;
-
-    RecordingPane() {
-        Rect r;
-        Register(&MakeRect(r, 100, 50, 700, 550), nullptr, nullptr, kLayer);
-    }
+    RecordingPane() : Panel(Rect{50, 100, 550, 700}, Color{0, 0, 128, 255}) {}
 
     void Draw(int32_t top, int32_t left) override {
         if (frames_++ == 0) Print("drawn");
         // The frame drawn before the second one after the click has been presented.
         if (clicked_ > 0 && ++clicked_ == 3) Print("shown");
-        Canvas* canvas = Canvas::GetCurrent();
-        Rect r = GetRect();
-        Rect::Offset(r, left, top);
-        canvas->SetColor(Color{0, 0, 128, 255});
-        canvas->FillRect(&r);
+        Panel::Draw(top, left);
     }
 
     bool OnMouseEvent(Event* event) override {
@@ -56,24 +45,7 @@ private:
     int clicked_ = 0;
 };
 
-class DriverApp : public VexalApp {
-public:
-    using VexalApp::VexalApp;
-
-    void Init(WindowSize size) override {
-        VexalApp::Init(size);
-        pane_ = std::make_unique<RecordingPane>();
-        Print("ready");
-    }
-
-    void Shutdown() override {
-        pane_.reset();
-        VexalApp::Shutdown();
-    }
-
-private:
-    std::unique_ptr<RecordingPane> pane_;
-};
+using DriverApp = driver::AppWith<RecordingPane>;
 
 }  // namespace
 

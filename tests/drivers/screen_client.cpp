@@ -1,22 +1,16 @@
 // The client's start-up and main loop with a drawing pane of its own above the front end: four
 // quadrants (red, green, blue, white) with a black frame around a yellow centre square. Prints
 // "Drawn" once a frame has been shown, and the steps of start-up and shutdown.
-#include <cstdio>
-#include <memory>
-
 #include "client/ClientMain.h"
 #include "app/StartupTrace.h"
-#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
+#include "tests/drivers/DriverApp.h"
+#include "tests/drivers/Panel.h"
 #include "ui/Cursor.h"
-#include "ui/Pane.h"
 
 namespace {
 
-void PrintStep(const char* step) {
-    std::printf("%s\n", step);
-    std::fflush(stdout);
-}
+using driver::PrintStep;
 
 void Fill(Canvas& canvas, int left, int top, int right, int bottom, Color color) {
     Rect r;
@@ -25,14 +19,9 @@ void Fill(Canvas& canvas, int left, int top, int right, int bottom, Color color)
 }
 
 // Above the front end's panes; the pointer is hidden so that the picture is the drawing alone.
-class DrawingPane : public Pane {
+class DrawingPane : public Panel {
 public:
-    static constexpr int32_t kLayer = 3;
-
-    DrawingPane() {
-        Rect r;
-        Register(&MakeRect(r, 0, 0, 800, 600), nullptr, nullptr, kLayer);
-    }
+    DrawingPane() : Panel(Rect{0, 0, 600, 800}) {}
 
     void Draw(int32_t, int32_t) override {
         Canvas& canvas = *Canvas::GetCurrent();
@@ -50,23 +39,15 @@ private:
     int frames_ = 0;
 };
 
-class DriverApp : public VexalApp {
+class DriverApp : public driver::AppWith<DrawingPane, false> {
 public:
-    using VexalApp::VexalApp;
+    using AppWith::AppWith;
 
-    void Init(WindowSize size) override {
-        VexalApp::Init(size);
+protected:
+    std::unique_ptr<DrawingPane> Make() override {
         if (Cursor* cursor = Cursor::Instance()) cursor->Show(false);
-        drawing_ = std::make_unique<DrawingPane>();
+        return AppWith::Make();
     }
-
-    void Shutdown() override {
-        drawing_.reset();
-        VexalApp::Shutdown();
-    }
-
-private:
-    std::unique_ptr<DrawingPane> drawing_;
 };
 
 }  // namespace

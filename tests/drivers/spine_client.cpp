@@ -3,7 +3,6 @@
 // "throw" throws a Win32Error (file not found), "quit" requests the quit there, as the archive
 // size check does.
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,13 +10,11 @@
 #include "client/ClientMain.h"
 #include "app/StartupTrace.h"
 #include "client/VexalApp.h"
+#include "tests/drivers/DriverApp.h"
 
 namespace {
 
-void PrintStep(const char* step) {
-    std::printf("%s\n", step);
-    std::fflush(stdout);
-}
+using driver::PrintStep;
 
 class DriverApp : public VexalApp {
 public:

@@ -1,12 +1,10 @@
 // The client's start-up with one screen of the test world's sprites in place of the panes:
 // ground tiles, characters in every direction (armed or not, in their colours), monsters, map
 // pieces, effects and item cells. Prints "Drawn" once a frame has been shown.
-#include <cstdio>
 #include <memory>
 
 #include "client/ClientMain.h"
 #include "app/StartupTrace.h"
-#include "client/VexalApp.h"
 #include "graphics/Canvas.h"
 #include "graphics/EffectImageLib.h"
 #include "graphics/HumanImageLib.h"
@@ -16,13 +14,11 @@
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
 #include "tests/drivers/DrawingPane.h"
+#include "tests/drivers/DriverApp.h"
 
 namespace {
 
-void PrintStep(const char* step) {
-    std::printf("%s\n", step);
-    std::fflush(stdout);
-}
+using driver::PrintStep;
 
 YPFDrawInfo Frame(int frame) {
     YPFDrawInfo info;
@@ -129,13 +125,13 @@ void Items(Canvas& canvas) {
     items->DrawEquipImageAt(0x8002, equip, Color{255, 220, 0, 255});
 }
 
-class DriverApp : public VexalApp {
+class DriverApp : public driver::AppWith<DrawingPane, false> {
 public:
-    using VexalApp::VexalApp;
+    using AppWith::AppWith;
 
-    void Init(WindowSize size) override {
-        VexalApp::Init(size);
-        drawing_ = std::make_unique<DrawingPane>([this](Canvas& canvas) {
+protected:
+    std::unique_ptr<DrawingPane> Make() override {
+        return std::make_unique<DrawingPane>([this](Canvas& canvas) {
             if (frames_++ == 1) PrintStep("Drawn");
             Canvas* previous = Canvas::SetCurrent(&canvas);
             Ground(canvas);
@@ -148,13 +144,8 @@ public:
             Canvas::SetCurrent(previous);
         });
     }
-    void Shutdown() override {
-        drawing_.reset();
-        VexalApp::Shutdown();
-    }
 
 private:
-    std::unique_ptr<DrawingPane> drawing_;
     int frames_ = 0;
 };
 

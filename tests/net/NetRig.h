@@ -41,6 +41,8 @@ public:
     int ClosedEvents() const;
     // The raw chunks seen so far, joined.
     std::vector<uint8_t> RawBytes() const;
+    // The private folders the program uses (XDG_STATE_HOME is its "state").
+    const testsupport::TempDir& Home() const { return xdg_.Dir(); }
 
     testsupport::RecordingPanes panes;
 

@@ -204,6 +204,43 @@ TEST_F(TextPane, JustificationSlackAndRewrapAfterSetRect) {
     EXPECT_EQ(p->GetLineCount(), 1);
 }
 
+// Only a moved bottom edge carries the text with it; drawing and clicks agree on where it is.
+TEST_F(TextPane, TextFollowsTheBottomEdgeWhenOnlyItMoves) {
+    TextEditPane* p = Make(60, 40);
+    Type(*p, u"ab\ncd");
+    // Column 12 holds nothing but the caret bar after "cd" (glyphs are 6 pixels wide).
+    const auto caretRow = [&] {
+        DrawPane(*p);
+        const uint16_t background = Pixel(1, 50);
+        for (int32_t y = 0; y < p->GetRect().bottom; ++y)
+            if (Pixel(y, 12) != background) return y;
+        return -1;
+    };
+    const auto pressAt = [&](int32_t y) {
+        Mouse(controltest::kDown, kDialogTop + y, kDialogLeft + 2);
+        Mouse(controltest::kUp, kDialogTop + y, kDialogLeft + 2);
+        Advance(1000);
+        return Sel(*p).first;
+    };
+    ASSERT_EQ(caretRow(), 16);  // after "cd", on the second line
+    struct Case {
+        Rect rect;
+        int32_t caretTop;
+        int32_t posAt30;  // the position a press 30 pixels below the pane's top gives
+    } cases[] = {
+        {{0, 0, 60, 60}, 36, 0},  // bottom down by 20: the text follows
+        {{0, 0, 60, 80}, 36, 0},  // the right edge moved too: the text stays
+        {{0, 0, 50, 80}, 26, 3},  // bottom up by 10
+        {{0, 0, 40, 80}, 16, 3},  // back at the top
+    };
+    for (const Case& c : cases) {
+        p->SetRect(&c.rect);
+        EXPECT_EQ(caretRow(), c.caretTop) << c.rect.bottom << "," << c.rect.right;
+        EXPECT_EQ(pressAt(30), c.posAt30) << c.rect.bottom << "," << c.rect.right;
+        p->SetSelection(5, 5);
+    }
+}
+
 TEST_F(TextPane, PointsAndPositions) {
     TextEditPane* p = Make(30);
     Type(*p, u"abc def\nab");
