@@ -5,7 +5,6 @@
 
 #include "app/Application.h"
 #include "frontend/FrontEndRoad.h"
-#include "frontend/SelectServerDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/JPGImage.h"
 #include "ui/PaneMan.h"
@@ -93,5 +92,7 @@ void ISPLogoPane::OnTimer(uint32_t id, uint32_t, uint32_t) {
 
 void ISPLogoPane::Finish() {
     Close();
-    new SelectServerDialog();
+    FrontStepArgs next;
+    next.step = FrontStep::SelectServer;
+    OpenFrontStep(next);
 }

@@ -1,11 +1,10 @@
 #include "frontend/IntroPane.h"
 
+#include <utility>
+
 #include "app/Application.h"
 #include "app/Event.h"
 #include "frontend/FrontEndRoad.h"
-#include "frontend/MainMenuPane.h"
-#include "frontend/SelectServerDialog.h"
-#include "frontend/StipulationDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "graphics/VideoPlayer.h"
@@ -57,14 +56,17 @@ void IntroPane::Finish() {
     if (finished_) return;
     finished_ = true;
     Close();
+    FrontStepArgs next;
     if (mode_ == 1) {
-        // -1: the menu was not opened for a new account.
-        int newAccount = -1;
-        new MainMenuPane(0, newAccount);
+        next.step = FrontStep::MainMenu;
+        next.direct = 0;
+        next.newAccount = -1;
     } else if (FrontEndLanguage() == kChineseLanguage) {
-        new StipulationDialog(text_.c_str());
+        next.step = FrontStep::Terms;
+        next.text = std::move(text_);
         text_.clear();
     } else {
-        new SelectServerDialog();
+        next.step = FrontStep::SelectServer;
     }
+    OpenFrontStep(next);
 }

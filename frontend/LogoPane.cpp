@@ -2,8 +2,6 @@
 
 #include "app/Event.h"
 #include "frontend/FrontEndRoad.h"
-#include "frontend/ISPLogoPane.h"
-#include "frontend/IntroPane.h"
 #include "graphics/Canvas.h"
 #include "graphics/VideoPlayer.h"
 
@@ -38,11 +36,15 @@ void LogoPane::Finish() {
     delete video_;
     video_ = nullptr;
     Close();
+    FrontStepArgs next;
     if (FrontEndLanguage() == 2) {
-        new ISPLogoPane();
+        next.step = FrontStep::IspLogo;
     } else {
-        new IntroPane(0, text_.c_str());
+        next.step = FrontStep::Intro;
+        next.video = 0;
+        next.text = text_;
     }
+    OpenFrontStep(next);
 }
 
 bool LogoPane::OnKeyEvent(Event* event) {

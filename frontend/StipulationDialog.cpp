@@ -2,8 +2,6 @@
 
 #include "app/Application.h"
 #include "frontend/FrontEndRoad.h"
-#include "frontend/IntroPane.h"
-#include "frontend/MainMenuPane.h"
 #include "ui/Holder.h"
 #include "ui/ImageControlPane.h"
 #include "ui/PaneMan.h"
@@ -100,10 +98,14 @@ void StipulationDialog::OnCommand(int32_t index, int32_t) {
         if (Application* app = Application::Instance()) app->RequestQuit();
         return;
     }
+    FrontStepArgs next;
     if (FrontEndLanguage() != kChineseLanguage) {
-        new IntroPane(1, nullptr);
+        next.step = FrontStep::Intro;
+        next.video = 1;
     } else {
-        const uint8_t accountFlag = Application::StartupAccountFlag() == 1 ? 1 : 0;
-        new MainMenuPane(1, accountFlag);
+        next.step = FrontStep::MainMenu;
+        next.direct = 1;
+        next.newAccount = Application::StartupAccountFlag() == 1 ? 1 : 0;
     }
+    OpenFrontStep(next);
 }
