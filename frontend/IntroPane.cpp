@@ -33,7 +33,7 @@ IntroPane::~IntroPane() {
 }
 
 void IntroPane::Draw(int32_t top, int32_t left) {
-    if (video_ && !DrawVideoFrame(*video_, top, left)) Finish();
+    if (!video_ || !DrawVideoFrame(*video_, top, left)) Finish();
     FontImageLib* fonts = FontImageLib::Instance();
     Canvas* canvas = Canvas::GetCurrent();
     if (!fonts || !canvas) return;

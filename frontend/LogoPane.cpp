@@ -18,8 +18,8 @@ LogoPane::~LogoPane() {
 }
 
 void LogoPane::Draw(int32_t top, int32_t left) {
-    if (!video_) return;
-    if (DrawVideoFrame(*video_, top, left)) return;
+    if (finished_) return;
+    if (video_ && DrawVideoFrame(*video_, top, left)) return;
     if (stage_ == 0)
         StartSecondVideo();
     else
@@ -33,6 +33,7 @@ void LogoPane::StartSecondVideo() {
 }
 
 void LogoPane::Finish() {
+    finished_ = true;
     delete video_;
     video_ = nullptr;
     Close();

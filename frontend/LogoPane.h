@@ -35,5 +35,6 @@ private:
 
     VideoPlayer* video_ = nullptr;
     int32_t stage_ = 0;
+    bool finished_ = false;
     std::u16string text_;
 };

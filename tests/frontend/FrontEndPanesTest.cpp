@@ -183,7 +183,10 @@ TEST_F(IntroPaneTest, TheVersionIsDrawnInTheCornerInEveryFrameUntilTheEnd) {
 using ISPLogoPaneTest = FrontEndFixture;
 
 TEST_F(ISPLogoPaneTest, FadesInHoldsAndFadesOutThenOpensTheServerSelection) {
+    // The generated world beside the test program has the picture.
+    ISPLogoPane::SetPictureFolder(platform::FromUtf8(ProgramFolder()));
     auto* logo = new ISPLogoPane();
+    ISPLogoPane::SetPictureFolder(u"");
     ASSERT_TRUE(logo->HasPicture());
     EXPECT_EQ(logo->GetLevel(), 0);
     // Black at level 0.
