@@ -28,6 +28,10 @@ void OpenFrontStep(const FrontStepArgs& args);
 using FrontStepHook = std::function<bool(const FrontStepArgs&)>;
 void SetFrontStepHook(FrontStepHook hook);
 
+// The languages whose road differs: 2 shows the provider's logo, 3 starts with the connect pane
+// and shows the terms before the menu.
+constexpr int kJapaneseLanguage = 2;
+constexpr int kChineseLanguage = 3;
 // The language index of the run; 1 (English) when the language service is absent.
 int FrontEndLanguage();
 // Registers the pane over the whole screen in the layer, without parent or sibling.

@@ -13,7 +13,6 @@ DEFINE_CLASS_RECORD(IntroPane, Pane)
 
 namespace {
 
-constexpr int kChineseLanguage = 3;
 constexpr size_t kVersionCapacity = 64;
 
 }  // namespace

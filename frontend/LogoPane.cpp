@@ -38,7 +38,7 @@ void LogoPane::Finish() {
     video_ = nullptr;
     Close();
     FrontStepArgs next;
-    if (FrontEndLanguage() == 2) {
+    if (FrontEndLanguage() == kJapaneseLanguage) {
         next.step = FrontStep::IspLogo;
     } else {
         next.step = FrontStep::Intro;

@@ -13,7 +13,6 @@ DEFINE_CLASS_RECORD(StipulationDialog, ModalDialogPane)
 
 namespace {
 
-constexpr int kChineseLanguage = 3;
 constexpr Color kTextColor{255, 255, 255, 255};
 constexpr Color kBackColor{0, 0, 0, 255};
 
