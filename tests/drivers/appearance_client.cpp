@@ -12,6 +12,7 @@
 #include "client/ClientMain.h"
 #include "client/VexalApp.h"
 #include "frontend/CharSelectDialog.h"
+#include "frontend/LogoPane.h"
 #include "frontend/UserShapeControl.h"
 #include "frontend/UserShapeDialog.h"
 #include "ui/Holder.h"
@@ -86,6 +87,8 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
+        // The dialogs stand alone: the front end's logo videos would take the clicks.
+        if (LogoPane* logo = LogoPane::Instance()) logo->Close();
         SkinMan* skins = SkinMan::Instance();
         Holder* holder = skins->CreateHolder(skins->GetDialogEntry(CharSelectDialog::kSkinKind).holder, 0);
         Rect r = holder->GetRect();

@@ -27,8 +27,8 @@ waitfor() {
 }
 click() {
     set -- $(grep "^$1 " "$out" | head -n 1)
-    timeout 2 xdotool mousemove --window "$window" "$3" "$2"
-    timeout 2 xdotool mousedown 1
+    timeout 2 xdotool mousemove --sync --window "$window" "$3" "$2"
+    timeout 2 xdotool mousedown 1; sleep 0.1
     timeout 2 xdotool mouseup 1
 }
 waitfor opened
@@ -36,9 +36,10 @@ click shape1
 waitfor "mode 1 1"
 click style
 waitfor "hair 1 0"
-click style
-waitfor "hair 2 0"
+# Two quick presses on one arrow would make a double click: step the colour in between.
 click colour
+waitfor "hair 1 1"
+click style
 waitfor "hair 2 1"
 xwd -root -silent > "$(dirname "$out")/root.xwd"
 )");
@@ -80,7 +81,7 @@ TEST(AppearanceOnScreen, AChosenShapeShowsItsHairInTheChosenColour) {
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(run.Wait(60s), 0) << run.Output() << run.Errors();
     const std::vector<std::string> lines = run.OutputLines();
-    ASSERT_TRUE(testsupport::InOrder(lines, {"opened", "command 1", "mode 1 2", "mode 1 1", "hair 1 0", "hair 2 0",
+    ASSERT_TRUE(testsupport::InOrder(lines, {"opened", "command 1", "mode 1 2", "mode 1 1", "hair 1 0", "hair 1 1",
                                              "hair 2 1", "status 0"}))
         << run.Output();
     testsupport::Dump dump;
