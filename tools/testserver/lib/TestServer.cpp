@@ -141,6 +141,16 @@ bool TestServer::Start() {
         return false;
     }
     port_ = ntohs(address.sin_port);
+    if (!options_.clubCertificate.empty() && !options_.clubKey.empty()) {
+        club_ = std::make_unique<ClubResponder>(options_.clubCertificate, options_.clubKey, options_.clubAccounts);
+        club_->SetLogSink([this](const std::string& line) { AddLog(line); });
+        if (!club_->Start()) {
+            club_.reset();
+            close(listen_);
+            listen_ = -1;
+            return false;
+        }
+    }
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     running_ = true;
     thread_ = std::thread([this] { Run(); });
@@ -148,6 +158,7 @@ bool TestServer::Start() {
 }
 
 void TestServer::Stop() {
+    if (club_) club_->Stop();
     if (!running_) return;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -168,6 +179,7 @@ bool TestServer::Control(const std::string& line) {
     std::istringstream words(line);
     std::string verb;
     words >> verb;
+    if (verb == "club") return club_ && club_->Control(line);
     static const char* kVerbs[] = {"send", "raw", "transfer", "bad", "close"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
     {
