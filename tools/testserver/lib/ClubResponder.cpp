@@ -17,7 +17,6 @@ namespace testserver {
 namespace {
 
 constexpr size_t kMaxRequest = 8192;
-constexpr const char* kPasswordKey = "pw=";
 
 // The value of key in the query of target ("" when absent), still encoded.
 bool QueryValue(const std::string& target, const std::string& key, std::string* value) {
@@ -75,7 +74,9 @@ std::string ClubResponder::Masked(const std::string& target) {
         size_t end = target.find('&', at);
         if (end == std::string::npos) end = target.size();
         const std::string pair = target.substr(at, end - at);
-        out += pair.compare(0, 3, kPasswordKey) == 0 ? std::string(kPasswordKey) + "***" : pair;
+        const size_t equals = pair.find('=');
+        // Only the id is shown: the password may sit under any name the format gives it.
+        out += pair.compare(0, 3, "id=") == 0 ? pair : pair.substr(0, equals == std::string::npos ? 0 : equals + 1) + "***";
         if (end < target.size()) out += '&';
         at = end + 1;
     }

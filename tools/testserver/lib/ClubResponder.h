@@ -2,7 +2,8 @@
 // checks an id and a password from the query of a GET ("id=" and "pw=", percent-encoded bytes)
 // against its club accounts and answers exactly "1" (accepted), "00ID" (no such id), "00PW"
 // (wrong password) or "0" (no id or password in the request). On request it answers "1"
-// followed by 200 bytes, or never answers. Log lines hold the request with the password masked.
+// followed by 200 bytes, or never answers. Log lines hold the request with the password masked
+// (every query value but the id).
 #pragma once
 
 #include <atomic>
@@ -44,8 +45,8 @@ public:
     std::vector<std::string> Targets() const;
     size_t RequestCount() const;
 
-    // The reply for a request target ("/path?id=..&pw=..") and the target with the pw value
-    // replaced by "***".
+    // The reply for a request target ("/path?id=..&pw=..") and the target with every query
+    // value but the id's replaced by "***".
     std::string Answer(const std::string& target) const;
     static std::string Masked(const std::string& target);
     // Percent-decoding; false for a broken escape.
