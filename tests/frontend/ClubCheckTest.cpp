@@ -24,6 +24,7 @@
 #include "tests/ui/ControlFixture.h"
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
+#include "ui/Holder.h"
 #include "ui/ImageControlPane.h"
 #include "ui/SkinMan.h"
 #include "ui/TextEditControlPane.h"
@@ -255,6 +256,192 @@ TEST_F(ClubCheckTest, AResponderThatNeverAnswersFailsWithinTheLimit) {
     EXPECT_LT(took, std::chrono::seconds(14));
     EXPECT_EQ(UITrace::Take(), std::vector<std::string>{"alert S13"});
     EXPECT_EQ(responder->RequestCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog built from the generated default skin in holder 7, on the fixture's clock.
+class ClubDialogTest : public controltest::ControlFixture {
+protected:
+    ClubDialogTest() {
+        worldgen::BuildDefaultSkin().WriteTo(dir.Join("Default.skn"));
+        skins = std::make_unique<SkinMan>(dir.WJoin("Default.skn"), u"");
+        Rect all{0, 0, 600, 800};
+        skins->CreateHolder(7, 0)->Register(&all, nullptr, nullptr, 2);
+        UITrace::Enable(true);
+        UITrace::Take();
+        ModalDialogPane::SetPause([this](uint32_t ms) { paused += ms; });
+    }
+    ~ClubDialogTest() override {
+        skins->CloseAllDialogs();
+        Advance(100);
+        skins->CloseAllHolders();
+        Advance(100);
+        ModalDialogPane::SetPause(nullptr);
+        UITrace::Enable(false);
+    }
+
+    ZemkoClubAuthDialog* Open(uint32_t mode) {
+        auto* dialog = new ZemkoClubAuthDialog(mode);
+        for (int step = 0; step < 11; ++step) Advance(ZemkoClubAuthDialog::kStepMs);
+        return dialog;
+    }
+    static TextEditControlPane* Edit(ZemkoClubAuthDialog* d, int32_t index) {
+        return dynamic_cast<TextEditControlPane*>(d->GetControl(index));
+    }
+    static bool Key(ZemkoClubAuthDialog* d, uint8_t key, uint8_t modifiers = 0) {
+        Event e(EventKind::KeyDown);
+        e.key = key;
+        e.modifiers = modifiers;
+        return d->OnKeyEvent(&e);
+    }
+    static uint16_t Frame(ZemkoClubAuthDialog* d) {
+        return dynamic_cast<ImageControlPane*>(d->GetControl(ZemkoClubAuthDialog::kFrame))->GetFrame();
+    }
+    // Steps the closing animation until the dialog has handed back (or a bound of steps).
+    int CloseSteps() {
+        for (int step = 1; step <= 20; ++step) {
+            Advance(ZemkoClubAuthDialog::kStepMs);
+            if (skins->GetDialog(ZemkoClubAuthDialog::kKind) == nullptr) return step;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<SkinMan> skins;
+    uint32_t paused = 0;
+};
+
+TEST_F(ClubDialogTest, OpensThePageOfItsMode) {
+    using D = ZemkoClubAuthDialog;
+    struct Row {
+        uint32_t mode;
+        std::vector<int32_t> shown;
+        std::vector<int32_t> hidden;
+        std::vector<int32_t> enabled;
+        int32_t focus;
+    };
+    const std::vector<Row> rows = {
+        {1, {D::kIdCaption, D::kLoginCaption, D::kId, D::kPassword, D::kOK, D::kCancel},
+         {D::kRegister, D::kBack, D::kOfferCaption, D::kExplanation}, {D::kCancel, D::kId, D::kPassword}, D::kId},
+        // The registration button is not focusable: the focus stays where it was.
+        {0, {D::kRegister, D::kBack, D::kOfferCaption, D::kExplanation},
+         {D::kIdCaption, D::kLoginCaption, D::kId, D::kPassword, D::kOK, D::kCancel}, {D::kRegister, D::kBack}, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        auto* dialog = new D(row.mode);
+        EXPECT_EQ(skins->GetDialog(D::kKind), dialog);
+        // Made hidden, the buttons off, the frame image counting up.
+        for (int32_t i = 1; i < D::kControlCount; ++i) EXPECT_FALSE(dialog->GetControl(i)->IsShown()) << i;
+        for (int32_t i : {D::kOK, D::kCancel, D::kRegister, D::kBack})
+            EXPECT_EQ(dialog->GetControl(i)->IsEnabled(), 0u) << i;
+        EXPECT_TRUE(dialog->GetControl(D::kFrame)->IsShown());
+        EXPECT_NE(dialog->GetDimmer(), nullptr);
+        for (uint16_t frame = 1; frame <= D::kOpenFrame; ++frame) {
+            Advance(D::kStepMs);
+            EXPECT_EQ(Frame(dialog), frame);
+        }
+        EXPECT_FALSE(dialog->GetControl(row.shown.front())->IsShown());
+        Advance(D::kStepMs);
+        for (int32_t i : row.shown) EXPECT_TRUE(dialog->GetControl(i)->IsShown()) << i;
+        for (int32_t i : row.hidden) EXPECT_FALSE(dialog->GetControl(i)->IsShown()) << i;
+        for (int32_t i : row.enabled) EXPECT_EQ(dialog->GetControl(i)->IsEnabled(), 1u) << i;
+        EXPECT_EQ(dialog->GetControl(D::kOK)->IsEnabled(), 0u);
+        EXPECT_EQ(dialog->GetFocus(), row.focus);
+        EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"build 14", "show 14"}));
+        skins->CloseAllDialogs();
+        Advance(100);
+    }
+}
+
+TEST_F(ClubDialogTest, OkNeedsAnIdOf4To24AndAPasswordOf4To8) {
+    ZemkoClubAuthDialog* dialog = Open(1);
+    struct Row {
+        size_t id;
+        size_t password;
+        bool enabled;
+    };
+    const std::vector<Row> rows = {{3, 4, false}, {4, 4, true}, {24, 8, true}, {4, 3, false}, {0, 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.id) + "/" + std::to_string(row.password));
+        Edit(dialog, ZemkoClubAuthDialog::kId)->SetText(std::u16string(row.id, u'a').c_str());
+        Edit(dialog, ZemkoClubAuthDialog::kPassword)->SetText(std::u16string(row.password, u'b').c_str());
+        dialog->UpdateControls();
+        EXPECT_EQ(dialog->GetControl(ZemkoClubAuthDialog::kOK)->IsEnabled(), row.enabled ? 1u : 0u);
+    }
+    // The fields keep at most 24 and 8 characters.
+    Edit(dialog, ZemkoClubAuthDialog::kPassword)->SetText(u"123456789");
+    EXPECT_LE(Edit(dialog, ZemkoClubAuthDialog::kPassword)->GetText().size(), 8u);
+}
+
+TEST_F(ClubDialogTest, KeysMoveTheFocusAndPressTheButtons) {
+    using D = ZemkoClubAuthDialog;
+    D* dialog = Open(1);
+    ASSERT_EQ(dialog->GetFocus(), D::kId);
+    EXPECT_TRUE(Key(dialog, ModalDialogPane::kTab));
+    EXPECT_EQ(dialog->GetFocus(), D::kPassword);
+    EXPECT_TRUE(Key(dialog, ModalDialogPane::kTab));
+    EXPECT_EQ(dialog->GetFocus(), D::kId);  // the buttons are not focusable: wraps
+    EXPECT_TRUE(Key(dialog, ModalDialogPane::kTab, Modifier::Shift));
+    EXPECT_EQ(dialog->GetFocus(), D::kPassword);
+    // Key-up and other keys: nothing moves; key-down is always taken.
+    Event up(EventKind::KeyUp);
+    up.key = ModalDialogPane::kTab;
+    EXPECT_FALSE(dialog->OnKeyEvent(&up));
+    EXPECT_TRUE(Key(dialog, 'A'));
+    EXPECT_EQ(dialog->GetFocus(), D::kPassword);
+    // Enter with OK disabled and no registration page: the pressed look only.
+    UITrace::Take();
+    EXPECT_TRUE(Key(dialog, ModalDialogPane::kReturn));
+    EXPECT_EQ(paused, ModalDialogPane::kPressedLookMs);
+    EXPECT_EQ(panes.TopModal(), nullptr);
+    EXPECT_EQ(skins->GetDialog(D::kKind), dialog);
+    // Esc cancels: the frames run 10, 5, 4, ..., 0, then the dialog leaves.
+    EXPECT_TRUE(Key(dialog, ModalDialogPane::kEscape));
+    EXPECT_EQ(dialog->GetControl(D::kCancel)->IsEnabled(), 0u);
+    Advance(D::kStepMs);
+    EXPECT_EQ(Frame(dialog), 5);
+    for (int32_t i = 1; i < D::kControlCount; ++i) EXPECT_FALSE(dialog->GetControl(i)->IsShown()) << i;
+    EXPECT_EQ(CloseSteps(), 6);
+    EXPECT_EQ(UITrace::Take(), std::vector<std::string>{"close 14"});
+}
+
+TEST_F(ClubDialogTest, EscapeInTheOfferGoesBack) {
+    ZemkoClubAuthDialog* dialog = Open(0);
+    EXPECT_TRUE(Key(dialog, ModalDialogPane::kEscape));
+    EXPECT_EQ(CloseSteps(), 7);
+}
+
+TEST_F(ClubDialogTest, OnlyTheAuthorisationDataIsHandled) {
+    using D = ZemkoClubAuthDialog;
+    D* dialog = Open(1);
+    auto deliver = [&](uint8_t subType, std::u16string first) {
+        Event e(EventKind::NetworkData);
+        auto* packet = new SBrowserPacket();
+        packet->subType = subType;
+        packet->first = std::move(first);
+        e.packet.reset(packet);
+        return dialog->OnPacketEvent(&e);
+    };
+    Edit(dialog, D::kId)->SetText(u"zemko-fan");
+    Edit(dialog, D::kPassword)->SetText(u"pass1");
+    UITrace::Take();
+    EXPECT_FALSE(deliver(1, u"https://club.zemko.com/?%s%s"));
+    EXPECT_EQ(UITrace::Take(), std::vector<std::string>{});
+    // An id that is not letters and digits: refused before any request, the id focused after
+    // the alert.
+    dialog->MoveFocus(D::kPassword);
+    EXPECT_TRUE(deliver(SBrowserPacket::kAuthorisation, u"https://club.zemko.com/?%s%s"));
+    EXPECT_EQ(UITrace::Take(), std::vector<std::string>{"alert S84"});
+    EXPECT_EQ(dialog->GetFailedField(), D::kId);
+    EXPECT_EQ(dialog->IsAuthorised(), 0u);
+    dialog->FocusFailedField(1);
+    EXPECT_EQ(dialog->GetFocus(), D::kId);
+    // The cancel button is not focusable: the focus is only taken away.
+    dialog->MoveFocus(D::kCancel);
+    EXPECT_EQ(Edit(dialog, D::kId)->IsFocused(), 0u);
 }
 
 }  // namespace
