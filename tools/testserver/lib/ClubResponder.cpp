@@ -38,7 +38,14 @@ bool QueryValue(const std::string& target, const std::string& key, std::string* 
 }  // namespace
 
 ClubResponder::ClubResponder(std::string certificateFile, std::string keyFile, std::map<std::string, std::string> accounts)
-    : certificateFile_(std::move(certificateFile)), keyFile_(std::move(keyFile)), accounts_(std::move(accounts)) {}
+    : certificateFile_(std::move(certificateFile)), keyFile_(std::move(keyFile)) {
+    // Club ids are kept in lower case, as the client sends them.
+    for (auto& [id, password] : accounts) {
+        std::string lowered = id;
+        for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        accounts_[lowered] = password;
+    }
+}
 
 ClubResponder::~ClubResponder() { Stop(); }
 

@@ -22,7 +22,8 @@ public:
     enum class Mode { Normal, Long, Silent };
 
     // PEM files of the server certificate (with its chain) and its key; accounts map the id's
-    // bytes to the password's bytes, as the client sends them before percent-encoding.
+    // bytes to the password's bytes, as the client sends them before percent-encoding; ASCII
+    // capitals of the ids are taken in lower case.
     ClubResponder(std::string certificateFile, std::string keyFile, std::map<std::string, std::string> accounts);
     ~ClubResponder();
     ClubResponder(const ClubResponder&) = delete;
