@@ -20,6 +20,7 @@
 #include "net/packets/SBrowserPacket.h"
 #include "platform/Registry.h"
 #include "platform/UniAPI.h"
+#include "platform/WebRequest.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/ui/ControlFixture.h"
 #include "tools/testserver/lib/ClubResponder.h"
@@ -241,6 +242,25 @@ TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
         EXPECT_EQ(line.find("pass1"), std::string::npos) << line;
         EXPECT_EQ(line.find("%B0%A1"), std::string::npos) << line;
     }
+}
+
+TEST_F(ClubCheckTest, TheRequestKeepsTheFirstBytesAndSpeaksOnlyHttps) {
+    const std::string port = std::to_string(responder->Port());
+    platform::WebGetOptions options;
+    options.caFile = certificates->caFile;
+    std::string body = "left over";
+    responder->SetMode(testserver::ClubResponder::Mode::Long);
+    ASSERT_TRUE(platform::HttpsGetFirstBytes("https://localhost:" + port + "/c?id=a&pw=b", 128, options, &body));
+    EXPECT_EQ(body, "1" + std::string(127, 'x'));
+    ASSERT_TRUE(platform::HttpsGetFirstBytes("https://127.0.0.1:" + port + "/c?id=a&pw=b", 500, options, &body));
+    EXPECT_EQ(body.size(), 201u);
+    const size_t requests = responder->RequestCount();
+    // Other schemes are refused before anything is sent.
+    for (const std::string scheme : {"http", "ftp", "file"}) {
+        EXPECT_FALSE(platform::HttpsGetFirstBytes(scheme + "://localhost:" + port + "/c", 128, options, &body));
+        EXPECT_EQ(body, "");
+    }
+    EXPECT_EQ(responder->RequestCount(), requests);
 }
 
 TEST_F(ClubCheckTest, AResponderThatNeverAnswersFailsWithinTheLimit) {
