@@ -24,6 +24,7 @@
 #include "tests/support/TestCertificates.h"
 #include "tests/ui/ControlFixture.h"
 #include "tools/testserver/lib/ClubResponder.h"
+#include "tools/testserver/lib/TestServer.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "ui/Holder.h"
 #include "ui/ImageControlPane.h"
@@ -261,6 +262,36 @@ TEST_F(ClubCheckTest, TheRequestKeepsTheFirstBytesAndSpeaksOnlyHttps) {
         EXPECT_EQ(body, "");
     }
     EXPECT_EQ(responder->RequestCount(), requests);
+}
+
+TEST_F(ClubCheckTest, TheTestServerRunsTheResponderWhenGivenACertificate) {
+    testserver::Options options;
+    options.port = 0;
+    options.clubCertificate = certificates->serverCertificate;
+    options.clubKey = certificates->serverKey;
+    options.clubAccounts = {{"Fan1", "pw1"}};
+    testserver::TestServer server(options);
+    ASSERT_TRUE(server.Start());
+    ASSERT_NE(server.ClubPort(), 0);
+    platform::WebGetOptions web;
+    web.caFile = certificates->caFile;
+    const std::string base = "https://localhost:" + std::to_string(server.ClubPort()) + "/check?id=fan1&pw=";
+    std::string body;
+    ASSERT_TRUE(platform::HttpsGetFirstBytes(base + "pw1", 128, web, &body));
+    EXPECT_EQ(body, "1");
+    EXPECT_TRUE(server.Control("club long"));
+    EXPECT_TRUE(server.Control("browser https://localhost/x?%s%s"));
+    ASSERT_TRUE(platform::HttpsGetFirstBytes(base + "pw2", 128, web, &body));
+    EXPECT_EQ(body.size(), 128u);
+    EXPECT_TRUE(server.WaitForLog("club GET /check?id=fan1&pw=*** -> 1 and 200 bytes", 5000));
+    for (const std::string& line : server.Log()) EXPECT_EQ(line.find("pw1"), std::string::npos) << line;
+    // Without a certificate there is no responder, and its control lines are unknown.
+    testserver::Options plain;
+    plain.port = 0;
+    testserver::TestServer without(plain);
+    ASSERT_TRUE(without.Start());
+    EXPECT_EQ(without.ClubPort(), 0);
+    EXPECT_FALSE(without.Control("club long"));
 }
 
 TEST_F(ClubCheckTest, AResponderThatNeverAnswersFailsWithinTheLimit) {

@@ -150,6 +150,9 @@ bool TestServer::Start() {
             listen_ = -1;
             return false;
         }
+        // The club check goes to the responder unless a test sets another format.
+        const std::string port = std::to_string(club_->Port());
+        SetBrowserText(u"https://localhost:" + std::u16string(port.begin(), port.end()) + u"/check?id=%s&pw=%s");
     }
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     running_ = true;
@@ -180,6 +183,11 @@ bool TestServer::Control(const std::string& line) {
     std::string verb;
     words >> verb;
     if (verb == "club") return club_ && club_->Control(line);
+    if (verb == "browser") {
+        // "browser TEXT": the format of the club check (UTF-8, the rest of the line).
+        SetBrowserText(platform::FromUtf8(line.size() > 8 ? line.substr(8) : std::string()));
+        return true;
+    }
     static const char* kVerbs[] = {"send", "raw", "transfer", "bad", "close"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
     {
