@@ -46,6 +46,15 @@ void Config::SetDefaults() {
     fontIndex_ = 0;
     serverId_ = 0;
     packetKey_ = kDefaultPacketKey;
+    clubHost_ = kDefaultClubHost;
+    clubRegisterPage_.clear();
+    clubMailDomain_ = kDefaultClubMailDomain;
+    clubCaFile_.clear();
+}
+
+std::u16string Config::GetClubRegisterPage() const {
+    if (!clubRegisterPage_.empty()) return clubRegisterPage_;
+    return u"https://" + clubHost_ + kClubRegisterPath;
 }
 
 void Config::SetPacketKey(std::u16string_view key) {
@@ -179,6 +188,15 @@ bool RegistryConfig::LoadStore() {
         if (const auto id = user->GetNumber(u"ServerID"); id && *id <= 255)
             serverId_ = static_cast<uint8_t>(*id);
         if (const auto key = user->GetString(u"PacketKey")) SetPacketKey(*key);
+        // Empty or overlong club values keep their defaults.
+        const auto club = [&](const char16_t* name, std::u16string* out) {
+            if (const auto value = user->GetString(name); value && !value->empty() && value->size() <= kMaxClubSetting)
+                *out = *value;
+        };
+        club(u"ClubHost", &clubHost_);
+        club(u"ClubRegisterPage", &clubRegisterPage_);
+        club(u"ClubMailDomain", &clubMailDomain_);
+        club(u"ClubCAFile", &clubCaFile_);
     }
     // The machine's key is only read; a user who may not open it keeps the settings above.
     const auto machine = RegistryKey::Open(platform::RegistryRoot::LocalMachine, KeyPath(),

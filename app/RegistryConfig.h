@@ -60,6 +60,18 @@ public:
     static constexpr const char* kDefaultPacketKey = "Trabu7Lx.";
     const std::vector<ServerEntry>& GetServers() const { return servers_; }
 
+    // The club service: the only host its check may go to, the registration page (by default
+    // "https://" + host + kClubRegisterPath), the mail domain of the account summary, and a CA
+    // file that, when set, is the one trust anchor of the check (tests set it).
+    static constexpr const char16_t* kDefaultClubHost = u"club.zemko.com";
+    static constexpr const char16_t* kDefaultClubMailDomain = u"zemko.com";
+    static constexpr const char16_t* kClubRegisterPath = u"/zkidregister.form";
+    static constexpr size_t kMaxClubSetting = 255;
+    const std::u16string& GetClubHost() const { return clubHost_; }
+    std::u16string GetClubRegisterPage() const;
+    const std::u16string& GetClubMailDomain() const { return clubMailDomain_; }
+    const std::u16string& GetClubCaFile() const { return clubCaFile_; }
+
 protected:
     void SetDefaults();
 
@@ -69,6 +81,10 @@ protected:
     uint8_t ispCode_ = 0;
     std::string packetKey_ = kDefaultPacketKey;
     std::vector<ServerEntry> servers_;
+    std::u16string clubHost_ = kDefaultClubHost;
+    std::u16string clubRegisterPage_;  // empty: the default page of the host
+    std::u16string clubMailDomain_ = kDefaultClubMailDomain;
+    std::u16string clubCaFile_;
 };
 
 class RegistryConfig : public Config {

@@ -155,3 +155,31 @@ TEST_F(Configuration, MissingServerEntryGivesAnEmptyList) {
     config.Load();
     EXPECT_TRUE(config.GetServers().empty());
 }
+
+TEST_F(Configuration, ClubSettingsFromTheUsersStoreOrTheDefaults) {
+    {
+        RegistryConfig config(u"Zemko", u"Morvai");
+        config.Load();
+        EXPECT_EQ(config.GetClubHost(), Config::kDefaultClubHost);
+        EXPECT_EQ(config.GetClubRegisterPage(), u"https://club.zemko.com/zkidregister.form");
+        EXPECT_EQ(config.GetClubMailDomain(), Config::kDefaultClubMailDomain);
+        EXPECT_EQ(config.GetClubCaFile(), u"");
+    }
+    auto user = Key(platform::RegistryRoot::CurrentUser);
+    user->SetString(u"ClubHost", u"localhost");
+    user->SetString(u"ClubCAFile", u"/tmp/ca.pem");
+    user->SetString(u"ClubMailDomain", std::u16string(256, u'm'));  // too long: the default
+    {
+        RegistryConfig config(u"Zemko", u"Morvai");
+        config.Load();
+        EXPECT_EQ(config.GetClubHost(), u"localhost");
+        // The registration page follows the host unless it is set itself.
+        EXPECT_EQ(config.GetClubRegisterPage(), u"https://localhost/zkidregister.form");
+        EXPECT_EQ(config.GetClubMailDomain(), Config::kDefaultClubMailDomain);
+        EXPECT_EQ(config.GetClubCaFile(), u"/tmp/ca.pem");
+    }
+    user->SetString(u"ClubRegisterPage", u"https://example.org/join");
+    RegistryConfig config(u"Zemko", u"Morvai");
+    config.Load();
+    EXPECT_EQ(config.GetClubRegisterPage(), u"https://example.org/join");
+}

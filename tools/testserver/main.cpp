@@ -1,5 +1,9 @@
 // testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]
 //            [--account ID:PASSWORD]... [--bad MODE] [--control]
+//            [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]
+// With a club certificate and key it prints "club 127.0.0.1 PORT" as the second line: the club
+// service's HTTPS responder (control lines "club normal", "club long", "club silent"; the club
+// check's address format points at it, and "browser TEXT" sets another).
 // Prints "listening 127.0.0.1 PORT" as its first line, serves until SIGINT or SIGTERM, and
 // ends with 0. With --control it reads control lines from standard input.
 #include <poll.h>
@@ -25,7 +29,8 @@ namespace {
 int Usage(const std::string& problem) {
     std::cerr << "testserver: " << problem << "\n"
               << "usage: testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]\n"
-              << "                  [--account ID:PASSWORD]... [--bad MODE] [--control]\n";
+              << "                  [--account ID:PASSWORD]... [--bad MODE] [--control]\n"
+              << "                  [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]\n";
     return 2;
 }
 
@@ -36,6 +41,7 @@ int main(int argc, char** argv) {
     std::string world;
     std::string logFile;
     bool control = false;
+    std::vector<std::pair<std::string, std::string>> clubAccounts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -44,7 +50,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--control") {
             control = true;
         } else if (arg == "--port" || arg == "--world" || arg == "--language" || arg == "--log" ||
-                   arg == "--account" || arg == "--bad") {
+                   arg == "--account" || arg == "--bad" || arg == "--club-cert" || arg == "--club-key" ||
+                   arg == "--club-account") {
             const char* v = value();
             if (!v) return Usage(arg + " needs a value");
             const std::string text = v;
@@ -59,6 +66,14 @@ int main(int argc, char** argv) {
                 if (options.language < 0 || options.language > 3) return Usage("language is 0 to 3");
             } else if (arg == "--log") {
                 logFile = text;
+            } else if (arg == "--club-cert") {
+                options.clubCertificate = text;
+            } else if (arg == "--club-key") {
+                options.clubKey = text;
+            } else if (arg == "--club-account") {
+                const size_t colon = text.find(':');
+                if (colon == std::string::npos) return Usage("--club-account takes ID:PASSWORD");
+                clubAccounts.emplace_back(text.substr(0, colon), text.substr(colon + 1));
             } else if (arg == "--account") {
                 const size_t colon = text.find(':');
                 if (colon == std::string::npos) return Usage("--account takes ID:PASSWORD");
@@ -78,6 +93,8 @@ int main(int argc, char** argv) {
     static constexpr unsigned kCodePages[] = {949, 437, 932, 950};
     const int language = options.language >= 0 ? options.language : LanguageMan::SystemLanguageIndex();
     UniAPI::SetCurrentCodePage(kCodePages[language >= 0 && language < 4 ? language : 1]);
+    for (const auto& [id, password] : clubAccounts)
+        options.clubAccounts[UniAPI::ToCodePage(platform::FromUtf8(id))] = UniAPI::ToCodePage(platform::FromUtf8(password));
 
     if (logFile.empty() && !world.empty()) logFile = world + "/testserver.log";
     std::unique_ptr<std::ofstream> log;
@@ -106,6 +123,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "listening 127.0.0.1 " << server.Port() << std::endl;
+    if (server.ClubPort() != 0) std::cout << "club 127.0.0.1 " << server.ClubPort() << std::endl;
 
     std::string pending;
     bool input = control;

@@ -20,6 +20,9 @@ constexpr Text kEnglishTexts[] = {
     {13, u"The server did not answer in time.\nPlease try again."},
     {16, u"The connection to the server was lost.\nDo you want to connect again?"},
     {77, u"The new passwords do not match.\nPlease enter the same new password twice."},
+    {83, u"Without a club account, sign up at the club service first.\nOpening the sign-up page ends the game."},
+    {84, u"This club id is not known.\nA club id holds letters and digits only."},
+    {85, u"The club password is wrong."},
     {92, u"Some game files are missing or damaged.\nPlease run the patcher or install the game again."},
     {486, u"No description is available."},
     {487, u"No help text is available for this item."},
@@ -28,6 +31,10 @@ constexpr Text kEnglishTexts[] = {
 constexpr Text kKoreanTexts[] = {
     {0, u"모르바이"},
     {9, u"새 버전이 있습니다.\n패처가 게임을 업데이트합니다."},
+    {13, u"서버의 응답이 없습니다.\n잠시 후 다시 시도하십시오."},
+    {83, u"클럽 계정이 없으면 먼저 클럽 서비스에 가입하십시오.\n가입 페이지를 열면 게임이 종료됩니다."},
+    {84, u"알 수 없는 클럽 아이디입니다.\n클럽 아이디는 영문자와 숫자만 쓸 수 있습니다."},
+    {85, u"클럽 비밀번호가 틀렸습니다."},
     {92, u"게임 파일이 없거나 손상되었습니다.\n패처를 실행하거나 게임을 다시 설치하십시오."},
 };
 

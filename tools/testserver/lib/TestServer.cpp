@@ -141,6 +141,19 @@ bool TestServer::Start() {
         return false;
     }
     port_ = ntohs(address.sin_port);
+    if (!options_.clubCertificate.empty() && !options_.clubKey.empty()) {
+        club_ = std::make_unique<ClubResponder>(options_.clubCertificate, options_.clubKey, options_.clubAccounts);
+        club_->SetLogSink([this](const std::string& line) { AddLog(line); });
+        if (!club_->Start()) {
+            club_.reset();
+            close(listen_);
+            listen_ = -1;
+            return false;
+        }
+        // The club check goes to the responder unless a test sets another format.
+        const std::string port = std::to_string(club_->Port());
+        SetBrowserText(u"https://localhost:" + std::u16string(port.begin(), port.end()) + u"/check?id=%s&pw=%s");
+    }
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     running_ = true;
     thread_ = std::thread([this] { Run(); });
@@ -148,6 +161,7 @@ bool TestServer::Start() {
 }
 
 void TestServer::Stop() {
+    if (club_) club_->Stop();
     if (!running_) return;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -168,6 +182,12 @@ bool TestServer::Control(const std::string& line) {
     std::istringstream words(line);
     std::string verb;
     words >> verb;
+    if (verb == "club") return club_ && club_->Control(line);
+    if (verb == "browser") {
+        // "browser TEXT": the format of the club check (UTF-8, the rest of the line).
+        SetBrowserText(platform::FromUtf8(line.size() > 8 ? line.substr(8) : std::string()));
+        return true;
+    }
     static const char* kVerbs[] = {"send", "raw", "transfer", "bad", "close"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
     {

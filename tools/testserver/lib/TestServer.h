@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/Messages.h"
 
 namespace testserver {
@@ -30,6 +31,11 @@ struct Options {
     std::vector<std::pair<std::u16string, std::u16string>> accounts;
     // A bad-input mode sent once to every connection after its first answer in the session.
     std::string bad;
+    // With both PEM files the club service's HTTPS responder runs on a port of its own;
+    // id, password as the client's code-page bytes.
+    std::string clubCertificate;
+    std::string clubKey;
+    std::map<std::string, std::string> clubAccounts;
 };
 
 // The bad-input modes: each is followed by a good message, SCheckPacket 0 "good".
@@ -53,6 +59,9 @@ public:
     // A control line for the newest connection: "send NAME [SUB]", "raw HEX", "transfer",
     // "bad MODE", "close". False for a line it does not know.
     bool Control(const std::string& line);
+    // The club responder's port; 0 when it does not run.
+    uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
+    ClubResponder* Club() const { return club_.get(); }
     // The text of the club-service authorisation answer.
     void SetBrowserText(const std::u16string& text);
 
@@ -115,6 +124,7 @@ private:
     };
     std::map<std::u16string, Account> accounts_;
     std::map<std::vector<uint8_t>, std::shared_ptr<Session>> tickets_;
+    std::unique_ptr<ClubResponder> club_;
 };
 
 }  // namespace testserver
