@@ -92,9 +92,10 @@ const char16_t* LanguageMan::GetString(int number) const {
 }
 
 int LanguageMan::FindString(const char16_t* text) const {
-    if (!text || !*text) return -1;
+    if (!text) return -1;
     for (int n = 0; n < kStrings; ++n)
         if (strings_[n].c_str() == text) return n;
+    if (!*text) return -1;
     const std::u16string_view wanted(text);
     for (int n = 0; n < kStrings; ++n)
         if (!strings_[n].empty() && strings_[n] == wanted) return n;

@@ -46,7 +46,6 @@ ZemkoClubAuthDialog::ZemkoClubAuthDialog(uint32_t mode) : mode_(mode) {
     if (SkinMan* skins = SkinMan::Instance()) skins->BuildDialog(kKind, this, &maker, nullptr);
     // A skin that lays out fewer controls still gets every index the dialog addresses.
     while (GetControlCount() < kControlCount) AddControl(new SkinPlaceholderControlPane(nullptr));
-    UITrace::DialogBuilt(kKind);
     SetInputFlags(InputClass::Key | InputClass::Network, InputClass::Key | InputClass::Network);
     ShowControls({kOfferCaption, kExplanation, kIdCaption, kLoginCaption, kId, kPassword, kOK, kCancel, kRegister, kBack},
                  false);
@@ -146,7 +145,6 @@ void ZemkoClubAuthDialog::CloseStep() {
             account->ShowPage(2, nullptr);
         account->UpdateControls();
     }
-    UITrace::DialogClosed(kKind);
     if (skins) skins->DetachDialog(kKind, true);
 }
 
@@ -283,7 +281,6 @@ bool ZemkoClubAuthDialog::OnPacketEvent(Event* event) {
 
 void ZemkoClubAuthDialog::Fail(int32_t field, int string) {
     failedField_ = field;
-    UITrace::AlertString(string);
     PaneMan* panes = PaneMan::Instance();
     new AlertPane(String(string), panes ? panes->GetParentPane(this) : nullptr, 0, -1,
                   new PlainMemberFunctionObject<ZemkoClubAuthDialog>(this, &ZemkoClubAuthDialog::FocusFailedField));

@@ -126,6 +126,9 @@ protected:
 
     void SetUp() override {
         if (!certificates->Made()) GTEST_SKIP() << certificates->error;
+        // Alerts are traced by their string number, which only the string table can tell; the
+        // club service takes the Korean code page.
+        if (!LanguageMan::Instance()) strings = std::make_unique<LanguageMan>(0);
         responder = std::make_unique<testserver::ClubResponder>(
             certificates->serverCertificate, certificates->serverKey,
             std::map<std::string, std::string>{{"zemkofan1", "pass1"},
@@ -155,6 +158,7 @@ protected:
 
     static testsupport::TempDir* folder;
     static testsupport::TestCertificates* certificates;
+    std::unique_ptr<LanguageMan> strings;
     std::unique_ptr<testserver::ClubResponder> responder;
     std::unique_ptr<RegistryConfig> config;
     std::u16string format;
@@ -319,6 +323,7 @@ protected:
     ClubDialogTest() {
         worldgen::BuildDefaultSkin().WriteTo(dir.Join("Default.skn"));
         skins = std::make_unique<SkinMan>(dir.WJoin("Default.skn"), u"");
+        if (!LanguageMan::Instance()) strings = std::make_unique<LanguageMan>(1);
         Rect all{0, 0, 600, 800};
         skins->CreateHolder(7, 0)->Register(&all, nullptr, nullptr, 2);
         UITrace::Enable(true);
@@ -361,6 +366,7 @@ protected:
     }
 
     std::unique_ptr<SkinMan> skins;
+    std::unique_ptr<LanguageMan> strings;
     uint32_t paused = 0;
 };
 
@@ -382,6 +388,7 @@ TEST_F(ClubDialogTest, OpensThePageOfItsMode) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
+        UITrace::Take();
         auto* dialog = new D(row.mode);
         EXPECT_EQ(skins->GetDialog(D::kKind), dialog);
         // Made hidden, the buttons off, the frame image counting up.
