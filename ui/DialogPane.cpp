@@ -121,6 +121,13 @@ int32_t DialogPane::FindControl(const ControlPane* control) const {
 
 void ModalDialogPane::SetPause(Pause pause) { PauseHook() = std::move(pause); }
 
+void ModalDialogPane::HoldPressedLook() {
+    if (PauseHook())
+        PauseHook()(kPressedLookMs);
+    else
+        platform::Sleep(kPressedLookMs);
+}
+
 void ModalDialogPane::OnNotify(SubjectObserver* subject, Message* message) {
     if (message && message->code == ControlPane::kLeftDown) {
         void* sender = nullptr;
@@ -216,10 +223,7 @@ void ModalDialogPane::PressButton(int32_t index) {
     if (!control || !control->IsEnabled()) return;
     control->SetPressed(0);
     Redraw();
-    if (PauseHook())
-        PauseHook()(kPressedLookMs);
-    else
-        platform::Sleep(kPressedLookMs);
+    HoldPressedLook();
     control->SetPressed(-1);
     Redraw();
     OnCommand(index, 0);

@@ -81,6 +81,9 @@ public:
     // The blocking pause that holds the pressed look; tests replace it (null: the real pause).
     using Pause = std::function<void(uint32_t ms)>;
     static void SetPause(Pause pause);
+    // Holds the pressed look for kPressedLookMs through the pause (modeless forms press their
+    // buttons from the keyboard the same way).
+    static void HoldPressedLook();
 
     // 'DGld' on a focusable control moves the focus there.
     void OnNotify(SubjectObserver* subject, Message* message) override;

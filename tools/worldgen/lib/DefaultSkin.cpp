@@ -97,10 +97,14 @@ Layout FrontEnd(int kind) {
         l.controls = {Panel(0, 0, 120, 200), Make(kButton, 20, 10, kButtonH, 40, "<"), Make(kButton, 20, 150, kButtonH, 40, ">"),
                       Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">")};
         break;
-    case 12:  // account form
+    case 12:  // account form: 4 the club question (its two items are parts 1 and 2), 5 and 10
+              // custom texts, 8 and 9 the notes of the pages without and with a club account
         l.x = 200, l.y = 120;
         l.controls = {Panel(0, 0, 300, 320, 11), Edit(40, 120, 170), Edit(70, 120, 170), Edit(100, 120, 170),
-                      Label(140, 20, 280), Label(170, 20, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL")};
+                      Make(kRadio, 170, 20, kButtonH, 136, "CLUB ACCOUNT"), Make(kRadioItem, 170, 164, kButtonH, 136, "NO ACCOUNT"),
+                      Make(kCustom, 140, 20, kEditH, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL"),
+                      Make(kImage, 140, 20, kButtonH, 280, "NO CLUB ACCOUNT"), Make(kImage, 140, 20, kButtonH, 280, "CLUB ACCOUNT"),
+                      Make(kCustom, 176, 20, kEditH, 280)};
         break;
     case 13:  // body shapes
         l.x = 20, l.y = 200;
@@ -139,7 +143,14 @@ std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
         const int32_t h = c.record.bottom - c.record.top;
         switch (c.record.type) {
         case kButton: AddButtonObject(file, c.caption, w, h); break;
-        case kImage: AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170)); break;
+        case kImage:
+            if (c.caption.empty())
+                AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
+            else
+                file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(CaptionButton(c.caption, w, h, 3), 0, 0));
+            break;
+        case kRadio:
+        case kRadioItem: AddRadioItemObject(file, c.caption, w, h); break;
         case kScrollable: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();
