@@ -154,7 +154,7 @@ void MakeInfoDialog::ShowPage(int32_t page, const char16_t* clubName) {
         for (int32_t index = kUserId; index <= kSecondDetail; ++index) show(index, false);
         // A skin laid out for the club question has controls this form does not use: out of
         // sight and out of the Tab walk.
-        for (int32_t index = kNoClubNote; index < GetControlCount(); ++index) {
+        for (int32_t index = kNoClubNote; index <= kClubName; ++index) {
             show(index, false);
             enable(index, false);
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +78,10 @@ class AccountForm : public ::testing::Test {
 protected:
     AccountForm() {
         panes.SetClock([this] { return now; });
-        EXPECT_TRUE(archives.Open(0, u"Basic.dat", false));
-        EXPECT_TRUE(archives.Open(FontImageLib::kFontSlot, u"Font.dat", true));
+        // The generated world beside the test program: its strings, alert sprites and fonts.
+        const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        EXPECT_TRUE(archives.Open(0, platform::FromUtf8((folder / "Basic.dat").string()), false));
+        EXPECT_TRUE(archives.Open(FontImageLib::kFontSlot, platform::FromUtf8((folder / "Font.dat").string()), true));
         fonts = std::make_unique<FontImageLib>();
         fonts->SetFace(0);
         // Small: the frames the ticks draw are not looked at.
@@ -153,6 +156,8 @@ protected:
         sent.name = packet->GetName();
         std::string why;
         EXPECT_TRUE(testserver::ReadClientMessage(buffer, length, language->GetLanguage(), &sent.message, &why)) << why;
+        // Nothing behind the fields the server reads.
+        EXPECT_EQ(sent.message.consumed, length) << sent.name;
         sent.message.texts.resize(5);
         sent.message.numbers.resize(5);
         packets.push_back(std::move(sent));
@@ -243,8 +248,8 @@ struct LanguageRow {
 };
 
 const LanguageRow kLanguages[] = {
-    {0, false, "0 1 2 3 4 5 6 7", false},  // the club question still waits for an answer
-    {1, false, "0 1 2 3 5 6 7", true},     // the world's skin: its radio group is not a text field
+    {0, false, "0 1 2 3 4 5 6 7 11 12 13", false},  // the club question still waits for an answer
+    {1, false, "0 1 2 3 5 6 7 11 12 13", true},     // the world's skin: its radio group is no text field
     {2, true, "0 1 2 3 4 5 6 7", true},
     {3, true, "0 1 2 3 4 5 6 7", true},
 };
@@ -302,7 +307,7 @@ TEST_F(AccountForm, OpeningAndClosingPlayTheirFrames) {
         seen.push_back(frame->GetFrame());
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
-    EXPECT_EQ(ShownControls(), "0 1 2 3 6 7 8");
+    EXPECT_EQ(ShownControls(), "0 1 2 3 6 7 8 11 12 13");
 
     // Picking an answer to the club question closes the form: 10, 5, 4, ..., 0, then hidden.
     form->ShowPage(0, nullptr);
@@ -323,7 +328,7 @@ TEST_F(AccountForm, OpeningAndClosingPlayTheirFrames) {
     form->ShowPage(1, u"abcdefghijklmnopqrstuvwxyz");
     Advance(11 * M::kFrameStepMs);
     EXPECT_TRUE(form->IsShown());
-    EXPECT_EQ(ShownControls(), "0 1 2 3 6 7 9 10");
+    EXPECT_EQ(ShownControls(), "0 1 2 3 6 7 9 10 11 12 13");
     EXPECT_EQ(Edit(M::kClubName)->GetText(), u"abcdefghijklmnopqrstuvwx");
     EXPECT_FALSE(Enabled(M::kFirstDetail));
 }
@@ -355,6 +360,8 @@ TEST_F(AccountForm, TheRequestCarriesTheFieldsOfTheLanguage) {
         if (row.detailSkin) {
             Type(M::kFirstDetail, u"mail@x");
             Type(M::kSecondDetail, u"Name");
+        } else if (row.language == 1) {
+            Type(M::kSecondDetail, u"Name");  // typed, and not sent in this language
         }
         ASSERT_TRUE(Enabled(M::kOk));
         Confirm();

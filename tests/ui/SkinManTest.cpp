@@ -183,7 +183,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {0, 0, {button, button, button, button, image, edit, edit, edit, edit, button, button}},
         {1, 1, {none, none, edit, edit, button, button, button, image, edit, edit, edit, edit, button, button}},
         {11, 7, {image, button, button, button, button}},
-        {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none}},
+        {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {27, 17, {button, button, scroll, image, image, image, image, image}},

@@ -98,13 +98,15 @@ Layout FrontEnd(int kind) {
                       Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">")};
         break;
     case 12:  // account form: 4 the club question (its two items are parts 1 and 2), 5 and 10
-              // custom texts, 8 and 9 the notes of the pages without and with a club account
+              // custom texts, 8 and 9 the notes of the pages without and with a club account,
+              // 11 to 13 the names of the fields
         l.x = 200, l.y = 120;
         l.controls = {Panel(0, 0, 300, 320, 11), Edit(40, 120, 170), Edit(70, 120, 170), Edit(100, 120, 170),
                       Make(kRadio, 170, 20, kButtonH, 136, "CLUB ACCOUNT"), Make(kRadioItem, 170, 164, kButtonH, 136, "NO ACCOUNT"),
                       Make(kCustom, 140, 20, kEditH, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL"),
                       Make(kImage, 140, 20, kButtonH, 280, "NO CLUB ACCOUNT"), Make(kImage, 140, 20, kButtonH, 280, "CLUB ACCOUNT"),
-                      Make(kCustom, 176, 20, kEditH, 280)};
+                      Make(kCustom, 176, 20, kEditH, 280), Make(kImage, 40, 20, kEditH, 90, "USER ID"),
+                      Make(kImage, 70, 20, kEditH, 90, "PASSWORD"), Make(kImage, 100, 20, kEditH, 90, "AGAIN")};
         break;
     case 13:  // body shapes
         l.x = 20, l.y = 200;
