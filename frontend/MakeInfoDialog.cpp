@@ -72,6 +72,24 @@ void Redraw() {
 
 }  // namespace
 
+// The button-less alert of a pending request. It tells the form when it goes away, so the form
+// never closes an alert that is already gone.
+class MakeInfoDialog::WaitAlert : public AlertPane {
+public:
+    WaitAlert(const char16_t* text, Pane* parent, WaitAlert** slot) : AlertPane(text, parent, -1, -1, nullptr), slot_(slot) {}
+    ~WaitAlert() override {
+        if (slot_ && *slot_ == this) *slot_ = nullptr;
+    }
+    // Closes the alert without telling the form any more.
+    void Release() {
+        slot_ = nullptr;
+        Close();
+    }
+
+private:
+    WaitAlert** slot_;
+};
+
 MakeInfoDialog::MakeInfoDialog(MainMenuPane* owner) : owner_(owner), language_(Language()) {
     if (SkinMan* skins = SkinMan::Instance()) {
         const SkinMan::CustomControlMaker custom = [this](SkinCustomControl* c) { CreateCustomControl(c); };
@@ -104,6 +122,8 @@ MakeInfoDialog::~MakeInfoDialog() {
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
     delete lightDimmer_;
     DeleteWaitDimmer();
+    // A button-less alert left behind could never be answered.
+    CloseWaitAlert();
 }
 
 void MakeInfoDialog::SetSender(Sender sender) { SenderHook() = std::move(sender); }
@@ -372,7 +392,7 @@ void MakeInfoDialog::OnSummaryAnswer(uint32_t answer) {
     state_ = kAccountSent;
     CloseWaitAlert();
     UITrace::AlertString(82);
-    waitAlert_ = new AlertPane(String(82).c_str(), AlertParent(), -1, -1, nullptr);
+    waitAlert_ = new WaitAlert(String(82).c_str(), AlertParent(), &waitAlert_);
 }
 
 void MakeInfoDialog::MakeWaitDimmer() {
@@ -388,7 +408,7 @@ void MakeInfoDialog::DeleteWaitDimmer() {
 }
 
 void MakeInfoDialog::CloseWaitAlert() {
-    if (waitAlert_) waitAlert_->Close();
+    if (waitAlert_) waitAlert_->Release();
     waitAlert_ = nullptr;
 }
 

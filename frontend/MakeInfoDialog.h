@@ -16,7 +16,6 @@
 #include "app/FunctionObject.h"
 #include "ui/DialogPane.h"
 
-class AlertPane;
 class CNewUserPacket;
 class CPacket;
 class Event;
@@ -114,6 +113,8 @@ public:
     void OnWaitTimeout(uint32_t value);
 
 private:
+    class WaitAlert;
+
     void CreateCustomControl(SkinCustomControl* custom);
     void Open(int32_t page);
     void Ok();
@@ -135,7 +136,7 @@ private:
     ScreenDimmer* waitDimmer_ = nullptr;
     LightEffectDimmer* lightDimmer_ = nullptr;
     std::unique_ptr<CNewUserPacket> pending_;
-    AlertPane* waitAlert_ = nullptr;
+    WaitAlert* waitAlert_ = nullptr;
     uint32_t clubChoice_ = 0;
     MainMenuPane* owner_ = nullptr;
     std::u16string clubName_;

@@ -564,6 +564,32 @@ TEST_F(AccountForm, TheWaitTimesOutAndALateAcceptanceIsGivenUp) {
     }
 }
 
+TEST_F(AccountForm, TheWaitAlertMayGoFirstAndNeverOutlivesTheForm) {
+    Open(1, false);
+    Fill(u"abc", u"pw", u"pw");
+    Confirm();
+    AlertPane* wait = TopAlert();
+    ASSERT_NE(wait, nullptr);
+    wait->Close();  // closed by someone else
+    bin.Flush();
+    Reply(0);
+    EXPECT_EQ(form->GetState(), M::kLooksSent);
+
+    // A form that goes while a request is pending takes its wait alert with it.
+    skins->DetachDialog(M::kKind, true);
+    skins->CloseAllHolders();
+    bin.Flush();
+    skins.reset();
+    Open(1, false);
+    Fill(u"abc", u"pw", u"pw");
+    Confirm();
+    ASSERT_NE(TopAlert(), nullptr);
+    skins->DetachDialog(M::kKind, true);
+    bin.Flush();
+    bin.Flush();
+    EXPECT_EQ(TopAlert(), nullptr);
+}
+
 TEST_F(AccountForm, TabWalksTheFocusableControlsBothWays) {
     Open(1, false);
     std::vector<int32_t> forward;
@@ -584,6 +610,13 @@ TEST_F(AccountForm, TabWalksTheFocusableControlsBothWays) {
         EXPECT_EQ(form->GetControl(i)->GetInputFlags() & InputClass::Key, i == 1 ? InputClass::Key : 0u) << i;
 
     // A form whose one focusable control has the focus keeps it there.
+    // Without a focus the walk starts at the first control, or backwards at the last.
+    for (const bool backward : {false, true}) {
+        int32_t focus = -1;
+        M::StepFocus(*form, focus, backward);
+        EXPECT_EQ(focus, backward ? 5 : 1);
+    }
+
     for (int32_t i : {2, 3, 5}) form->GetControl(i)->Disable();
     Key(9);
     EXPECT_EQ(form->GetFocus(), 1);
