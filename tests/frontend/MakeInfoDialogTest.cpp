@@ -94,13 +94,7 @@ protected:
         M::SetSender([this](CPacket* packet) { Catch(packet); });
     }
     ~AccountForm() override {
-        if (skins) {
-            if (skins->GetDialog(M::kKind)) skins->DetachDialog(M::kKind, true);
-            skins->CloseAllHolders();
-        }
-        for (AlertPane* alert = TopAlert(); alert; alert = TopAlert()) alert->Close();
-        bin.Flush();
-        bin.Flush();
+        CloseForm();
         M::SetSender(nullptr);
         ModalDialogPane::SetPause(nullptr);
         UITrace::Take();
@@ -128,6 +122,28 @@ protected:
         holder->Register(&r, nullptr, nullptr, 2);
         form = new MakeInfoDialog(nullptr);
         Advance(11 * M::kFrameStepMs);
+        UITrace::Take();
+    }
+
+    // The form, its holder and every alert gone, for the next row.
+    void CloseForm() {
+        if (skins) {
+            if (skins->GetDialog(M::kKind)) skins->DetachDialog(M::kKind, true);
+            skins->CloseAllHolders();
+        }
+        for (AlertPane* alert = TopAlert(); alert; alert = TopAlert()) alert->Close();
+        bin.Flush();
+        bin.Flush();
+        skins.reset();
+        form = nullptr;
+    }
+
+    // A filled form whose request went out.
+    void SendRequest(int languageIndex) {
+        packets.clear();
+        Open(languageIndex, languageIndex >= 2);
+        Fill(u"abc", u"pw", u"pw");
+        Confirm();
         UITrace::Take();
     }
 
@@ -285,10 +301,7 @@ TEST_F(AccountForm, EachLanguageOpensItsPageWithItsLimits) {
             form->UpdateControls();
             EXPECT_TRUE(Enabled(M::kOk));
         }
-        skins->DetachDialog(M::kKind, true);
-        skins->CloseAllHolders();
-        bin.Flush();
-        skins.reset();
+        CloseForm();
     }
 }
 
@@ -381,11 +394,7 @@ TEST_F(AccountForm, TheRequestCarriesTheFieldsOfTheLanguage) {
         EXPECT_FALSE(form->HasPendingRequest());
         EXPECT_EQ(UITrace::Take(), (Lines{"alert S78", "alert S82"}));
         Reply(4, u"taken");
-        skins->DetachDialog(M::kKind, true);
-        skins->CloseAllHolders();
-        for (AlertPane* alert = TopAlert(); alert; alert = TopAlert()) alert->Close();
-        bin.Flush();
-        skins.reset();
+        CloseForm();
     }
 }
 
@@ -425,10 +434,7 @@ TEST_F(AccountForm, TheFormIsCheckedBeforeAnythingIsSent) {
         }
         EXPECT_TRUE(packets.empty());
         EXPECT_EQ(form->GetState(), M::kEditing);
-        skins->DetachDialog(M::kKind, true);
-        skins->CloseAllHolders();
-        bin.Flush();
-        skins.reset();
+        CloseForm();
     }
 }
 
@@ -451,9 +457,7 @@ TEST_F(AccountForm, TheSummaryListsTheForm) {
     EXPECT_EQ(form->GetState(), M::kEditing);
     EXPECT_TRUE(form->HasPendingRequest());
     EXPECT_FALSE(form->IsWaiting());
-    skins->DetachDialog(M::kKind, true);
-    bin.Flush();
-    skins.reset();
+    CloseForm();
 
     Open(2, true);
     Fill(u"abc", u"pw", u"pw");
@@ -472,12 +476,8 @@ TEST_F(AccountForm, TheServersAnswersDecideTheNextStep) {
     const Row refusals[] = {{3, 1}, {4, 1}, {17, 2}, {18, 1}, {26, 1}, {31, 1}, {5, 0}};
     for (const Row& row : refusals) {
         SCOPED_TRACE(row.code);
-        packets.clear();
-        Open(1, false);
-        Fill(u"abc", u"pw", u"pw");
-        form->OnCommand(M::kPasswordAgain, 0);
-        Confirm();
-        UITrace::Take();
+        SendRequest(1);
+        form->OnCommand(M::kPasswordAgain, 0);  // the focus away from the fields the answer names
         Reply(row.code, u"no");
         EXPECT_EQ(SentNames(), (std::vector<std::string>{"CNewUserPacket", "CCancelNewUserPacket"}));
         EXPECT_EQ(form->GetState(), M::kStopped);
@@ -490,22 +490,14 @@ TEST_F(AccountForm, TheServersAnswersDecideTheNextStep) {
         Confirm();
         EXPECT_EQ(packets.size(), 3u);
         EXPECT_EQ(form->GetState(), M::kAccountSent);
-        skins->DetachDialog(M::kKind, true);
-        skins->CloseAllHolders();
-        for (AlertPane* alert = TopAlert(); alert; alert = TopAlert()) alert->Close();
-        bin.Flush();
-        skins.reset();
+        CloseForm();
     }
 }
 
 TEST_F(AccountForm, BothAcceptancesSendTheLooksAndCloseTheDialogs) {
     for (int languageIndex : {1, 3}) {
         SCOPED_TRACE(languageIndex);
-        packets.clear();
-        Open(languageIndex, languageIndex == 3);
-        Fill(u"abc", u"pw", u"pw");
-        Confirm();
-        UITrace::Take();
+        SendRequest(languageIndex);
         Reply(0);
         ASSERT_EQ(SentNames(), (std::vector<std::string>{"CNewUserPacket", "CNewUserInfoPacket"}));
         EXPECT_EQ(form->GetState(), M::kLooksSent);
@@ -527,20 +519,14 @@ TEST_F(AccountForm, BothAcceptancesSendTheLooksAndCloseTheDialogs) {
         // Language 3 shows the text over the login dialog it opens; the others before closing.
         EXPECT_EQ(UITrace::Take(), languageIndex == 3 ? (Lines{"close 12", "alert Twelcome"})
                                                       : (Lines{"alert Twelcome", "close 12"}));
-        for (AlertPane* alert = TopAlert(); alert; alert = TopAlert()) alert->Close();
-        bin.Flush();
-        skins.reset();
+        CloseForm();
     }
 }
 
 TEST_F(AccountForm, TheWaitTimesOutAndALateAcceptanceIsGivenUp) {
     for (int languageIndex : {1, 3}) {
         SCOPED_TRACE(languageIndex);
-        packets.clear();
-        Open(languageIndex, languageIndex == 3);
-        Fill(u"abc", u"pw", u"pw");
-        Confirm();
-        UITrace::Take();
+        SendRequest(languageIndex);
         const uint32_t limit = languageIndex == 3 ? 30000 : 10000;
         Jump(limit - 20);
         EXPECT_TRUE(form->IsWaiting());
@@ -556,18 +542,12 @@ TEST_F(AccountForm, TheWaitTimesOutAndALateAcceptanceIsGivenUp) {
         EXPECT_EQ(SentNames(), (std::vector<std::string>{"CNewUserPacket", "CCancelNewUserPacket"}));
         EXPECT_EQ(form->GetState(), M::kStopped);
         EXPECT_EQ(skins->GetDialog(M::kKind), form);
-        skins->DetachDialog(M::kKind, true);
-        skins->CloseAllHolders();
-        for (AlertPane* alert = TopAlert(); alert; alert = TopAlert()) alert->Close();
-        bin.Flush();
-        skins.reset();
+        CloseForm();
     }
 }
 
 TEST_F(AccountForm, TheWaitAlertMayGoFirstAndNeverOutlivesTheForm) {
-    Open(1, false);
-    Fill(u"abc", u"pw", u"pw");
-    Confirm();
+    SendRequest(1);
     AlertPane* wait = TopAlert();
     ASSERT_NE(wait, nullptr);
     wait->Close();  // closed by someone else
@@ -576,13 +556,8 @@ TEST_F(AccountForm, TheWaitAlertMayGoFirstAndNeverOutlivesTheForm) {
     EXPECT_EQ(form->GetState(), M::kLooksSent);
 
     // A form that goes while a request is pending takes its wait alert with it.
-    skins->DetachDialog(M::kKind, true);
-    skins->CloseAllHolders();
-    bin.Flush();
-    skins.reset();
-    Open(1, false);
-    Fill(u"abc", u"pw", u"pw");
-    Confirm();
+    CloseForm();
+    SendRequest(1);
     ASSERT_NE(TopAlert(), nullptr);
     skins->DetachDialog(M::kKind, true);
     bin.Flush();
