@@ -7,10 +7,12 @@
 #include "app/EventMan.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
+#include "app/SubjectObserver.h"
 #include "app/RegistryConfig.h"
 #include "app/UITrace.h"
 #include "frontend/CharSelectDialog.h"
 #include "frontend/LoginDialogPane.h"
+#include "frontend/MainMenuPane.h"
 #include "frontend/UserShapeDialog.h"
 #include "frontend/ZemkoClubAuthDialog.h"
 #include "net/packets/CCancelNewUserPacket.h"
@@ -41,6 +43,7 @@ constexpr Color kMagenta{255, 0, 255, 255};
 // The kinds that stand together in holder 7: the form, the hair dialog, the figure dialog.
 constexpr int32_t kHairKind = 11;
 constexpr int32_t kShapeKind = 13;
+constexpr uint32_t kLoginGone = 'LDun';
 
 MakeInfoDialog::Sender& SenderHook() {
     static MakeInfoDialog::Sender sender;
@@ -468,6 +471,10 @@ void MakeInfoDialog::OnAccountResult(uint8_t code, const std::u16string& text) {
     CloseAll();
     if (language_ == 3) {
         auto* login = new LoginDialogPane(owner_, 1, userId.c_str());
+        // The menu hears the login dialog's 'LDun' (it went away).
+        auto* subject = dynamic_cast<SubjectObserver*>(static_cast<Pane*>(login));
+        auto* observer = owner_ ? dynamic_cast<SubjectObserver*>(static_cast<Pane*>(owner_)) : nullptr;
+        if (subject && observer) subject->Attach(observer, kLoginGone);
         if (!text.empty()) {
             UITrace::AlertText(text);
             new AlertPane(text.c_str(), login, 0, -1, nullptr);

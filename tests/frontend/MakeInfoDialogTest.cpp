@@ -614,6 +614,14 @@ TEST_F(AccountForm, EnterAndEscPressTheirButtons) {
     EXPECT_EQ(pauses.size(), 2u);
     EXPECT_EQ(skins->GetDialog(M::kKind), nullptr);
     EXPECT_EQ(skins->GetHolder(M::kHolder), nullptr);
+    EXPECT_FALSE(app.IsQuitting());  // the menu below is on top again
+
+    // In language 3 the form is the whole front end: cancelling it ends the program.
+    CloseForm();
+    Open(3, true);
+    Key(27);
+    EXPECT_EQ(skins->GetDialog(M::kKind), nullptr);
+    EXPECT_TRUE(app.IsQuitting());
 }
 
 }  // namespace
