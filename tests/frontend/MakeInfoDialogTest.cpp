@@ -565,6 +565,21 @@ TEST_F(AccountForm, TheWaitAlertMayGoFirstAndNeverOutlivesTheForm) {
     EXPECT_EQ(TopAlert(), nullptr);
 }
 
+TEST_F(AccountForm, TheMouseIsOverTheFormInsideItsRectangle) {
+    Open(1, false);
+    Rect r;
+    form->GetParentRect(&r);
+    const struct {
+        int32_t y, x;
+        bool over;
+    } points[] = {{r.top, r.left, true}, {r.bottom - 1, r.right - 1, true}, {r.top - 1, r.left, false},
+                  {r.top, r.right, false}, {r.bottom, r.left + 5, false}};
+    for (const auto& p : points) {
+        events.OnMouseMove(p.y, p.x, now);
+        EXPECT_EQ(form->IsMouseOver(), p.over) << p.y << " " << p.x;
+    }
+}
+
 TEST_F(AccountForm, TabWalksTheFocusableControlsBothWays) {
     Open(1, false);
     std::vector<int32_t> forward;
