@@ -219,7 +219,8 @@ protected:
         check->code = code;
         check->message = text;
         e.packet.reset(check);
-        EXPECT_TRUE(form->OnPacketEvent(&e));
+        // Through the layers, past the dimmer and the alerts above the form.
+        EXPECT_TRUE(panes.Route(&e));
         e.packet.release();
         delete check;
     }
