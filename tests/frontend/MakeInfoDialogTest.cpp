@@ -24,7 +24,6 @@
 #include "graphics/ImageLib.h"
 #include "graphics/ImagePool.h"
 #include "net/Packet.h"
-#include "net/packets/CNewUserPacket.h"
 #include "net/packets/SCheckPacket.h"
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
@@ -38,7 +37,6 @@
 #include "ui/ImageControlPane.h"
 #include "ui/PaneMan.h"
 #include "ui/RadioGroupControlPane.h"
-#include "ui/ScreenDimmer.h"
 #include "ui/SkinMan.h"
 #include "ui/TextEditControlPane.h"
 
