@@ -1,5 +1,6 @@
 #include "frontend/MakeInfoDialog.h"
 
+#include <string>
 #include <utility>
 
 #include "app/Application.h"
@@ -277,6 +278,8 @@ void MakeInfoDialog::Open(int32_t page) {
     enable(kCancel, true);
     MoveFocus(*this, focus_, kUserId);
     UpdateControls();
+    // The opening has played: the form takes input from here on.
+    UITrace::Record("opened " + std::to_string(kKind) + " page " + std::to_string(page));
 }
 
 void MakeInfoDialog::UpdateControls() {

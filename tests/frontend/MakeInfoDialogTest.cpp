@@ -311,6 +311,7 @@ TEST_F(AccountForm, OpeningAndClosingPlayTheirFrames) {
     EXPECT_EQ(frame->GetFrame(), 10);
     // A new opening from frame 0: one frame each 70 ms, the page's controls at frame 10.
     frame->SetFrame(0);
+    UITrace::Take();
     form->ShowPage(2, nullptr);
     EXPECT_FALSE(Shown(M::kUserId));
     std::vector<int> seen;
@@ -320,6 +321,7 @@ TEST_F(AccountForm, OpeningAndClosingPlayTheirFrames) {
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
     EXPECT_EQ(ShownControls(), "0 1 2 3 6 7 8 11 12 13");
+    EXPECT_EQ(UITrace::Take(), (Lines{"show 12", "opened 12 page 2"}));
 
     // Picking an answer to the club question closes the form: 10, 5, 4, ..., 0, then hidden.
     form->ShowPage(0, nullptr);
