@@ -81,8 +81,8 @@ public:
     // The blocking pause that holds the pressed look; tests replace it (null: the real pause).
     using Pause = std::function<void(uint32_t ms)>;
     static void SetPause(Pause pause);
-    // Holds the pressed look of a button for kPressedLookMs (the replaced pause in tests); for
-    // dialogs that press their buttons from the keyboard themselves.
+    // Holds the pressed look for kPressedLookMs through the pause (modeless forms press their
+    // buttons from the keyboard the same way).
     static void HoldPressedLook();
 
     // 'DGld' on a focusable control moves the focus there.

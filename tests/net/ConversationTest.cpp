@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstring>
 
 #include "net/GreetingScanner.h"
@@ -208,6 +209,41 @@ TEST_P(Conversation, AReconnectingClientKeepsItsKey) {
     const size_t mark = server->Log().size();
     Connect();
     EXPECT_TRUE(server->WaitForLog("tag under the key given on #1", 5000, mark));
+}
+
+TEST_P(Conversation, AccountAnswersCanBeHeldAndTheLooksAreKept) {
+    Connect();
+    ASSERT_NE(TakeVersionAnswer(), nullptr);
+    auto newUser = [](const std::u16string& id, const std::u16string& password) {
+        auto* user = new CNewUserPacket();
+        user->languageIndex = 1;
+        user->userId = id;
+        user->password = password;
+        user->Send();
+    };
+    newUser(u"shorty", u"abc");
+    EXPECT_EQ(CheckAnswer(), 17);
+
+    // A held answer comes after an answer the server gave later.
+    ASSERT_TRUE(server->Control("hold-account"));
+    newUser(u"waiter", u"w8ing");
+    ASSERT_TRUE(server->WaitForLog("holding SCheckPacket", 5000));
+    Login(u"nobody", u"x");
+    EXPECT_EQ(CheckAnswer(), 3);
+    ASSERT_TRUE(server->Control("release-account"));
+    EXPECT_EQ(CheckAnswer(), 0);
+
+    auto* info = new CNewUserInfoPacket();
+    info->firstChoice = 1;
+    info->secondChoice = 3;
+    info->colour[0] = 145, info->colour[1] = 90, info->colour[2] = 40;
+    info->Send();
+    EXPECT_EQ(CheckAnswer(), 0);
+    std::array<uint8_t, 5> looks{};
+    ASSERT_TRUE(server->AccountLooks(u"waiter", &looks));
+    EXPECT_EQ(looks, (std::array<uint8_t, 5>{1, 3, 145, 90, 40}));
+    EXPECT_TRUE(server->WaitForLog("account \"waiter\" looks shape 1 hair 3 colour 145 90 40", 0));
+    EXPECT_FALSE(server->AccountLooks(u"shorty", &looks));
 }
 
 struct BadCase {

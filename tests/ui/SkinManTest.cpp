@@ -173,6 +173,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const ClassRecord* image = &ImageControlPane::classRecord;
     const ClassRecord* scroll = &ScrollableControlPane::classRecord;
     const ClassRecord* none = &SkinPlaceholderControlPane::classRecord;
+    const ClassRecord* radio = &RadioGroupControlPane::classRecord;
     struct Row {
         int kind;
         int16_t holder;
@@ -182,7 +183,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {0, 0, {button, button, button, button, image, edit, edit, edit, edit, button, button}},
         {1, 1, {none, none, edit, edit, button, button, button, image, edit, edit, edit, edit, button, button}},
         {11, 7, {image, button, button, button, button, image, image}},
-        {12, 7, {image, edit, edit, edit, label, label, button, button}},
+        {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {27, 17, {button, button, scroll, image, image, image, none, image}},

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "app/LanguageMan.h"
 #include "net/Armour.h"
@@ -87,7 +88,24 @@ struct TestServer::Connection {
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
     language_ = options_.language >= 0 ? options_.language : LanguageMan::SystemLanguageIndex();
-    for (const auto& [id, password] : options_.accounts) accounts_[id] = Account{password, true};
+    for (const auto& [id, password] : options_.accounts) accounts_[id] = Account{password, true, {}};
+}
+
+void TestServer::AnswerAccount(Connection& c, const ServerMessage& m) {
+    if (holdAccount_) {
+        AddLog("#" + std::to_string(c.id) + " holding " + m.name + " " + m.line);
+        heldAccount_.emplace_back(c.id, m);
+        return;
+    }
+    Send(c, m);
+}
+
+bool TestServer::AccountLooks(const std::u16string& id, std::array<uint8_t, 5>* out) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto it = looks_.find(id);
+    if (it == looks_.end()) return false;
+    *out = it->second;
+    return true;
 }
 
 TestServer::~TestServer() { Stop(); }
@@ -188,7 +206,7 @@ bool TestServer::Control(const std::string& line) {
         SetBrowserText(platform::FromUtf8(line.size() > 8 ? line.substr(8) : std::string()));
         return true;
     }
-    static const char* kVerbs[] = {"send", "raw", "transfer", "bad", "close"};
+    static const char* kVerbs[] = {"send", "raw", "transfer", "bad", "close", "hold-account", "release-account"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -414,20 +432,34 @@ void TestServer::HandleMessage(Connection& c, ClientMessage& m) {
     case kNewUser: {
         const std::u16string& id = m.texts[0];
         if (accounts_.count(id)) {
-            Send(c, Check(4, u"That id is taken."));
+            AnswerAccount(c, Check(4, u"That id is taken."));
             break;
         }
-        accounts_[id] = Account{m.texts[1], false};
+        if (m.texts[1].size() < kShortestPassword) {
+            AnswerAccount(c, Check(17, u"That password is too short."));
+            break;
+        }
+        accounts_[id] = Account{m.texts[1], false, {}};
         s.pendingId = id;
-        Send(c, Check(0, u""));
+        AnswerAccount(c, Check(0, u""));
         break;
     }
     case kNewUserInfo:
         if (!s.pendingId.empty()) {
-            accounts_[s.pendingId].complete = true;
+            Account& account = accounts_[s.pendingId];
+            account.complete = true;
+            for (size_t i = 0; i < account.looks.size(); ++i) account.looks[i] = static_cast<uint8_t>(m.numbers[i]);
+            AddLog("#" + std::to_string(c.id) + " account \"" + Narrow(s.pendingId) + "\" looks shape " +
+                   std::to_string(account.looks[0]) + " hair " + std::to_string(account.looks[1]) + " colour " +
+                   std::to_string(account.looks[2]) + " " + std::to_string(account.looks[3]) + " " +
+                   std::to_string(account.looks[4]));
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                looks_[s.pendingId] = account.looks;
+            }
             s.account = s.pendingId;
             s.pendingId.clear();
-            Send(c, Check(0, u""));
+            AnswerAccount(c, Check(0, u""));
         } else {
             AddLog("#" + std::to_string(c.id) + " refused: no account is being created");
         }
@@ -622,6 +654,20 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 }
 
 void TestServer::RunControl(const std::string& line) {
+    if (line == "hold-account") {
+        holdAccount_ = true;
+        AddLog("control: account answers held");
+        return;
+    }
+    if (line == "release-account") {
+        holdAccount_ = false;
+        AddLog("control: account answers released");
+        for (auto& [id, m] : std::exchange(heldAccount_, {})) {
+            const auto it = std::find_if(connections_.begin(), connections_.end(), [id = id](const auto& each) { return each->id == id; });
+            if (it != connections_.end()) Send(**it, m);
+        }
+        return;
+    }
     Connection* c = Newest();
     if (!c) {
         AddLog("control without a connection: " + line);

@@ -4,6 +4,7 @@
 // event is one log line. Runs on a thread of its own; the controls may be called from any thread.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -57,11 +58,19 @@ public:
     // standard error).
     void SetLogSink(std::function<void(const std::string&)> sink);
     // A control line for the newest connection: "send NAME [SUB]", "raw HEX", "transfer",
-    // "bad MODE", "close". False for a line it does not know.
+    // "bad MODE", "close"; for every connection: "hold-account" (the answers to account
+    // creation and to the looks are kept back) and "release-account" (the kept answers go out
+    // now, late). False for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
     ClubResponder* Club() const { return club_.get(); }
+
+    // The looks kept with a completed account: shape, hair style, red, green, blue.
+    bool AccountLooks(const std::u16string& id, std::array<uint8_t, 5>* out) const;
+
+    // Passwords shorter than this are refused with 17 when an account is made.
+    static constexpr size_t kShortestPassword = 4;
     // The text of the club-service authorisation answer.
     void SetBrowserText(const std::u16string& text);
 
@@ -81,6 +90,8 @@ private:
     void HandleFirst(Connection& c, const uint8_t* message, size_t n, const uint8_t* raw, size_t rawLength);
     void HandleMessage(Connection& c, ClientMessage& m);
     void AnswerVersion(Connection& c);
+    // An answer to account creation or to the looks: sent, or kept back while held.
+    void AnswerAccount(Connection& c, const ServerMessage& m);
     // Sends a server message: enciphered unless its type travels clear; held back while the
     // client has not yet answered under a new key.
     void Send(Connection& c, const ServerMessage& m);
@@ -107,6 +118,7 @@ private:
     std::function<void(const std::string&)> sink_;
     std::deque<std::string> controls_;
     std::u16string browserText_ = u"http://127.0.0.1/auth?id=%s&pw=%s";
+    std::map<std::u16string, std::array<uint8_t, 5>> looks_;
 
     // Server thread only.
     std::vector<std::unique_ptr<Connection>> connections_;
@@ -121,7 +133,10 @@ private:
     struct Account {
         std::u16string password;
         bool complete;
+        std::array<uint8_t, 5> looks;
     };
+    bool holdAccount_ = false;
+    std::vector<std::pair<int, ServerMessage>> heldAccount_;
     std::map<std::u16string, Account> accounts_;
     std::map<std::vector<uint8_t>, std::shared_ptr<Session>> tickets_;
     std::unique_ptr<ClubResponder> club_;

@@ -105,10 +105,16 @@ Layout FrontEnd(int kind) {
                       Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">"),
                       Caption(20, 55, 90, "STYLE"), Caption(70, 55, 90, "COLOUR")};
         break;
-    case 12:  // account form
+    case 12:  // account form: 4 the club question (its two items are parts 1 and 2), 5 and 10
+              // custom texts, 8 and 9 the notes of the pages without and with a club account,
+              // 11 to 13 the names of the fields
         l.x = 200, l.y = 120;
         l.controls = {Panel(0, 0, 300, 320, 11), Edit(40, 120, 170), Edit(70, 120, 170), Edit(100, 120, 170),
-                      Label(140, 20, 280), Label(170, 20, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL")};
+                      Make(kRadio, 170, 20, kButtonH, 136, "CLUB ACCOUNT"), Make(kRadioItem, 170, 164, kButtonH, 136, "NO ACCOUNT"),
+                      Make(kCustom, 140, 20, kEditH, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL"),
+                      Make(kImage, 140, 20, kButtonH, 280, "NO CLUB ACCOUNT"), Make(kImage, 140, 20, kButtonH, 280, "CLUB ACCOUNT"),
+                      Make(kCustom, 176, 20, kEditH, 280), Make(kImage, 40, 20, kEditH, 90, "USER ID"),
+                      Make(kImage, 70, 20, kEditH, 90, "PASSWORD"), Make(kImage, 100, 20, kEditH, 90, "AGAIN")};
         break;
     case 13:  // body shapes; 2 the opening, drawn over the shapes until it has opened
         l.x = 10, l.y = 200;
@@ -157,6 +163,8 @@ std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
             else
                 AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             break;
+        case kRadio:
+        case kRadioItem: AddRadioItemObject(file, c.caption, w, h); break;
         case kScrollable: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();

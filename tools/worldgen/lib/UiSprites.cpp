@@ -89,6 +89,14 @@ void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, i
     for (int look = 0; look < 4; ++look) object.frames.push_back(YPFFrameDesc::FromImage(CaptionButton(caption, w, h, look), 0, 0));
 }
 
+void AddRadioItemObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h) {
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int frame = 0; frame < 8; ++frame) {
+        const std::string text = frame < 4 ? caption : "> " + caption + " <";
+        object.frames.push_back(YPFFrameDesc::FromImage(CaptionButton(text, w, h, frame % 4), 0, 0));
+    }
+}
+
 void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fill) {
     YPFObjectDesc& object = file.objects.emplace_back();
     for (int f = 0; f < 9; ++f) {

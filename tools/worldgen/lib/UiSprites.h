@@ -20,6 +20,9 @@ int32_t CaptionWidth(const std::string& caption);
 SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look);
 // One object with the four looks.
 void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h);
+// One object with the eight frames of a radio item: the four looks, then the same selected
+// (the caption between '>' and '<').
+void AddRadioItemObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h);
 // One object with the nine pieces of a frame, each piece x piece pixels.
 void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fill);
 // One object of n frames, each a w x h panel (n > 1: lighter from frame to frame).
