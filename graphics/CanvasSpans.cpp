@@ -281,6 +281,15 @@ void BlendRows(const ImageBlit& b) {
 template <bool k565>
 void FillRows(const ImageBlit& b) {
     const int32_t width = b.right - b.left;
+    if (b.coverage) {
+        for (int32_t row = 0; row < b.height; ++row) {
+            uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+            const uint8_t* cover = b.coverage + static_cast<size_t>(PlaceOf(dst)) * b.coveragePlaceStep +
+                                   static_cast<size_t>(row) * b.coverageStride;
+            Cover<k565>(dst, b.colour, cover, width, b.room);
+        }
+        return;
+    }
     // Each row's bytes, then eight that stay 0 so that the last step may take a whole register.
     const int32_t rowBytes = (width + 15) / 8 * 8;
     // The bytes of a batch of rows are all made before the first is read: a row read straight

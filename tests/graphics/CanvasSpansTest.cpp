@@ -7,6 +7,7 @@
 #include "graphics/AlignedBuffer.h"
 #include "graphics/CanvasSpans.h"
 #include "graphics/Image.h"
+#include "graphics/ImageCoverage.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SpanPixel.h"
 #include "graphics/WideSpans.h"
@@ -365,7 +366,7 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
         // A canvas colour: in 5-5-5 the top bit is never set.
         const uint16_t colour = static_cast<uint16_t>(rng() & (pixelMode == PixelMode::Rgb555 ? 0x7FFF : 0xFFFF));
         for (const bool fast : {true, false}) {
-            const ImageBlit blit{image.GetRowTable() + top,
+            ImageBlit blit{image.GetRowTable() + top,
                                  image.GetPixels() + top * image.GetPitch() + left,
                                  image.GetPitch(),
                                  (fast ? a.Data() : b.Data()) + offset,
@@ -375,7 +376,16 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
                                  h - top,
                                  alpha,
                                  colour,
-                                 stride - offset};
+                                 stride - offset,
+                                 nullptr,
+                                 0,
+                                 0};
+            // The image's kept coverage in place of its runs, where the whole width is drawn.
+            if (fast && fill && left == 0 && right == w && pick(0, 1)) {
+                blit.coverageStride = ImageCoverage::StrideFor(w);
+                blit.coveragePlaceStep = h * blit.coverageStride;
+                blit.coverage = image.GetFillCoverage(GetTranslucency() != 0) + top * blit.coverageStride;
+            }
             if (fill) (fast ? FillImage : reference::FillImage)(&blit);
             else (fast ? BlendImage : reference::BlendImage)(&blit);
         }
