@@ -142,6 +142,17 @@ void AddCells(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int
 
 void SmallDepthBlendSpan(int32_t column, const SpanParams* params) { Blend(column, params, false); }
 
+void SmallDepthBlendImage(const CellImageBlit* blit) {
+    ByMode([&]<bool k565>() {
+        const bool constant = !blit->imageDepth;
+        EachCellRun(*blit, [&](int32_t column, const SpanParams& p) {
+            const uint32_t a = EffectiveLevel(p.level);
+            if (constant) BlendCellsBy<k565, true>(column, p, a);
+            else BlendCellsBy<k565, false>(column, p, a);
+        });
+    });
+}
+
 void SmallDepthBlendSpanConstDepth(int32_t column, const SpanParams* params) { Blend(column, params, true); }
 
 void SmallDepthAddSpan(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int16_t* depthRow,
@@ -187,6 +198,7 @@ void SmallDepthBlendSpan(int32_t column, const SpanParams* params) { reference::
 void SmallDepthBlendSpanConstDepth(int32_t column, const SpanParams* params) {
     reference::SmallDepthBlendSpanConstDepth(column, params);
 }
+void SmallDepthBlendImage(const CellImageBlit* blit) { reference::SmallDepthBlendImage(blit); }
 void SmallDepthAddSpan(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int16_t* depthRow,
                        const int16_t* srcDepth, uint32_t depthWrite, int16_t depthOffset) {
     reference::SmallDepthAddSpan(column, dst, src, n, depthRow, srcDepth, depthWrite, depthOffset);
