@@ -83,6 +83,14 @@ WIDE inline __m256i BlendExact16(__m256i s, __m256i d, __m256i a, __m256i na) {
                            MixExact(bs, bd, a, na));
 }
 
+// Lane masks of the first k (head) and the last k (tail) of sixteen lanes, k = 0..3.
+alignas(32) constexpr uint16_t kHeadLanes[4][16] = {
+    {}, {0xFFFF}, {0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF}};
+alignas(32) constexpr uint16_t kTailLanes[4][16] = {
+    {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF}};
+
 // The level's factors and the run's group split.
 struct RunSetUp {
     __m256i a, na, a11, na11;
@@ -114,12 +122,33 @@ WIDE inline void Store16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpr
 // before it: it is computed from the pixels as they were, before any store, and gives the
 // overlapped pixels the same values. kColour: colour stands in for every source pixel.
 template <bool k565, bool kColour>
-WIDE inline void Run(RunSetUp u, uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n) {
+WIDE __attribute__((always_inline)) inline void Run(RunSetUp u, uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n) {
     const GroupSplit g = SplitGroups(dst, n);
     u.beforeHead = Splat16(static_cast<uint32_t>(g.head - 1));
     u.groupEnd = Splat16(static_cast<uint32_t>(g.groupEnd));
     const __m256i c = Splat16(colour);
     const int32_t last = n - 16;
+    if (n >= 32) {
+        // The head (at most three lanes at the bottom of the first chunk) and the tail (at most
+        // three at the top of the last) take the one-pixel formula in one register: the first
+        // chunk's lower half beside the last chunk's upper half.
+        const __m256i lastSource = Source<kColour>(src, c, last), lastDst = Load16(dst + last);
+        __m256i lastOut = BlendGroup16<k565>(lastSource, lastDst, u.a, u.na, u.a11, u.na11);
+        const __m256i s = Source<kColour>(src, c, 0), d = Load16(dst);
+        __m256i firstOut = BlendGroup16<k565>(s, d, u.a, u.na, u.a11, u.na11);
+        const int32_t tail = n - g.groupEnd;
+        if (g.head + tail > 0) {
+            const __m256i exact = BlendExact16<k565>(_mm256_permute2x128_si256(s, lastSource, 0x30),
+                                                     _mm256_permute2x128_si256(d, lastDst, 0x30), u.a, u.na);
+            firstOut = _mm256_blendv_epi8(firstOut, exact, _mm256_load_si256(reinterpret_cast<const __m256i*>(kHeadLanes[g.head])));
+            lastOut = _mm256_blendv_epi8(lastOut, exact, _mm256_load_si256(reinterpret_cast<const __m256i*>(kTailLanes[tail])));
+        }
+        Store16(dst, firstOut);
+        for (int32_t i = 16; i < last; i += 16)
+            Store16(dst + i, BlendGroup16<k565>(Source<kColour>(src, c, i), Load16(dst + i), u.a, u.na, u.a11, u.na11));
+        Store16(dst + last, lastOut);
+        return;
+    }
     const __m256i lastSource = Source<kColour>(src, c, last), lastDst = Load16(dst + last);
     const __m256i lastOut = g.groupEnd < n ? Edge<k565>(u, last, lastSource, lastDst)
                                            : BlendGroup16<k565>(lastSource, lastDst, u.a, u.na, u.a11, u.na11);
