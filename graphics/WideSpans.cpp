@@ -173,6 +173,18 @@ WIDE void OneRun(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n,
                        dst, src, colour, n);
 }
 
+// An opaque run copied: short ones (tiles, sprite bodies) in whole registers, the last one
+// overlapping the one before, with no call.
+WIDE inline void Copy(uint16_t* dst, const uint16_t* src, int32_t n) {
+    if (n < 16 || n > 256) {
+        std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+        return;
+    }
+    const __m256i last = Load16(src + n - 16);
+    for (int32_t i = 0; i < n - 16; i += 16) Store16(dst + i, Load16(src + i));
+    Store16(dst + n - 16, last);
+}
+
 template <bool k565>
 WIDE void Image(const ImageBlit& b, ShortRun shortRun) {
     const bool translucency = GetTranslucency() != 0;
@@ -192,7 +204,7 @@ WIDE void Image(const ImageBlit& b, ShortRun shortRun) {
             if (n <= 0 || level == 0) continue;
             const uint32_t a = fixed != 0 ? fixed : translucency ? level : 31u;
             if (a == 31) {
-                std::memcpy(dst + x, src + x, static_cast<size_t>(n) * 2);
+                Copy(dst + x, src + x, n);
             } else if (n < kWideRunMin || n > kWideRunMax) {
                 shortRun(dst + x, src + x, n, a);
             } else {
