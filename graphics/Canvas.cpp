@@ -8,6 +8,7 @@
 #include "graphics/CanvasSpans.h"
 #include "graphics/CanvasWalk.h"
 #include "graphics/Image.h"
+#include "graphics/ImageCoverage.h"
 #include "graphics/PixelMode.h"
 
 namespace {
@@ -273,7 +274,10 @@ ImageBlit Canvas::BlitOf(const Image* image, const Rect* s, const Point* d) cons
                      s->bottom - s->top,
                      0,
                      0,
-                     width_ - d->x};
+                     width_ - d->x,
+                     nullptr,
+                     0,
+                     0};
 }
 
 walk::PixelDepth Canvas::PixelDepths() const { return {depthBuffer_.Data(), pitch_, depthWrite_}; }
@@ -310,6 +314,12 @@ void Canvas::DrawShadow(const Image* image, const Rect* source, const Point* des
 void Canvas::DrawColorFill(const Image* image, const Rect* s, const Point* d) {
     ImageBlit blit = BlitOf(image, s, d);
     blit.colour = PixelPack(color_.r, color_.g, color_.b);
+    // Glyphs are drawn whole again and again: their coverage is kept with them.
+    if (s->left == 0 && s->right == image->GetWidth() && image->GetHeight() > 0) {
+        blit.coverageStride = ImageCoverage::StrideFor(image->GetWidth());
+        blit.coveragePlaceStep = image->GetHeight() * blit.coverageStride;
+        blit.coverage = image->GetFillCoverage(GetTranslucency() != 0) + static_cast<size_t>(s->top) * blit.coverageStride;
+    }
     FillImage(&blit);
 }
 

@@ -137,13 +137,14 @@ void BlendGroups(uint16_t* dst, const uint16_t* src, uint16_t colour, GroupSplit
 // kColour: colour in place of every source pixel (src unused).
 template <bool k565, bool kColour>
 void BlendGrouped(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t a) {
-    const GroupSplit g = SplitGroups(dst, n);
-    BlendEdges<k565, kColour>(dst, src, colour, n, g, a);
-    // Sixteen at a time pays from two wide steps on.
-    if (!kColour && g.groupEnd - g.head >= 32 && wide::HasWideSpans()) {
-        (k565 ? wide::BlendGroups565 : wide::BlendGroups555)(dst + g.head, src + g.head, g.groupEnd - g.head, a);
+    // Sixteen at a time, edges included, from one register's width on.
+    if (n >= wide::kWideRunMin && n <= wide::kWideRunMax && wide::HasWideSpans()) {
+        if constexpr (kColour) (k565 ? wide::FillRun565 : wide::FillRun555)(dst, colour, n, a);
+        else (k565 ? wide::BlendRun565 : wide::BlendRun555)(dst, src, n, a);
         return;
     }
+    const GroupSplit g = SplitGroups(dst, n);
+    BlendEdges<k565, kColour>(dst, src, colour, n, g, a);
     BlendGroups<k565, kColour>(dst, src, colour, g, a);
 }
 
@@ -249,7 +250,16 @@ void Cover(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n, i
 }
 
 template <bool k565>
+void ShortBlend(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) {
+    BlendGrouped<k565, false>(dst, src, 0, n, a);
+}
+
+template <bool k565>
 void BlendRows(const ImageBlit& b) {
+    if (wide::HasWideSpans()) {
+        (k565 ? wide::BlendImage565 : wide::BlendImage555)(&b, ShortBlend<k565>);
+        return;
+    }
     const bool translucency = GetTranslucency() != 0;
     const uint32_t fixed = b.alpha == 0 ? 0u : translucency ? b.alpha : 31u;
     for (int32_t row = 0; row < b.height; ++row) {
@@ -271,6 +281,15 @@ void BlendRows(const ImageBlit& b) {
 template <bool k565>
 void FillRows(const ImageBlit& b) {
     const int32_t width = b.right - b.left;
+    if (b.coverage) {
+        for (int32_t row = 0; row < b.height; ++row) {
+            uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+            const uint8_t* cover = b.coverage + static_cast<size_t>(PlaceOf(dst)) * b.coveragePlaceStep +
+                                   static_cast<size_t>(row) * b.coverageStride;
+            Cover<k565>(dst, b.colour, cover, width, b.room);
+        }
+        return;
+    }
     // Each row's bytes, then eight that stay 0 so that the last step may take a whole register.
     const int32_t rowBytes = (width + 15) / 8 * 8;
     // The bytes of a batch of rows are all made before the first is read: a row read straight

@@ -58,6 +58,12 @@ struct ImageBlit {
     // FillImage: pixels from each row's first drawn one on that lie in the canvas's buffer (at
     // least right - left); they may be read and written back unchanged.
     int32_t room;
+    // FillImage: null, or the image's coverage bytes (see ImageCoverage) from the first drawn row
+    // on, which it takes in place of the runs when the whole width is drawn.
+    const uint8_t* coverage;
+    // Between one place's rows and the next's (image height x coverageStride), and between rows.
+    int32_t coveragePlaceStep;
+    int32_t coverageStride;
 };
 
 // CoverageFillSpan blends one colour over a whole row of glyph coverage with no call per run:

@@ -126,6 +126,32 @@ struct BlendRuns {
     }
 };
 
+// A blend mode over a whole image: the run walk for most depth policies; the cells take the
+// whole image in one call.
+template <typename Depth>
+void BlendWhole(const Image& image, const Rect& source, const Point& destination, const Depth& depth,
+                const BlendRuns& mode) {
+    WalkImage(image, source, destination, depth, mode);
+}
+inline void BlendWhole(const Image& image, const Rect& s, const Point& d, const CellDepth& depth, const BlendRuns& mode) {
+    const int32_t pitch = image.GetPitch();
+    const size_t at = static_cast<size_t>(s.top) * static_cast<size_t>(pitch) + static_cast<size_t>(s.left);
+    const CellImageBlit blit{ImageBlit{image.GetRowTable() + s.top, mode.src + at, pitch, mode.canvas.At(d.y, d.x),
+                                       mode.canvas.stride, s.left, s.right, s.bottom - s.top, mode.alpha, 0, 0,
+                                       nullptr, 0, 0},
+                             mode.imageDepth ? mode.imageDepth + at : nullptr,
+                             mode.constDepth,
+                             mode.depthOffset,
+                             depth.buffer,
+                             depth.halfPitch,
+                             d.y,
+                             d.x,
+                             depth.write,
+                             mode.mask ? mode.mask + static_cast<size_t>(d.y) * mode.maskPitch + d.x : nullptr,
+                             mode.maskPitch};
+    SmallDepthBlendImage(&blit);
+}
+
 // Additive: the image's colours added, tested against its own depths when it has them.
 struct AddRuns {
     Target canvas;
@@ -212,7 +238,7 @@ void Canvas::DrawBlend(const Image* image, const Rect* s, const Point* d, bool t
                                depthOffset_,
                                maskWrite_ ? maskBuffer_.Data() : nullptr,
                                pitch_};
-    walk::WalkImage(*image, *s, *d, depth, mode);
+    walk::BlendWhole(*image, *s, *d, depth, mode);
 }
 
 template <typename Depth>

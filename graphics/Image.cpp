@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/ImageCoverage.h"
 #include "graphics/PixelMode.h"
 
 Image::Image(int32_t width, int32_t height, uint8_t flags)
@@ -22,6 +23,12 @@ void Image::SetRuns(std::unique_ptr<uint8_t[]> data, uint32_t size,
     runData_ = std::move(data);
     runDataSize_ = size;
     rowTable_ = std::move(rows);
+    coverage_.reset();
+}
+
+const uint8_t* Image::GetFillCoverage(bool translucency) const {
+    if (!coverage_) coverage_ = std::make_unique<ImageCoverage>();
+    return coverage_->Rows(*this, translucency);
 }
 
 std::unique_ptr<Image> Image::CopyRuns() const {

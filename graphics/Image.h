@@ -17,6 +17,7 @@
 
 class ByteSource;
 class DATFile;
+class ImageCoverage;
 struct YPFFrame;
 
 inline uint8_t RunLevel(const uint8_t* run) { return static_cast<uint8_t>(run[0] >> 3); }
@@ -53,6 +54,10 @@ public:
     const uint8_t* GetRunData() const { return runData_.get(); }
     uint32_t GetRunDataSize() const { return runDataSize_; }
     int16_t* GetDepthPlane() const { return depth_.Data(); }
+    // The coverage bytes of the whole image in the colour-fill mode (see ImageCoverage), made on
+    // first use and dropped when the runs change. The image must have runs. Drawing only: not
+    // for several threads at once.
+    const uint8_t* GetFillCoverage(bool translucency) const;
 
     // Takes ownership of the run data and of a row table of height entries pointing into it.
     void SetRuns(std::unique_ptr<uint8_t[]> data, uint32_t size, std::unique_ptr<const uint8_t*[]> rows);
@@ -96,6 +101,7 @@ protected:
     std::unique_ptr<uint8_t[]> runData_;
     uint32_t runDataSize_ = 0;
     AlignedBuffer<int16_t> depth_;
+    mutable std::unique_ptr<ImageCoverage> coverage_;
 };
 
 // Builds run-length rows: Begin, then per row AddRun calls covering the width and EndRow, then

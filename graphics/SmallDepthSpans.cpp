@@ -12,25 +12,45 @@ namespace {
 using namespace span;
 using namespace span::vec;
 
-// The cells of eight pixels starting at an even column, each cell in two lanes.
-inline __m128i CellsOfEight(const int16_t* row, int32_t evenColumn) {
-    const __m128i cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + evenColumn / 2));
+// The cells of eight pixels (four when half) starting at an even column, each cell in two lanes.
+inline __m128i CellsOfEight(const int16_t* row, int32_t evenColumn, bool half = false) {
+    const int16_t* at = row + evenColumn / 2;
+    __m128i cells;
+    if (half) {
+        int32_t two;
+        __builtin_memcpy(&two, at, 4);
+        cells = _mm_cvtsi32_si128(two);
+    } else {
+        cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    }
     return _mm_unpacklo_epi16(cells, cells);
 }
 
-// Writes back the odd lanes of `lanes` (eight pixels from an even column) as the four cells.
-inline void StoreOddLanes(int16_t* row, int32_t evenColumn, __m128i lanes) {
+// Writes back the odd lanes of `lanes` (eight pixels, or four when half, from an even column)
+// as the cells.
+inline void StoreOddLanes(int16_t* row, int32_t evenColumn, __m128i lanes, bool half = false) {
     const __m128i odd = _mm_srai_epi32(lanes, 16);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + evenColumn / 2), _mm_packs_epi32(odd, odd));
+    const __m128i cells = _mm_packs_epi32(odd, odd);
+    int16_t* at = row + evenColumn / 2;
+    if (half) {
+        const int32_t two = _mm_cvtsi128_si32(cells);
+        __builtin_memcpy(at, &two, 4);
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), cells);
+    }
 }
 
-// Runs one(i) on single pixels and chunk(i) on eight pixels that start at an even column, for
-// routines whose grouped form equals the one-pixel form.
+// Runs one(i) on single pixels and chunk(i, half) on eight pixels (four when half) that start
+// at an even column, for routines whose grouped form equals the one-pixel form.
 template <typename One, typename Chunk>
 inline void ByEvenEights(int32_t column, int32_t n, One one, Chunk chunk) {
     int32_t i = 0;
     if (column & 1) one(i++);
-    for (; i + 8 <= n; i += 8) chunk(i);
+    for (; i + 8 <= n; i += 8) chunk(i, false);
+    if (i + 4 <= n) {
+        chunk(i, true);
+        i += 4;
+    }
     for (; i < n; ++i) one(i);
 }
 
@@ -51,16 +71,16 @@ void BlendCells(int32_t column, const SpanParams& p, uint32_t a) {
             p.dst[i] = kOpaque ? p.src[i] : span::BlendExact<k565>(p.src[i], p.dst[i], a);
             if (kWrite && (x & 1)) row[x / 2] = d;
         },
-        [&](int32_t i) {
+        [&](int32_t i, bool half) {
             const int32_t x = column + i;
-            const __m128i d = kConstDepth ? vconst : _mm_add_epi16(Load(p.imageDepth + i, false), offset);
-            const __m128i cells = CellsOfEight(row, x);
+            const __m128i d = kConstDepth ? vconst : _mm_add_epi16(Load(p.imageDepth + i, half), offset);
+            const __m128i cells = CellsOfEight(row, x, half);
             const __m128i fail = _mm_cmpgt_epi16(cells, d);
-            const __m128i dst = Load(p.dst + i, false), src = Load(p.src + i, false);
+            const __m128i dst = Load(p.dst + i, half), src = Load(p.src + i, half);
             const __m128i out = kOpaque ? src : vec::BlendExact<k565>(src, dst, va, vna);
-            Store(p.dst + i, Select(fail, dst, out), false);
-            if (kMask) StoreMask(p.mask + i, _mm_andnot_si128(fail, _mm_cmpeq_epi16(d, d)), false);
-            if (kWrite) StoreOddLanes(row, x, Select(fail, cells, d));
+            Store(p.dst + i, Select(fail, dst, out), half);
+            if (kMask) StoreMask(p.mask + i, _mm_andnot_si128(fail, _mm_cmpeq_epi16(d, d)), half);
+            if (kWrite) StoreOddLanes(row, x, Select(fail, cells, d), half);
         });
 }
 
@@ -107,20 +127,31 @@ void AddCells(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int
             if (kWrite && (x & 1)) row[x / 2] = d;
             dst[i] = AddPixel<k565>(src[i], dst[i]);
         },
-        [&](int32_t i) {
+        [&](int32_t i, bool half) {
             const int32_t x = column + i;
-            const __m128i d = _mm_add_epi16(Load(srcDepth + i, false), offset);
-            const __m128i cells = CellsOfEight(row, x);
+            const __m128i d = _mm_add_epi16(Load(srcDepth + i, half), offset);
+            const __m128i cells = CellsOfEight(row, x, half);
             const __m128i fail = _mm_cmpgt_epi16(cells, d);
-            const __m128i old = Load(dst + i, false);
-            Store(dst + i, Select(fail, old, vec::Add<k565>(Load(src + i, false), old)), false);
-            if (kWrite) StoreOddLanes(row, x, Select(fail, cells, d));
+            const __m128i old = Load(dst + i, half);
+            Store(dst + i, Select(fail, old, vec::Add<k565>(Load(src + i, half), old)), half);
+            if (kWrite) StoreOddLanes(row, x, Select(fail, cells, d), half);
         });
 }
 
 }  // namespace
 
 void SmallDepthBlendSpan(int32_t column, const SpanParams* params) { Blend(column, params, false); }
+
+void SmallDepthBlendImage(const CellImageBlit* blit) {
+    ByMode([&]<bool k565>() {
+        const bool constant = !blit->imageDepth;
+        EachCellRun(*blit, [&](int32_t column, const SpanParams& p) {
+            const uint32_t a = EffectiveLevel(p.level);
+            if (constant) BlendCellsBy<k565, true>(column, p, a);
+            else BlendCellsBy<k565, false>(column, p, a);
+        });
+    });
+}
 
 void SmallDepthBlendSpanConstDepth(int32_t column, const SpanParams* params) { Blend(column, params, true); }
 
@@ -167,6 +198,7 @@ void SmallDepthBlendSpan(int32_t column, const SpanParams* params) { reference::
 void SmallDepthBlendSpanConstDepth(int32_t column, const SpanParams* params) {
     reference::SmallDepthBlendSpanConstDepth(column, params);
 }
+void SmallDepthBlendImage(const CellImageBlit* blit) { reference::SmallDepthBlendImage(blit); }
 void SmallDepthAddSpan(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int16_t* depthRow,
                        const int16_t* srcDepth, uint32_t depthWrite, int16_t depthOffset) {
     reference::SmallDepthAddSpan(column, dst, src, n, depthRow, srcDepth, depthWrite, depthOffset);

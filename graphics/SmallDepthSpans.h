@@ -5,12 +5,67 @@
 // canvas span routines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/CanvasSpans.h"
+#include "graphics/RunWalk.h"
 
 // params->canvasDepth is the first cell of the row's cells (null: no test, no write, no mask);
 // column is the canvas column of params->dst.
+// A clipped image blended under the depth test against the cells with one set-up for the whole
+// image: pixels, cells and mask come out exactly as from one SmallDepthBlendSpan (or
+// SmallDepthBlendSpanConstDepth) call per shown run, as EachCellRun makes them.
+struct CellImageBlit {
+    // rows, src, srcPitch, dst, dstStride, left, right, height and alpha (0: each run's level).
+    ImageBlit image;
+    // The image depth at the first drawn pixel (rows srcPitch apart), the depth offset added to
+    // each; null: the one constant depth, with no offset.
+    const int16_t* imageDepth;
+    const int16_t* constDepth;
+    int16_t depthOffset;
+    // The canvas's cells, the canvas row of the first drawn row and column of the first drawn
+    // column. Only odd rows write (depthWrite).
+    int16_t* cells;
+    int32_t halfPitch;
+    int32_t top;
+    int32_t column;
+    uint32_t depthWrite;
+    // Null: not written; else the mask byte of the first drawn pixel. Transparent parts clear it.
+    uint8_t* mask;
+    int32_t maskPitch;
+};
+
+// Calls span(column, params) for each shown run of c, with the parameters the one-call-per-run
+// form passes, and clears the mask over the transparent parts.
+template <typename Span>
+inline void EachCellRun(const CellImageBlit& c, Span span) {
+    const ImageBlit& b = c.image;
+    for (int32_t row = 0; row < b.height; ++row) {
+        const int32_t y = c.top + row;
+        SpanParams p{nullptr, nullptr, 0, 0, c.cells + static_cast<ptrdiff_t>(y / 2) * c.halfPitch, nullptr,
+                     (y & 1) ? c.depthWrite : 0u, c.imageDepth ? c.depthOffset : int16_t{0}, nullptr};
+        const ptrdiff_t line = static_cast<ptrdiff_t>(row) * b.srcPitch;
+        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+        uint8_t* mask = c.mask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr;
+        WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
+            const int32_t i = x - b.left;
+            if (level == 0) {
+                if (mask) std::memset(mask + i, 0, static_cast<size_t>(n));
+                return;
+            }
+            p.dst = dst + i;
+            p.src = b.src + line + i;
+            p.count = n;
+            p.level = b.alpha ? b.alpha : level;
+            p.imageDepth = c.imageDepth ? c.imageDepth + line + i : c.constDepth;
+            p.mask = mask ? mask + i : nullptr;
+            span(c.column + i, p);
+        });
+    }
+}
+
 #define MORVAI_SMALL_DEPTH_SPANS                                                                   \
     void SmallDepthBlendSpan(int32_t column, const SpanParams* params);                            \
     void SmallDepthBlendSpanConstDepth(int32_t column, const SpanParams* params);                  \
@@ -18,7 +73,8 @@
                            int16_t* depthRow, const int16_t* srcDepth, uint32_t depthWrite,        \
                            int16_t depthOffset);                                                   \
     void SmallDepthShadowSpan(int32_t column, uint16_t* dst, int32_t n, uint8_t level,             \
-                              const int16_t* depthRow, int16_t depth);
+                              const int16_t* depthRow, int16_t depth);                             \
+    void SmallDepthBlendImage(const CellImageBlit* blit);
 
 MORVAI_SMALL_DEPTH_SPANS
 

@@ -65,4 +65,11 @@ void SmallDepthShadowSpan(int32_t column, uint16_t* dst, int32_t n, uint8_t leve
     });
 }
 
+void SmallDepthBlendImage(const CellImageBlit* blit) {
+    EachCellRun(*blit, [&](int32_t column, const SpanParams& p) {
+        if (blit->imageDepth) reference::SmallDepthBlendSpan(column, &p);
+        else reference::SmallDepthBlendSpanConstDepth(column, &p);
+    });
+}
+
 }  // namespace reference

@@ -38,19 +38,25 @@ struct GroupSplit {
     int32_t head;
     int32_t groupEnd;
 };
-inline GroupSplit SplitGroups(const uint16_t* dst, int32_t n) {
-    const auto address = reinterpret_cast<uintptr_t>(dst);
-    const int32_t head = std::min<int32_t>(n, static_cast<int32_t>((4 - (address % 8) / 2) % 4));
+// place: the first pixel's position past an 8-byte boundary, in pixels (0..3).
+inline GroupSplit SplitGroupsAt(uint32_t place, int32_t n) {
+    const int32_t head = std::min<int32_t>(n, static_cast<int32_t>((4 - place % 4) % 4));
     return {head, head + (n - head) / 4 * 4};
 }
+inline uint32_t PlaceOf(const uint16_t* dst) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dst) % 8 / 2); }
+inline GroupSplit SplitGroups(const uint16_t* dst, int32_t n) { return SplitGroupsAt(PlaceOf(dst), n); }
 
 // The coverage bytes of one run of n pixels at effective level a (1..31, see EffectiveLevel)
-// whose first pixel lands on dst, as FillSpan would treat them: the level, and the group flag on
-// the pixels FillSpan blends four at a time.
-inline void CoverageOfRun(uint8_t* coverage, const uint16_t* dst, int32_t n, uint32_t a) {
-    const GroupSplit g = a == 31 ? GroupSplit{n, n} : SplitGroups(dst, n);
+// whose first pixel lands at place (see SplitGroupsAt), as FillSpan would treat them: the level,
+// and the group flag on the pixels FillSpan blends four at a time.
+inline void CoverageOfRunAt(uint8_t* coverage, uint32_t place, int32_t n, uint32_t a) {
+    const GroupSplit g = a == 31 ? GroupSplit{n, n} : SplitGroupsAt(place, n);
     for (int32_t i = 0; i < n; ++i)
         coverage[i] = static_cast<uint8_t>(i >= g.head && i < g.groupEnd ? a | 0x80 : a);
+}
+// The same for a run whose first pixel lands on dst.
+inline void CoverageOfRun(uint8_t* coverage, const uint16_t* dst, int32_t n, uint32_t a) {
+    CoverageOfRunAt(coverage, PlaceOf(dst), n, a);
 }
 
 template <bool k565>

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ImageBlit;
+
 namespace span::wide {
 
 // True when the processor has AVX2 and the wide forms are switched on (they are from the start).
@@ -13,9 +15,18 @@ bool HasWideSpans();
 // state. Tests run the same spans both ways.
 bool UseWideSpans(bool on);
 
-// The grouped blend of n pixels (a multiple of 4) at level a (1..30): dst starts on an 8-byte
-// boundary; each pixel takes the four-pixel formula.
-void BlendGroups565(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
-void BlendGroups555(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
+// The whole run of 16 <= n < 32768 pixels at level a (1..30), from any address: exactly what
+// BlendSpan (or FillSpan with colour) gives, with no separate calls for the run's edges.
+inline constexpr int32_t kWideRunMin = 16, kWideRunMax = 32767;
+void BlendRun565(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
+void BlendRun555(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
+void FillRun565(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a);
+void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a);
+
+// BlendImage (see CanvasSpans.h) with the level's factors made once for as long as it stays;
+// runs shorter than kWideRunMin (at a level below 31) go through shortRun.
+using ShortRun = void (*)(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
+void BlendImage565(const ImageBlit* blit, ShortRun shortRun);
+void BlendImage555(const ImageBlit* blit, ShortRun shortRun);
 
 }  // namespace span::wide

@@ -6,6 +6,8 @@
 
 #include "graphics/AlignedBuffer.h"
 #include "graphics/CanvasSpans.h"
+#include "graphics/Image.h"
+#include "graphics/ImageCoverage.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SpanPixel.h"
 #include "graphics/WideSpans.h"
@@ -318,6 +320,80 @@ TEST(SpanRandomTest, FastMatchesReference) {
             ASSERT_EQ(depthA[i], depthB[i]) << "routine " << routine << " pixel " << i;
             ASSERT_EQ(maskA[i], maskB[i]) << "routine " << routine << " pixel " << i;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole images through BlendImage and FillImage against one reference span call per run: random
+// runs (short glyph-like ones and long ones), clipped on either side or not, at every address
+// offset, both modes, translucency on and off, a fixed alpha or each run's own level, and the
+// wide forms on and off.
+TEST(SpanRandomTest, WholeImagesMatchReference) {
+    FRESH_RNG(rng);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        const uint32_t pixelMode = pick(0, 2);
+        PixelModeScope mode(pixelMode, pick(0, 3) != 0);
+        const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
+        const bool longRuns = pick(0, 1);
+        const int w = pick(1, longRuns ? 130 : 24), h = pick(1, 6);
+        Image image(w, h);
+        Image::AlphaFiller filler(w, h);
+        filler.Begin();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w;) {
+                const int n = std::min(longRuns ? pick(1, 70) : pick(1, 4), w - x);
+                const int roll = pick(0, 3);
+                filler.AddRun(static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : pick(1, 30)), static_cast<uint16_t>(n));
+                x += n;
+            }
+            filler.EndRow();
+            for (int x = 0; x < w; ++x) image.GetPixels()[y * image.GetPitch() + x] = static_cast<uint16_t>(rng());
+        }
+        filler.Finish(image);
+        const int left = pick(0, 2) == 0 ? pick(0, w - 1) : 0;
+        const int right = pick(0, 2) == 0 ? pick(left + 1, w) : w;
+        const int top = pick(0, h - 1);
+        // The destination: a canvas row of the drawn width plus room, at any pixel offset.
+        const int stride = right - left + 24, offset = pick(0, 7);
+        AlignedBuffer<uint16_t> a(static_cast<size_t>(stride * h + 16)), b(static_cast<size_t>(stride * h + 16));
+        for (int i = 0; i < stride * h + 16; ++i) a.Data()[i] = b.Data()[i] = static_cast<uint16_t>(rng());
+        const bool fill = pick(0, 1);
+        const uint8_t alpha = static_cast<uint8_t>(pick(0, 1) ? 0 : pick(1, 31));
+        // A canvas colour: in 5-5-5 the top bit is never set.
+        const uint16_t colour = static_cast<uint16_t>(rng() & (pixelMode == PixelMode::Rgb555 ? 0x7FFF : 0xFFFF));
+        for (const bool fast : {true, false}) {
+            ImageBlit blit{image.GetRowTable() + top,
+                                 image.GetPixels() + top * image.GetPitch() + left,
+                                 image.GetPitch(),
+                                 (fast ? a.Data() : b.Data()) + offset,
+                                 stride,
+                                 left,
+                                 right,
+                                 h - top,
+                                 alpha,
+                                 colour,
+                                 stride - offset,
+                                 nullptr,
+                                 0,
+                                 0};
+            // The image's kept coverage in place of its runs, where the whole width is drawn.
+            if (fast && fill && left == 0 && right == w && pick(0, 1)) {
+                blit.coverageStride = ImageCoverage::StrideFor(w);
+                blit.coveragePlaceStep = h * blit.coverageStride;
+                blit.coverage = image.GetFillCoverage(GetTranslucency() != 0) + top * blit.coverageStride;
+            }
+            if (fill) (fast ? FillImage : reference::FillImage)(&blit);
+            else (fast ? BlendImage : reference::BlendImage)(&blit);
+        }
+        const bool wide = span::wide::UseWideSpans(wasWide);
+        for (int i = 0; i < stride * h + 16; ++i)
+            ASSERT_EQ(a.Data()[i], b.Data()[i]) << (wide ? "wide " : "") << (fill ? "fill" : "blend") << " mode "
+                                                << pixelMode << " " << w << "x" << h << " columns " << left << ".."
+                                                << right << " offset " << offset << " pixel " << i;
     }
 }
 

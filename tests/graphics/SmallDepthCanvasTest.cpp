@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "graphics/AlignedBuffer.h"
+#include "graphics/Image.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/SmallDepthSpans.h"
@@ -249,6 +251,83 @@ TEST(SmallDepthSpanTest, ExactInsideTheDepthTestGroupedWithout) {
     p.imageDepth = depth;
     SmallDepthBlendSpan(2, &p);
     EXPECT_EQ(std::vector<int>(dst, dst + 7), std::vector<int>(7, 0x8410));
+}
+
+}  // namespace
+
+namespace {
+
+// Whole images under the depth cells against one reference span call per run: random runs
+// (glyph-like and long), clipped on either side or not, with image depths or one constant depth,
+// depth write on and off, with and without a mask, each run's level or one alpha, at any canvas
+// row and column (odd rows write, even rows do not), both modes, translucency on and off.
+TEST(SmallDepthSpanRandomTest, WholeImagesMatchReference) {
+    FRESH_RNG(rng);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        PixelModeScope mode(static_cast<uint32_t>(pick(1, 2)), pick(0, 3) != 0);
+        const bool longRuns = pick(0, 1);
+        const int w = pick(1, longRuns ? 90 : 20), h = pick(1, 6);
+        Image image(w, h, Image::kWithDepth);
+        Image::AlphaFiller filler(w, h);
+        filler.Begin();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w;) {
+                const int n = std::min(longRuns ? pick(1, 40) : pick(1, 4), w - x);
+                const int roll = pick(0, 3);
+                filler.AddRun(static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : pick(1, 30)), static_cast<uint16_t>(n));
+                x += n;
+            }
+            filler.EndRow();
+            for (int x = 0; x < w; ++x) {
+                image.GetPixels()[y * image.GetPitch() + x] = static_cast<uint16_t>(rng());
+                image.GetDepthPlane()[y * image.GetPitch() + x] = static_cast<int16_t>(pick(-4, 4));
+            }
+        }
+        filler.Finish(image);
+        const int left = pick(0, 2) == 0 ? pick(0, w - 1) : 0;
+        const int right = pick(0, 2) == 0 ? pick(left + 1, w) : w;
+        const int top = pick(0, h - 1), rows = h - top;
+        const int column = pick(0, 5), canvasTop = pick(0, 3);
+        const int canvasWidth = column + (right - left) + 9, canvasHeight = canvasTop + rows + 1;
+        const int halfPitch = canvasWidth / 2 + 1, cellRows = canvasHeight / 2 + 1;
+        std::vector<uint16_t> pixelsA(static_cast<size_t>(canvasWidth * canvasHeight));
+        std::vector<int16_t> cellsA(static_cast<size_t>(halfPitch * cellRows));
+        std::vector<uint8_t> maskA(pixelsA.size());
+        for (auto& p : pixelsA) p = static_cast<uint16_t>(rng());
+        for (auto& c : cellsA) c = static_cast<int16_t>(pick(-5, 5));
+        for (auto& m : maskA) m = static_cast<uint8_t>(pick(0, 1));
+        std::vector<uint16_t> pixelsB = pixelsA;
+        std::vector<int16_t> cellsB = cellsA;
+        std::vector<uint8_t> maskB = maskA;
+        const bool constant = pick(0, 3) == 0, withMask = pick(0, 1);
+        const int16_t constDepth = static_cast<int16_t>(pick(-4, 4)), offset = static_cast<int16_t>(pick(-2, 2));
+        const uint8_t alpha = static_cast<uint8_t>(pick(0, 1) ? 0 : pick(1, 31));
+        const uint32_t write = static_cast<uint32_t>(pick(0, 1));
+        const size_t at = static_cast<size_t>(top * image.GetPitch() + left);
+        for (const bool fast : {true, false}) {
+            uint16_t* pixels = (fast ? pixelsA : pixelsB).data();
+            const CellImageBlit blit{
+                ImageBlit{image.GetRowTable() + top, image.GetPixels() + at, image.GetPitch(),
+                          pixels + canvasTop * canvasWidth + column, canvasWidth, left, right, rows, alpha, 0, 0,
+                          nullptr, 0, 0},
+                constant ? nullptr : image.GetDepthPlane() + at,
+                &constDepth,
+                offset,
+                (fast ? cellsA : cellsB).data(),
+                halfPitch,
+                canvasTop,
+                column,
+                write,
+                withMask ? (fast ? maskA : maskB).data() + canvasTop * canvasWidth + column : nullptr,
+                canvasWidth};
+            (fast ? SmallDepthBlendImage : reference::SmallDepthBlendImage)(&blit);
+        }
+        ASSERT_EQ(pixelsA, pixelsB) << w << "x" << h << " columns " << left << ".." << right << " at " << canvasTop << ","
+                                    << column;
+        ASSERT_EQ(cellsA, cellsB) << w << "x" << h;
+        ASSERT_EQ(maskA, maskB) << w << "x" << h;
+    }
 }
 
 }  // namespace
