@@ -393,7 +393,12 @@ TEST_F(AccountForm, TheRequestCarriesTheFieldsOfTheLanguage) {
         EXPECT_EQ(form->GetState(), M::kAccountSent);
         EXPECT_TRUE(form->IsWaiting());
         EXPECT_FALSE(form->HasPendingRequest());
-        EXPECT_EQ(UITrace::Take(), (Lines{"alert S78", "alert S82"}));
+        // The looks question, the summary (a formatted text) and the wait.
+        const Lines trace = UITrace::Take();
+        ASSERT_EQ(trace.size(), 3u);
+        EXPECT_EQ(trace[0], "alert S78");
+        EXPECT_EQ(trace[1].rfind("alert TUser ID", 0), 0u) << trace[1];
+        EXPECT_EQ(trace[2], "alert S82");
         Reply(4, u"taken");
         CloseForm();
     }
