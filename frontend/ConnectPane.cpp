@@ -34,11 +34,6 @@ void Quit() {
     if (Application* app = Application::Instance()) app->RequestQuit();
 }
 
-uint32_t AddressWord(const ServerEntry& entry) {
-    return static_cast<uint32_t>(entry.address[0]) | static_cast<uint32_t>(entry.address[1]) << 8 |
-           static_cast<uint32_t>(entry.address[2]) << 16 | static_cast<uint32_t>(entry.address[3]) << 24;
-}
-
 }  // namespace
 
 ConnectPane::ConnectPane() : ConnectPane(std::u16string()) {}
@@ -57,7 +52,7 @@ void ConnectPane::Connect() {
     const ServerEntry& first = config->GetServers().front();
     const Rect empty{};
     Register(&empty, nullptr, nullptr, kLayer);
-    if (!FrontConnection::OpenGreeted(AddressWord(first), first.port)) {
+    if (!FrontConnection::OpenGreeted(FrontConnection::AddressOf(first), first.port)) {
         FrontConnection::ShowFailure();
         Quit();
     }

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
 #include "platform/Window.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
 
 namespace fronttest {
 
@@ -31,14 +32,27 @@ FrontRig::FrontRig(testserver::Options options, const testsupport::TempDir* fold
     SocketLink::SetFactory(&Socket::Create);
     events_ = new EventMan();
     panes_ = std::make_unique<PaneMan>();
+    // Timers run on real time.
+    const auto start = std::chrono::steady_clock::now();
+    panes_->SetClock([start] {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    });
     cache_ = std::make_unique<MetaDataMan>(folder_);
     server_ = std::make_unique<testserver::TestServer>(options);
     EXPECT_TRUE(server_->Start());
     config_.SetServers({ServerEntry{{127, 0, 0, 1}, server_->Port()}});
 }
 
+void FrontRig::LoadDefaultSkin() {
+    const std::u16string path = folder_ + u"/Default.skn";
+    worldgen::BuildDefaultSkin().WriteTo(platform::ToUtf8(path));
+    skins_ = std::make_unique<SkinMan>(path, u"");
+}
+
 FrontRig::~FrontRig() {
     // Panes first (they may hold the socket's attention), then the socket thread, then the server.
+    skins_.reset();
     panes_.reset();
     delete events_;
     server_.reset();

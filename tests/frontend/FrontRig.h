@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/DATFilePool.h"
 #include "app/MetaDataMan.h"
 #include "app/RegistryConfig.h"
 #include "net/PacketFactory.h"
@@ -18,6 +19,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "ui/PaneMan.h"
+#include "ui/SkinMan.h"
 
 class EventMan;
 
@@ -48,6 +50,8 @@ public:
 
     const std::u16string& Folder() const { return folder_; }
     testserver::TestServer& Server() { return *server_; }
+    // The generated default skin (the front-end dialogs build from it).
+    void LoadDefaultSkin();
     Application& App() { return app_; }
     TestConfig& Settings() { return config_; }
 
@@ -60,6 +64,8 @@ private:
     PacketFactory factory_;
     EventMan* events_ = nullptr;
     std::unique_ptr<PaneMan> panes_;
+    DATFilePool archives_;
+    std::unique_ptr<SkinMan> skins_;
     std::unique_ptr<MetaDataMan> cache_;
     std::unique_ptr<testserver::TestServer> server_;
 };

@@ -1,0 +1,147 @@
+// The server selection dialog against the in-process test server: the road to the terms with a
+// missing, a matching and a damaged "Server.dat"; a hand-over that continues the session under
+// the same key, and a refused one that searches anew; the arrow-key table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/Event.h"
+#include "frontend/SelectServerDialog.h"
+#include "net/packets/STransferServerPacket.h"
+#include "platform/Text.h"
+#include "tests/frontend/FrontRig.h"
+
+namespace {
+
+using fronttest::FrontRig;
+
+constexpr const char* kListRequest = "C 87 CMultiServerPacket 1";
+
+class ServerDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Every server answers its ping at once.
+        SelectServerDialog::SetEcho([](uint32_t, uint16_t, const uint8_t*, size_t, uint32_t, uint32_t* ms) {
+            *ms = 5;
+            return true;
+        });
+    }
+    void TearDown() override { SelectServerDialog::SetEcho({}); }
+
+    static testserver::Options Options(uint16_t port = 0) {
+        testserver::Options options;
+        options.port = port;
+        options.language = 1;
+        return options;
+    }
+
+    // Builds the dialog and runs it until the list is shown and the connect button is ready.
+    static SelectServerDialog* OpenToList(FrontRig& rig) {
+        rig.LoadDefaultSkin();
+        auto* dialog = new SelectServerDialog(rig.Folder());
+        EXPECT_TRUE(rig.PumpUntil([&] {
+            return dialog->GetListPane() && dialog->GetListPane()->GetCount() == 2 &&
+                   dialog->GetControl(SelectServerDialog::kConnect)->IsEnabled();
+        })) << rig.LogText();
+        return dialog;
+    }
+
+    // Sends the choice and runs until the dialog gave way to the terms.
+    static void ChooseToTerms(FrontRig& rig, SelectServerDialog* dialog) {
+        dialog->OnCommand(SelectServerDialog::kConnect, 0);
+        EXPECT_TRUE(dialog->IsChoiceSent());
+        EXPECT_FALSE(dialog->GetControl(SelectServerDialog::kConnect)->IsEnabled());
+        EXPECT_TRUE(rig.PumpUntil([] { return SkinMan::Instance()->GetDialog(SelectServerDialog::kKind) == nullptr; }))
+            << rig.LogText();
+        EXPECT_EQ(rig.CountLogged("C 87 CMultiServerPacket 0 0"), 1u) << rig.LogText();
+    }
+
+    testsupport::TempDir folder;
+};
+
+TEST_F(ServerDialog, MissingMatchingAndDamagedServerList) {
+    uint16_t port = 0;
+    {
+        FrontRig rig(Options(), &folder);
+        port = rig.Server().Port();
+        SelectServerDialog* dialog = OpenToList(rig);
+        EXPECT_EQ(rig.CountLogged(kListRequest), 1u) << rig.LogText();
+        EXPECT_EQ(dialog->GetListPane()->GetSelected(), 0);
+        ChooseToTerms(rig, dialog);
+        EXPECT_EQ(rig.CountLogged("C 75 CStipulationPacket"), 1u) << rig.LogText();
+    }
+    {
+        // The same server again: the list on disk is current and is shown without a request.
+        FrontRig rig(Options(port), &folder);
+        SelectServerDialog* dialog = OpenToList(rig);
+        EXPECT_EQ(rig.CountLogged(kListRequest), 0u) << rig.LogText();
+        ChooseToTerms(rig, dialog);
+        EXPECT_EQ(rig.CountLogged("C 75 CStipulationPacket"), 0u) << rig.LogText();
+    }
+    {
+        std::ofstream damaged(folder.Join("Server.dat"), std::ios::binary | std::ios::trunc);
+        damaged << "\x05\x01garbage";
+    }
+    FrontRig rig(Options(port), &folder);
+    SelectServerDialog* dialog = OpenToList(rig);
+    EXPECT_EQ(rig.CountLogged(kListRequest), 1u) << rig.LogText();
+    ChooseToTerms(rig, dialog);
+}
+
+TEST_F(ServerDialog, HandOverContinuesTheSessionUnderTheSameKey) {
+    FrontRig rig(Options(), &folder);
+    OpenToList(rig);
+    ASSERT_TRUE(rig.Server().Control("transfer"));
+    ASSERT_TRUE(rig.PumpUntilLogged("#2 C 0 CVersionPacket")) << rig.LogText();
+    EXPECT_EQ(rig.CountLogged("#2 C 16 CTransferServerPacket"), 1u) << rig.LogText();
+    EXPECT_EQ(rig.CountLogged("#2 session continued"), 1u) << rig.LogText();
+    // The answers of the new connection are read under the key the first one gave.
+    ASSERT_TRUE(rig.PumpUntilLogged("#2 C 15 CMetaDataPacket 3")) << rig.LogText();
+    EXPECT_EQ(rig.CountLogged("refused"), 0u) << rig.LogText();
+}
+
+TEST_F(ServerDialog, RefusedHandOverSearchesTheLoginServersAnew) {
+    FrontRig rig(Options(), &folder);
+    SelectServerDialog* dialog = OpenToList(rig);
+    Event event(EventKind::NetworkData);
+    auto* transfer = new STransferServerPacket();
+    transfer->address = fronttest::kLoopback;
+    // Nobody listens on port 1.
+    transfer->port = 1;
+    transfer->ticket = {1, 2, 3};
+    event.packet.reset(transfer);
+    EXPECT_TRUE(dialog->OnPacketEvent(&event));
+    EXPECT_EQ(dialog->GetStage(), SelectServerDialog::kIdle);
+    // The new search reaches the configured login server and is greeted again.
+    ASSERT_TRUE(rig.PumpUntilLogged("#2 tag under the default key")) << rig.LogText();
+}
+
+TEST(ServerListArrows, Table) {
+    using P = ServerListPane;
+    struct Case {
+        uint8_t key;
+        int32_t s;
+        int32_t n;
+        int32_t want;
+    };
+    const Case cases[] = {
+        // Down: two on, else the top of the column.
+        {P::kDown, 0, 6, 2}, {P::kDown, 4, 6, 0}, {P::kDown, 5, 6, 1}, {P::kDown, 3, 5, 1},
+        // Up: two back, else the bottom of the column.
+        {P::kUp, 0, 6, 5}, {P::kUp, 1, 6, 4}, {P::kUp, 3, 6, 1},
+        // Left and Right: across the row; a lone left cell stays.
+        {P::kLeft, 0, 6, 1}, {P::kRight, 1, 6, 0}, {P::kRight, 4, 5, -1},
+        // No selection: Down, Left, Right give row 0; Up the last row.
+        {P::kDown, -1, 6, 0}, {P::kLeft, -1, 6, 0}, {P::kRight, -1, 6, 0}, {P::kUp, -1, 6, 5},
+        // No rows: nothing.
+        {P::kDown, -1, 0, -1}, {P::kUp, -1, 0, -1},
+        // Other keys: nothing.
+        {13, 2, 6, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(P::ArrowTarget(c.key, c.s, c.n), c.want) << "key " << int(c.key) << " s " << c.s << " n " << c.n;
+    }
+}
+
+}  // namespace
