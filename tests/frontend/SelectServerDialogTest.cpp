@@ -9,6 +9,8 @@
 #include "app/Event.h"
 #include "frontend/SelectServerDialog.h"
 #include "net/packets/STransferServerPacket.h"
+#include "net/packets/SVersionCheckPacket.h"
+#include "ui/AlertPane.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
 
@@ -115,6 +117,58 @@ TEST_F(ServerDialog, RefusedHandOverSearchesTheLoginServersAnew) {
     EXPECT_EQ(dialog->GetStage(), SelectServerDialog::kIdle);
     // The new search reaches the configured login server and is greeted again.
     ASSERT_TRUE(rig.PumpUntilLogged("#2 tag under the default key")) << rig.LogText();
+}
+
+// Version answer 1: the three-button alert; the chosen list's link opens only when it is a web
+// address; every answer ends the program. Answer 2 keeps the packet for its alert.
+TEST_F(ServerDialog, NewVersionAndPatchAnswers) {
+    struct Case {
+        uint32_t button;
+        std::vector<std::u16string> opened;
+    };
+    const Case cases[] = {{0, {}}, {1, {u"https://example.invalid/page"}}, {2, {}}};
+    for (const Case& c : cases) {
+        FrontRig rig(Options(), &folder);
+        rig.LoadDefaultSkin();
+        auto* dialog = new SelectServerDialog(rig.Folder());
+        std::vector<std::u16string> opened;
+        ServerSession::SetAddressOpener([&](std::u16string_view address) {
+            opened.emplace_back(address);
+            return true;
+        });
+        Event event(EventKind::NetworkData);
+        auto* answer = new SVersionCheckPacket();
+        answer->result = SVersionCheckPacket::kNewVersion;
+        answer->message = u"A new version exists.";
+        answer->firstLinks = {u"file:///etc/passwd"};
+        answer->secondLinks = {u"https://example.invalid/page"};
+        event.packet.reset(answer);
+        EXPECT_TRUE(dialog->OnPacketEvent(&event));
+        auto* alert = dynamic_cast<ThreeItemsAlertPane*>(PaneMan::Instance()->TopModal());
+        ASSERT_NE(alert, nullptr);
+        alert->OnCommand(static_cast<int32_t>(c.button), 0);
+        ServerSession::SetAddressOpener({});
+        EXPECT_EQ(opened, c.opened) << c.button;
+        EXPECT_TRUE(rig.App().IsQuitting());
+    }
+
+    FrontRig rig(Options(), &folder);
+    rig.LoadDefaultSkin();
+    auto* dialog = new SelectServerDialog(rig.Folder());
+    Event event(EventKind::NetworkData);
+    auto* answer = new SVersionCheckPacket();
+    answer->result = SVersionCheckPacket::kPatch;
+    answer->patchVersion = 103;
+    event.packet.reset(answer);
+    EXPECT_TRUE(dialog->OnPacketEvent(&event));
+    // The dialog took the packet over.
+    EXPECT_EQ(event.packet.get(), nullptr);
+    auto* alert = dynamic_cast<AlertPane*>(PaneMan::Instance()->TopModal());
+    ASSERT_NE(alert, nullptr);
+    // The second button: no patcher, the program ends.
+    alert->OnCommand(alert->GetCancelButton(), 0);
+    EXPECT_TRUE(rig.App().IsQuitting());
+    EXPECT_FALSE(rig.App().IsPatching());
 }
 
 TEST(ServerListArrows, Table) {

@@ -2,6 +2,7 @@
 // terms for display, the web-address rule.
 #include <gtest/gtest.h>
 
+#include "frontend/ScriptHook.h"
 #include "frontend/ServerSession.h"
 #include "net/packets/SVersionCheckPacket.h"
 
@@ -29,6 +30,19 @@ TEST(ServerSession, OnlyWebAddressesCount) {
         {u"javascript:x", false}, {u"http:", false}, {u"", false},
     };
     for (const auto& [address, web] : cases) EXPECT_EQ(ServerSession::IsWebAddress(address), web);
+}
+
+TEST(ScriptHook, DropsUntilAHostIsInstalled) {
+    EXPECT_TRUE(ScriptHook::OnScriptPacket(nullptr));
+    static int calls = 0;
+    ScriptHook::Install([](SScriptPacket*) {
+        ++calls;
+        return false;
+    });
+    EXPECT_FALSE(ScriptHook::OnScriptPacket(nullptr));
+    ScriptHook::Install(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(ScriptHook::OnScriptPacket(nullptr));
 }
 
 }  // namespace
