@@ -146,7 +146,8 @@ TEST_F(Lists, DragStartsOnlyPastFivePixels) {
 TEST_F(Lists, DropOnACell) {
     auto* list = Place(std::make_unique<Dragging>(8));
     const Rect screen{0, 0, 10, 10};
-    DraggedListCell dragged(99, 3, nullptr, 0, &screen, 5, 5);
+    const YPFObject image{0, kButton, 0};
+    DraggedListCell dragged(99, 3, &image, 0, &screen, 5, 5);
     Event over(EventKind::DragOver);
     over.pane = &dragged;
     over.y = 25;
