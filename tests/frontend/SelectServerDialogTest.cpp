@@ -11,6 +11,7 @@
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "ui/AlertPane.h"
+#include "ui/PaneMan.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
 
@@ -169,6 +170,41 @@ TEST_F(ServerDialog, NewVersionAndPatchAnswers) {
     alert->OnCommand(alert->GetCancelButton(), 0);
     EXPECT_TRUE(rig.App().IsQuitting());
     EXPECT_FALSE(rig.App().IsPatching());
+}
+
+// Double-clicking an unreachable row only selects it; the connect button still sends it.
+TEST_F(ServerDialog, UnreachableRowIsNotActivatedByADoubleClick) {
+    FrontRig rig(Options(), &folder);
+    SelectServerDialog* dialog = OpenToList(rig);
+    ServerListPane* list = dialog->GetListPane();
+    // Stop the pinger's marking so that the row stays unreachable.
+    PaneMan::Instance()->KillTimer(dialog, static_cast<int32_t>(SelectServerDialog::kPingTimer), false, 0, false, 0);
+    list->Select(1);
+    list->GetRow(1).reachable = 0;
+    list->OnItemActivated();
+    EXPECT_FALSE(dialog->IsChoiceSent());
+    list->GetRow(1).reachable = 1;
+    list->OnItemActivated();
+    EXPECT_TRUE(dialog->IsChoiceSent());
+    EXPECT_TRUE(rig.PumpUntilLogged("C 87 CMultiServerPacket 0 1")) << rig.LogText();
+}
+
+// A hover animation runs once; a move over the dialog arms it again.
+TEST_F(ServerDialog, HoverAnimationRunsOnceUntilRearmed) {
+    FrontRig rig(Options(), &folder);
+    rig.LoadDefaultSkin();
+    auto* dialog = new SelectServerDialog(rig.Folder());
+    ControlPane* image = dialog->GetControl(3);
+    EXPECT_FALSE(image->IsShown());
+    dialog->StartHover(0);
+    EXPECT_TRUE(image->IsShown());
+    ASSERT_TRUE(rig.PumpUntil([&] { return !image->IsShown(); }));
+    dialog->StartHover(0);
+    EXPECT_FALSE(image->IsShown());
+    Event move(EventKind::MouseMove);
+    dialog->OnMouseEvent(&move);
+    dialog->StartHover(0);
+    EXPECT_TRUE(image->IsShown());
 }
 
 TEST(ServerListArrows, Table) {
