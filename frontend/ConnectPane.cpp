@@ -47,6 +47,8 @@ void ConnectPane::Connect() {
     if (!config || config->GetServers().empty()) {
         FrontConnection::ShowFailure();
         Quit();
+        // Nothing will come for this pane.
+        Close();
         return;
     }
     const ServerEntry& first = config->GetServers().front();
@@ -55,6 +57,7 @@ void ConnectPane::Connect() {
     if (!FrontConnection::OpenGreeted(FrontConnection::AddressOf(first), first.port)) {
         FrontConnection::ShowFailure();
         Quit();
+        Close();
     }
 }
 

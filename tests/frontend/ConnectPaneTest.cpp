@@ -122,8 +122,8 @@ TEST(ConnectPane, NoServerShowsTheFailureAndQuits) {
     platform::SetMessageBoxHook({});
     EXPECT_TRUE(rig.App().IsQuitting());
     ASSERT_EQ(boxes.size(), 1u);
+    // Closed: the bin deletes it.
     EXPECT_FALSE(pane->IsRegistered());
-    delete pane;
 }
 
 // Version answer 1: every button ends the program; a link opens only when it is a web address.

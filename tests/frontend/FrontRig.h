@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/BlackHole.h"
 #include "app/DATFilePool.h"
 #include "app/MetaDataMan.h"
 #include "app/RegistryConfig.h"
@@ -62,6 +63,8 @@ private:
     Application app_{nullptr, u"Zemko", u"Morvai"};
     TestConfig config_;
     PacketFactory factory_;
+    // Closed panes are deleted at the next frame, as in the program.
+    BlackHole bin_;
     EventMan* events_ = nullptr;
     std::unique_ptr<PaneMan> panes_;
     DATFilePool archives_;
