@@ -116,6 +116,9 @@ TEST_F(ServerDialog, RefusedHandOverSearchesTheLoginServersAnew) {
     event.packet.reset(transfer);
     EXPECT_TRUE(dialog->OnPacketEvent(&event));
     EXPECT_EQ(dialog->GetStage(), SelectServerDialog::kIdle);
+    // The failure is an alert that leaves the program running.
+    EXPECT_NE(dynamic_cast<AlertPane*>(PaneMan::Instance()->TopModal()), nullptr);
+    EXPECT_FALSE(rig.App().IsQuitting());
     // The new search reaches the configured login server and is greeted again.
     ASSERT_TRUE(rig.PumpUntilLogged("#2 tag under the default key")) << rig.LogText();
 }
