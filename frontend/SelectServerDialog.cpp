@@ -164,11 +164,13 @@ void ServerListPane::DrawCell(int32_t index, const ServerListData& row, const Re
     }
     const ServerInfo* info = list_ ? list_->Find(row.id) : nullptr;
     FontImageLib* fonts = FontImageLib::Instance();
+    // Every name in white: the first cell of a frame would otherwise take whatever colour the
+    // canvas was left in.
+    canvas->SetColor(Color{255, 255, 255, 255});
     if (info && fonts) {
         const int32_t baseline = (cell.top + cell.bottom) / 2 + fonts->GetLineHeight() / 2;
         fonts->DrawText(info->name.c_str(), Point{baseline, cell.left + 45}, -1);
     }
-    canvas->SetColor(Color{255, 255, 255, 255});
 }
 
 // ---------------------------------------------------------------------------------------------
