@@ -46,6 +46,7 @@ constexpr uint32_t kAgentCallbackMessage = 0x405;
 
 std::mutex g_echoMutex;
 MultiConnector::EchoCall g_echo;
+SelectServerDialog::TermsStep g_termsStep;
 
 MultiConnector::EchoCall CurrentEcho() {
     std::lock_guard<std::mutex> hold(g_echoMutex);
@@ -206,6 +207,11 @@ SelectServerDialog::~SelectServerDialog() {
 void SelectServerDialog::SetEcho(MultiConnector::EchoCall echo) {
     std::lock_guard<std::mutex> hold(g_echoMutex);
     g_echo = std::move(echo);
+}
+
+void SelectServerDialog::SetTermsStep(TermsStep step) {
+    std::lock_guard<std::mutex> hold(g_echoMutex);
+    g_termsStep = std::move(step);
 }
 
 void SelectServerDialog::Build() {
@@ -568,7 +574,16 @@ void SelectServerDialog::OnNotify(SubjectObserver* subject, Message* message) {
 }
 
 void SelectServerDialog::ShowStipulation(const std::u16string& text) {
-    new StipulationDialog(text.c_str());
+    TermsStep step;
+    {
+        std::lock_guard<std::mutex> hold(g_echoMutex);
+        step = g_termsStep;
+    }
+    if (step) {
+        step(text);
+    } else {
+        new StipulationDialog(text.c_str());
+    }
     if (SkinMan* skins = SkinMan::Instance()) {
         skins->DetachDialog(kKind, true);
         skins->CloseHolder(kHolder);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,9 @@ public:
 
     // Tests time the servers with their own echo; an empty call restores the platform's.
     static void SetEcho(MultiConnector::EchoCall echo);
+    // What follows the terms text; the terms dialog unless a test takes the text itself.
+    using TermsStep = std::function<void(const std::u16string& text)>;
+    static void SetTermsStep(TermsStep step);
 
 private:
     void Build();

@@ -52,6 +52,11 @@ void FrontRig::LoadDefaultSkin() {
 
 FrontRig::~FrontRig() {
     // Panes first (they may hold the socket's attention), then the socket thread, then the server.
+    // What the skins still show goes to the bin, which deletes it last.
+    if (skins_) {
+        skins_->CloseAllDialogs();
+        skins_->CloseAllHolders();
+    }
     skins_.reset();
     panes_.reset();
     delete events_;

@@ -14,6 +14,7 @@
 #include "ui/PaneMan.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
+#include "tools/worldgen/lib/GameServers.h"
 
 namespace {
 
@@ -29,8 +30,12 @@ protected:
             *ms = 5;
             return true;
         });
+        SelectServerDialog::SetTermsStep([this](const std::u16string& text) { terms.push_back(text); });
     }
-    void TearDown() override { SelectServerDialog::SetEcho({}); }
+    void TearDown() override {
+        SelectServerDialog::SetEcho({});
+        SelectServerDialog::SetTermsStep({});
+    }
 
     static testserver::Options Options(uint16_t port = 0) {
         testserver::Options options;
@@ -40,7 +45,7 @@ protected:
     }
 
     // Builds the dialog and runs it until the list is shown and the connect button is ready.
-    static SelectServerDialog* OpenToList(FrontRig& rig) {
+    SelectServerDialog* OpenToList(FrontRig& rig) {
         rig.LoadDefaultSkin();
         auto* dialog = new SelectServerDialog(rig.Folder());
         EXPECT_TRUE(rig.PumpUntil([&] {
@@ -51,7 +56,7 @@ protected:
     }
 
     // Sends the choice and runs until the dialog gave way to the terms.
-    static void ChooseToTerms(FrontRig& rig, SelectServerDialog* dialog) {
+    void ChooseToTerms(FrontRig& rig, SelectServerDialog* dialog) {
         dialog->OnCommand(SelectServerDialog::kConnect, 0);
         EXPECT_TRUE(dialog->IsChoiceSent());
         EXPECT_FALSE(dialog->GetControl(SelectServerDialog::kConnect)->IsEnabled());
@@ -59,8 +64,14 @@ protected:
             << rig.LogText();
         EXPECT_EQ(rig.CountLogged("C 87 CMultiServerPacket 0 0"), 1u) << rig.LogText();
     }
+    // The terms as the test world has them, line breaks kept.
+    void ExpectTerms(size_t count) {
+        ASSERT_EQ(terms.size(), count);
+        EXPECT_EQ(terms.back(), worldgen::TestGameServers(0).terms);
+    }
 
     testsupport::TempDir folder;
+    std::vector<std::u16string> terms;
 };
 
 TEST_F(ServerDialog, MissingMatchingAndDamagedServerList) {
@@ -73,6 +84,7 @@ TEST_F(ServerDialog, MissingMatchingAndDamagedServerList) {
         EXPECT_EQ(dialog->GetListPane()->GetSelected(), 0);
         ChooseToTerms(rig, dialog);
         EXPECT_EQ(rig.CountLogged("C 75 CStipulationPacket"), 1u) << rig.LogText();
+        ExpectTerms(1);
     }
     {
         // The same server again: the list on disk is current and is shown without a request.
@@ -81,6 +93,7 @@ TEST_F(ServerDialog, MissingMatchingAndDamagedServerList) {
         EXPECT_EQ(rig.CountLogged(kListRequest), 0u) << rig.LogText();
         ChooseToTerms(rig, dialog);
         EXPECT_EQ(rig.CountLogged("C 75 CStipulationPacket"), 0u) << rig.LogText();
+        ExpectTerms(2);
     }
     {
         std::ofstream damaged(folder.Join("Server.dat"), std::ios::binary | std::ios::trunc);
@@ -90,6 +103,7 @@ TEST_F(ServerDialog, MissingMatchingAndDamagedServerList) {
     SelectServerDialog* dialog = OpenToList(rig);
     EXPECT_EQ(rig.CountLogged(kListRequest), 1u) << rig.LogText();
     ChooseToTerms(rig, dialog);
+    ExpectTerms(3);
 }
 
 TEST_F(ServerDialog, HandOverContinuesTheSessionUnderTheSameKey) {
@@ -117,8 +131,10 @@ TEST_F(ServerDialog, RefusedHandOverSearchesTheLoginServersAnew) {
     EXPECT_TRUE(dialog->OnPacketEvent(&event));
     EXPECT_EQ(dialog->GetStage(), SelectServerDialog::kIdle);
     // The failure is an alert that leaves the program running.
-    EXPECT_NE(dynamic_cast<AlertPane*>(PaneMan::Instance()->TopModal()), nullptr);
+    auto* alert = dynamic_cast<AlertPane*>(PaneMan::Instance()->TopModal());
+    ASSERT_NE(alert, nullptr);
     EXPECT_FALSE(rig.App().IsQuitting());
+    alert->Close();
     // The new search reaches the configured login server and is greeted again.
     ASSERT_TRUE(rig.PumpUntilLogged("#2 tag under the default key")) << rig.LogText();
 }
