@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "client/VexalApp.h"
+#include "frontend/LogoPane.h"
 
 namespace driver {
 
@@ -21,6 +22,12 @@ inline void PrintLine(const std::string& line) {
 // The same for the start-up trace's listener.
 inline void PrintStep(const char* step) { PrintLine(step); }
 
+// A driver shows its own panes alone: the front end's logo videos, and the intro and the server
+// dialog after them, would take its clicks and keys.
+inline void StopFrontEnd() {
+    if (LogoPane* logo = LogoPane::Instance()) logo->Close();
+}
+
 // Makes the object once start-up has ended, then prints "ready" when kSaysReady; deletes it
 // before the services go.
 template <typename Owned, bool kSaysReady = true>
@@ -30,6 +37,7 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
+        StopFrontEnd();
         owned_ = Make();
         if constexpr (kSaysReady) PrintLine("ready");
     }

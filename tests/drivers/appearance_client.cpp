@@ -11,8 +11,8 @@
 #include "app/TimerReceiver.h"
 #include "client/ClientMain.h"
 #include "client/VexalApp.h"
+#include "tests/drivers/DriverApp.h"
 #include "frontend/CharSelectDialog.h"
-#include "frontend/LogoPane.h"
 #include "frontend/UserShapeControl.h"
 #include "frontend/UserShapeDialog.h"
 #include "ui/Holder.h"
@@ -22,10 +22,7 @@
 
 namespace {
 
-void PrintLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+using driver::PrintLine;
 
 void PrintPoint(const char* name, const Pane* pane, int32_t y, int32_t x) {
     Point at;
@@ -87,8 +84,7 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
-        // The dialogs stand alone: the front end's logo videos would take the clicks.
-        if (LogoPane* logo = LogoPane::Instance()) logo->Close();
+        driver::StopFrontEnd();
         SkinMan* skins = SkinMan::Instance();
         Holder* holder = skins->CreateHolder(skins->GetDialogEntry(CharSelectDialog::kSkinKind).holder, 0);
         Rect r = holder->GetRect();

@@ -47,6 +47,7 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
+        driver::StopFrontEnd();
         SkinMan* skins = SkinMan::Instance();
         const int32_t holderIndex = skins->GetDialogEntry(kTermsKind).holder;
         Holder* holder = skins->CreateHolder(holderIndex, 0);

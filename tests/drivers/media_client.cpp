@@ -26,6 +26,7 @@ public:
 
     void Init(WindowSize size) override {
         VexalApp::Init(size);
+        driver::StopFrontEnd();
         if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(1);
         logo_.reset(JPGImage::LoadFile(u"Zemko800.jpg"));
         drawing_ = std::make_unique<DrawingPane>([this](Canvas& canvas) {
