@@ -359,6 +359,8 @@ void SkinMan::CloseSideDialogs() {
 Holder* SkinMan::CreateHolder(int32_t index, uint32_t modal) {
     if (!ValidHolder(index)) return nullptr;
     const SkinHolderEntry& entry = GetHolderEntry(index);
+    // A holder made again replaces the old one, which would otherwise stay registered and leak.
+    if (Holder* old = holders_[static_cast<size_t>(index)]) old->Close();
     auto* holder = new Holder(modal);
     holder->SetImage(entry.image);
     const Rect r{0, 0, entry.height, entry.width};

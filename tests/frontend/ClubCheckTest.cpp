@@ -26,6 +26,7 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
+#include "ui/AlertPane.h"
 #include "ui/Holder.h"
 #include "ui/ImageControlPane.h"
 #include "ui/SkinMan.h"
@@ -101,6 +102,14 @@ TEST(ClubUrlTest, TheIdIsLettersAndDigitsInLowerCase) {
 
 // The club check against the responder: the services of the control tests, the settings store
 // with "localhost" as the club host and the test's CA file, the responder with two accounts.
+// Alerts the checks left open close through the bin, as the player's answer would close them.
+void CloseAlerts(PaneMan& panes, BlackHole& bin) {
+    for (auto* alert = dynamic_cast<AlertPane*>(panes.TopModal()); alert;
+         alert = dynamic_cast<AlertPane*>(panes.TopModal()))
+        alert->Close();
+    bin.Flush();
+}
+
 class ClubCheckTest : public controltest::ControlFixture {
 protected:
     static void SetUpTestSuite() {
@@ -123,6 +132,8 @@ protected:
         UITrace::Enable(false);
         if (responder) responder->Stop();
     }
+
+    void TearDown() override { CloseAlerts(panes, bin); }
 
     void SetUp() override {
         if (!certificates->Made()) GTEST_SKIP() << certificates->error;
@@ -329,13 +340,17 @@ protected:
         UITrace::Enable(true);
         UITrace::Take();
         ModalDialogPane::SetPause([this](uint32_t ms) { paused += ms; });
+        // Events hand their packets back as the network layer's do.
+        Event::SetPacketReleaser(&SPacket::Release);
     }
     ~ClubDialogTest() override {
+        CloseAlerts(panes, bin);
         skins->CloseAllDialogs();
         Advance(100);
         skins->CloseAllHolders();
         Advance(100);
         ModalDialogPane::SetPause(nullptr);
+        Event::SetPacketReleaser(nullptr);
         UITrace::Enable(false);
     }
 
