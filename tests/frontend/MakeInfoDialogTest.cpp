@@ -126,7 +126,8 @@ protected:
     // The form, its holder and every alert gone, for the next row.
     void CloseForm() {
         if (skins) {
-            if (skins->GetDialog(M::kKind)) skins->DetachDialog(M::kKind, true);
+            // The club dialog the closing form may have made goes as well.
+            skins->CloseAllDialogs();
             skins->CloseAllHolders();
         }
         for (AlertPane* alert = TopAlert(); alert; alert = TopAlert()) alert->Close();
