@@ -17,7 +17,8 @@ cp build-run/morvai "$world/morvai"
 
 server_pid=
 if [[ -x build-run/tools/testserver ]]; then
-  coproc SERVER { exec build-run/tools/testserver --world "$world"; }
+  # One account to log in with (MORVAI_ACCOUNT=ID:PASSWORD names another).
+  coproc SERVER { exec build-run/tools/testserver --world "$world" --account "${MORVAI_ACCOUNT:-player1:secret1}"; }
   server_pid=$SERVER_PID
   trap '[[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null || true' EXIT
   # The client starts once the server listens: its first line says where.
@@ -27,4 +28,6 @@ if [[ -x build-run/tools/testserver ]]; then
   fi
 fi
 cd "$world"
+# English unless the caller chose a language (LC_ALL, LC_MESSAGES or LANG).
+if [[ -z "${LC_ALL:-}${LC_MESSAGES:-}${LANG:-}" ]]; then export LANG=en_US.UTF-8; fi
 ./morvai "$@"
