@@ -1,0 +1,336 @@
+// The main menu and the login dialog against the test server: the login with a wrong and a
+// right password, the result table (code x language x page state), one epilogue for a double
+// press, the user id cut to the id length, the password change at the menu, the reconnect after
+// the server closed the connection, and the hand-overs that carry the ticket alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Message.h"
+#include "frontend/FrontAnswers.h"
+#include "frontend/LoginDialogPane.h"
+#include "frontend/MainMenuPane.h"
+#include "tests/frontend/MenuRig.h"
+#include "ui/AlertPane.h"
+#include "ui/SkinMan.h"
+#include "ui/TextEditControlPane.h"
+
+namespace {
+
+using menutest::CheckPayload;
+using menutest::MenuRig;
+
+TextEditControlPane* EditOf(DialogPane* dialog, int32_t index) {
+    return dynamic_cast<TextEditControlPane*>(dialog->GetControl(index));
+}
+
+LoginDialogPane* CurrentLogin() {
+    return dynamic_cast<LoginDialogPane*>(SkinMan::Instance()->GetDialog(LoginDialogPane::kKind));
+}
+
+// The menu's login button, then the login dialog once the transition video has ended.
+LoginDialogPane* OpenLogin(MenuRig& rig, MainMenuPane* menu) {
+    menu->OnCommand(MainMenuPane::kLogin, 0);
+    EXPECT_TRUE(rig.PumpUntil([] { return CurrentLogin() != nullptr && !MainEpilogPane::Instance(); }));
+    return CurrentLogin();
+}
+
+void Type(DialogPane* dialog, int32_t index, const std::u16string& text) {
+    EditOf(dialog, index)->SetText(text.c_str());
+    dialog->Update();
+}
+
+void LogIn(LoginDialogPane* login, const std::u16string& id, const std::u16string& password) {
+    if (EditOf(login, LoginDialogPane::kUserId)->IsEnabled()) Type(login, LoginDialogPane::kUserId, id);
+    Type(login, LoginDialogPane::kPassword, password);
+    login->OnCommand(LoginDialogPane::kLogin, 0);
+}
+
+// Answers the alert on top with its first (1) or second (0) button.
+void Answer(MenuRig& rig, uint32_t answer) {
+    auto* alert = dynamic_cast<AlertPane*>(rig.TopModal());
+    ASSERT_NE(alert, nullptr);
+    // Control 0 is the text; the buttons follow.
+    alert->OnCommand(answer == 1 ? 1 : 2, 0);
+}
+
+TEST(LoginRoad, WrongPasswordThenTheRightOneEntersTheGame) {
+    for (const bool armour : {false, true}) {
+        SCOPED_TRACE(armour ? "text armour" : "binary frames");
+        MenuRig rig(1, armour);
+        auto* menu = new MainMenuPane(0, 255);
+        ASSERT_TRUE(rig.Connect());
+        LoginDialogPane* login = OpenLogin(rig, menu);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->GetFocusControl(), LoginDialogPane::kUserId);
+
+        LogIn(login, menutest::kUser, u"wrong");
+        EXPECT_TRUE(login->IsWaiting());
+        ASSERT_TRUE(rig.WaitTrace("alert TThe password is wrong."));
+        EXPECT_FALSE(login->IsWaiting());
+        EXPECT_EQ(login->GetFocusControl(), LoginDialogPane::kPassword);
+        EXPECT_EQ(CurrentLogin(), login);
+        Answer(rig, 1);
+
+        LogIn(login, menutest::kUser, menutest::kPassword);
+        ASSERT_TRUE(rig.WaitTrace("enter-game"));
+        EXPECT_EQ(rig.CountLog("C 3 CLoginPacket"), 2u);
+        EXPECT_EQ(CurrentLogin(), nullptr);
+        EXPECT_EQ(SkinMan::Instance()->GetDialog(MainMenuPane::kKind), nullptr);
+        EXPECT_EQ(std::u16string(menu->GetUserId()), menutest::kUser);
+    }
+}
+
+TEST(LoginRoad, TheLoginButtonNeedsBothFields) {
+    MenuRig rig(1);
+    auto* menu = new MainMenuPane(1, 0);
+    LoginDialogPane* login = CurrentLogin();
+    ASSERT_NE(login, nullptr);
+    ControlPane* button = login->GetControl(LoginDialogPane::kLogin);
+    EXPECT_FALSE(button->IsEnabled());
+    Type(login, LoginDialogPane::kUserId, u"a");
+    EXPECT_FALSE(button->IsEnabled());
+    Type(login, LoginDialogPane::kPassword, u"b");
+    EXPECT_TRUE(button->IsEnabled());
+    Type(login, LoginDialogPane::kUserId, u"");
+    EXPECT_FALSE(button->IsEnabled());
+    (void)menu;
+}
+
+// Every non-zero code shows the server's text and moves the focus by the table; in language 3
+// the open page shows the text of code 0 as well and closes.
+TEST(LoginRoad, ResultTable) {
+    struct Row {
+        int language;
+        bool pageOpen;
+        uint8_t code;
+        int32_t focus;  // -1: the focus stays
+    };
+    const Row rows[] = {
+        {1, false, 3, LoginDialogPane::kUserId},       {1, false, 16, LoginDialogPane::kUserId},
+        {1, false, 18, LoginDialogPane::kUserId},      {1, false, 6, LoginDialogPane::kNewPassword},
+        {1, false, 17, LoginDialogPane::kPassword},    {1, false, 1, -1},
+        {1, false, 15, -1},                            {1, false, 200, -1},
+        {0, false, 3, LoginDialogPane::kUserId},       {3, false, 3, LoginDialogPane::kPassword},
+        {3, false, 18, LoginDialogPane::kPassword},    {3, false, 17, LoginDialogPane::kPassword},
+        {3, false, 6, LoginDialogPane::kNewPassword},  {3, false, 7, -1},
+        {3, true, 3, LoginDialogPane::kOldPassword},   {3, true, 16, LoginDialogPane::kOldPassword},
+        {3, true, 17, LoginDialogPane::kOldPassword},  {3, true, 6, LoginDialogPane::kNewPassword},
+        {3, true, 2, -1},
+    };
+    for (const int language : {0, 1, 3}) {
+        MenuRig rig(language);
+        new MainMenuPane(1, 0);
+        ASSERT_TRUE(rig.Connect());
+        LoginDialogPane* login = CurrentLogin();
+        ASSERT_NE(login, nullptr);
+        int n = 0;
+        for (const Row& row : rows) {
+            if (row.language != language) continue;
+            SCOPED_TRACE("language " + std::to_string(language) + " code " + std::to_string(row.code) +
+                         (row.pageOpen ? " page open" : ""));
+            if (row.pageOpen) login->OnCommand(LoginDialogPane::kChangePassword, 0);
+            login->SetFocusControl(LoginDialogPane::kChange);
+            const std::string text = "text " + std::to_string(++n);
+            rig.SendRaw(CheckPayload(row.code, text));
+            ASSERT_TRUE(rig.WaitTrace("alert T" + text));
+            EXPECT_EQ(login->GetFocusControl(), row.focus == -1 ? LoginDialogPane::kChange : row.focus);
+            EXPECT_EQ(login->IsPageOpen(), row.pageOpen);
+            if (row.pageOpen) login->OnCommand(LoginDialogPane::kPageCancel, 0);
+        }
+        if (language == 3) {
+            // Code 0 on the open page: the text, the page closed, no entry into the game.
+            login->OnCommand(LoginDialogPane::kChangePassword, 0);
+            rig.SendRaw(CheckPayload(0, "changed"));
+            ASSERT_TRUE(rig.WaitTrace("alert Tchanged"));
+            EXPECT_FALSE(login->IsPageOpen());
+            EXPECT_EQ(CurrentLogin(), login);
+            EXPECT_FALSE(rig.Traced("enter-game"));
+        }
+    }
+}
+
+TEST(LoginRoad, LanguageThreeLocksTheIdAndFocusesThePassword) {
+    MenuRig rig(3);
+    auto* owner = new MainMenuPane(1, 1);
+    auto* login = new LoginDialogPane(owner, 1, u"given");
+    EXPECT_EQ(EditOf(login, LoginDialogPane::kUserId)->GetText(), u"given");
+    EXPECT_FALSE(EditOf(login, LoginDialogPane::kUserId)->IsEnabled());
+    EXPECT_EQ(login->GetFocusControl(), LoginDialogPane::kPassword);
+    for (int32_t i = LoginDialogPane::kPageFrame; i <= LoginDialogPane::kPageCancel; ++i)
+        EXPECT_FALSE(login->GetControl(i)->IsShown()) << i;
+}
+
+TEST(LoginRoad, TheWaitTimesOutWithString13) {
+    MenuRig rig(1);
+    auto* menu = new MainMenuPane(0, 255);
+    LoginDialogPane* login = OpenLogin(rig, menu);
+    ASSERT_NE(login, nullptr);
+    // Nobody answers: no connection was made.
+    LogIn(login, u"someone", u"pw");
+    ASSERT_TRUE(login->IsWaiting());
+    rig.Advance(LoginDialogPane::kWaitMs - 1);
+    EXPECT_FALSE(rig.Traced("alert S13"));
+    rig.Advance(1);
+    EXPECT_TRUE(rig.Traced("alert S13"));
+    EXPECT_EQ(CurrentLogin(), nullptr);
+    EXPECT_EQ(SkinMan::Instance()->GetDialog(MainMenuPane::kKind), menu);
+}
+
+TEST(LoginRoad, ADoublePressMakesOneEpilogue) {
+    MenuRig rig(1);
+    auto* menu = new MainMenuPane(0, 255);
+    menu->OnCommand(MainMenuPane::kLogin, 0);
+    MainEpilogPane* epilogue = MainEpilogPane::Instance();
+    ASSERT_NE(epilogue, nullptr);
+    menu->OnCommand(MainMenuPane::kLogin, 0);
+    menu->OnCommand(MainMenuPane::kServer, 0);
+    EXPECT_EQ(MainEpilogPane::Instance(), epilogue);
+    EXPECT_EQ(epilogue->GetMode(), MainEpilogPane::kLoginMode);
+    ASSERT_TRUE(rig.PumpUntil([] { return !MainEpilogPane::Instance(); }));
+    LoginDialogPane* login = CurrentLogin();
+    ASSERT_NE(login, nullptr);
+    // One login dialog over the menu: cancelling it brings the menu back on top.
+    EXPECT_EQ(rig.TopModal(), login);
+    login->OnCommand(LoginDialogPane::kCancel, 0);
+    rig.Advance(0);
+    EXPECT_EQ(rig.TopModal(), menu);
+}
+
+TEST(LoginRoad, TheUserIdIsCutToTheIdLength) {
+    for (const auto& [language, kept] : {std::pair{0, std::u16string(u"abcdef")}, {1, u"abcdefghijkl"}}) {
+        MenuRig rig(language);
+        auto* owner = new MainMenuPane(1, 0);
+        LoginDialogPane* login = CurrentLogin();
+        ASSERT_NE(login, nullptr);
+        Message message(LoginDialogPane::kUserNameCode);
+        message.AddString(u"UserName", u"abcdefghijklmnopqrstuvwxyz");
+        login->Notify(&message);
+        EXPECT_EQ(std::u16string(owner->GetUserId()), kept) << language;
+    }
+}
+
+TEST(MenuPassword, ADifferingRepetitionSendsNothingAndAMatchingOneReachesTheServer) {
+    MenuRig rig(1);
+    auto* menu = new MainMenuPane(0, 255);
+    ASSERT_TRUE(rig.Connect());
+    menu->OnCommand(MainMenuPane::kChangePassword, 0);
+    EXPECT_EQ(menu->GetFocusControl(), MainMenuPane::kPageUserId);
+    EXPECT_FALSE(menu->GetControl(MainMenuPane::kLogin)->IsEnabled());
+    Type(menu, MainMenuPane::kPageUserId, menutest::kUser);
+    Type(menu, MainMenuPane::kOldPassword, menutest::kPassword);
+    Type(menu, MainMenuPane::kNewPassword, u"newpass");
+    Type(menu, MainMenuPane::kRepeatPassword, u"newpas");
+    const size_t from = rig.LogSize();
+    menu->OnCommand(MainMenuPane::kChange, 0);
+    ASSERT_TRUE(rig.WaitTrace("alert S77"));
+    EXPECT_EQ(menu->GetFocusControl(), MainMenuPane::kRepeatPassword);
+    Answer(rig, 1);
+
+    Type(menu, MainMenuPane::kRepeatPassword, u"newpass");
+    menu->OnCommand(MainMenuPane::kChange, 0);
+    ASSERT_TRUE(rig.WaitTrace("alert TThe password is changed.")) << ::testing::PrintToString(rig.Server().Log())
+                                                                    << ::testing::PrintToString(rig.trace);
+    EXPECT_EQ(rig.CountLog("C 38 CChangePasswordPacket", from), 1u);
+    EXPECT_FALSE(menu->GetControl(MainMenuPane::kPageFrame)->IsShown());
+    EXPECT_TRUE(menu->GetControl(MainMenuPane::kLogin)->IsEnabled());
+    Answer(rig, 1);
+
+    // The new password logs in.
+    LoginDialogPane* login = OpenLogin(rig, menu);
+    ASSERT_NE(login, nullptr);
+    LogIn(login, menutest::kUser, u"newpass");
+    EXPECT_TRUE(rig.WaitTrace("enter-game"));
+}
+
+TEST(MenuPassword, EqualEmptyTextsAreSent) {
+    MenuRig rig(1);
+    auto* menu = new MainMenuPane(0, 255);
+    ASSERT_TRUE(rig.Connect());
+    menu->OnCommand(MainMenuPane::kChangePassword, 0);
+    menu->OnCommand(MainMenuPane::kChange, 0);
+    EXPECT_TRUE(rig.WaitLog("C 38 CChangePasswordPacket"));
+    EXPECT_FALSE(rig.Traced("alert S77"));
+}
+
+TEST(MenuReconnect, TheClosedConnectionIsGreetedAgain) {
+    for (const bool armour : {false, true}) {
+        SCOPED_TRACE(armour ? "text armour" : "binary frames");
+        MenuRig rig(1, armour);
+        auto* menu = new MainMenuPane(0, 255);
+        ASSERT_TRUE(rig.Connect());
+        const size_t from = rig.LogSize();
+        rig.Server().Control("close");
+        ASSERT_TRUE(rig.WaitTrace("alert S16"));
+        Answer(rig, 1);
+        ASSERT_TRUE(rig.WaitLog("#2 C 0 CVersionPacket", from));
+        EXPECT_EQ(rig.CountLog("#2 tag under the default key", from), 1u);
+        ASSERT_TRUE(rig.WaitLog("#2 S 0 SVersionCheckPacket", from));
+        LoginDialogPane* login = OpenLogin(rig, menu);
+        ASSERT_NE(login, nullptr);
+        LogIn(login, menutest::kUser, menutest::kPassword);
+        EXPECT_TRUE(rig.WaitTrace("enter-game"));
+        EXPECT_EQ(rig.CountLog("#2 C 3 CLoginPacket", from), 1u);
+    }
+}
+
+TEST(MenuReconnect, AFailedReconnectOffersOnlyTheRetry) {
+    MenuRig rig(1);
+    new MainMenuPane(0, 255);
+    ASSERT_TRUE(rig.Connect());
+    rig.Server().Control("close");
+    ASSERT_TRUE(rig.WaitTrace("alert S16"));
+    rig.Server().Stop();
+    rig.trace.clear();
+    Answer(rig, 1);
+    ASSERT_TRUE(rig.WaitTrace("alert S16"));
+    auto* alert = dynamic_cast<AlertPane*>(rig.TopModal());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetControlCount(), 2);  // the text and one button
+}
+
+// The hand-over from the menu and from the language-3 login dialog carries the ticket alone;
+// the session goes on under the same key.
+TEST(HandOver, TheTicketAloneContinuesTheSession) {
+    for (const int language : {1, 3}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        MenuRig rig(language);
+        auto* owner = new MainMenuPane(language == 3 ? 1 : 0, 0);
+        ASSERT_TRUE(rig.Connect());
+        const size_t from = rig.LogSize();
+        rig.Server().Control("transfer");
+        ASSERT_TRUE(rig.WaitLog("#2 session continued", from));
+        LoginDialogPane* login = language == 3 ? CurrentLogin() : OpenLogin(rig, owner);
+        ASSERT_NE(login, nullptr);
+        if (language == 3) Type(login, LoginDialogPane::kUserId, u"");
+        EditOf(login, LoginDialogPane::kUserId)->Enable();
+        LogIn(login, menutest::kUser, menutest::kPassword);
+        EXPECT_TRUE(rig.WaitTrace("enter-game"));
+        EXPECT_EQ(rig.CountLog("#2 C 16 CTransferServerPacket", from), 1u);
+        EXPECT_EQ(rig.CountLog("#2 C 0 ", from), 0u);
+        EXPECT_EQ(rig.CountLog("#2 C 3 CLoginPacket", from), 1u);
+    }
+}
+
+TEST(ServerAddresses, OnlyWebAddressesOpen) {
+    const struct {
+        const char16_t* address;
+        bool web;
+    } cases[] = {{u"http://a/b", true},   {u"HTTPS://a", true},        {u"file:///etc/passwd", false},
+                 {u"/usr/bin/x", false},  {u"javascript:x", false},    {u"http:", false},
+                 {u"", false},            {u" https://a", false}};
+    std::vector<std::u16string> opened;
+    FrontAnswers::SetOpener([&](std::u16string_view a) {
+        opened.emplace_back(a);
+        return true;
+    });
+    for (const auto& c : cases) {
+        EXPECT_EQ(FrontAnswers::IsWebAddress(c.address), c.web);
+        EXPECT_EQ(FrontAnswers::OpenServerAddress(c.address), c.web);
+    }
+    FrontAnswers::SetOpener(nullptr);
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+}  // namespace
