@@ -37,6 +37,8 @@ void OpenOneOf(const std::vector<std::u16string>& links) {
 class NewVersionAnswer : public FunctionObject {
 public:
     explicit NewVersionAnswer(SVersionCheckPacket* packet) : packet_(packet) {}
+    // An alert closed without an answer (at shutdown) still lets the packet go.
+    ~NewVersionAnswer() override { delete packet_; }
     void Call(uint32_t value) override {
         if (value == 0) OpenOneOf(packet_->firstLinks);
         if (value == 1) OpenOneOf(packet_->secondLinks);
@@ -55,6 +57,7 @@ private:
 class PatchAnswer : public FunctionObject {
 public:
     explicit PatchAnswer(SVersionCheckPacket* packet) : packet_(packet) {}
+    ~PatchAnswer() override { delete packet_; }
     void Call(uint32_t value) override {
         Application* app = Application::Instance();
         if (value == 1 && app) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/Message.h"
 #include "frontend/FrontAnswers.h"
 #include "frontend/LoginDialogPane.h"
@@ -54,6 +55,31 @@ void Answer(MenuRig& rig, uint32_t answer) {
     // Control 0 is the text; the buttons follow.
     alert->OnCommand(answer == 1 ? 1 : 2, 0);
 }
+
+void PutText8(std::vector<uint8_t>& out, const std::string& text) {
+    out.push_back(static_cast<uint8_t>(text.size()));
+    for (const char c : text) out.push_back(static_cast<uint8_t>(c));
+}
+
+void PutText16(std::vector<uint8_t>& out, const std::string& text) {
+    out.push_back(static_cast<uint8_t>(text.size() >> 8));
+    out.push_back(static_cast<uint8_t>(text.size() & 0xFF));
+    for (const char c : text) out.push_back(static_cast<uint8_t>(c));
+}
+
+// Version answer 1: a notice and two lists of links, no agent servers.
+std::vector<uint8_t> NewVersionPayload(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+    std::vector<uint8_t> out{0, 1};
+    PutText8(out, "A new version is out.");
+    for (const auto* list : {&first, &second}) {
+        out.push_back(static_cast<uint8_t>(list->size()));
+        for (const std::string& link : *list) PutText8(out, link);
+    }
+    out.push_back(0);
+    return out;
+}
+
+bool Quitting() { return Application::Instance()->IsQuitting(); }
 
 TEST(LoginRoad, WrongPasswordThenTheRightOneEntersTheGame) {
     for (const bool armour : {false, true}) {
@@ -263,10 +289,12 @@ TEST(MenuReconnect, TheClosedConnectionIsGreetedAgain) {
         const size_t from = rig.LogSize();
         rig.Server().Control("close");
         ASSERT_TRUE(rig.WaitTrace("alert S16"));
+        rig.ClearSeen();
         Answer(rig, 1);
         ASSERT_TRUE(rig.WaitLog("#2 C 0 CVersionPacket", from));
         EXPECT_EQ(rig.CountLog("#2 tag under the default key", from), 1u);
-        ASSERT_TRUE(rig.WaitLog("#2 S 0 SVersionCheckPacket", from));
+        // The new key is in use once the answer has reached the menu.
+        ASSERT_TRUE(rig.WaitSeen(0));
         LoginDialogPane* login = OpenLogin(rig, menu);
         ASSERT_NE(login, nullptr);
         LogIn(login, menutest::kUser, menutest::kPassword);
@@ -311,6 +339,153 @@ TEST(HandOver, TheTicketAloneContinuesTheSession) {
         EXPECT_EQ(rig.CountLog("#2 C 0 ", from), 0u);
         EXPECT_EQ(rig.CountLog("#2 C 3 CLoginPacket", from), 1u);
     }
+}
+
+// Version answer 1 opens a link of the chosen list, and only a web address; the program ends
+// after every answer.
+TEST(VersionAnswer, TheNewVersionOfferOpensOnlyWebLinks) {
+    const struct {
+        std::vector<std::string> first, second;
+        int32_t answer;
+        std::vector<std::u16string> opened;
+    } cases[] = {
+        {{"file:///etc/passwd"}, {"https://127.0.0.1/b"}, 0, {}},
+        {{"file:///etc/passwd"}, {"https://127.0.0.1/b"}, 1, {u"https://127.0.0.1/b"}},
+        {{"http://127.0.0.1/a"}, {}, 1, {}},
+        {{"http://127.0.0.1/a"}, {"x"}, 2, {}},
+        {{"http://127.0.0.1/a"}, {}, 0, {u"http://127.0.0.1/a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("answer " + std::to_string(c.answer));
+        MenuRig rig(1);
+        new MainMenuPane(1, 0);
+        ASSERT_TRUE(rig.Connect());
+        std::vector<std::u16string> opened;
+        FrontAnswers::SetOpener([&](std::u16string_view a) {
+            opened.emplace_back(a);
+            return true;
+        });
+        rig.SendRaw(NewVersionPayload(c.first, c.second));
+        ASSERT_TRUE(rig.WaitTrace("alert TA new version is out."));
+        auto* offer = dynamic_cast<ThreeItemsAlertPane*>(rig.TopModal());
+        ASSERT_NE(offer, nullptr);
+        EXPECT_FALSE(Quitting());
+        offer->OnCommand(c.answer, 0);
+        FrontAnswers::SetOpener(nullptr);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(Quitting());
+    }
+}
+
+TEST(VersionAnswer, APatchAnswerShowsString8) {
+    MenuRig rig(1);
+    new MainMenuPane(0, 255);
+    ASSERT_TRUE(rig.Connect());
+    std::vector<uint8_t> patch{0, 2, 0, 7, 1};
+    PutText8(patch, "Patch007.zip");
+    patch.push_back(0);
+    rig.SendRaw(patch);
+    ASSERT_TRUE(rig.WaitTrace("alert S8"));
+    auto* alert = dynamic_cast<AlertPane*>(rig.TopModal());
+    ASSERT_NE(alert, nullptr);
+    // One button: its answer starts the patcher, which is not run here.
+    EXPECT_EQ(alert->GetControlCount(), 2);
+    EXPECT_FALSE(Quitting());
+}
+
+// A browser page (sub-type 1) ends the wait, keeps the address and opens it only as a web page;
+// other sub-types are swallowed.
+TEST(LoginRoad, BrowserPages) {
+    for (const auto& [address, opens] : {std::pair{std::string("https://127.0.0.1/page"), true},
+                                        {std::string("file:///etc/passwd"), false}}) {
+        MenuRig rig(1);
+        new MainMenuPane(1, 0);
+        ASSERT_TRUE(rig.Connect());
+        LoginDialogPane* login = CurrentLogin();
+        ASSERT_NE(login, nullptr);
+        std::vector<uint8_t> other{104, 2};
+        PutText8(other, "http://127.0.0.1/x");
+        PutText16(other, "ignored");
+        rig.SendRaw(other);
+        std::vector<uint8_t> page{104, 1};
+        PutText8(page, address);
+        PutText16(page, "Visit the page?");
+        rig.SendRaw(page);
+        ASSERT_TRUE(rig.WaitTrace("alert TVisit the page?"));
+        EXPECT_FALSE(rig.Traced("alert Tignored"));
+        EXPECT_EQ(login->GetPageAddress(), std::u16string(address.begin(), address.end()));
+        std::vector<std::u16string> opened;
+        FrontAnswers::SetOpener([&](std::u16string_view a) {
+            opened.emplace_back(a);
+            return true;
+        });
+        Answer(rig, 1);
+        FrontAnswers::SetOpener(nullptr);
+        EXPECT_EQ(opened.size(), opens ? 1u : 0u) << address;
+        EXPECT_TRUE(Quitting());
+    }
+}
+
+// Language 3 ends the program when the login is not answered; cancelling a login dialog that
+// quits on cancel ends it too.
+TEST(LoginRoad, LanguageThreeEndsTheProgramWithoutAnAnswer) {
+    MenuRig rig(3);
+    new MainMenuPane(1, 0);
+    LoginDialogPane* login = CurrentLogin();
+    ASSERT_NE(login, nullptr);
+    EditOf(login, LoginDialogPane::kUserId)->Enable();
+    LogIn(login, u"someone", u"pw");
+    rig.Advance(LoginDialogPane::kWaitMs);
+    EXPECT_TRUE(rig.Traced("alert S13"));
+    EXPECT_TRUE(Quitting());
+}
+
+TEST(LoginRoad, CancelQuitsOnlyWhenAsked) {
+    for (const uint8_t quit : {0, 1}) {
+        MenuRig rig(1);
+        auto* owner = new MainMenuPane(1, 1);
+        new LoginDialogPane(owner, quit, nullptr);
+        CurrentLogin()->OnCommand(LoginDialogPane::kCancel, 0);
+        EXPECT_EQ(CurrentLogin(), nullptr);
+        EXPECT_EQ(Quitting(), quit == 1);
+    }
+}
+
+TEST(MenuMessages, SystemMessagesOfKindOneAreShown) {
+    MenuRig rig(1);
+    new MainMenuPane(0, 255);
+    ASSERT_TRUE(rig.Connect());
+    std::vector<uint8_t> other{10, 2};
+    PutText16(other, "not shown");
+    rig.SendRaw(other);
+    std::vector<uint8_t> shown{10, 1};
+    PutText16(shown, "one\ttwo");
+    rig.SendRaw(shown);
+    ASSERT_TRUE(rig.WaitTrace("alert Tone\rtwo"));
+    EXPECT_FALSE(rig.Traced("alert Tnot shown"));
+}
+
+TEST(MenuReconnect, AnswerZeroGoesToTheServerSelection) {
+    MenuRig rig(1);
+    auto* menu = new MainMenuPane(0, 255);
+    ASSERT_TRUE(rig.Connect());
+    rig.Server().Control("close");
+    ASSERT_TRUE(rig.WaitTrace("alert S16"));
+    Answer(rig, 0);
+    ASSERT_NE(MainEpilogPane::Instance(), nullptr);
+    EXPECT_EQ(MainEpilogPane::Instance()->GetMode(), MainEpilogPane::kServerMode);
+    EXPECT_EQ(SkinMan::Instance()->GetDialog(MainMenuPane::kKind), menu);
+    ASSERT_TRUE(rig.PumpUntil([] { return !MainEpilogPane::Instance(); }));
+    EXPECT_EQ(SkinMan::Instance()->GetDialog(MainMenuPane::kKind), nullptr);
+}
+
+TEST(HandOver, AFailedConnectionShowsString6) {
+    MenuRig rig(1);
+    new MainMenuPane(0, 255);
+    ASSERT_TRUE(rig.Connect());
+    // Port 1 of the loopback: nobody listens.
+    rig.SendRaw({3, 1, 0, 0, 0x7F, 0, 1, 2, 0xAB, 0xCD});
+    EXPECT_TRUE(rig.WaitTrace("alert S6"));
 }
 
 TEST(ServerAddresses, OnlyWebAddressesOpen) {

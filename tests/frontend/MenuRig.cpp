@@ -118,8 +118,8 @@ MenuRig::~MenuRig() {
 bool MenuRig::Connect() {
     const size_t from = LogSize();
     if (!FrontConnection::OpenGreeted(kLoopback, server_->Port())) return false;
-    seenTypes_.clear();
-    if (!PumpUntil([&] { return std::count(seenTypes_.begin(), seenTypes_.end(), 0) > 0; })) return false;
+    ClearSeen();
+    if (!WaitSeen(0)) return false;
     // The version answer has been applied. The server holds back what it sends enciphered until
     // the client speaks under the new key: a terms request does, and its answer goes unheard.
     (new CStipulationPacket())->Send();
@@ -143,6 +143,10 @@ bool MenuRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
         if (MainEpilogPane* epilogue = MainEpilogPane::Instance()) epilogue->Draw(0, 0);
         panes_.Tick();
     }
+}
+
+bool MenuRig::WaitSeen(uint8_t type, uint32_t timeoutMs) {
+    return PumpUntil([&] { return std::count(seenTypes_.begin(), seenTypes_.end(), type) > 0; }, timeoutMs);
 }
 
 bool MenuRig::WaitLog(const std::string& text, size_t from, uint32_t timeoutMs) {

@@ -49,6 +49,9 @@ public:
     // Pumps until the UI trace holds the line; the lines seen so far are kept in trace.
     bool WaitTrace(const std::string& line, uint32_t timeoutMs = 10000);
     bool Traced(const std::string& line) const;
+    // Server messages of that type seen by the panes since the last ClearSeen, and a wait for one.
+    void ClearSeen() { seenTypes_.clear(); }
+    bool WaitSeen(uint8_t type, uint32_t timeoutMs = 10000);
     // Sends the server's "raw" control: a payload given in bytes.
     void SendRaw(const std::vector<uint8_t>& payload);
     size_t LogSize() const { return server_->Log().size(); }
