@@ -84,6 +84,9 @@ LoginDialogPane::LoginDialogPane(MainMenuPane* owner, uint8_t quitOnCancel, cons
         }
         SetFocusControl(kPassword);
     } else {
+        // The change-password page belongs to language 3; elsewhere its controls do nothing and
+        // are not shown.
+        for (int32_t i = kChangePassword; i <= kPageCancel; ++i) ShowControl(i, false);
         SetFocusControl(kUserId);
     }
     SetDefaultButton(kLogin);

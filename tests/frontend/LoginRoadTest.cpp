@@ -113,6 +113,9 @@ TEST(LoginRoad, TheLoginButtonNeedsBothFields) {
     auto* menu = new MainMenuPane(1, 0);
     LoginDialogPane* login = CurrentLogin();
     ASSERT_NE(login, nullptr);
+    // Outside language 3 the change-password page is not offered.
+    for (int32_t i = LoginDialogPane::kChangePassword; i <= LoginDialogPane::kPageCancel; ++i)
+        EXPECT_FALSE(login->GetControl(i)->IsShown()) << i;
     ControlPane* button = login->GetControl(LoginDialogPane::kLogin);
     EXPECT_FALSE(button->IsEnabled());
     Type(login, LoginDialogPane::kUserId, u"a");
