@@ -35,9 +35,19 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // the actions (shell functions: waitfor FILE PATTERN [COUNT], click Y X, typeit TEXT, key KEY,
 // control LINE; files: $out the client's output, $trace the UI trace, $slog the server log),
 // ends the client with Alt+F4, stops the server and prints the client's output and its status.
-std::string RoadScript(const std::string& dir, const std::string& server, const std::string& serverArgs,
-                       const std::string& client, const std::string& ready, const std::string& actions) {
-    std::string s = "dir=" + Quoted(dir) + R"sh(
+struct Road {
+    std::string serverArgs;
+    // The client program, started in its folder with "127.0.0.1 PORT" and clientEnv before it
+    // ("NAME=VALUE ...").
+    std::string client;
+    std::string clientEnv;
+    // A line the client prints when it is ready (empty: its window is enough).
+    std::string ready;
+    std::string actions;
+};
+
+std::string RoadScript(const std::string& dir, const std::string& server, const Road& road) {
+    std::string s = "dir=" + Quoted(dir) + "; ready=" + Quoted(road.ready) + R"sh(
 out="$dir/client.log"; trace="$dir/trace.txt"; slog="$dir/server.log"
 : > "$trace"; : > "$slog"
 waitfor() {
@@ -53,21 +63,22 @@ typeit() { timeout 10 xdotool type --delay 40 "$1"; }
 key() { timeout 2 xdotool key "$1"; }
 control() { echo "$1" >&3; }
 mkfifo "$dir/control"
-)sh" + Quoted(server) + " --port 0 --control --log \"$slog\" " + serverArgs +
+)sh" + Quoted(server) + " --port 0 --control --log \"$slog\" " + road.serverArgs +
                     R"sh( < "$dir/control" > "$dir/server.out" 2>&1 &
 spid=$!
 exec 3> "$dir/control"
 waitfor "$dir/server.out" '^listening' || { kill $spid; exit 5; }
 port=$(sed -n 's/^listening 127.0.0.1 //p' "$dir/server.out")
-MORVAI_UITRACE="$trace" )sh" +
-                    Quoted(client) + R"sh( 127.0.0.1 $port > "$out" 2>&1 &
+cd "$(dirname )sh" + Quoted(road.client) + R"sh()"
+env MORVAI_UITRACE="$trace" )sh" + road.clientEnv + " " +
+                    Quoted(road.client) + R"sh( 127.0.0.1 $port > "$out" 2>&1 &
 pid=$!
-waitfor "$out" )sh" + Quoted(ready) + R"sh( || { kill $pid $spid; cat "$out"; exit 3; }
-window=$(timeout 3 xdotool search --sync --pid $pid | tail -n 1)
+if [ -n "$ready" ]; then waitfor "$out" "$ready" || { kill $pid $spid; cat "$out"; exit 3; }; fi
+window=$(timeout 20 xdotool search --sync --pid $pid | tail -n 1)
 if [ -z "$window" ]; then echo "no window"; kill $pid $spid; cat "$out"; exit 4; fi
 timeout 3 xdotool windowfocus --sync "$window"
 run() {
-)sh" + actions + R"sh(
+)sh" + road.actions + R"sh(
 }
 run || echo "actions failed"
 timeout 2 xdotool key alt+F4
@@ -134,8 +145,8 @@ TEST_F(FrontEndXvfb, PasswordChangeAtMenu) {
                                 "key Return\n"
                                 "waitfor \"$trace\" '^alert TThe password is changed.$' || return 1\n"
                                 "key Return\n";
-    const auto run = Run(RoadScript(dir.Path(), Server(), "--language 1 --account tester:hunter2", MenuDriver(),
-                                    "^ready", actions));
+    const auto run = Run(RoadScript(dir.Path(), Server(),
+                                    {"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions}));
     ASSERT_TRUE(run->Started());
     ASSERT_EQ(run->Wait(90s), 0) << run->Output() << run->Errors();
     EXPECT_TRUE(testsupport::InOrder(run->OutputLines(), {"status 0"})) << run->Output();
@@ -159,8 +170,8 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
                                 "click " + Centre(1, 3) + "; typeit hunter2\n"
                                 "key Return\n"
                                 "waitfor \"$trace\" '^enter-game$' || return 1\n";
-    const auto run = Run(RoadScript(dir.Path(), Server(), "--language 1 --account tester:hunter2", MenuDriver(),
-                                    "^ready", actions));
+    const auto run = Run(RoadScript(dir.Path(), Server(),
+                                    {"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions}));
     ASSERT_TRUE(run->Started());
     ASSERT_EQ(run->Wait(90s), 0) << run->Output() << run->Errors();
     EXPECT_TRUE(testsupport::InOrder(run->OutputLines(), {"status 0"})) << run->Output();
