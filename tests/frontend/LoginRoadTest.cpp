@@ -334,13 +334,14 @@ TEST(HandOver, TheTicketAloneContinuesTheSession) {
         ASSERT_TRUE(rig.WaitLog("#2 session continued", from));
         LoginDialogPane* login = language == 3 ? CurrentLogin() : OpenLogin(rig, owner);
         ASSERT_NE(login, nullptr);
-        if (language == 3) Type(login, LoginDialogPane::kUserId, u"");
         EditOf(login, LoginDialogPane::kUserId)->Enable();
         LogIn(login, menutest::kUser, menutest::kPassword);
         EXPECT_TRUE(rig.WaitTrace("enter-game"));
         EXPECT_EQ(rig.CountLog("#2 C 16 CTransferServerPacket", from), 1u);
         EXPECT_EQ(rig.CountLog("#2 C 0 ", from), 0u);
         EXPECT_EQ(rig.CountLog("#2 C 3 CLoginPacket", from), 1u);
+        // Leaving the first server is no lost connection.
+        EXPECT_FALSE(rig.Traced("alert S16"));
     }
 }
 
