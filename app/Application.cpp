@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ProductVersion.h"
+#include "app/CommandLine.h"
 #include "app/PaneManLink.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
@@ -140,6 +141,8 @@ void Application::GetVersionText(char16_t* buffer, size_t capacity) {
     const int version = GetVersion();
     platform::FormatTo(buffer, capacity, u"Vers. %d.%02d", version / 100, version % 100);
 }
+
+const char16_t* Application::PresetUserId() { return CommandLine::Get().GetAccountName(); }
 
 void Application::ShowSplash() {
     if (!splash_) splash_ = platform::Splash::Show();

@@ -68,6 +68,16 @@ public:
     static uint16_t GetBuildNumber();
     static void GetVersionText(char16_t* buffer, size_t capacity);
 
+    // What the application was given at start-up for the front end. This system is given none
+    // of them: the user id is the command line's account name (empty), the account flag and the
+    // server id stay 0.
+    // The first user id of the login (language 3: the locked id), at most 255 characters.
+    static const char16_t* PresetUserId();
+    // 1: in language 3 the terms dialog opens the main menu for a new account.
+    static uint8_t StartupAccountFlag() { return 0; }
+    // The game server whose list entry and terms the language-3 connect pane asks for.
+    static uint8_t StartupServerId() { return 0; }
+
     void ShowSplash();
     void CloseSplash();
 

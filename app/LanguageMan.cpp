@@ -91,6 +91,16 @@ const char16_t* LanguageMan::GetString(int number) const {
     return strings_[number].c_str();
 }
 
+int LanguageMan::FindString(const char16_t* text) const {
+    if (!text || !*text) return -1;
+    for (int n = 0; n < kStrings; ++n)
+        if (strings_[n].c_str() == text) return n;
+    const std::u16string_view wanted(text);
+    for (int n = 0; n < kStrings; ++n)
+        if (!strings_[n].empty() && strings_[n] == wanted) return n;
+    return -1;
+}
+
 std::u16string LanguageMan::ReplaceMarkers(std::u16string_view text,
                                            std::initializer_list<std::u16string_view> args) {
     struct Piece {

@@ -48,6 +48,9 @@ public:
     int GetLanguage() const { return language_; }
     // Never null; empty for numbers without a string and outside 0 to 2999.
     const char16_t* GetString(int number) const;
+    // The number of the string the text is: first the string GetString handed out at that very
+    // address, else the first nonempty string of equal text; -1 for any other text.
+    int FindString(const char16_t* text) const;
 
     // String number with its markers ^1, ^2 ... replaced by the arguments, written into a
     // buffer of `capacity` units (always NUL-terminated, cut where it does not fit). Returns the

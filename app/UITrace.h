@@ -3,9 +3,9 @@
 // that gets one line per step, flushed at once, so a test can poll it while the client runs)
 // and read it instead of looking at the screen. Off, every call returns at once.
 //
-// Lines: "build K", "show K", "close K" (dialog kind K), "alert S<n>" (string number n),
-// "alert T<text>" (server text, UTF-8), "focus <class name>", and free steps such as
-// "enter-game".
+// Lines: "build K", "show K", "close K" (dialog kind K; hiding a dialog counts as closing it),
+// "alert S<n>" (string number n), "alert T<text>" (server text, UTF-8), "focus <class name>"
+// (the control a modal dialog gives the keyboard), and free steps such as "enter-game".
 #pragma once
 
 #include <string>

@@ -10,6 +10,8 @@
 #include "app/SocketLink.h"
 #include "dialogs/web/ShowAdBanner.h"
 #include "frontend/ConnectPane.h"
+#include "frontend/ISPLogoPane.h"
+#include "frontend/IntroPane.h"
 #include "frontend/LogoPane.h"
 #include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
@@ -81,6 +83,8 @@ void VexalApp::Init(WindowSize size) {
 void VexalApp::Shutdown() {
     // Front-end panes close through the bin, which the application's shutdown empties.
     if (LogoPane* logo = LogoPane::Instance()) logo->Close();
+    if (IntroPane* intro = IntroPane::Instance()) intro->Close();
+    if (ISPLogoPane* ispLogo = ISPLogoPane::Instance()) ispLogo->Close();
     DeleteService<IMEPane>("IMEPane");
     DeleteService<Cursor>("Cursor");
     DeleteService<MetaDataMan>("MetaDataMan");

@@ -4,6 +4,7 @@
 #include "app/Event.h"
 #include "app/ExceptionHandler.h"
 #include "app/LanguageMan.h"
+#include "app/RegistryConfig.h"
 #include "net/Cipher.h"
 #include "net/Socket.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,11 @@ bool ConnectAndWait(Socket* socket, uint32_t address, uint16_t port) {
 }
 
 }  // namespace
+
+uint32_t AddressOf(const ServerEntry& entry) {
+    return static_cast<uint32_t>(entry.address[0]) | static_cast<uint32_t>(entry.address[1]) << 8 |
+           static_cast<uint32_t>(entry.address[2]) << 16 | static_cast<uint32_t>(entry.address[3]) << 24;
+}
 
 bool OpenGreeted(uint32_t address, uint16_t port) {
     Socket* socket = Socket::Instance();
@@ -49,6 +55,17 @@ bool OnRawBytes(GreetingScanner& scanner, const uint8_t* bytes, size_t n) {
         if (ExceptionHandler* handler = ExceptionHandler::Instance()) handler->SendOldLogs();
     });
     return true;
+}
+
+GreetingScanner::Framing ScanAndGreet(GreetingScanner& scanner, const Event& event,
+                                      const std::function<void()>& beforeTag) {
+    if (!event.IsNetwork() || !event.raw) return GreetingScanner::Framing::None;
+    const GreetingScanner::Framing framing = scanner.Scan(event.bytes.get(), event.length);
+    if (framing == GreetingScanner::Framing::None) return framing;
+    SendHello(framing, [] {
+        if (ExceptionHandler* handler = ExceptionHandler::Instance()) handler->SendOldLogs();
+    }, beforeTag);
+    return framing;
 }
 
 bool OnRawEvent(GreetingScanner& scanner, const Event& event) {

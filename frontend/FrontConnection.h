@@ -10,12 +10,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "net/GreetingScanner.h"
 
 class Event;
+struct ServerEntry;
 
 namespace FrontConnection {
+
+// The socket's address word of a configured server (the first octet in the lowest byte).
+uint32_t AddressOf(const ServerEntry& entry);
 
 // True when a socket is open afterwards.
 bool OpenGreeted(uint32_t address, uint16_t port);
@@ -30,5 +35,9 @@ void ShowFailure();
 bool OnRawBytes(GreetingScanner& scanner, const uint8_t* bytes, size_t n);
 // The same for a network event of the raw kind; false for any other event.
 bool OnRawEvent(GreetingScanner& scanner, const Event& event);
+// The same, with the framing the greeting chose (None while it is incomplete); beforeTag runs
+// after the socket thread was flushed and before the tag is sent.
+GreetingScanner::Framing ScanAndGreet(GreetingScanner& scanner, const Event& event,
+                                      const std::function<void()>& beforeTag);
 
 }  // namespace FrontConnection

@@ -1,20 +1,54 @@
 #include "frontend/LogoPane.h"
 
+#include "app/Event.h"
+#include "frontend/FrontEndRoad.h"
 #include "graphics/Canvas.h"
+#include "graphics/VideoPlayer.h"
 
 DEFINE_CLASS_RECORD(LogoPane, Pane)
 
 LogoPane::LogoPane(const char16_t* text) : text_(text ? text : u"") {
-    Rect r;
-    Register(&MakeRect(r, 0, 0, 800, 600), nullptr, nullptr, kLayer);
+    RegisterFullScreen(*this, kLayer);
+    video_ = VideoPlayer::Open(kFirstVideo, 0, 0);
+}
+
+LogoPane::~LogoPane() {
+    Unregister();
+    delete video_;
 }
 
 void LogoPane::Draw(int32_t top, int32_t left) {
-    Canvas* canvas = Canvas::GetCurrent();
-    if (!canvas) return;
-    Rect r = GetRect();
-    Rect::Offset(r, left, top);
-    canvas->SetDrawMode(0);
-    canvas->SetColor(Color{0, 0, 0, 255});
-    canvas->FillRect(&r);
+    if (finished_) return;
+    if (video_ && DrawVideoFrame(*video_, top, left)) return;
+    if (stage_ == 0)
+        StartSecondVideo();
+    else
+        Finish();
+}
+
+void LogoPane::StartSecondVideo() {
+    delete video_;
+    video_ = VideoPlayer::Open(kSecondVideo, 0, 0);
+    stage_ = 1;
+}
+
+void LogoPane::Finish() {
+    finished_ = true;
+    delete video_;
+    video_ = nullptr;
+    Close();
+    FrontStepArgs next;
+    if (FrontEndLanguage() == kJapaneseLanguage) {
+        next.step = FrontStep::IspLogo;
+    } else {
+        next.step = FrontStep::Intro;
+        next.video = 0;
+        next.text = text_;
+    }
+    OpenFrontStep(next);
+}
+
+bool LogoPane::OnKeyEvent(Event* event) {
+    if (stage_ == 0 && event->kind == EventKind::KeyDown && event->key == kEscape) StartSecondVideo();
+    return true;
 }

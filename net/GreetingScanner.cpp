@@ -29,12 +29,14 @@ GreetingScanner::Framing GreetingScanner::Scan(const uint8_t* bytes, size_t n) {
     return Framing::None;
 }
 
-void SendHello(GreetingScanner::Framing framing, const std::function<void()>& beforeVersion) {
+void SendHello(GreetingScanner::Framing framing, const std::function<void()>& beforeVersion,
+               const std::function<void()>& beforeTag) {
     Socket* socket = Socket::Instance();
     if (!socket || framing == GreetingScanner::Framing::None) return;
     socket->SetRawMode(false);
     socket->SetTextMode(framing == GreetingScanner::Framing::Text);
     socket->Flush();
+    if (beforeTag) beforeTag();
     static constexpr uint8_t kTag[] = {'P', 'e', 'l', 'n', 'o'};
     socket->SendBytes(kTag, sizeof kTag);
     if (beforeVersion) beforeVersion();

@@ -25,4 +25,6 @@ private:
 // The client's answer to the greeting: raw mode off, the framing, a flush of the socket thread,
 // the tag "Pelno" as one payload, beforeVersion (the crash logs of earlier runs), then the
 // version message.
-void SendHello(GreetingScanner::Framing framing, const std::function<void()>& beforeVersion = {});
+// beforeTag runs after the flush, before the tag.
+void SendHello(GreetingScanner::Framing framing, const std::function<void()>& beforeVersion = {},
+               const std::function<void()>& beforeTag = {});

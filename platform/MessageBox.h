@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,5 +21,15 @@ using MessageBoxHook =
     std::function<MessageBoxResult(std::u16string_view title, std::u16string_view text,
                                    MessageBoxButtons buttons)>;
 void SetMessageBoxHook(MessageBoxHook hook);
+
+// A box whose buttons carry the given texts, first to last; the index of the one pressed. Enter
+// presses the first, Escape or closing the box the last. With nobody to answer (standard error)
+// the last one is taken, so that an unattended run chooses nothing that acts.
+int ShowChoiceBox(std::u16string_view title, std::u16string_view text,
+                  const std::vector<std::u16string>& buttons);
+
+using ChoiceBoxHook = std::function<int(std::u16string_view title, std::u16string_view text,
+                                        const std::vector<std::u16string>& buttons)>;
+void SetChoiceBoxHook(ChoiceBoxHook hook);
 
 }  // namespace platform

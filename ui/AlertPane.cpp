@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/FunctionObject.h"
+#include "app/LanguageMan.h"
+#include "app/UITrace.h"
 #include "graphics/FontImageLib.h"
 #include "graphics/ImageLib.h"
 #include "graphics/Screen.h"
@@ -17,6 +19,18 @@ DEFINE_CLASS_RECORD(AlertPane, ModalDialogPane)
 DEFINE_CLASS_RECORD(ThreeItemsAlertPane, ModalDialogPane)
 
 namespace {
+
+// The trace names an alert by its string number when the text is one of the language table's,
+// else by the text itself (a server's, or a formatted one).
+void TraceAlert(const char16_t* text) {
+    if (!UITrace::IsOn()) return;
+    const LanguageMan* strings = LanguageMan::Instance();
+    const int number = strings ? strings->FindString(text) : -1;
+    if (number >= 0)
+        UITrace::AlertString(number);
+    else
+        UITrace::AlertText(text ? text : u"");
+}
 
 constexpr int32_t kMaxTextWidth = 350;
 constexpr int32_t kMaxTextHeight = 360;
@@ -123,6 +137,7 @@ AlertPane::AlertPane(const char16_t* text, Pane* parent, int32_t image1, int32_t
     RegisterCentred(*this, parent, dh, dw);
     parent_ = parent;
     answer_ = answer;
+    TraceAlert(text);
 }
 
 AlertPane::~AlertPane() { delete answer_; }
@@ -163,6 +178,7 @@ ThreeItemsAlertPane::ThreeItemsAlertPane(const char16_t* text, Pane* parent, int
     RegisterCentred(*this, parent, dh, dw);
     parent_ = parent;
     answer_ = answer;
+    TraceAlert(text);
 }
 
 ThreeItemsAlertPane::~ThreeItemsAlertPane() { delete answer_; }

@@ -1,10 +1,13 @@
 #include "ui/DialogPane.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "app/Event.h"
 #include "app/Message.h"
+#include "app/UITrace.h"
 #include "platform/Clock.h"
+#include "platform/StackTrace.h"
 #include "ui/ButtonControlPane.h"
 #include "ui/ComboControlPane.h"
 #include "ui/ControlPane.h"
@@ -140,6 +143,7 @@ void ModalDialogPane::SetFocusControl(int32_t index) {
     if (ControlPane* now = GetControl(index)) {
         now->OnSetFocus();
         now->SetInputFlags(InputClass::Key, InputClass::Key);
+        if (UITrace::IsOn()) UITrace::Focus(platform::BareFunctionName(typeid(*now).name()));
     }
     focusControl_ = index;
 }

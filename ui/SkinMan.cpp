@@ -10,6 +10,7 @@
 #include "app/Error.h"
 #include "app/LanguageMan.h"
 #include "app/RegistryConfig.h"
+#include "app/UITrace.h"
 #include "graphics/ImageLib.h"
 #include "platform/File.h"
 #include "platform/Text.h"
@@ -206,7 +207,10 @@ DialogPane* SkinMan::GetDialog(int32_t kind) const {
 void SkinMan::DetachDialog(int32_t kind, bool close) {
     if (!ValidKind(kind)) return;
     DialogPane*& pane = dialogs_[static_cast<size_t>(kind)];
-    if (close && pane) pane->Close();
+    if (close && pane) {
+        UITrace::DialogClosed(kind);
+        pane->Close();
+    }
     pane = nullptr;
 }
 
@@ -244,6 +248,10 @@ void SkinMan::ShowDialog(int32_t kind, bool show) {
     DialogPane* pane = GetDialog(kind);
     if (!pane) return;
     pane->Show(show);
+    if (show)
+        UITrace::DialogShown(kind);
+    else
+        UITrace::DialogClosed(kind);
     Holder* holder = GetDialogHolder(kind);
     if (show) {
         if (holder) holder->Show(true);
@@ -280,6 +288,7 @@ void SkinMan::SlideDialog(int32_t kind, int32_t direction, bool show, int32_t st
         holder->SetPosition(&r);
     };
     if (show) {
+        UITrace::DialogShown(kind);
         pane->Show(false);
         HideHolderUnlessKept(holder);
         holder->Show(true);
@@ -296,6 +305,7 @@ void SkinMan::SlideDialog(int32_t kind, int32_t direction, bool show, int32_t st
         RedrawNow();
     }
     pane->Show(false);
+    UITrace::DialogClosed(kind);
     HideHolderUnlessKept(holder);
     place(0);
 }
@@ -420,4 +430,5 @@ void SkinMan::BuildDialog(int32_t kind, DialogPane* dialog, const CustomControlM
     else
         dialog->SetPosition(&placed);
     dialogs_[static_cast<size_t>(kind)] = dialog;
+    UITrace::DialogBuilt(kind);
 }

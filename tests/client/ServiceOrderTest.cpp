@@ -32,6 +32,7 @@
 #include "graphics/TileImageLib.h"
 #include "net/PacketFactory.h"
 #include "platform/File.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
@@ -134,15 +135,25 @@ TEST_F(ServiceOrder, StartUpAndShutdownFollowTheirLists) {
     EXPECT_EQ(Application::Instance(), nullptr);
 }
 
-TEST_F(ServiceOrder, TheChineseClientOpensItsWindowThroughTheConnectPane) {
+// The connect pane opens the window only once the terms text has arrived; with no login server
+// to reach, the failure box is shown, the window stays hidden and the client quits.
+TEST_F(ServiceOrder, TheChineseClientOpensItsWindowOnlyThroughTheConnectPane) {
     testsupport::ScopedEnv language("LC_ALL", "zh_TW.UTF-8");
+    int boxes = 0;
+    platform::SetMessageBoxHook([&](std::u16string_view, std::u16string_view, platform::MessageBoxButtons) {
+        ++boxes;
+        return platform::MessageBoxResult::Ok;
+    });
     VexalApp app(nullptr, u"Zemko", u"Morvai");
     app.Init(WindowSize{800, 600});
+    platform::SetMessageBoxHook({});
     EXPECT_EQ(StartupTrace::Take(), Join({{"ShowSplash", "+DATFilePool"}, kBaseInit, kLibraries,
                                           {"+ConnectPane", "+MetaDataMan"}}));
     EXPECT_EQ(LanguageMan::Instance()->GetLanguage(), 3);
-    EXPECT_TRUE(app.GetMainWindow()->IsShown());
-    EXPECT_TRUE(Screen::Instance()->IsReady());
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(app.IsQuitting());
+    EXPECT_FALSE(app.GetMainWindow()->IsShown());
+    EXPECT_FALSE(Screen::Instance()->IsReady());
     app.Shutdown();
 }
 

@@ -1,5 +1,5 @@
 // Run by hand in a client folder: the client's start-up with the media of the test world in
-// place of the panes. Loops music 1, shows the ISP logo in the top-left corner and plays the
+// place of the panes. Loops music 1, shows the ISP logo (screen-sized) beneath and plays the
 // logo videos (5, 6) and the intro (0, 1) one after another, centred, with their sound.
 #include <cstdio>
 #include <memory>
@@ -39,8 +39,8 @@ public:
                 video_->Update();
             }
             canvas.SetDrawMode(0);
+            if (logo_) canvas.DrawImage(logo_.get(), 0, 0);
             canvas.DrawImage(video_.get(), 300 - video_->GetHeight() / 2, 400 - video_->GetWidth() / 2);
-            if (logo_) canvas.DrawImage(logo_.get(), 8, 8);
         });
     }
     void Shutdown() override {

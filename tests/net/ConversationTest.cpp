@@ -102,7 +102,8 @@ TEST_P(Conversation, TheConnectionPhaseRunsThroughEveryMessage) {
     (new CMetaDataPacket())->Send();
     auto meta = Await<SMetaDataPacket>();
     ASSERT_NE(meta, nullptr);
-    EXPECT_TRUE(meta->entries.empty());
+    ASSERT_EQ(meta->entries.size(), 1u);
+    EXPECT_EQ(meta->entries[0].name, testserver::TestMetaDataName());
 
     auto* listRequest = new CMultiServerPacket();
     listRequest->subType = CMultiServerPacket::kSendList;

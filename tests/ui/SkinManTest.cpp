@@ -185,7 +185,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {12, 7, {image, edit, edit, edit, label, label, button, button}},
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
-        {27, 17, {button, button, scroll, image, image, image, image, image}},
+        {27, 17, {button, button, scroll, image, image, image, none, image}},
         {28, 18, {scroll, button, button, image}},
     };
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {

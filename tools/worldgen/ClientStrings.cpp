@@ -14,7 +14,12 @@ struct Text {
 // Add a line here for every string number a new part of the client shows.
 constexpr Text kEnglishTexts[] = {
     {0, u"Morvai"},
+    {6, u"Cannot connect to the server.\nPlease check your network and try again later."},
+    {8, u"An update for the game is available.\nDo you want to update the game now?"},
     {9, u"A new version of the game is available.\nThe patcher will now bring it up to date."},
+    {13, u"The server did not answer in time.\nPlease try again."},
+    {16, u"The connection to the server was lost.\nDo you want to connect again?"},
+    {77, u"The new passwords do not match.\nPlease enter the same new password twice."},
     {92, u"Some game files are missing or damaged.\nPlease run the patcher or install the game again."},
     {486, u"No description is available."},
     {487, u"No help text is available for this item."},
@@ -34,7 +39,12 @@ constexpr Text kJapaneseTexts[] = {
 
 constexpr Text kChineseTexts[] = {
     {0, u"莫爾瓦伊"},
+    {6, u"無法連線到伺服器。\n請檢查網路後再試一次。"},
+    {8, u"遊戲有可用的更新。\n要現在更新遊戲嗎？"},
     {9, u"有新版本。\n修補程式將更新遊戲。"},
+    {13, u"伺服器沒有及時回應。\n請再試一次。"},
+    {16, u"與伺服器的連線已中斷。\n要重新連線嗎？"},
+    {77, u"兩次輸入的新密碼不一致。\n請輸入相同的新密碼兩次。"},
     {92, u"遊戲檔案遺失或損毀。\n請執行修補程式或重新安裝遊戲。"},
 };
 

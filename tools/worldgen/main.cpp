@@ -60,7 +60,8 @@ void WriteFonts(const fs::path& out) {
 
 // Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
 // the cursor sprite entry 2, the three-button alert's buttons entry 4, the size list entry 6, and
-// the numbered entries from 8 on (appearance previews 15 and 29, the scroll bar 22) keep theirs,
+// the numbered entries from 8 on (appearance previews 15 and 29, the busy animation 19, the
+// scroll bar 22, the selection marker 23) keep theirs,
 // so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
@@ -76,7 +77,9 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     // numbers between get empty fillers so that every entry keeps its number.
     const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
+        {worldgen::kBusyAnimationEntry, {"Busy.ypf", worldgen::BuildBusyAnimation()}},
         {worldgen::kScrollBarEntry, {"ScrollBar.ypf", worldgen::BuildScrollBarSprite()}},
+        {worldgen::kSelectionMarkerEntry, {"Marker.ypf", worldgen::BuildSelectionMarker()}},
         {worldgen::kFemalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(1)}},
     };
     for (int number = 8; number <= numbered.rbegin()->first; ++number) {

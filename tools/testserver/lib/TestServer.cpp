@@ -21,6 +21,7 @@
 #include "net/DescribeLine.h"
 #include "net/Frame.h"
 #include "platform/Text.h"
+#include "tools/worldgen/lib/MetaDataWriter.h"
 
 namespace testserver {
 
@@ -52,6 +53,15 @@ std::vector<uint8_t> Scrambled(uint32_t counter, uint32_t salt, size_t n) {
 std::string Narrow(const std::u16string& text) { return platform::ToUtf8(text); }
 
 }  // namespace
+
+const std::u16string& TestMetaDataName() {
+    static const std::u16string name = u"testhelp";
+    return name;
+}
+
+std::vector<uint8_t> TestMetaDataBlob() {
+    return worldgen::BuildMetaDataBlob({{u"greeting", {u"Welcome to the Morvai test world.", u"Play fair."}}});
+}
 
 const std::vector<std::string>& BadModes() {
     static const std::vector<std::string> modes{"truncated", "length",       "garbage",      "unknown-type",
@@ -377,8 +387,18 @@ void TestServer::HandleMessage(Connection& c, ClientMessage& m) {
         AnswerVersion(c);
         break;
     case kMetaData:
-        if (m.numbers[0] == 3) Send(c, MetaDataList(0, {}));
+    {
+        // One element: announced with the blob's checksum, sent when asked for by name.
+        const std::vector<uint8_t> blob = TestMetaDataBlob();
+        const uint32_t crc = worldgen::Crc32(blob);
+        if (m.numbers[0] == 3) {
+            Send(c, MetaDataList(1, {{TestMetaDataName(), crc}}));
+        } else if (m.numbers[0] == 2 && !m.texts.empty() && m.texts[0] == TestMetaDataName()) {
+            Send(c, MetaDataBlob(1, TestMetaDataName(), options_.brokenBlob ? crc ^ 1u : crc,
+                                 worldgen::ZlibCompress(blob)));
+        }
         break;
+    }
     case kMultiServer: {
         const auto world = worldgen::TestGameServers(port_);
         if (m.numbers[0] == 1) {

@@ -30,7 +30,13 @@ struct Options {
     std::vector<std::pair<std::u16string, std::u16string>> accounts;
     // A bad-input mode sent once to every connection after its first answer in the session.
     std::string bad;
+    // The metadata blob goes out with a checksum that does not match it (the client asks again).
+    bool brokenBlob = false;
 };
+
+// The one metadata element the server announces: its name, and the inflated blob.
+const std::u16string& TestMetaDataName();
+std::vector<uint8_t> TestMetaDataBlob();
 
 // The bad-input modes: each is followed by a good message, SCheckPacket 0 "good".
 const std::vector<std::string>& BadModes();

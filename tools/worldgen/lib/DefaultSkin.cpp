@@ -113,16 +113,18 @@ Layout FrontEnd(int kind) {
                       Label(60, 20, 100),        Edit(60, 130, 200),        Edit(90, 130, 200),
                       Label(20, 20, 320),        Make(kStatic, 50, 20, 140, 320)};
         break;
-    case 27:  // server selection
+    case 27:  // server selection; 3 to 5 hover animations, 6 the busy indicator (the dialog makes it
+              // play Basic.dat entry 19)
         l.x = 200, l.y = 100;
         l.controls = {Button(360, 60, "CONNECT"), Button(360, 244, "QUIT"), Make(kScrollable, 20, 20, 320, 360),
                       Panel(20, 390, 40, 10), Panel(70, 390, 40, 10), Panel(120, 390, 40, 10),
-                      Panel(360, 170, 24, 60, 4), Panel(0, 0, 12, 400)};
+                      Make(kCustom, 356, 186, 32, 32), Panel(0, 0, 12, 400)};
         break;
     case 28:  // terms
         l.x = 150, l.y = 90;
+        // 3: the agree animation, one frame per step of its run (the last steps keep the last frame)
         l.controls = {Make(kScrollable, 0, 0, 360, 500), Button(380, 130, "AGREE"), Button(380, 274, "REFUSE"),
-                      Panel(380, 0, 24, 100, 6)};
+                      Panel(380, 0, 24, 100, 26)};
         break;
     default:
         break;

@@ -45,15 +45,27 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int channels, const std::
 }
 
 std::vector<uint8_t> BuildIspLogo() {
-    constexpr int kWidth = 160;
-    constexpr int kHeight = 48;
+    // The whole screen: the provider's band of four blocks in a light frame, centred on a dark
+    // ground, in 8 x 8 cells so it stays crisp.
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 600;
+    constexpr int kBandLeft = 160;
+    constexpr int kBandTop = 232;
+    constexpr int kBandWidth = 480;
+    constexpr int kBandHeight = 136;
+    constexpr int kBlock = kBandWidth / 4;
+    static const uint8_t kGround[3] = {16, 24, 48};
     static const uint8_t kColours[4][3] = {{36, 90, 180}, {220, 220, 228}, {236, 170, 36}, {36, 140, 76}};
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            // A band of four blocks with a light frame, in 8 x 8 cells so it stays crisp.
-            const bool frame = x < 8 || y < 8 || x >= kWidth - 8 || y >= kHeight - 8;
-            const uint8_t* colour = frame ? kColours[1] : kColours[(x / 40 + (y / 16) % 2) % 4 == 1 ? 0 : (x / 40) % 4];
+            const int bx = x - kBandLeft;
+            const int by = y - kBandTop;
+            const uint8_t* colour = kGround;
+            if (bx >= 0 && by >= 0 && bx < kBandWidth && by < kBandHeight) {
+                const bool frame = bx < 8 || by < 8 || bx >= kBandWidth - 8 || by >= kBandHeight - 8;
+                colour = frame ? kColours[1] : kColours[(bx / kBlock + (by / 40) % 2) % 4 == 1 ? 0 : (bx / kBlock) % 4];
+            }
             uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 3];
             p[0] = colour[0];
             p[1] = colour[1];

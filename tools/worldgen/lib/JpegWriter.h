@@ -11,7 +11,8 @@ namespace worldgen {
 std::vector<uint8_t> EncodeJpeg(int width, int height, int channels, const std::vector<uint8_t>& pixels,
                                 int quality = 100);
 
-// "Zemko800.jpg": the internet service provider's logo, a small banner of coloured blocks.
+// "Zemko800.jpg": the internet service provider's logo, a screen-sized picture with a banner of
+// coloured blocks.
 std::vector<uint8_t> BuildIspLogo();
 
 }  // namespace worldgen

@@ -1,6 +1,7 @@
 #include "tools/worldgen/lib/UiSprites.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace worldgen {
@@ -129,6 +130,67 @@ std::vector<uint8_t> BuildThreeAlertButtons() {
     AddButtonObject(file, "YES", 64, 22);
     AddButtonObject(file, "NO", 64, 22);
     AddButtonObject(file, "CANCEL", 64, 22);
+    return file.Build();
+}
+
+namespace {
+
+// State 0 loops action 0 over every frame of the object.
+void LoopAllFrames(YPFObjectDesc& object, uint32_t ms) {
+    YPFActionDesc& action = object.actions.emplace_back();
+    for (size_t f = 0; f < object.frames.size(); ++f) action.elems.push_back({static_cast<uint16_t>(f), ms, {}});
+    object.states.emplace_back().elems = {{0, 0, 100, 0, 0, {}}};
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildBusyAnimation() {
+    constexpr int32_t kSize = 32;
+    constexpr int kFrames = 8;
+    // The eight 8 x 8 cells of the ring, clockwise from the top-left.
+    constexpr int32_t kCells[kFrames][2] = {{4, 4}, {12, 4}, {20, 4}, {20, 12}, {20, 20}, {12, 20}, {4, 20}, {4, 12}};
+    YPFFileDesc file;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int f = 0; f < kFrames; ++f) {
+        SourceImage image(kSize, kSize, 0, 0);
+        for (int c = 0; c < kFrames; ++c) {
+            // The lit cell and a fading tail behind it.
+            const int behind = (f - c + kFrames) % kFrames;
+            const uint8_t level = behind == 0 ? 31 : behind < 3 ? static_cast<uint8_t>(31 - behind * 9) : 8;
+            const uint16_t colour = behind == 0 ? Rgb565(255, 220, 90) : Rgb565(120, 130, 170);
+            for (int32_t y = 0; y < 7; ++y)
+                for (int32_t x = 0; x < 7; ++x) {
+                    image.Alpha(kCells[c][0] + x, kCells[c][1] + y) = level;
+                    image.Colour(kCells[c][0] + x, kCells[c][1] + y) = colour;
+                }
+        }
+        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    }
+    LoopAllFrames(object, 80);
+    return file.Build();
+}
+
+std::vector<uint8_t> BuildSelectionMarker() {
+    constexpr int32_t kWidth = 40;
+    constexpr int32_t kHeight = 20;
+    constexpr int kFrames = 4;
+    YPFFileDesc file;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int f = 0; f < kFrames; ++f) {
+        SourceImage image(kWidth, kHeight, 0, 0);
+        const uint8_t shade = static_cast<uint8_t>(160 + f * 30);
+        // An arrow pointing right, its tip moving one pixel a frame.
+        for (int32_t y = 2; y < kHeight - 2; ++y) {
+            const int32_t half = kHeight / 2 - 2;
+            const int32_t reach = 24 + f - std::abs(y - kHeight / 2) * 10 / half;
+            for (int32_t x = 6; x < std::min(reach + 8, kWidth); ++x) {
+                image.Alpha(x, y) = 31;
+                image.Colour(x, y) = Rgb565(shade, shade, 60);
+            }
+        }
+        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    }
+    LoopAllFrames(object, 150);
     return file.Build();
 }
 

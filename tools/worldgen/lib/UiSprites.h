@@ -31,4 +31,13 @@ std::vector<uint8_t> BuildAlertButtons();
 std::vector<uint8_t> BuildAlertFrame();
 std::vector<uint8_t> BuildThreeAlertButtons();
 
+// Basic.dat entry 19: a short looping animation (busy indicators, the loading dialog): 8
+// frames of 32 x 32, a lit square running round a ring, state 0 loops them 80 ms apart.
+constexpr int kBusyAnimationEntry = 19;
+std::vector<uint8_t> BuildBusyAnimation();
+// Basic.dat entry 23: the selection marker drawn at a selected list cell's top-left: 4 frames
+// of 40 x 20, an arrow that pulses, state 0 loops them 150 ms apart.
+constexpr int kSelectionMarkerEntry = 23;
+std::vector<uint8_t> BuildSelectionMarker();
+
 }  // namespace worldgen

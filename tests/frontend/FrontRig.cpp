@@ -1,0 +1,112 @@
+#include "tests/frontend/FrontRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "app/EventMan.h"
+#include "app/MainWindowProc.h"
+#include "net/Packet.h"
+#include "platform/Text.h"
+#include "platform/UniAPI.h"
+#include "platform/Window.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
+
+namespace fronttest {
+
+FrontRig::FrontRig(testserver::Options options, const testsupport::TempDir* folder) {
+    if (!folder) {
+        ownFolder_ = std::make_unique<testsupport::TempDir>();
+        folder = ownFolder_.get();
+    }
+    folder_ = platform::FromUtf8(folder->Path());
+    // Texts travel in the code page of language 1 on both sides.
+    UniAPI::SetCurrentCodePage(437);
+    Socket::Timing timing;
+    timing.pauseAfterConnectMs = 20;
+    Socket::SetTiming(timing);
+    factory_.RegisterAll();
+    EXPECT_TRUE(platform::RegisterWindowClass(MainWindowProc));
+    Event::SetPacketReleaser(&SPacket::Release);
+    SocketLink::SetFactory(&Socket::Create);
+    events_ = new EventMan();
+    panes_ = std::make_unique<PaneMan>();
+    // Timers run on real time.
+    const auto start = std::chrono::steady_clock::now();
+    panes_->SetClock([start] {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    });
+    cache_ = std::make_unique<MetaDataMan>(folder_);
+    server_ = std::make_unique<testserver::TestServer>(options);
+    EXPECT_TRUE(server_->Start());
+    config_.SetServers({ServerEntry{{127, 0, 0, 1}, server_->Port()}});
+}
+
+void FrontRig::LoadDefaultSkin() {
+    const std::u16string path = folder_ + u"/Default.skn";
+    worldgen::BuildDefaultSkin().WriteTo(platform::ToUtf8(path));
+    skins_ = std::make_unique<SkinMan>(path, u"");
+}
+
+FrontRig::~FrontRig() {
+    // Panes first (they may hold the socket's attention), then the socket thread, then the server.
+    // What the skins still show goes to the bin, which deletes it last.
+    if (skins_) {
+        skins_->CloseAllDialogs();
+        skins_->CloseAllHolders();
+    }
+    skins_.reset();
+    panes_.reset();
+    delete events_;
+    server_.reset();
+    cache_.reset();
+    SocketLink::SetFactory(nullptr);
+    platform::UnregisterWindowClass();
+    Event::SetPacketReleaser(nullptr);
+    Socket::SetTiming(Socket::Timing{});
+}
+
+bool FrontRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::atomic<bool> quit{false};
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (platform::WaitForMessage(5, quit) == platform::WaitResult::Message) {
+            platform::WindowMessage message;
+            while (platform::PeekMessage(message)) {
+                app_.HandleMessage(message);
+                platform::ReleaseMessage(message);
+            }
+        }
+        panes_->Tick();
+    }
+    return true;
+}
+
+bool FrontRig::PumpUntilLogged(const std::string& text, uint32_t timeoutMs, size_t from) {
+    return PumpUntil(
+        [&] {
+            const std::vector<std::string> log = server_->Log();
+            for (size_t i = from; i < log.size(); ++i) {
+                if (log[i].find(text) != std::string::npos) return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+size_t FrontRig::CountLogged(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& line : server_->Log()) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+std::string FrontRig::LogText() const {
+    std::string all;
+    for (const std::string& line : server_->Log()) all += line + "\n";
+    return all;
+}
+
+}  // namespace fronttest
