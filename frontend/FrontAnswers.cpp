@@ -1,26 +1,19 @@
 #include "frontend/FrontAnswers.h"
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/FunctionObject.h"
 #include "app/LanguageMan.h"
-#include "app/UITrace.h"
+#include "frontend/ServerSession.h"
 #include "net/Socket.h"
 #include "net/packets/SVersionCheckPacket.h"
-#include "platform/Process.h"
 #include "ui/AlertPane.h"
 
 namespace FrontAnswers {
 
 namespace {
-
-Opener& CurrentOpener() {
-    static Opener opener;
-    return opener;
-}
 
 void Quit() {
     if (Application* app = Application::Instance()) app->RequestQuit();
@@ -28,9 +21,7 @@ void Quit() {
 
 // One link of a list, picked at random: the servers behind them share the load.
 void OpenOneOf(const std::vector<std::u16string>& links) {
-    if (links.empty()) return;
-    static std::minstd_rand pick{std::random_device{}()};
-    OpenServerAddress(links[pick() % links.size()]);
+    if (!links.empty()) ServerSession::OpenServerAddress(ServerSession::PickLink(links));
 }
 
 // The answer of the new-version offer: 0 the first list, 1 the second, 2 neither.
@@ -74,41 +65,18 @@ private:
     SVersionCheckPacket* packet_;
 };
 
-bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char16_t c = text[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
+// The alert itself notes in the UI trace which string or text it shows.
 void AlertString(int number, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer) {
     const LanguageMan* language = LanguageMan::Instance();
-    UITrace::AlertString(number);
     new AlertPane(language ? language->GetString(number) : u"", parent, image1, image2, answer);
 }
 
 void AlertText(std::u16string_view text, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer) {
-    UITrace::AlertText(text);
     const std::u16string copy(text);
     new AlertPane(copy.c_str(), parent, image1, image2, answer);
 }
-
-bool IsWebAddress(std::u16string_view address) {
-    return StartsWithIgnoringCase(address, u"http://") || StartsWithIgnoringCase(address, u"https://");
-}
-
-bool OpenServerAddress(std::u16string_view address) {
-    if (!IsWebAddress(address)) return false;
-    if (const Opener& opener = CurrentOpener()) return opener(address);
-    return platform::OpenAddress(address);
-}
-
-void SetOpener(Opener opener) { CurrentOpener() = std::move(opener); }
 
 void HandleVersionAnswer(SVersionCheckPacket* packet) {
     switch (packet->result) {
@@ -120,7 +88,6 @@ void HandleVersionAnswer(SVersionCheckPacket* packet) {
         break;
     case SVersionCheckPacket::kNewVersion:
         packet->SetAutoDelete(false);
-        UITrace::AlertText(packet->message);
         new ThreeItemsAlertPane(packet->message.c_str(), nullptr, 0, 1, 2, new NewVersionAnswer(packet));
         break;
     case SVersionCheckPacket::kPatch:

@@ -10,6 +10,7 @@
 #include "frontend/FrontAnswers.h"
 #include "frontend/FrontConnection.h"
 #include "frontend/MainMenuPane.h"
+#include "frontend/ServerSession.h"
 #include "net/packets/CChangePasswordPacket.h"
 #include "net/packets/CLoginPacket.h"
 #include "net/packets/CTransferServerPacket.h"
@@ -77,9 +78,8 @@ LoginDialogPane::LoginDialogPane(MainMenuPane* owner, uint8_t quitOnCancel, cons
             }
         }
         for (int32_t i = kPageFrame; i <= kPageCancel; ++i) ShowControl(i, false);
-        // No preset id reaches this build: without one handed over, the field stays empty.
         if (TextEditControlPane* id = Edit(kUserId)) {
-            id->SetText(userId ? userId : u"");
+            id->SetText(userId ? userId : Application::PresetUserId());
             id->Disable();
         }
         SetFocusControl(kPassword);
@@ -193,8 +193,7 @@ void LoginDialogPane::ShowChangePassword() {
     ShowControl(kPageFrame, true);
     ShowControl(kPageUserId, true);
     if (TextEditControlPane* pageId = Edit(kPageUserId)) {
-        // The preset id, of which this build has none.
-        pageId->SetText(u"");
+        pageId->SetText(Application::PresetUserId());
         pageId->Disable();
     }
     SetFocusControl(kOldPassword);
@@ -307,7 +306,7 @@ void LoginDialogPane::OnBrowserPage(const SBrowserPacket& packet) {
 }
 
 void LoginDialogPane::OnBrowserAnswer(uint32_t answer) {
-    if (answer == 1) FrontAnswers::OpenServerAddress(pageAddress_);
+    if (answer == 1) ServerSession::OpenServerAddress(pageAddress_);
     RequestQuit();
 }
 

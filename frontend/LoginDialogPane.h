@@ -47,7 +47,7 @@ public:
         kPageCancel = 13,
     };
 
-    // The user id is used only in language 3 (null: the preset id, of which this build has none).
+    // The user id is used only in language 3 (null: the application's preset id).
     LoginDialogPane(MainMenuPane* owner, uint8_t quitOnCancel, const char16_t* userId);
     ~LoginDialogPane() override;
 

@@ -79,8 +79,13 @@ MainMenuPane::MainMenuPane(uint8_t direct, uint8_t newAccount) : direct_(direct)
         }
         return;
     }
-    // No preset user id reaches this build: the id starts empty.
-    userId_[0] = 0;
+    const char16_t* preset = Application::PresetUserId();
+    size_t length = 0;
+    while (preset && preset[length] && length < kUserIdCapacity - 1) {
+        userId_[length] = preset[length];
+        ++length;
+    }
+    userId_[length] = 0;
     if (newAccount == 0) {
         OpenLoginDialog(direct);
     } else {

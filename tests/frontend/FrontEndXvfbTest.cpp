@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,16 @@ click() { timeout 2 xdotool mousemove --window "$window" "$2" "$1" click 1; }
 typeit() { timeout 10 xdotool type --delay 40 "$1"; }
 key() { timeout 2 xdotool key "$1"; }
 control() { echo "$1" >&3; }
+# Presses the key until the pattern is in the file: a video that ends on a key may not be up yet.
+pressuntil() {
+    tries=0
+    until grep -q -- "$3" "$2" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then echo "timeout: $3 in $2"; return 1; fi
+        timeout 2 xdotool key "$1"
+        sleep 0.2
+    done
+}
 mkfifo "$dir/control"
 )sh" + Quoted(server) + " --port 0 --control --log \"$slog\" " + road.serverArgs +
                     R"sh( < "$dir/control" > "$dir/server.out" 2>&1 &
@@ -116,6 +127,14 @@ protected:
     std::string BuildFolder() const { return fs::path(testsupport::TestProgramFolder()).parent_path().string(); }
     std::string Server() const { return BuildFolder() + "/tools/testserver"; }
     std::string MenuDriver() const { return testsupport::TestProgramFolder() + "/menu_client"; }
+    // The real client in a freshly generated world of its own.
+    std::string WorldClient() {
+        const fs::path world = dir.Join("world");
+        const std::string command = Quoted(BuildFolder() + "/tools/worldgen") + " " + Quoted(world.string());
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        fs::copy_file(fs::path(BuildFolder()) / "morvai", world / "morvai");
+        return (world / "morvai").string();
+    }
 
     std::unique_ptr<testsupport::ChildProcess> Run(const std::string& script) {
         EXPECT_TRUE(testsupport::HaveProgram("xvfb-run") && testsupport::HaveProgram("xdotool"));
@@ -183,6 +202,78 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
     EXPECT_EQ(Count(log, "#2 C 0 CVersionPacket"), 1u);
     EXPECT_EQ(Count(log, "#2 C 3 CLoginPacket"), 1u);
     EXPECT_TRUE(testsupport::InOrder(Trace(), {"alert S16", "enter-game"}));
+}
+
+// Logo (Esc), intro (a key), the server list (Enter), the terms (Enter), intro, the menu, a
+// login with a wrong password and then with the right one.
+std::string LoginRoadActions() {
+    return "key Escape\n"
+           "pressuntil space \"$trace\" '^build 27$' || return 1\n"
+           "key Return\n"
+           "waitfor \"$trace\" '^build 28$' || return 1\n"
+           "key Return\n"
+           "pressuntil space \"$trace\" '^build 0$' || return 1\n"
+           "click " + Centre(0, 1) + "\n"
+           "waitfor \"$trace\" '^build 1$' || return 1\n"
+           "typeit tester\n"
+           "click " + Centre(1, 3) + "; typeit wrong\n"
+           "key Return\n"
+           "waitfor \"$trace\" '^alert TThe password is wrong.$' || return 1\n"
+           "key Return\n"
+           // The password field has the focus again with its text selected.
+           "typeit hunter2\n"
+           "key Return\n"
+           "waitfor \"$trace\" '^enter-game$' || return 1\n";
+}
+
+void ExpectLoginRoad(testsupport::ChildProcess& run, const std::vector<std::string>& trace,
+                     const std::vector<std::string>& log) {
+    EXPECT_EQ(Count(run.OutputLines(), "actions failed"), 0u) << run.Output() << testing::PrintToString(trace);
+    EXPECT_TRUE(testsupport::InOrder(run.OutputLines(), {"status 0"})) << run.Output();
+    EXPECT_TRUE(testsupport::InOrder(trace, {"build 27", "build 28", "build 0", "build 1",
+                                             "alert TThe password is wrong.", "enter-game"}))
+        << testing::PrintToString(trace);
+    EXPECT_EQ(Count(log, "C 3 CLoginPacket"), 2u) << testing::PrintToString(log);
+}
+
+TEST_F(FrontEndXvfb, LoginRoad) {
+    const auto run = Run(RoadScript(dir.Path(), Server(),
+                                    {"--language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions()}));
+    ASSERT_TRUE(run->Started());
+    ASSERT_EQ(run->Wait(120s), 0) << run->Output() << run->Errors();
+    ExpectLoginRoad(*run, Trace(), ServerLog());
+}
+
+TEST_F(FrontEndXvfb, LoginRoadArmour) {
+    const auto run = Run(RoadScript(
+        dir.Path(), Server(),
+        {"--armour --language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions()}));
+    ASSERT_TRUE(run->Started());
+    ASSERT_EQ(run->Wait(120s), 0) << run->Output() << run->Errors();
+    ExpectLoginRoad(*run, Trace(), ServerLog());
+    EXPECT_GE(Count(ServerLog(), "connected (armour)"), 1u);
+}
+
+// Language 3: the window opens once the terms have come; logo, intro and terms lead to the
+// login dialog with its id locked and the focus on the password; Esc ends the client with 0.
+TEST_F(FrontEndXvfb, LanguageThreeRoad) {
+    const std::string actions = "key Escape\n"
+                                "pressuntil space \"$trace\" '^build 28$' || return 1\n"
+                                "key Return\n"
+                                "waitfor \"$trace\" '^build 1$' || return 1\n"
+                                "key Escape\n";
+    const auto run = Run(RoadScript(dir.Path(), Server(),
+                                    {"--language 3 --account tester:hunter2", WorldClient(),
+                                     "LC_ALL=zh_TW.UTF-8 LANG=zh_TW.UTF-8", "", actions}));
+    ASSERT_TRUE(run->Started());
+    ASSERT_EQ(run->Wait(120s), 0) << run->Output() << run->Errors();
+    EXPECT_EQ(Count(run->OutputLines(), "actions failed"), 0u) << run->Output() << testing::PrintToString(Trace());
+    EXPECT_TRUE(testsupport::InOrder(run->OutputLines(), {"status 0"})) << run->Output();
+    const std::vector<std::string> trace = Trace();
+    EXPECT_TRUE(testsupport::InOrder(trace, {"build 28", "build 1", "focus TextEditControlPane"}))
+        << testing::PrintToString(trace);
+    EXPECT_EQ(Count(trace, "build 0"), 0u);
+    EXPECT_GE(Count(ServerLog(), "S 96 SStipulationPacket"), 1u);
 }
 
 }  // namespace

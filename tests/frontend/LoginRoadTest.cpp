@@ -9,7 +9,7 @@
 
 #include "app/Application.h"
 #include "app/Message.h"
-#include "frontend/FrontAnswers.h"
+#include "frontend/ServerSession.h"
 #include "frontend/LoginDialogPane.h"
 #include "frontend/MainMenuPane.h"
 #include "tests/frontend/MenuRig.h"
@@ -365,7 +365,7 @@ TEST(VersionAnswer, TheNewVersionOfferOpensOnlyWebLinks) {
         new MainMenuPane(1, 0);
         ASSERT_TRUE(rig.Connect());
         std::vector<std::u16string> opened;
-        FrontAnswers::SetOpener([&](std::u16string_view a) {
+        ServerSession::SetAddressOpener([&](std::u16string_view a) {
             opened.emplace_back(a);
             return true;
         });
@@ -375,7 +375,7 @@ TEST(VersionAnswer, TheNewVersionOfferOpensOnlyWebLinks) {
         ASSERT_NE(offer, nullptr);
         EXPECT_FALSE(Quitting());
         offer->OnCommand(c.answer, 0);
-        FrontAnswers::SetOpener(nullptr);
+        ServerSession::SetAddressOpener(nullptr);
         EXPECT_EQ(opened, c.opened);
         EXPECT_TRUE(Quitting());
     }
@@ -419,12 +419,12 @@ TEST(LoginRoad, BrowserPages) {
         EXPECT_FALSE(rig.Traced("alert Tignored"));
         EXPECT_EQ(login->GetPageAddress(), std::u16string(address.begin(), address.end()));
         std::vector<std::u16string> opened;
-        FrontAnswers::SetOpener([&](std::u16string_view a) {
+        ServerSession::SetAddressOpener([&](std::u16string_view a) {
             opened.emplace_back(a);
             return true;
         });
         Answer(rig, 1);
-        FrontAnswers::SetOpener(nullptr);
+        ServerSession::SetAddressOpener(nullptr);
         EXPECT_EQ(opened.size(), opens ? 1u : 0u) << address;
         EXPECT_TRUE(Quitting());
     }
@@ -490,26 +490,6 @@ TEST(HandOver, AFailedConnectionShowsString6) {
     // Port 1 of the loopback: nobody listens.
     rig.SendRaw({3, 1, 0, 0, 0x7F, 0, 1, 2, 0xAB, 0xCD});
     EXPECT_TRUE(rig.WaitTrace("alert S6"));
-}
-
-TEST(ServerAddresses, OnlyWebAddressesOpen) {
-    const struct {
-        const char16_t* address;
-        bool web;
-    } cases[] = {{u"http://a/b", true},   {u"HTTPS://a", true},        {u"file:///etc/passwd", false},
-                 {u"/usr/bin/x", false},  {u"javascript:x", false},    {u"http:", false},
-                 {u"", false},            {u" https://a", false}};
-    std::vector<std::u16string> opened;
-    FrontAnswers::SetOpener([&](std::u16string_view a) {
-        opened.emplace_back(a);
-        return true;
-    });
-    for (const auto& c : cases) {
-        EXPECT_EQ(FrontAnswers::IsWebAddress(c.address), c.web);
-        EXPECT_EQ(FrontAnswers::OpenServerAddress(c.address), c.web);
-    }
-    FrontAnswers::SetOpener(nullptr);
-    EXPECT_EQ(opened.size(), 2u);
 }
 
 }  // namespace
