@@ -59,7 +59,11 @@ waitfor() {
         sleep 0.1
     done
 }
-click() { timeout 2 xdotool mousemove --window "$window" "$2" "$1" click 1; }
+# Two moves, so that the client hears a motion to the spot before the button: a button alone
+# would be taken where the pointer was last seen moving.
+click() {
+    timeout 2 xdotool mousemove --window "$window" "$2" "$(($1 - 1))" mousemove --window "$window" "$2" "$1" click 1
+}
 typeit() { timeout 10 xdotool type --delay 40 "$1"; }
 key() { timeout 2 xdotool key "$1"; }
 control() { echo "$1" >&3; }
@@ -68,9 +72,21 @@ pressuntil() {
     tries=0
     until grep -q -- "$3" "$2" 2>/dev/null; do
         tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then echo "timeout: $3 in $2"; return 1; fi
+        if [ $tries -gt 40 ]; then echo "timeout: $3 in $2"; return 1; fi
         timeout 2 xdotool key "$1"
-        sleep 0.2
+        # Room for the press to be taken before the next one: a press too many goes to the
+        # next step.
+        sleep 0.5
+    done
+}
+# The same with a click at Y X.
+clickuntil() {
+    tries=0
+    until grep -q -- "$4" "$3" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 50 ]; then echo "timeout: $4 in $3"; return 1; fi
+        click "$1" "$2"
+        sleep 0.3
     done
 }
 mkfifo "$dir/control"
@@ -183,8 +199,7 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
                                 "waitfor \"$trace\" '^alert S16$' || return 1\n"
                                 "key Return\n"
                                 "waitfor \"$out\" '^seen 0' 2 || return 1\n"
-                                "click " + Centre(0, 1) + "\n"
-                                "waitfor \"$out\" '^dialog 1 up' || return 1\n"
+                                "clickuntil " + Centre(0, 1) + " \"$out\" '^dialog 1 up' || return 1\n"
                                 "typeit tester\n"
                                 "click " + Centre(1, 3) + "; typeit hunter2\n"
                                 "key Return\n"
@@ -209,12 +224,12 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
 std::string LoginRoadActions() {
     return "key Escape\n"
            "pressuntil space \"$trace\" '^build 27$' || return 1\n"
-           "key Return\n"
-           "waitfor \"$trace\" '^build 28$' || return 1\n"
-           "key Return\n"
+           // Enter connects once the list has come and its row is chosen; a press that comes
+           // when the terms are already up agrees to them.
+           "pressuntil Return \"$trace\" '^build 28$' || return 1\n"
+           "pressuntil Return \"$trace\" '^close 28$' || return 1\n"
            "pressuntil space \"$trace\" '^build 0$' || return 1\n"
-           "click " + Centre(0, 1) + "\n"
-           "waitfor \"$trace\" '^build 1$' || return 1\n"
+           "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' || return 1\n"
            "typeit tester\n"
            "click " + Centre(1, 3) + "; typeit wrong\n"
            "key Return\n"
