@@ -1,6 +1,352 @@
 #include "frontend/MainMenuPane.h"
 
-DEFINE_CLASS_RECORD(MainMenuPane, Pane)
+#include <algorithm>
 
-MainMenuPane::MainMenuPane(uint8_t, uint8_t) {}
-void MainMenuPane::EnterGame() {}
+#include "app/Application.h"
+#include "app/Event.h"
+#include "app/FunctionObject.h"
+#include "app/Geometry.h"
+#include "app/LanguageMan.h"
+#include "app/Message.h"
+#include "app/UITrace.h"
+#include "frontend/CharSelectDialog.h"
+#include "frontend/FrontAnswers.h"
+#include "frontend/FrontConnection.h"
+#include "frontend/LoginDialogPane.h"
+#include "frontend/MakeInfoDialog.h"
+#include "frontend/SelectServerDialog.h"
+#include "frontend/UserShapeDialog.h"
+#include "graphics/Canvas.h"
+#include "graphics/Screen.h"
+#include "graphics/SoundManager.h"
+#include "graphics/VideoPlayer.h"
+#include "net/Socket.h"
+#include "net/packets/CChangePasswordPacket.h"
+#include "net/packets/CTransferServerPacket.h"
+#include "net/packets/SCheckPacket.h"
+#include "net/packets/SMessagePacket.h"
+#include "net/packets/STransferServerPacket.h"
+#include "net/packets/SVersionCheckPacket.h"
+#include "ui/Holder.h"
+#include "ui/PaneMan.h"
+#include "ui/SkinMan.h"
+#include "ui/TextEditControlPane.h"
+#include "ui/VideoPlayerControl.h"
+
+DEFINE_CLASS_RECORD(MainMenuPane, ModalDialogPane)
+DEFINE_CLASS_RECORD(MainEpilogPane, Pane)
+
+namespace {
+
+constexpr int32_t kPasswordLength = 8;
+constexpr size_t kPageIdLength = 255;
+
+void RegisterHolder(int32_t index, uint32_t modal) {
+    SkinMan* skins = SkinMan::Instance();
+    if (!skins) return;
+    if (Holder* holder = skins->CreateHolder(index, modal)) {
+        const Rect r = holder->GetRect();
+        holder->Register(&r, nullptr, nullptr, MainMenuPane::kLayer);
+    }
+}
+
+void CloseMenuDialog() {
+    if (SkinMan* skins = SkinMan::Instance()) {
+        skins->DetachDialog(MainMenuPane::kKind, true);
+        skins->CloseHolder(MainMenuPane::kHolder);
+    }
+}
+
+std::u16string Cut(const std::u16string& text, size_t length) { return text.substr(0, std::min(text.size(), length)); }
+
+}  // namespace
+
+MainMenuPane::MainMenuPane(uint8_t direct, uint8_t newAccount) : direct_(direct) {
+    if (direct == 0) {
+        RegisterHolder(kHolder, 0);
+        // The menu's custom records are empty video players.
+        const SkinMan::CustomControlMaker custom = [](SkinCustomControl* made) {
+            made->control = new VideoPlayerControl(&made->rect);
+        };
+        if (SkinMan* skins = SkinMan::Instance()) skins->BuildDialog(kKind, this, &custom, nullptr);
+        for (int32_t i = kPageFrame; i <= kPageCancel; ++i) ShowControl(i, false);
+        SetDefaultButton(kLogin);
+        for (int32_t i = kOldPassword; i <= kRepeatPassword; ++i) {
+            if (TextEditControlPane* edit = Edit(i)) {
+                edit->SetMaxLength(kPasswordLength);
+                edit->SetPassword();
+            }
+        }
+        return;
+    }
+    const char16_t* preset = Application::PresetUserId();
+    size_t length = 0;
+    while (preset && preset[length] && length < kUserIdCapacity - 1) {
+        userId_[length] = preset[length];
+        ++length;
+    }
+    userId_[length] = 0;
+    if (newAccount == 0) {
+        OpenLoginDialog(direct);
+    } else {
+        OpenAccountDialogs();
+    }
+}
+
+MainMenuPane::~MainMenuPane() {
+    if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
+}
+
+TextEditControlPane* MainMenuPane::Edit(int32_t index) const {
+    return dynamic_cast<TextEditControlPane*>(GetControl(index));
+}
+
+void MainMenuPane::ShowControl(int32_t index, bool show) {
+    if (ControlPane* control = GetControl(index)) control->Show(show);
+}
+
+void MainMenuPane::OpenLoginDialog(uint8_t quitOnCancel) {
+    auto* login = new LoginDialogPane(this, quitOnCancel, nullptr);
+    login->Attach(this, LoginDialogPane::kUserNameCode, 0, 0);
+}
+
+void MainMenuPane::OpenAccountDialogs() {
+    RegisterHolder(kAccountHolder, 1);
+    new CharSelectDialog();
+    new UserShapeDialog();
+    new MakeInfoDialog(this);
+}
+
+void MainMenuPane::OnCommand(int32_t index, int32_t) {
+    switch (index) {
+    case kNewAccount:
+    case kLogin:
+    case kServer:
+        StartEpilogue(static_cast<uint32_t>(index));
+        break;
+    case kChangePassword:
+        ShowChangePassword();
+        break;
+    case kChange:
+        ChangePassword();
+        break;
+    case kPageCancel:
+        HideChangePassword();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainMenuPane::StartEpilogue(uint32_t mode) {
+    // A second press while the video plays does nothing: one video, one next dialog.
+    if (MainEpilogPane::Instance()) return;
+    new MainEpilogPane(this, mode);
+}
+
+void MainMenuPane::RunEpilogue(uint32_t mode) {
+    switch (mode) {
+    case MainEpilogPane::kNewAccountMode:
+        OpenAccountDialogs();
+        break;
+    case MainEpilogPane::kLoginMode:
+        OpenLoginDialog(0);
+        break;
+    case MainEpilogPane::kServerMode:
+        CloseMenuDialog();
+        new SelectServerDialog();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainMenuPane::ShowChangePassword() {
+    ShowControl(kPageFrame, true);
+    ShowControl(kPageUserId, true);
+    SetFocusControl(kPageUserId);
+    if (TextEditControlPane* edit = Edit(kPageUserId)) edit->Clear();
+    for (int32_t i = kOldPassword; i <= kRepeatPassword; ++i) {
+        ShowControl(i, true);
+        if (TextEditControlPane* edit = Edit(i)) edit->Clear();
+    }
+    ShowControl(kChange, true);
+    ShowControl(kPageCancel, true);
+    if (ControlPane* login = GetControl(kLogin)) login->Disable();
+    SetDefaultButton(kChange);
+    SetCancelButton(kPageCancel);
+}
+
+void MainMenuPane::HideChangePassword() {
+    for (int32_t i = kPageFrame; i <= kPageCancel; ++i) ShowControl(i, false);
+    if (ControlPane* login = GetControl(kLogin)) login->Enable();
+    SetDefaultButton(kLogin);
+}
+
+void MainMenuPane::ChangePassword() {
+    TextEditControlPane* id = Edit(kPageUserId);
+    TextEditControlPane* oldPassword = Edit(kOldPassword);
+    TextEditControlPane* newPassword = Edit(kNewPassword);
+    TextEditControlPane* repeat = Edit(kRepeatPassword);
+    if (!id || !oldPassword || !newPassword || !repeat) return;
+    const std::u16string fresh = Cut(newPassword->GetText(), kPasswordLength);
+    if (fresh != repeat->GetText()) {
+        PaneMan* panes = PaneMan::Instance();
+        FrontAnswers::AlertString(77, panes ? panes->GetParentPane(this) : nullptr, 0, -1, nullptr);
+        SetFocusControl(kRepeatPassword);
+        return;
+    }
+    auto* packet = new CChangePasswordPacket();
+    packet->userId = Cut(id->GetText(), kPageIdLength);
+    packet->oldPassword = Cut(oldPassword->GetText(), kPasswordLength);
+    packet->newPassword = fresh;
+    // The menu does not wait for the answer.
+    packet->Send();
+}
+
+void MainMenuPane::OnNotify(SubjectObserver* subject, Message* message) {
+    if (message->code != LoginDialogPane::kUserNameCode) {
+        ModalDialogPane::OnNotify(subject, message);
+        return;
+    }
+    const uint32_t limit = static_cast<uint32_t>(std::clamp(UserIdLength, 0, static_cast<int>(kUserIdCapacity) - 1));
+    char16_t name[kUserIdCapacity] = {};
+    uint32_t length = kUserIdCapacity - 1;
+    if (!message->GetString(u"UserName", name, &length)) return;
+    length = std::min(length, limit);
+    std::copy(name, name + length, userId_);
+    userId_[length] = 0;
+}
+
+bool MainMenuPane::OnPacketEvent(Event* event) {
+    // The greeting after a reconnect comes as raw bytes; the hello step answers it.
+    if (event->raw) {
+        FrontConnection::OnRawEvent(scanner_, *event);
+        return true;
+    }
+    SPacket* packet = event->packet.get();
+    if (!packet) return false;
+    switch (packet->GetType()) {
+    case SVersionCheckPacket::kType:
+        FrontAnswers::HandleVersionAnswer(static_cast<SVersionCheckPacket*>(packet));
+        return true;
+    case SCheckPacket::kType:
+        OnCheckResult(*static_cast<SCheckPacket*>(packet));
+        return true;
+    case STransferServerPacket::kType:
+        OnTransferServer(*static_cast<STransferServerPacket*>(packet));
+        return true;
+    case SMessagePacket::kType:
+        OnMessage(*static_cast<SMessagePacket*>(packet));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainMenuPane::OnCheckResult(const SCheckPacket& packet) {
+    PaneMan* panes = PaneMan::Instance();
+    FrontAnswers::AlertText(packet.message, panes ? panes->GetParentPane(this) : nullptr, 0, -1, nullptr);
+    switch (packet.code) {
+    case 0:
+        HideChangePassword();
+        break;
+    case 3:
+    case 16:
+        SetFocusControl(kPageUserId);
+        break;
+    case 6:
+        SetFocusControl(kNewPassword);
+        break;
+    case 17:
+        SetFocusControl(kOldPassword);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainMenuPane::OnTransferServer(const STransferServerPacket& packet) {
+    if (!FrontConnection::OpenHandOver(packet.address, packet.port)) {
+        PaneMan* panes = PaneMan::Instance();
+        FrontAnswers::AlertString(6, panes ? panes->GetParentPane(this) : nullptr, 0, -1, nullptr);
+        return;
+    }
+    // The new server continues the session from the ticket alone.
+    auto* ticket = new CTransferServerPacket();
+    ticket->ticket = packet.ticket;
+    ticket->Send();
+}
+
+void MainMenuPane::OnMessage(const SMessagePacket& packet) {
+    if (packet.kind != 1) return;
+    std::u16string text = packet.text;
+    TabsToLineBreaks(text.data());
+    FrontAnswers::AlertText(text, nullptr, 0, -1, nullptr);
+}
+
+bool MainMenuPane::OnSystemEvent(Event* event) {
+    if (event->kind != EventKind::ServerClosed) return ModalDialogPane::OnSystemEvent(event);
+    ShowConnectionLost(true);
+    return true;
+}
+
+void MainMenuPane::ShowConnectionLost(bool twoButtons) {
+    FrontAnswers::AlertString(16, nullptr, 0, twoButtons ? 1 : -1,
+                              new PlainMemberFunctionObject<MainMenuPane>(this, &MainMenuPane::OnReconnectAnswer));
+}
+
+void MainMenuPane::OnReconnectAnswer(uint32_t answer) {
+    if (answer == 0) {
+        StartEpilogue(MainEpilogPane::kServerMode);
+        return;
+    }
+    Socket* socket = Socket::Instance();
+    uint32_t address = 0;
+    uint16_t port = 0;
+    if (socket) socket->GetPeer(&address, &port);
+    // Greeted like the first connection: the server's greeting is answered with the tag under
+    // the default key, the crash logs and the version.
+    scanner_ = GreetingScanner();
+    if (!FrontConnection::OpenGreeted(address, port)) ShowConnectionLost(false);
+}
+
+void MainMenuPane::EnterGame() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopMusic();
+    if (direct_ == 0) CloseMenuDialog();
+    UITrace::Record("enter-game");
+}
+
+// ---- MainEpilogPane ---------------------------------------------------------------------
+
+MainEpilogPane::MainEpilogPane(MainMenuPane* owner, uint32_t mode) : mode_(mode), owner_(owner) {
+    const Rect screen{0, 0, Screen::CurrentHeight(), Screen::CurrentWidth()};
+    Register(&screen, nullptr, nullptr, kLayer);
+    video_ = VideoPlayer::Open(kVideoEntry, 0, 0);
+}
+
+MainEpilogPane::~MainEpilogPane() {
+    if (IsRegistered()) Unregister();
+    delete video_;
+}
+
+void MainEpilogPane::Draw(int32_t top, int32_t left) {
+    Canvas* canvas = Canvas::GetCurrent();
+    if (canvas) canvas->SetDrawMode(0);
+    const bool playing = video_ && video_->Update() != 0;
+    if (canvas && video_) canvas->DrawImage(video_, top, left);
+    if (!playing && !armed_) {
+        armed_ = 1;
+        if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kDoneTimer, 0, 0, 0);
+    }
+}
+
+bool MainEpilogPane::OnMouseEvent(Event*) { return true; }
+
+bool MainEpilogPane::OnKeyEvent(Event*) { return true; }
+
+void MainEpilogPane::OnTimer(uint32_t id, uint32_t, uint32_t) {
+    if (id != kDoneTimer) return;
+    if (owner_) owner_->RunEpilogue(mode_);
+    Close();
+}

@@ -506,7 +506,7 @@ void TestServer::HandleMessage(Connection& c, ClientMessage& m) {
             Send(c, Check(17, u"The password is wrong."));
         } else {
             it->second.password = m.texts[2];
-            Send(c, Check(0, u""));
+            Send(c, Check(0, u"The password is changed."));
         }
         break;
     }

@@ -1,0 +1,195 @@
+#include "tests/frontend/MenuRig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "app/Event.h"
+#include "app/EventMan.h"
+#include "app/MainWindowProc.h"
+#include "app/SocketLink.h"
+#include "app/UITrace.h"
+#include "frontend/FrontConnection.h"
+#include "frontend/MainMenuPane.h"
+#include "net/DescribeLine.h"
+#include "net/Packet.h"
+#include "net/packets/CStipulationPacket.h"
+#include "net/Socket.h"
+#include "platform/Window.h"
+#include "platform/UniAPI.h"
+#include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
+#include "tools/worldgen/lib/TextWriters.h"
+#include "ui/DialogPane.h"
+
+namespace menutest {
+
+namespace {
+
+class Greeter : public Pane {
+public:
+    bool OnPacketEvent(Event* event) override {
+        if (!event->raw) return false;
+        FrontConnection::OnRawEvent(scanner_, *event);
+        return true;
+    }
+
+private:
+    GreetingScanner scanner_;
+};
+
+// Sees every server message first and lets it go on to the panes below.
+class Watcher : public Pane {
+public:
+    explicit Watcher(std::vector<uint8_t>* seen) : seen_(seen) {}
+    bool OnPacketEvent(Event* event) override {
+        if (event->packet) seen_->push_back(event->packet->GetType());
+        return false;
+    }
+
+private:
+    std::vector<uint8_t>* seen_;
+};
+
+}  // namespace
+
+MenuRig::MenuRig(int language, bool armour) {
+    // A string table with the alert strings of the menu and the login dialog in every language.
+    std::u16string strings;
+    for (int section = 0; section < 4; ++section) {
+        strings += u"Language " + std::u16string(1, static_cast<char16_t>(u'0' + section)) + u"\r\n";
+        strings += u"6 Cannot connect.\r\n8 A patch is needed.\r\n13 No answer.\r\n";
+        strings += u"16 The connection was lost.\r\n77 The passwords differ.\r\n\r\n";
+    }
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    worldgen::AppendUtf16(bytes, strings);
+    worldgen::ArchiveWriter basic;
+    basic.Add(u"Strings.txt", std::move(bytes));
+    basic.WriteTo(dir_.Join("Basic.dat"));
+    EXPECT_TRUE(archives_.Open(0, dir_.WJoin("Basic.dat"), false));
+    language_ = std::make_unique<LanguageMan>(language);
+    Socket::Timing timing;
+    timing.pauseAfterConnectMs = 20;
+    Socket::SetTiming(timing);
+    panes_.SetClock([this] { return now; });
+    ModalDialogPane::SetPause([](uint32_t) {});
+    worldgen::BuildDefaultSkin().WriteTo(dir_.Join("Default.skn"));
+    skins_ = std::make_unique<SkinMan>(dir_.WJoin("Default.skn"), u"");
+    factory_.RegisterAll();
+    EXPECT_TRUE(platform::RegisterWindowClass(MainWindowProc));
+    Event::SetPacketReleaser(&SPacket::Release);
+    SocketLink::SetFactory(&Socket::Create);
+    events_ = new EventMan();
+    UITrace::Enable(true);
+    UITrace::Take();
+
+    testserver::Options options;
+    options.port = 0;
+    options.armour = armour;
+    options.language = language;
+    options.accounts.push_back({kUser, kPassword});
+    server_ = std::make_unique<testserver::TestServer>(options);
+    EXPECT_TRUE(server_->Start());
+    greeter_ = std::make_unique<Greeter>();
+    greeter_->Register(nullptr, nullptr, nullptr, 1);
+    watcher_ = std::make_unique<Watcher>(&seenTypes_);
+    watcher_->Register(nullptr, nullptr, nullptr, 5);
+}
+
+MenuRig::~MenuRig() {
+    server_->Stop();
+    greeter_.reset();
+    watcher_.reset();
+    delete events_;
+    SocketLink::SetFactory(nullptr);
+    platform::UnregisterWindowClass();
+    Event::SetPacketReleaser(nullptr);
+    Socket::SetTiming(Socket::Timing{});
+    ModalDialogPane::SetPause(nullptr);
+    UITrace::Take();
+    UITrace::Enable(false);
+    language_.reset();
+    UniAPI::SetCurrentCodePage(437);
+    MaxNameLength = 12;
+    // Closed panes still waiting in the bin go before the services they use.
+    bin_.Flush();
+}
+
+bool MenuRig::Connect() {
+    const size_t from = LogSize();
+    if (!FrontConnection::OpenGreeted(kLoopback, server_->Port())) return false;
+    ClearSeen();
+    if (!WaitSeen(0)) return false;
+    // The version answer has been applied. The server holds back what it sends enciphered until
+    // the client speaks under the new key: a terms request does, and its answer goes unheard.
+    (new CStipulationPacket())->Send();
+    return WaitLog(" C 75 CStipulationPacket", from);
+}
+
+bool MenuRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::atomic<bool> quit{false};
+    for (;;) {
+        for (std::string& line : UITrace::Take()) trace.push_back(std::move(line));
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (platform::WaitForMessage(5, quit) == platform::WaitResult::Message) {
+            platform::WindowMessage message;
+            while (platform::PeekMessage(message)) {
+                app_.HandleMessage(message);
+                platform::ReleaseMessage(message);
+            }
+        }
+        if (MainEpilogPane* epilogue = MainEpilogPane::Instance()) epilogue->Draw(0, 0);
+        panes_.Tick();
+    }
+}
+
+bool MenuRig::WaitSeen(uint8_t type, uint32_t timeoutMs) {
+    return PumpUntil([&] { return std::count(seenTypes_.begin(), seenTypes_.end(), type) > 0; }, timeoutMs);
+}
+
+bool MenuRig::WaitLog(const std::string& text, size_t from, uint32_t timeoutMs) {
+    return PumpUntil([&] { return CountLog(text, from) > 0; }, timeoutMs);
+}
+
+size_t MenuRig::CountLog(const std::string& text, size_t from) const {
+    const std::vector<std::string> log = server_->Log();
+    size_t n = 0;
+    for (size_t i = from; i < log.size(); ++i) n += log[i].find(text) != std::string::npos;
+    return n;
+}
+
+bool MenuRig::WaitTrace(const std::string& line, uint32_t timeoutMs) {
+    return PumpUntil([&] { return Traced(line); }, timeoutMs);
+}
+
+bool MenuRig::Traced(const std::string& line) const {
+    return std::find(trace.begin(), trace.end(), line) != trace.end();
+}
+
+void MenuRig::SendRaw(const std::vector<uint8_t>& payload) {
+    static const char* kDigits = "0123456789ABCDEF";
+    std::string hex;
+    for (const uint8_t b : payload) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    server_->Control("raw " + hex);
+}
+
+void MenuRig::Advance(uint32_t ms) {
+    now += ms;
+    panes_.Tick();
+    for (std::string& line : UITrace::Take()) trace.push_back(std::move(line));
+}
+
+ModalDialogPane* MenuRig::TopModal() const { return dynamic_cast<ModalDialogPane*>(panes_.TopModal()); }
+
+std::vector<uint8_t> CheckPayload(uint8_t code, const std::string& text) {
+    std::vector<uint8_t> payload{2, code, static_cast<uint8_t>(text.size())};
+    for (const char c : text) payload.push_back(static_cast<uint8_t>(c));
+    return payload;
+}
+
+}  // namespace menutest
