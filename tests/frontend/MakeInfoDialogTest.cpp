@@ -523,9 +523,12 @@ TEST_F(AccountForm, BothAcceptancesSendTheLooksAndCloseTheDialogs) {
         EXPECT_EQ(packets.size(), 2u);
         EXPECT_EQ(skins->GetDialog(M::kKind), nullptr);
         EXPECT_EQ(skins->GetHolder(M::kHolder), nullptr);
-        // Language 3 shows the text over the login dialog it opens; the others before closing.
-        EXPECT_EQ(UITrace::Take(), languageIndex == 3 ? (Lines{"close 12", "alert Twelcome"})
-                                                      : (Lines{"alert Twelcome", "close 12"}));
+        // Language 3 shows the text over the login dialog it opens (kind 1, focus on its id
+        // field); the others before closing.
+        EXPECT_EQ(UITrace::Take(),
+                  languageIndex == 3
+                      ? (Lines{"close 12", "build 1", "focus TextEditControlPane", "alert Twelcome"})
+                      : (Lines{"alert Twelcome", "close 12"}));
         CloseForm();
     }
 }
