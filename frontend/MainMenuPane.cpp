@@ -141,6 +141,7 @@ void MainMenuPane::OnCommand(int32_t index, int32_t) {
 void MainMenuPane::StartEpilogue(uint32_t mode) {
     // A second press while the video plays does nothing: one video, one next dialog.
     if (MainEpilogPane::Instance()) return;
+    UITrace::Record("epilogue " + std::to_string(mode));
     new MainEpilogPane(this, mode);
 }
 

@@ -22,6 +22,10 @@ case "${1:-}" in
     flags=(-DCMAKE_BUILD_TYPE=Debug -DMORVAI_SANITIZE=ON -DMORVAI_BENCH=OFF)
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # The whole front-end road with the real client is played by key timing that the slow
+    # sanitized client cannot keep; the normal build plays it, and the same code runs here in
+    # the headless road tests.
+    filter=(-E 'FrontEndXvfb\.(LoginRoad|LoginRoadArmour|LanguageThreeRoad)$')
     ;;
   --tsan)
     build=build-tsan

@@ -59,6 +59,16 @@ waitfor() {
         sleep 0.1
     done
 }
+# Waits up to COUNT tenths of a second for the pattern in the file.
+settle() {
+    n=0
+    while [ $n -lt "$3" ]; do
+        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        n=$((n + 1))
+        sleep 0.1
+    done
+    return 1
+}
 # Two moves, so that the client hears a motion to the spot before the button: a button alone
 # would be taken where the pointer was last seen moving.
 click() {
@@ -76,7 +86,7 @@ pressuntil() {
         timeout 2 xdotool key "$1"
         # Room for the press to be taken before the next one: a press too many goes to the
         # next step.
-        sleep 0.5
+        settle "$2" "$3" 20 && return 0
     done
 }
 # The same with a click at Y X.
@@ -86,7 +96,9 @@ clickuntil() {
         tries=$((tries + 1))
         if [ $tries -gt 50 ]; then echo "timeout: $4 in $3"; return 1; fi
         click "$1" "$2"
-        sleep 0.3
+        # A second click while the first is still being answered would open the next step
+        # twice or land on it.
+        settle "$3" "$4" 30 && return 0
     done
 }
 mkfifo "$dir/control"
