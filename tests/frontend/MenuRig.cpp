@@ -20,6 +20,7 @@
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/TextWriters.h"
+#include "ui/AlertPane.h"
 #include "ui/DialogPane.h"
 
 namespace menutest {
@@ -97,6 +98,15 @@ MenuRig::MenuRig(int language, bool armour) {
 }
 
 MenuRig::~MenuRig() {
+    // Dialogs, alerts and holders the road left open go through the bin, as at shutdown.
+    if (skins_) {
+        skins_->CloseAllDialogs();
+        skins_->CloseAllHolders();
+    }
+    for (auto* alert = dynamic_cast<AlertPane*>(panes_.TopModal()); alert;
+         alert = dynamic_cast<AlertPane*>(panes_.TopModal()))
+        alert->Close();
+    bin_.Flush();
     server_->Stop();
     greeter_.reset();
     watcher_.reset();
