@@ -85,7 +85,7 @@ TEST(LoginRoad, WrongPasswordThenTheRightOneEntersTheGame) {
     for (const bool armour : {false, true}) {
         SCOPED_TRACE(armour ? "text armour" : "binary frames");
         MenuRig rig(1, armour);
-        auto* menu = new MainMenuPane(0, 255);
+        auto* menu = rig.Menu(0, 255);
         ASSERT_TRUE(rig.Connect());
         LoginDialogPane* login = OpenLogin(rig, menu);
         ASSERT_NE(login, nullptr);
@@ -103,14 +103,14 @@ TEST(LoginRoad, WrongPasswordThenTheRightOneEntersTheGame) {
         ASSERT_TRUE(rig.WaitTrace("enter-game"));
         EXPECT_EQ(rig.CountLog("C 3 CLoginPacket"), 2u);
         EXPECT_EQ(CurrentLogin(), nullptr);
+        // Entering the game closed the menu (the id it kept is checked where the menu lives on).
         EXPECT_EQ(SkinMan::Instance()->GetDialog(MainMenuPane::kKind), nullptr);
-        EXPECT_EQ(std::u16string(menu->GetUserId()), menutest::kUser);
     }
 }
 
 TEST(LoginRoad, TheLoginButtonNeedsBothFields) {
     MenuRig rig(1);
-    auto* menu = new MainMenuPane(1, 0);
+    auto* menu = rig.Menu(1, 0);
     LoginDialogPane* login = CurrentLogin();
     ASSERT_NE(login, nullptr);
     // Outside language 3 the change-password page is not offered.
@@ -150,7 +150,7 @@ TEST(LoginRoad, ResultTable) {
     };
     for (const int language : {0, 1, 3}) {
         MenuRig rig(language);
-        new MainMenuPane(1, 0);
+        rig.Menu(1, 0);
         ASSERT_TRUE(rig.Connect());
         LoginDialogPane* login = CurrentLogin();
         ASSERT_NE(login, nullptr);
@@ -182,7 +182,7 @@ TEST(LoginRoad, ResultTable) {
 
 TEST(LoginRoad, LanguageThreeLocksTheIdAndFocusesThePassword) {
     MenuRig rig(3);
-    auto* owner = new MainMenuPane(1, 1);
+    auto* owner = rig.Menu(1, 1);
     auto* login = new LoginDialogPane(owner, 1, u"given");
     EXPECT_EQ(EditOf(login, LoginDialogPane::kUserId)->GetText(), u"given");
     EXPECT_FALSE(EditOf(login, LoginDialogPane::kUserId)->IsEnabled());
@@ -193,7 +193,7 @@ TEST(LoginRoad, LanguageThreeLocksTheIdAndFocusesThePassword) {
 
 TEST(LoginRoad, TheWaitTimesOutWithString13) {
     MenuRig rig(1);
-    auto* menu = new MainMenuPane(0, 255);
+    auto* menu = rig.Menu(0, 255);
     LoginDialogPane* login = OpenLogin(rig, menu);
     ASSERT_NE(login, nullptr);
     // Nobody answers: no connection was made.
@@ -209,7 +209,7 @@ TEST(LoginRoad, TheWaitTimesOutWithString13) {
 
 TEST(LoginRoad, ADoublePressMakesOneEpilogue) {
     MenuRig rig(1);
-    auto* menu = new MainMenuPane(0, 255);
+    auto* menu = rig.Menu(0, 255);
     menu->OnCommand(MainMenuPane::kLogin, 0);
     MainEpilogPane* epilogue = MainEpilogPane::Instance();
     ASSERT_NE(epilogue, nullptr);
@@ -230,7 +230,7 @@ TEST(LoginRoad, ADoublePressMakesOneEpilogue) {
 TEST(LoginRoad, TheUserIdIsCutToTheIdLength) {
     for (const auto& [language, kept] : {std::pair{0, std::u16string(u"abcdef")}, {1, u"abcdefghijkl"}}) {
         MenuRig rig(language);
-        auto* owner = new MainMenuPane(1, 0);
+        auto* owner = rig.Menu(1, 0);
         LoginDialogPane* login = CurrentLogin();
         ASSERT_NE(login, nullptr);
         Message message(LoginDialogPane::kUserNameCode);
@@ -242,7 +242,7 @@ TEST(LoginRoad, TheUserIdIsCutToTheIdLength) {
 
 TEST(MenuPassword, ADifferingRepetitionSendsNothingAndAMatchingOneReachesTheServer) {
     MenuRig rig(1);
-    auto* menu = new MainMenuPane(0, 255);
+    auto* menu = rig.Menu(0, 255);
     ASSERT_TRUE(rig.Connect());
     menu->OnCommand(MainMenuPane::kChangePassword, 0);
     EXPECT_EQ(menu->GetFocusControl(), MainMenuPane::kPageUserId);
@@ -275,7 +275,7 @@ TEST(MenuPassword, ADifferingRepetitionSendsNothingAndAMatchingOneReachesTheServ
 
 TEST(MenuPassword, EqualEmptyTextsAreSent) {
     MenuRig rig(1);
-    auto* menu = new MainMenuPane(0, 255);
+    auto* menu = rig.Menu(0, 255);
     ASSERT_TRUE(rig.Connect());
     menu->OnCommand(MainMenuPane::kChangePassword, 0);
     menu->OnCommand(MainMenuPane::kChange, 0);
@@ -287,7 +287,7 @@ TEST(MenuReconnect, TheClosedConnectionIsGreetedAgain) {
     for (const bool armour : {false, true}) {
         SCOPED_TRACE(armour ? "text armour" : "binary frames");
         MenuRig rig(1, armour);
-        auto* menu = new MainMenuPane(0, 255);
+        auto* menu = rig.Menu(0, 255);
         ASSERT_TRUE(rig.Connect());
         const size_t from = rig.LogSize();
         rig.Server().Control("close");
@@ -308,7 +308,7 @@ TEST(MenuReconnect, TheClosedConnectionIsGreetedAgain) {
 
 TEST(MenuReconnect, AFailedReconnectOffersOnlyTheRetry) {
     MenuRig rig(1);
-    new MainMenuPane(0, 255);
+    rig.Menu(0, 255);
     ASSERT_TRUE(rig.Connect());
     rig.Server().Control("close");
     ASSERT_TRUE(rig.WaitTrace("alert S16"));
@@ -327,7 +327,7 @@ TEST(HandOver, TheTicketAloneContinuesTheSession) {
     for (const int language : {1, 3}) {
         SCOPED_TRACE("language " + std::to_string(language));
         MenuRig rig(language);
-        auto* owner = new MainMenuPane(language == 3 ? 1 : 0, 0);
+        auto* owner = rig.Menu(language == 3 ? 1 : 0, 0);
         ASSERT_TRUE(rig.Connect());
         const size_t from = rig.LogSize();
         rig.Server().Control("transfer");
@@ -362,7 +362,7 @@ TEST(VersionAnswer, TheNewVersionOfferOpensOnlyWebLinks) {
     for (const auto& c : cases) {
         SCOPED_TRACE("answer " + std::to_string(c.answer));
         MenuRig rig(1);
-        new MainMenuPane(1, 0);
+        rig.Menu(1, 0);
         ASSERT_TRUE(rig.Connect());
         std::vector<std::u16string> opened;
         ServerSession::SetAddressOpener([&](std::u16string_view a) {
@@ -383,7 +383,7 @@ TEST(VersionAnswer, TheNewVersionOfferOpensOnlyWebLinks) {
 
 TEST(VersionAnswer, APatchAnswerShowsString8) {
     MenuRig rig(1);
-    new MainMenuPane(0, 255);
+    rig.Menu(0, 255);
     ASSERT_TRUE(rig.Connect());
     std::vector<uint8_t> patch{0, 2, 0, 7, 1};
     PutText8(patch, "Patch007.zip");
@@ -403,7 +403,7 @@ TEST(LoginRoad, BrowserPages) {
     for (const auto& [address, opens] : {std::pair{std::string("https://127.0.0.1/page"), true},
                                         {std::string("file:///etc/passwd"), false}}) {
         MenuRig rig(1);
-        new MainMenuPane(1, 0);
+        rig.Menu(1, 0);
         ASSERT_TRUE(rig.Connect());
         LoginDialogPane* login = CurrentLogin();
         ASSERT_NE(login, nullptr);
@@ -434,7 +434,7 @@ TEST(LoginRoad, BrowserPages) {
 // quits on cancel ends it too.
 TEST(LoginRoad, LanguageThreeEndsTheProgramWithoutAnAnswer) {
     MenuRig rig(3);
-    new MainMenuPane(1, 0);
+    rig.Menu(1, 0);
     LoginDialogPane* login = CurrentLogin();
     ASSERT_NE(login, nullptr);
     EditOf(login, LoginDialogPane::kUserId)->Enable();
@@ -447,7 +447,7 @@ TEST(LoginRoad, LanguageThreeEndsTheProgramWithoutAnAnswer) {
 TEST(LoginRoad, CancelQuitsOnlyWhenAsked) {
     for (const uint8_t quit : {0, 1}) {
         MenuRig rig(1);
-        auto* owner = new MainMenuPane(1, 1);
+        auto* owner = rig.Menu(1, 1);
         new LoginDialogPane(owner, quit, nullptr);
         CurrentLogin()->OnCommand(LoginDialogPane::kCancel, 0);
         EXPECT_EQ(CurrentLogin(), nullptr);
@@ -457,7 +457,7 @@ TEST(LoginRoad, CancelQuitsOnlyWhenAsked) {
 
 TEST(MenuMessages, SystemMessagesOfKindOneAreShown) {
     MenuRig rig(1);
-    new MainMenuPane(0, 255);
+    rig.Menu(0, 255);
     ASSERT_TRUE(rig.Connect());
     std::vector<uint8_t> other{10, 2};
     PutText16(other, "not shown");
@@ -471,7 +471,7 @@ TEST(MenuMessages, SystemMessagesOfKindOneAreShown) {
 
 TEST(MenuReconnect, AnswerZeroGoesToTheServerSelection) {
     MenuRig rig(1);
-    auto* menu = new MainMenuPane(0, 255);
+    auto* menu = rig.Menu(0, 255);
     ASSERT_TRUE(rig.Connect());
     rig.Server().Control("close");
     ASSERT_TRUE(rig.WaitTrace("alert S16"));
@@ -485,7 +485,7 @@ TEST(MenuReconnect, AnswerZeroGoesToTheServerSelection) {
 
 TEST(HandOver, AFailedConnectionShowsString6) {
     MenuRig rig(1);
-    new MainMenuPane(0, 255);
+    rig.Menu(0, 255);
     ASSERT_TRUE(rig.Connect());
     // Port 1 of the loopback: nobody listens.
     rig.SendRaw({3, 1, 0, 0, 0x7F, 0, 1, 2, 0xAB, 0xCD});

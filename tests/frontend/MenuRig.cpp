@@ -107,6 +107,7 @@ MenuRig::~MenuRig() {
          alert = dynamic_cast<AlertPane*>(panes_.TopModal()))
         alert->Close();
     bin_.Flush();
+    directMenus_.clear();
     server_->Stop();
     greeter_.reset();
     watcher_.reset();
@@ -123,6 +124,12 @@ MenuRig::~MenuRig() {
     MaxNameLength = 12;
     // Closed panes still waiting in the bin go before the services they use.
     bin_.Flush();
+}
+
+MainMenuPane* MenuRig::Menu(uint8_t direct, uint8_t newAccount) {
+    auto* menu = new MainMenuPane(direct, newAccount);
+    if (direct != 0) directMenus_.emplace_back(menu);
+    return menu;
 }
 
 bool MenuRig::Connect() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "frontend/MainMenuPane.h"
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
 #include "app/DATFilePool.h"
@@ -38,6 +39,9 @@ public:
     ~MenuRig();
 
     testserver::TestServer& Server() { return *server_; }
+    // A menu; one in the direct mode is never shown nor closed by the road (it only owns the
+    // login dialog), so the rig deletes it at the end.
+    MainMenuPane* Menu(uint8_t direct, uint8_t newAccount);
     // The greeted first connection, up to the version answer applied.
     bool Connect();
 
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<LanguageMan> language_;
     PaneMan panes_;
     std::unique_ptr<SkinMan> skins_;
+    std::vector<std::unique_ptr<MainMenuPane>> directMenus_;
     PacketFactory factory_;
     EventMan* events_ = nullptr;
     std::unique_ptr<testserver::TestServer> server_;
