@@ -12,6 +12,7 @@
 #include "platform/UniAPI.h"
 #include "platform/Window.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
+#include "tests/support/MessagePump.h"
 
 namespace fronttest {
 
@@ -70,16 +71,9 @@ FrontRig::~FrontRig() {
 
 bool FrontRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::atomic<bool> quit{false};
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        if (platform::WaitForMessage(5, quit) == platform::WaitResult::Message) {
-            platform::WindowMessage message;
-            while (platform::PeekMessage(message)) {
-                app_.HandleMessage(message);
-                platform::ReleaseMessage(message);
-            }
-        }
+        testsupport::PumpMessages(app_, 5);
         panes_->Tick();
     }
     return true;

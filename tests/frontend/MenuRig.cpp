@@ -22,6 +22,7 @@
 #include "tools/worldgen/lib/TextWriters.h"
 #include "ui/AlertPane.h"
 #include "ui/DialogPane.h"
+#include "tests/support/MessagePump.h"
 
 namespace menutest {
 
@@ -145,18 +146,11 @@ bool MenuRig::Connect() {
 
 bool MenuRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::atomic<bool> quit{false};
     for (;;) {
         for (std::string& line : UITrace::Take()) trace.push_back(std::move(line));
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
-        if (platform::WaitForMessage(5, quit) == platform::WaitResult::Message) {
-            platform::WindowMessage message;
-            while (platform::PeekMessage(message)) {
-                app_.HandleMessage(message);
-                platform::ReleaseMessage(message);
-            }
-        }
+        testsupport::PumpMessages(app_, 5);
         if (MainEpilogPane* epilogue = MainEpilogPane::Instance()) epilogue->Draw(0, 0);
         panes_.Tick();
     }

@@ -9,6 +9,7 @@
 #include "app/EventMan.h"
 #include "app/MainWindowProc.h"
 #include "platform/Window.h"
+#include "tests/support/MessagePump.h"
 
 namespace nettest {
 
@@ -52,16 +53,9 @@ NetRig::~NetRig() {
 
 bool NetRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::atomic<bool> quit{false};
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        if (platform::WaitForMessage(5, quit) != platform::WaitResult::Message) continue;
-        platform::WindowMessage message;
-        while (platform::PeekMessage(message)) {
-            app_.HandleMessage(message);
-            platform::ReleaseMessage(message);
-            if (done()) return true;
-        }
+        if (testsupport::PumpMessages(app_, 5, done)) return true;
     }
     return true;
 }
