@@ -136,7 +136,8 @@ void ModalDialogPane::OnNotify(SubjectObserver* subject, Message* message) {
         void* sender = nullptr;
         if (!message->GetPointer(u"Control", &sender)) return;
         const int32_t index = FindControl(static_cast<const ControlPane*>(sender));
-        if (index != -1 && GetControl(index)->IsFocusable()) SetFocusControl(index);
+        // A locked (disabled) control never takes the focus, by click as by Tab.
+        if (index != -1 && GetControl(index)->IsFocusable() && GetControl(index)->IsEnabled()) SetFocusControl(index);
         return;
     }
     DialogPane::OnNotify(subject, message);

@@ -45,10 +45,12 @@ struct Road {
     // A line the client prints when it is ready (empty: its window is enough).
     std::string ready;
     std::string actions;
+    // Shell commands run as soon as the window is shown (their output comes before the client's).
+    std::string atWindow;
 };
 
 std::string RoadScript(const std::string& dir, const std::string& server, const Road& road) {
-    std::string s = "dir=" + Quoted(dir) + "; ready=" + Quoted(road.ready) + R"sh(
+    std::string s = std::string(testsupport::kMainWindowShell) + "dir=" + Quoted(dir) + "; ready=" + Quoted(road.ready) + R"sh(
 out="$dir/client.log"; trace="$dir/trace.txt"; slog="$dir/server.log"
 : > "$trace"; : > "$slog"
 waitfor() {
@@ -113,8 +115,9 @@ env MORVAI_UITRACE="$trace" )sh" + road.clientEnv + " " +
                     Quoted(road.client) + R"sh( 127.0.0.1 $port > "$out" 2>&1 &
 pid=$!
 if [ -n "$ready" ]; then waitfor "$out" "$ready" || { kill $pid $spid; cat "$out"; exit 3; }; fi
-window=$(timeout 20 xdotool search --sync --pid $pid | tail -n 1)
+window=$(mainwindow $pid)
 if [ -z "$window" ]; then echo "no window"; kill $pid $spid; cat "$out"; exit 4; fi
+)sh" + road.atWindow + R"sh(
 timeout 3 xdotool windowfocus --sync "$window"
 run() {
 )sh" + road.actions + R"sh(
@@ -193,7 +196,7 @@ TEST_F(FrontEndXvfb, PasswordChangeAtMenu) {
                                 "waitfor \"$trace\" '^alert TThe password is changed.$' || return 1\n"
                                 "key Return\n";
     const auto run = Run(RoadScript(dir.Path(), Server(),
-                                    {"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions}));
+                                    {"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions, ""}));
     ASSERT_TRUE(run->Started());
     ASSERT_EQ(run->Wait(90s), 0) << run->Output() << run->Errors();
     EXPECT_TRUE(testsupport::InOrder(run->OutputLines(), {"status 0"})) << run->Output();
@@ -217,7 +220,7 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
                                 "key Return\n"
                                 "waitfor \"$trace\" '^enter-game$' || return 1\n";
     const auto run = Run(RoadScript(dir.Path(), Server(),
-                                    {"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions}));
+                                    {"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions, ""}));
     ASSERT_TRUE(run->Started());
     ASSERT_EQ(run->Wait(90s), 0) << run->Output() << run->Errors();
     EXPECT_TRUE(testsupport::InOrder(run->OutputLines(), {"status 0"})) << run->Output();
@@ -265,7 +268,7 @@ void ExpectLoginRoad(testsupport::ChildProcess& run, const std::vector<std::stri
 
 TEST_F(FrontEndXvfb, LoginRoad) {
     const auto run = Run(RoadScript(dir.Path(), Server(),
-                                    {"--language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions()}));
+                                    {"--language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions(), ""}));
     ASSERT_TRUE(run->Started());
     ASSERT_EQ(run->Wait(120s), 0) << run->Output() << run->Errors();
     ExpectLoginRoad(*run, Trace(), ServerLog());
@@ -274,33 +277,38 @@ TEST_F(FrontEndXvfb, LoginRoad) {
 TEST_F(FrontEndXvfb, LoginRoadArmour) {
     const auto run = Run(RoadScript(
         dir.Path(), Server(),
-        {"--armour --language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions()}));
+        {"--armour --language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions(), ""}));
     ASSERT_TRUE(run->Started());
     ASSERT_EQ(run->Wait(120s), 0) << run->Output() << run->Errors();
     ExpectLoginRoad(*run, Trace(), ServerLog());
     EXPECT_GE(Count(ServerLog(), "connected (armour)"), 1u);
 }
 
-// Language 3: the window opens once the terms have come; logo, intro and terms lead to the
-// login dialog with its id locked and the focus on the password; Esc ends the client with 0.
+// Language 3: the window is shown only once the terms have come; logo, intro and terms lead to
+// the login dialog with the id locked and the focus on the password (a click on the id field
+// leaves the focus where it is); Esc ends the client with 0.
 TEST_F(FrontEndXvfb, LanguageThreeRoad) {
     const std::string actions = "key Escape\n"
                                 "pressuntil space \"$trace\" '^build 28$' || return 1\n"
                                 "key Return\n"
                                 "waitfor \"$trace\" '^build 1$' || return 1\n"
+                                "waitfor \"$trace\" '^focus ' || return 1\n"
+                                "click " + Centre(1, 2) + "\n"
                                 "key Escape\n";
+    const std::string atWindow = "echo \"terms at the window: $(grep -c 'S 96 SStipulationPacket 1' \"$slog\")\"";
     const auto run = Run(RoadScript(dir.Path(), Server(),
                                     {"--language 3 --account tester:hunter2", WorldClient(),
-                                     "LC_ALL=zh_TW.UTF-8 LANG=zh_TW.UTF-8", "", actions}));
+                                     "LC_ALL=zh_TW.UTF-8 LANG=zh_TW.UTF-8", "", actions, atWindow}));
     ASSERT_TRUE(run->Started());
     ASSERT_EQ(run->Wait(120s), 0) << run->Output() << run->Errors();
-    EXPECT_EQ(Count(run->OutputLines(), "actions failed"), 0u) << run->Output() << testing::PrintToString(Trace());
-    EXPECT_TRUE(testsupport::InOrder(run->OutputLines(), {"status 0"})) << run->Output();
     const std::vector<std::string> trace = Trace();
+    EXPECT_EQ(Count(run->OutputLines(), "actions failed"), 0u) << run->Output() << testing::PrintToString(trace);
+    EXPECT_TRUE(testsupport::InOrder(run->OutputLines(), {"terms at the window: 1", "status 0"})) << run->Output();
     EXPECT_TRUE(testsupport::InOrder(trace, {"build 28", "build 1", "focus TextEditControlPane"}))
         << testing::PrintToString(trace);
+    // One focus change in the login dialog: the click on the locked id took none.
+    EXPECT_EQ(Count(trace, "focus "), 1u) << testing::PrintToString(trace);
     EXPECT_EQ(Count(trace, "build 0"), 0u);
-    EXPECT_GE(Count(ServerLog(), "S 96 SStipulationPacket"), 1u);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ until grep -q "$READY" "$out"; do
     if [ $tries -gt 80 ] || ! kill -0 $pid 2>/dev/null; then echo "no start"; kill $pid; cat "$out"; exit 3; fi
     sleep 0.1
 done
-window=$(timeout 3 xdotool search --sync --pid $pid | tail -n 1)
+window=$(mainwindow $pid)
 if [ -z "$window" ]; then echo "no window"; kill $pid; cat "$out"; exit 4; fi
 timeout 3 xdotool windowfocus --sync "$window"
 )";
@@ -54,8 +54,26 @@ echo "status $status"
 
 }  // namespace
 
+const char kMainWindowShell[] = R"sh(
+mainwindow() {
+    tries=0
+    while [ $tries -lt 200 ]; do
+        for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+            case "$(xdotool getwindowgeometry "$w" 2>/dev/null)" in
+            *"Geometry: 800x600"*) echo "$w"; return 0 ;;
+            esac
+        done
+        kill -0 "$1" 2>/dev/null || return 1
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    return 1
+}
+)sh";
+
 std::string XvfbClientScript(const std::string& readyPattern, const std::string& actions) {
     std::string script = "READY='" + readyPattern + "'\n";
+    script += kMainWindowShell;
     script += kScriptStart;
     script += actions;
     script += kScriptEnd;

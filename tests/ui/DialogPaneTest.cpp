@@ -212,6 +212,11 @@ TEST_F(DialogTest, PressingAFocusableControlMovesTheFocus) {
     EXPECT_EQ(d->GetFocusControl(), -1);
     a->Down();
     EXPECT_EQ(d->GetFocusControl(), 0);
+    // A locked control keeps the focus where it is, as Tab passes it by.
+    FakeControl* locked = Add("locked");
+    locked->Disable();
+    locked->Down();
+    EXPECT_EQ(d->GetFocusControl(), 0);
 }
 
 TEST_F(DialogTest, KeysAreAcceptedWithButtonsOrEditingControls) {

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Starts the client, focuses its window (nothing is drawn while it is inactive), waits for its
 // first frame, moves and clicks, waits until a frame after the click was shown and dumps the
 // root window. Every step is bounded.
-constexpr char kScript[] = R"(
+const std::string kScript = std::string(testsupport::kMainWindowShell) + R"(
 out="$1"; client="$2"; dump="$3"
 "$client" > "$out" 2>&1 &
 pid=$!
@@ -32,7 +32,7 @@ waitfor() {
     done
 }
 waitfor '^ready$'
-window=$(timeout 3 xdotool search --sync --pid $pid | tail -n 1)
+window=$(mainwindow $pid)
 if [ -z "$window" ]; then echo "no window"; kill $pid; cat "$out"; exit 4; fi
 timeout 3 xdotool windowfocus --sync "$window"
 waitfor '^drawn$'
@@ -54,7 +54,7 @@ TEST(PanesOnX, AClickReachesThePaneAndThePointerFollowsTheMouse) {
     testsupport::TempDir dir;
     testsupport::ChildProcess run(
         "/usr/bin/env",
-        {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", kScript, "sh", dir.Join("client.log"),
+        {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", kScript.c_str(), "sh", dir.Join("client.log"),
          testsupport::TestProgramFolder() + "/pane_client", dir.Join("root.xwd")},
         testsupport::XvfbEnvironment(dir));
     ASSERT_TRUE(run.Started());
