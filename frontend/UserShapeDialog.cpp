@@ -1,5 +1,8 @@
 #include "frontend/UserShapeDialog.h"
 
+#include <string>
+
+#include "app/UITrace.h"
 #include "frontend/CharSelectDialog.h"
 #include "frontend/UserShapeControl.h"
 #include "ui/ImageControlPane.h"
@@ -63,6 +66,8 @@ void UserShapeDialog::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
     for (int32_t i = 0; i < GetControlCount(); ++i)
         if (ControlPane* control = GetControl(i); !control->IsKindOf(&SkinPlaceholderControlPane::classRecord))
             control->Show(true);
+    // The opening has played: the shapes take clicks from here on.
+    UITrace::Record("opened " + std::to_string(kSkinKind));
 }
 
 bool UserShapeDialog::HasOpeningStarted() const {

@@ -39,22 +39,14 @@ timeout 3 xdotool windowfocus --sync "$window"
 )";
 
 constexpr char kScriptEnd[] = R"(
-timeout 2 xdotool key alt+F4
-tries=0
-while kill -0 $pid 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ $tries -gt 30 ]; then echo "still running"; kill $pid; break; fi
-    sleep 0.1
-done
-wait $pid
-status=$?
+endclient
 cat "$out"
 echo "status $status"
 )";
 
 }  // namespace
 
-const char kMainWindowShell[] = R"sh(
+const char kClientShell[] = R"sh(
 mainwindow() {
     tries=0
     while [ $tries -lt 200 ]; do
@@ -69,11 +61,22 @@ mainwindow() {
     done
     return 1
 }
+endclient() {
+    timeout 2 xdotool key alt+F4
+    tries=0
+    while kill -0 $pid 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 50 ]; then echo "still running"; kill $pid; break; fi
+        sleep 0.1
+    done
+    wait $pid
+    status=$?
+}
 )sh";
 
 std::string XvfbClientScript(const std::string& readyPattern, const std::string& actions) {
     std::string script = "READY='" + readyPattern + "'\n";
-    script += kMainWindowShell;
+    script += kClientShell;
     script += kScriptStart;
     script += actions;
     script += kScriptEnd;

@@ -27,10 +27,12 @@ class TempDir;
 // dir, SDL's X driver, message boxes on standard error.
 std::map<std::string, std::optional<std::string>> XvfbEnvironment(TempDir& dir);
 
-// Shell text defining `mainwindow PID`: prints the client's main window, its shown 800 x 600
-// window, waiting up to about 20 s for it. A search by process alone can return the start-up
-// splash, which goes away a moment later and takes the pointer moves aimed at it along.
-extern const char kMainWindowShell[];
+// Shell text defining `mainwindow PID`, which prints the client's main window, its shown
+// 800 x 600 window, waiting up to about 20 s for it (a search by process alone can return the
+// start-up splash, which goes away a moment later and takes the pointer moves aimed at it
+// along); and `endclient`, which ends the client $pid with Alt+F4 (killing it after about 5 s)
+// and sets $status to its exit code.
+extern const char kClientShell[];
 
 // A shell script that drives a client on the X server. It starts the client ($2, its output in
 // the file $1), waits for an output line matching readyPattern (grep), finds and focuses its

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Starts the client, focuses its window (nothing is drawn while it is inactive), waits for its
 // first frame, moves and clicks, waits until a frame after the click was shown and dumps the
 // root window. Every step is bounded.
-const std::string kScript = std::string(testsupport::kMainWindowShell) + R"(
+const std::string kScript = std::string(testsupport::kClientShell) + R"(
 out="$1"; client="$2"; dump="$3"
 "$client" > "$out" 2>&1 &
 pid=$!

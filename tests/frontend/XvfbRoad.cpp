@@ -1,0 +1,149 @@
+#include "tests/frontend/XvfbRoad.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/Xvfb.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
+
+namespace xvfbroad {
+
+namespace fs = std::filesystem;
+
+std::string Centre(int kind, size_t index) {
+    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
+    const worldgen::SkinDialogDesc& d = skin.dialogs.at(static_cast<size_t>(kind));
+    const worldgen::SkinControlDesc& c = d.controls.at(index);
+    return std::to_string(d.y + (c.top + c.bottom) / 2) + " " + std::to_string(d.x + (c.left + c.right) / 2);
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string RoadScript(const std::string& dir, const std::string& server, const Road& road) {
+    std::string s = std::string(testsupport::kClientShell) + "dir=" + Quoted(dir) + "; ready=" + Quoted(road.ready) + R"sh(
+out="$dir/client.log"; trace="$dir/trace.txt"; slog="$dir/server.log"
+: > "$trace"; : > "$slog"
+waitfor() {
+    tries=0
+    until [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 150 ]; then echo "timeout: $2 in $1"; return 1; fi
+        sleep 0.1
+    done
+}
+# Waits up to COUNT tenths of a second for the pattern in the file.
+settle() {
+    n=0
+    while [ $n -lt "$3" ]; do
+        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        n=$((n + 1))
+        sleep 0.1
+    done
+    return 1
+}
+# Two moves, so that the client hears a motion to the spot before the button: a button alone
+# would be taken where the pointer was last seen moving.
+click() {
+    timeout 2 xdotool mousemove --window "$window" "$2" "$(($1 - 1))" mousemove --window "$window" "$2" "$1" click 1
+}
+typeit() { timeout 10 xdotool type --delay 40 "$1"; }
+key() { timeout 2 xdotool key "$1"; }
+control() { echo "$1" >&3; }
+# Presses the key until the pattern is in the file: a video that ends on a key may not be up yet.
+pressuntil() {
+    tries=0
+    until grep -q -- "$3" "$2" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 40 ]; then echo "timeout: $3 in $2"; return 1; fi
+        timeout 2 xdotool key "$1"
+        # Room for the press to be taken before the next one: a press too many goes to the
+        # next step.
+        settle "$2" "$3" 20 && return 0
+    done
+}
+# The same with a click at Y X.
+clickuntil() {
+    tries=0
+    until grep -q -- "$4" "$3" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 50 ]; then echo "timeout: $4 in $3"; return 1; fi
+        click "$1" "$2"
+        # A second click while the first is still being answered would open the next step
+        # twice or land on it.
+        settle "$3" "$4" 30 && return 0
+    done
+}
+mkfifo "$dir/control"
+)sh" + Quoted(server) + " --port 0 --control --log \"$slog\" " + road.serverArgs +
+                    R"sh( < "$dir/control" > "$dir/server.out" 2>&1 &
+spid=$!
+exec 3> "$dir/control"
+waitfor "$dir/server.out" '^listening' || { kill $spid; exit 5; }
+port=$(sed -n 's/^listening 127.0.0.1 //p' "$dir/server.out")
+cd "$(dirname )sh" + Quoted(road.client) + R"sh()"
+env MORVAI_UITRACE="$trace" )sh" + road.clientEnv + " " +
+                    Quoted(road.client) + R"sh( 127.0.0.1 $port > "$out" 2>&1 &
+pid=$!
+if [ -n "$ready" ]; then waitfor "$out" "$ready" || { kill $pid $spid; cat "$out"; exit 3; }; fi
+window=$(mainwindow $pid)
+if [ -z "$window" ]; then echo "no window"; kill $pid $spid; cat "$out"; exit 4; fi
+)sh" + road.atWindow + R"sh(
+timeout 3 xdotool windowfocus --sync "$window"
+run() {
+)sh" + road.actions + R"sh(
+}
+run || echo "actions failed"
+endclient
+kill $spid; wait $spid
+exec 3>&-
+cat "$out"
+echo "status $status"
+)sh";
+    return s;
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+std::string RoadTest::BuildFolder() const { return fs::path(testsupport::TestProgramFolder()).parent_path().string(); }
+
+std::string RoadTest::WorldClient() {
+    const fs::path world = dir.Join("world");
+    const std::string command = Quoted(BuildFolder() + "/tools/worldgen") + " " + Quoted(world.string());
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    fs::copy_file(fs::path(BuildFolder()) / "morvai", world / "morvai");
+    return (world / "morvai").string();
+}
+
+std::unique_ptr<testsupport::ChildProcess> RoadTest::Run(const std::string& script) {
+    EXPECT_TRUE(testsupport::HaveProgram("xvfb-run") && testsupport::HaveProgram("xdotool"));
+    return std::make_unique<testsupport::ChildProcess>(
+        "/usr/bin/env", std::vector<std::string>{"xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script},
+        testsupport::XvfbEnvironment(dir));
+}
+
+std::vector<std::string> RoadTest::Drive(const Road& road, std::chrono::seconds limit) {
+    const auto run = Run(RoadScript(dir.Path(), Server(), road));
+    if (!run->Started()) {
+        ADD_FAILURE() << "the road script did not start";
+        return {};
+    }
+    EXPECT_EQ(run->Wait(limit), 0) << run->Output() << run->Errors();
+    const std::vector<std::string> out = run->OutputLines();
+    EXPECT_EQ(Count(out, "actions failed"), 0u) << run->Output() << testing::PrintToString(Trace());
+    EXPECT_TRUE(testsupport::InOrder(out, {"status 0"})) << run->Output();
+    return out;
+}
+
+}  // namespace xvfbroad
