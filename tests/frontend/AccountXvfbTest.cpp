@@ -68,12 +68,8 @@ TEST_F(AccountXvfb, CreateAndLogIn) {
                                 ChooseLooks() +
                                 FillAndConfirm("newbie", "secret9", "key Tab; typeit 'Morvai Road 1'\n") +
                                 "waitfor \"$slog\" 'account \"newbie\" looks' || return 1\n"
-                                "waitfor \"$trace\" '^close 12$' || return 1\n"
-                                "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' || return 1\n"
-                                "typeit newbie\n"
-                                "click " + Centre(1, 3) + "; typeit secret9\n"
-                                "key Return\n"
-                                "waitfor \"$trace\" '^enter-game$' || return 1\n";
+                                "waitfor \"$trace\" '^close 12$' || return 1\n" +
+                                LogInFromMenu("newbie", "secret9");
     Drive({"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions, ""}, 110s);
     const std::vector<std::string> trace = Trace();
     // The summary shows the form, the wait alert follows its confirmation, the dialogs close

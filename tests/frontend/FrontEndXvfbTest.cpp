@@ -44,12 +44,8 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
                                 "control close\n"
                                 "waitfor \"$trace\" '^alert S16$' || return 1\n"
                                 "key Return\n"
-                                "waitfor \"$out\" '^seen 0' 2 || return 1\n"
-                                "clickuntil " + Centre(0, 1) + " \"$out\" '^dialog 1 up' || return 1\n"
-                                "typeit tester\n"
-                                "click " + Centre(1, 3) + "; typeit hunter2\n"
-                                "key Return\n"
-                                "waitfor \"$trace\" '^enter-game$' || return 1\n";
+                                "waitfor \"$out\" '^seen 0' 2 || return 1\n" +
+                                LogInFromMenu("tester", "hunter2");
     Drive({"--language 1 --account tester:hunter2", MenuDriver(), "", "^ready", actions, ""}, 90s);
     const std::vector<std::string> log = ServerLog();
     EXPECT_TRUE(testsupport::InOrder(log, {"#1 closed by the server", "#2 connected (binary)",

@@ -20,6 +20,14 @@ std::string Centre(int kind, size_t index) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+std::string LogInFromMenu(const std::string& id, const std::string& password) {
+    return "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' || return 1\n"
+           "typeit " + id + "\n"
+           "click " + Centre(1, 3) + "; typeit " + password + "\n"
+           "key Return\n"
+           "waitfor \"$trace\" '^enter-game$' || return 1\n";
+}
+
 std::string RoadScript(const std::string& dir, const std::string& server, const Road& road) {
     std::string s = std::string(testsupport::kClientShell) + "dir=" + Quoted(dir) + "; ready=" + Quoted(road.ready) + R"sh(
 out="$dir/client.log"; trace="$dir/trace.txt"; slog="$dir/server.log"

@@ -39,6 +39,10 @@ struct Road {
     std::string atWindow;
 };
 
+// Actions: LOGIN on the menu until the login dialog is built, the id, the password, Enter, and
+// the wait for the game's entry.
+std::string LogInFromMenu(const std::string& id, const std::string& password);
+
 std::string RoadScript(const std::string& dir, const std::string& server, const Road& road);
 
 std::vector<std::string> Lines(const std::string& path);
