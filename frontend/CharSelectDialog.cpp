@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/EventMan.h"
 #include "graphics/ImageLib.h"
 #include "graphics/YPFImages.h"
 #include "ui/HairShapeControlPane.h"
@@ -71,10 +70,5 @@ void CharSelectDialog::OnCommand(int32_t index, int32_t) {
 Color CharSelectDialog::GetHairColor() const { return kHairColors[static_cast<size_t>(colour_)]; }
 
 bool CharSelectDialog::IsMouseOver() const {
-    const EventMan* events = EventMan::Instance();
-    if (!events) return false;
-    const Point mouse = events->GetMousePosition();
-    Rect r;
-    GetParentRect(&r);
-    return Rect::Contains(mouse.y, mouse.x, r);
+    return IsMouseInParentRect();
 }

@@ -5,7 +5,6 @@
 
 #include "app/Application.h"
 #include "app/Event.h"
-#include "app/EventMan.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/SubjectObserver.h"
@@ -518,12 +517,7 @@ bool MakeInfoDialog::OnKeyEvent(Event* event) {
 }
 
 bool MakeInfoDialog::IsMouseOver() const {
-    const EventMan* events = EventMan::Instance();
-    if (!events) return false;
-    const Point mouse = events->GetMousePosition();
-    Rect r;
-    GetParentRect(&r);
-    return Rect::Contains(mouse.y, mouse.x, r);
+    return IsMouseInParentRect();
 }
 
 void MakeInfoDialog::MoveFocus(DialogPane& dialog, int32_t& focus, int32_t index) {

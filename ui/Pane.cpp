@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/BlackHole.h"
+#include "app/EventMan.h"
 #include "graphics/Canvas.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
@@ -99,6 +100,15 @@ void Pane::Close() {
 void Pane::GetParentRect(Rect* out) const {
     *out = rect_;
     Rect::Offset(*out, origin_.x, origin_.y);
+}
+
+bool Pane::IsMouseInParentRect() const {
+    const EventMan* events = EventMan::Instance();
+    if (!events) return false;
+    const Point mouse = events->GetMousePosition();
+    Rect r;
+    GetParentRect(&r);
+    return Rect::Contains(mouse.y, mouse.x, r);
 }
 
 void Pane::SetPosition(const Rect* rectInParent) {

@@ -76,6 +76,8 @@ public:
     void GetRect(Rect* out) const { *out = rect_; }
     const Rect& GetRect() const { return rect_; }
     void GetParentRect(Rect* out) const;
+    // Whether the mouse position lies inside the pane's rectangle in its parent's coordinates.
+    bool IsMouseInParentRect() const;
     const Point& GetOrigin() const { return origin_; }
     // origin := the rect's top-left, rect := the same size at (0, 0) through SetRect.
     void SetPosition(const Rect* rectInParent);
