@@ -70,13 +70,7 @@ FrontRig::~FrontRig() {
 }
 
 bool FrontRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        testsupport::PumpMessages(app_, 5);
-        panes_->Tick();
-    }
-    return true;
+    return testsupport::PumpUntil(app_, done, timeoutMs, [this] { panes_->Tick(); });
 }
 
 bool FrontRig::PumpUntilLogged(const std::string& text, uint32_t timeoutMs, size_t from) {

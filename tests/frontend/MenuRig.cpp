@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 
 #include "app/Event.h"
 #include "app/EventMan.h"
@@ -145,15 +144,14 @@ bool MenuRig::Connect() {
 }
 
 bool MenuRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    const auto traced = [&] {
         for (std::string& line : UITrace::Take()) trace.push_back(std::move(line));
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        testsupport::PumpMessages(app_, 5);
+        return done();
+    };
+    return testsupport::PumpUntil(app_, traced, timeoutMs, [this] {
         if (MainEpilogPane* epilogue = MainEpilogPane::Instance()) epilogue->Draw(0, 0);
         panes_.Tick();
-    }
+    });
 }
 
 bool MenuRig::WaitSeen(uint8_t type, uint32_t timeoutMs) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "app/EventMan.h"
@@ -52,12 +51,7 @@ NetRig::~NetRig() {
 }
 
 bool NetRig::PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        if (testsupport::PumpMessages(app_, 5, done)) return true;
-    }
-    return true;
+    return testsupport::PumpUntil(app_, done, timeoutMs);
 }
 
 std::unique_ptr<SPacket> NetRig::WaitPacket(uint8_t type, uint32_t timeoutMs) {

@@ -14,4 +14,10 @@ namespace testsupport {
 // stop said so.
 bool PumpMessages(Application& app, uint32_t waitMs, const std::function<bool()>& stop = {});
 
+// Pumps until done holds (true) or timeoutMs have passed (false). Without afterRound, done is
+// asked after every message and the rest stays queued; with it, done is asked once per round,
+// after afterRound has run (the rig's ticks and draws).
+bool PumpUntil(Application& app, const std::function<bool()>& done, uint32_t timeoutMs,
+               const std::function<void()>& afterRound = {});
+
 }  // namespace testsupport
