@@ -10,6 +10,7 @@
 #include "frontend/LogoPane.h"
 #include "frontend/ScriptHook.h"
 #include "graphics/Screen.h"
+#include "net/PacketTable.h"
 #include "net/packets/SBadGuyPacket.h"
 #include "net/packets/SMetaDataPacket.h"
 #include "net/packets/SMultiServerPacket.h"
@@ -67,36 +68,34 @@ bool ConnectPane::OnPacketEvent(Event* event) {
         FrontConnection::OnRawEvent(scanner_, *event);
         return true;
     }
-    SPacket* packet = event->packet.get();
-    if (!packet) return false;
-    switch (packet->GetType()) {
-    case SVersionCheckPacket::kType:
-        OnVersionCheck(*static_cast<SVersionCheckPacket*>(packet));
-        return true;
-    case STransferServerPacket::kType:
-        if (!ServerSession::HandOver(*static_cast<STransferServerPacket*>(packet))) {
-            FrontConnection::ShowFailure();
-            Quit();
-        }
-        return true;
-    case SMetaDataPacket::kType:
-        session_.OnMetaData(*static_cast<SMetaDataPacket*>(packet), [this] { RequestServerList(); });
-        return true;
-    case SScriptPacket::kType:
-        return ScriptHook::OnScriptPacket(static_cast<SScriptPacket*>(packet));
-    case SBadGuyPacket::kType:
-        ServerSession::OnBadGuy(*static_cast<SBadGuyPacket*>(packet));
-        return true;
-    case SMultiServerPacket::kType:
-        OnMultiServer(*static_cast<SMultiServerPacket*>(packet));
-        return true;
-    case SStipulationPacket::kType:
-        session_.OnStipulation(*static_cast<SStipulationPacket*>(packet), kStartupServerId,
-                               [this](const std::u16string& text) { ShowStipulation(text); });
-        return true;
-    default:
-        return false;
+    static const PacketTable<ConnectPane> table = PacketTable<ConnectPane>()
+                                                      .On(&ConnectPane::OnVersionCheck)
+                                                      .On(&ConnectPane::OnTransferServer)
+                                                      .On(&ConnectPane::OnMetaData)
+                                                      .On(&ConnectPane::OnScript)
+                                                      .On(&ConnectPane::OnBadGuy)
+                                                      .On(&ConnectPane::OnMultiServer)
+                                                      .On(&ConnectPane::OnStipulation);
+    return table.Dispatch(*this, *event);
+}
+
+void ConnectPane::OnTransferServer(const STransferServerPacket& packet) {
+    if (!ServerSession::HandOver(packet)) {
+        FrontConnection::ShowFailure();
+        Quit();
     }
+}
+
+void ConnectPane::OnMetaData(SMetaDataPacket& packet) {
+    session_.OnMetaData(packet, [this] { RequestServerList(); });
+}
+
+bool ConnectPane::OnScript(SScriptPacket& packet) { return ScriptHook::OnScriptPacket(&packet); }
+
+void ConnectPane::OnBadGuy(const SBadGuyPacket& packet) { ServerSession::OnBadGuy(packet); }
+
+void ConnectPane::OnStipulation(const SStipulationPacket& packet) {
+    session_.OnStipulation(packet, kStartupServerId, [this](const std::u16string& text) { ShowStipulation(text); });
 }
 
 void ConnectPane::OnVersionCheck(const SVersionCheckPacket& answer) {

@@ -13,7 +13,12 @@
 #include "net/GreetingScanner.h"
 #include "ui/Pane.h"
 
+class SBadGuyPacket;
+class SMetaDataPacket;
 class SMultiServerPacket;
+class SScriptPacket;
+class SStipulationPacket;
+class STransferServerPacket;
 class SVersionCheckPacket;
 
 class ConnectPane : public Pane {
@@ -44,6 +49,11 @@ private:
     void Connect();
     void OnVersionCheck(const SVersionCheckPacket& answer);
     void OnMultiServer(const SMultiServerPacket& packet);
+    void OnTransferServer(const STransferServerPacket& packet);
+    void OnMetaData(SMetaDataPacket& packet);
+    bool OnScript(SScriptPacket& packet);
+    void OnBadGuy(const SBadGuyPacket& packet);
+    void OnStipulation(const SStipulationPacket& packet);
     void RequestServerList();
     void ShowStipulation(const std::u16string& text);
     void OpenMainWindow(const char16_t* terms);

@@ -5,12 +5,14 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
+#include "ui/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "frontend/FrontAnswers.h"
 #include "frontend/FrontConnection.h"
 #include "frontend/MainMenuPane.h"
 #include "frontend/ServerSession.h"
+#include "net/PacketTable.h"
 #include "net/packets/CChangePasswordPacket.h"
 #include "net/packets/CLoginPacket.h"
 #include "net/packets/CTransferServerPacket.h"
@@ -151,7 +153,7 @@ void LoginDialogPane::OnCommand(int32_t index, int32_t) {
 void LoginDialogPane::StartWaiting() {
     StopWaiting();
     dimmer_ = new ScreenDimmer(kDimmerLevel, kWaitMs,
-                               new PlainMemberFunctionObject<LoginDialogPane>(this, &LoginDialogPane::OnWaitTimeout),
+                               new PaneAnswer<LoginDialogPane>(this, &LoginDialogPane::OnWaitTimeout),
                                kSwallowAll);
 }
 
@@ -248,24 +250,15 @@ void LoginDialogPane::OnWaitTimeout(uint32_t) {
 }
 
 bool LoginDialogPane::OnPacketEvent(Event* event) {
-    SPacket* packet = event->packet.get();
-    if (!packet) return false;
-    switch (packet->GetType()) {
-    case SVersionCheckPacket::kType:
-        FrontAnswers::HandleVersionAnswer(static_cast<SVersionCheckPacket*>(packet));
-        return true;
-    case SCheckPacket::kType:
-        OnCheckResult(*static_cast<SCheckPacket*>(packet));
-        return true;
-    case STransferServerPacket::kType:
-        return OnTransferServer(*static_cast<STransferServerPacket*>(packet));
-    case SBrowserPacket::kType:
-        OnBrowserPage(*static_cast<SBrowserPacket*>(packet));
-        return true;
-    default:
-        return false;
-    }
+    static const PacketTable<LoginDialogPane> table = PacketTable<LoginDialogPane>()
+                                                          .On(&LoginDialogPane::OnVersionCheck)
+                                                          .On(&LoginDialogPane::OnCheckResult)
+                                                          .On(&LoginDialogPane::OnTransferServer)
+                                                          .On(&LoginDialogPane::OnBrowserPage);
+    return table.Dispatch(*this, *event);
 }
+
+void LoginDialogPane::OnVersionCheck(SVersionCheckPacket& packet) { FrontAnswers::HandleVersionAnswer(&packet); }
 
 void LoginDialogPane::OnCheckResult(const SCheckPacket& packet) {
     StopWaiting();
@@ -302,7 +295,7 @@ void LoginDialogPane::OnBrowserPage(const SBrowserPacket& packet) {
     StopWaiting();
     pageAddress_ = Cut(packet.first, kPageAddressCapacity - 1);
     FrontAnswers::AlertText(packet.second, nullptr, 0, 1,
-                            new PlainMemberFunctionObject<LoginDialogPane>(this, &LoginDialogPane::OnBrowserAnswer));
+                            new PaneAnswer<LoginDialogPane>(this, &LoginDialogPane::OnBrowserAnswer));
 }
 
 void LoginDialogPane::OnBrowserAnswer(uint32_t answer) {

@@ -14,6 +14,7 @@
 class MainMenuPane;
 class SBrowserPacket;
 class SCheckPacket;
+class SVersionCheckPacket;
 class STransferServerPacket;
 class ScreenDimmer;
 class TextEditControlPane;
@@ -77,6 +78,7 @@ private:
     void ShowChangePassword();
     void HideChangePassword();
     void ChangePassword();
+    void OnVersionCheck(SVersionCheckPacket& packet);
     void OnCheckResult(const SCheckPacket& packet);
     void OnBrowserPage(const SBrowserPacket& packet);
     bool OnTransferServer(const STransferServerPacket& packet);

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
+#include "ui/PaneAnswer.h"
 #include "app/Geometry.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
@@ -20,6 +21,7 @@
 #include "graphics/Screen.h"
 #include "graphics/SoundManager.h"
 #include "graphics/VideoPlayer.h"
+#include "net/PacketTable.h"
 #include "net/Socket.h"
 #include "net/packets/CChangePasswordPacket.h"
 #include "net/packets/CTransferServerPacket.h"
@@ -225,25 +227,15 @@ bool MainMenuPane::OnPacketEvent(Event* event) {
         FrontConnection::OnRawEvent(scanner_, *event);
         return true;
     }
-    SPacket* packet = event->packet.get();
-    if (!packet) return false;
-    switch (packet->GetType()) {
-    case SVersionCheckPacket::kType:
-        FrontAnswers::HandleVersionAnswer(static_cast<SVersionCheckPacket*>(packet));
-        return true;
-    case SCheckPacket::kType:
-        OnCheckResult(*static_cast<SCheckPacket*>(packet));
-        return true;
-    case STransferServerPacket::kType:
-        OnTransferServer(*static_cast<STransferServerPacket*>(packet));
-        return true;
-    case SMessagePacket::kType:
-        OnMessage(*static_cast<SMessagePacket*>(packet));
-        return true;
-    default:
-        return false;
-    }
+    static const PacketTable<MainMenuPane> table = PacketTable<MainMenuPane>()
+                                                       .On(&MainMenuPane::OnVersionCheck)
+                                                       .On(&MainMenuPane::OnCheckResult)
+                                                       .On(&MainMenuPane::OnTransferServer)
+                                                       .On(&MainMenuPane::OnMessage);
+    return table.Dispatch(*this, *event);
 }
+
+void MainMenuPane::OnVersionCheck(SVersionCheckPacket& packet) { FrontAnswers::HandleVersionAnswer(&packet); }
 
 void MainMenuPane::OnCheckResult(const SCheckPacket& packet) {
     PaneMan* panes = PaneMan::Instance();
@@ -294,7 +286,7 @@ bool MainMenuPane::OnSystemEvent(Event* event) {
 
 void MainMenuPane::ShowConnectionLost(bool twoButtons) {
     FrontAnswers::AlertString(16, nullptr, 0, twoButtons ? 1 : -1,
-                              new PlainMemberFunctionObject<MainMenuPane>(this, &MainMenuPane::OnReconnectAnswer));
+                              new PaneAnswer<MainMenuPane>(this, &MainMenuPane::OnReconnectAnswer));
 }
 
 void MainMenuPane::OnReconnectAnswer(uint32_t answer) {

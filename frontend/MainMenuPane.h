@@ -20,6 +20,7 @@
 #include "ui/DialogPane.h"
 
 class SCheckPacket;
+class SVersionCheckPacket;
 class SMessagePacket;
 class STransferServerPacket;
 class TextEditControlPane;
@@ -86,6 +87,7 @@ private:
     void ChangePassword();
     void StartEpilogue(uint32_t mode);
     void ShowConnectionLost(bool twoButtons);
+    void OnVersionCheck(SVersionCheckPacket& packet);
     void OnCheckResult(const SCheckPacket& packet);
     void OnTransferServer(const STransferServerPacket& packet);
     void OnMessage(const SMessagePacket& packet);

@@ -10,6 +10,7 @@
 #include "app/SubjectObserver.h"
 #include "app/RegistryConfig.h"
 #include "app/UITrace.h"
+#include "ui/PaneAnswer.h"
 #include "frontend/CharSelectDialog.h"
 #include "frontend/LoginDialogPane.h"
 #include "frontend/MainMenuPane.h"
@@ -86,24 +87,6 @@ void Redraw() {
 }
 
 }  // namespace
-
-// The button-less alert of a pending request. It tells the form when it goes away, so the form
-// never closes an alert that is already gone.
-class MakeInfoDialog::WaitAlert : public AlertPane {
-public:
-    WaitAlert(const char16_t* text, Pane* parent, WaitAlert** slot) : AlertPane(text, parent, -1, -1, nullptr), slot_(slot) {}
-    ~WaitAlert() override {
-        if (slot_ && *slot_ == this) *slot_ = nullptr;
-    }
-    // Closes the alert without telling the form any more.
-    void Release() {
-        slot_ = nullptr;
-        Close();
-    }
-
-private:
-    WaitAlert** slot_;
-};
 
 MakeInfoDialog::MakeInfoDialog(MainMenuPane* owner) : owner_(owner), language_(Language()) {
     if (SkinMan* skins = SkinMan::Instance()) {
@@ -364,13 +347,13 @@ void MakeInfoDialog::Ok() {
         return;
     }
     new AlertPane(Text(78), AlertParent(), 0, 1,
-                  new PlainMemberFunctionObject<MakeInfoDialog>(this, &MakeInfoDialog::OnLooksAnswer));
+                  new PaneAnswer<MakeInfoDialog>(this, &MakeInfoDialog::OnLooksAnswer));
 }
 
 void MakeInfoDialog::ShowFieldAlert(int32_t field, int stringNumber) {
     failedField_ = field;
     new AlertPane(Text(stringNumber), AlertParent(), 0, -1,
-                  new PlainMemberFunctionObject<MakeInfoDialog>(this, &MakeInfoDialog::FocusFailedField));
+                  new PaneAnswer<MakeInfoDialog>(this, &MakeInfoDialog::FocusFailedField));
 }
 
 void MakeInfoDialog::FocusFailedField(uint32_t) {
@@ -396,7 +379,7 @@ std::u16string MakeInfoDialog::SummaryText() const {
 
 void MakeInfoDialog::ShowSummary() {
     new AlertPane(SummaryText().c_str(), AlertParent(), 0, 1,
-                  new PlainMemberFunctionObject<MakeInfoDialog>(this, &MakeInfoDialog::OnSummaryAnswer));
+                  new PaneAnswer<MakeInfoDialog>(this, &MakeInfoDialog::OnSummaryAnswer));
 }
 
 void MakeInfoDialog::OnSummaryAnswer(uint32_t answer) {
@@ -405,13 +388,15 @@ void MakeInfoDialog::OnSummaryAnswer(uint32_t answer) {
     Send(pending_.release());
     state_ = kAccountSent;
     CloseWaitAlert();
-    waitAlert_ = new WaitAlert(Text(82), AlertParent(), &waitAlert_);
+    // The button-less alert of the pending request: the form holds it weakly, so it never
+    // closes an alert that is already gone.
+    waitAlert_ = new AlertPane(Text(82), AlertParent(), -1, -1, nullptr);
 }
 
 void MakeInfoDialog::MakeWaitDimmer() {
     DeleteWaitDimmer();
     waitDimmer_ = new ScreenDimmer(kDimLevel, AccountWaitTimeout,
-                                   new PlainMemberFunctionObject<MakeInfoDialog>(this, &MakeInfoDialog::OnWaitTimeout),
+                                   new PaneAnswer<MakeInfoDialog>(this, &MakeInfoDialog::OnWaitTimeout),
                                    kDimFlags);
 }
 
@@ -421,8 +406,8 @@ void MakeInfoDialog::DeleteWaitDimmer() {
 }
 
 void MakeInfoDialog::CloseWaitAlert() {
-    if (waitAlert_) waitAlert_->Release();
-    waitAlert_ = nullptr;
+    if (AlertPane* alert = waitAlert_.Get()) alert->Close();
+    waitAlert_.Reset();
 }
 
 void MakeInfoDialog::OnWaitTimeout(uint32_t) {
@@ -448,7 +433,7 @@ void MakeInfoDialog::OnAccountResult(uint8_t code, const std::u16string& text) {
     CloseWaitAlert();
     if (!text.empty() && !(language_ == 3 && state_ == kLooksSent)) {
         FunctionObject* answer = failedField_ > 0
-                                     ? new PlainMemberFunctionObject<MakeInfoDialog>(this, &MakeInfoDialog::FocusFailedField)
+                                     ? new PaneAnswer<MakeInfoDialog>(this, &MakeInfoDialog::FocusFailedField)
                                      : nullptr;
         new AlertPane(text.c_str(), AlertParent(), 0, -1, answer);
     }

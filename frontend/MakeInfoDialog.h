@@ -15,7 +15,9 @@
 
 #include "app/FunctionObject.h"
 #include "ui/DialogPane.h"
+#include "ui/PaneRef.h"
 
+class AlertPane;
 class CNewUserPacket;
 class CPacket;
 class Event;
@@ -113,7 +115,6 @@ public:
     void OnWaitTimeout(uint32_t value);
 
 private:
-    class WaitAlert;
 
     void CreateCustomControl(SkinCustomControl* custom);
     void Open(int32_t page);
@@ -136,7 +137,7 @@ private:
     ScreenDimmer* waitDimmer_ = nullptr;
     LightEffectDimmer* lightDimmer_ = nullptr;
     std::unique_ptr<CNewUserPacket> pending_;
-    WaitAlert* waitAlert_ = nullptr;
+    PaneRef<AlertPane> waitAlert_;
     uint32_t clubChoice_ = 0;
     MainMenuPane* owner_ = nullptr;
     std::u16string clubName_;

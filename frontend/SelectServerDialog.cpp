@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
+#include "ui/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/RegistryConfig.h"
@@ -16,6 +17,7 @@
 #include "graphics/FontImageLib.h"
 #include "graphics/ImageLib.h"
 #include "graphics/YPFState.h"
+#include "net/PacketTable.h"
 #include "net/packets/CMultiServerPacket.h"
 #include "net/packets/SBadGuyPacket.h"
 #include "net/packets/SMetaDataPacket.h"
@@ -336,13 +338,13 @@ void SelectServerDialog::FindAndConnect() {
     }
     ShowControl(kBusy, false);
     new AlertPane(LanguageString(6), nullptr, 1, -1,
-                  new PlainMemberFunctionObject<SelectServerDialog>(this, &SelectServerDialog::OnFatalAnswer));
+                  new PaneAnswer<SelectServerDialog>(this, &SelectServerDialog::OnFatalAnswer));
 }
 
 void SelectServerDialog::ShowGiveUp() {
     ShowControl(kBusy, false);
     new AlertPane(LanguageString(6), nullptr, 1, -1,
-                  new PlainMemberFunctionObject<SelectServerDialog>(this, &SelectServerDialog::OnFatalAnswer));
+                  new PaneAnswer<SelectServerDialog>(this, &SelectServerDialog::OnFatalAnswer));
 }
 
 void SelectServerDialog::OnFatalAnswer(uint32_t) { Quit(); }
@@ -384,45 +386,42 @@ bool SelectServerDialog::OnPacketEvent(Event* event) {
         }
         return true;
     }
-    SPacket* packet = event->packet.get();
-    if (!packet) return false;
-    switch (packet->GetType()) {
-    case SVersionCheckPacket::kType:
-        OnVersionCheck(static_cast<SVersionCheckPacket*>(packet), event);
-        return true;
-    case STransferServerPacket::kType:
-        if (!ServerSession::HandOver(*static_cast<STransferServerPacket*>(packet))) {
-            // Search anew among the login servers.
-            stage_ = kIdle;
-            StartPinger(nullptr);
-            if (PaneMan* panes = Panes()) panes->SetTimer(this, kFindTimer, kFindMs, 0, 0);
-            ShowControl(kBusy, false);
-            new AlertPane(LanguageString(6), nullptr, 0, -1, nullptr);
-        }
-        return true;
-    case SMetaDataPacket::kType:
-        session_.OnMetaData(*static_cast<SMetaDataPacket*>(packet), [this] { OnMetaDataEnd(); });
-        return true;
-    case SScriptPacket::kType:
-        return ScriptHook::OnScriptPacket(static_cast<SScriptPacket*>(packet));
-    case SBadGuyPacket::kType:
-        ServerSession::OnBadGuy(*static_cast<SBadGuyPacket*>(packet));
-        return true;
-    case SMultiServerPacket::kType:
-        OnMultiServer(*static_cast<SMultiServerPacket*>(packet));
-        return true;
-    case SStipulationPacket::kType: {
-        const uint8_t id = Config::Instance() ? Config::Instance()->GetServerId() : 0;
-        session_.OnStipulation(*static_cast<SStipulationPacket*>(packet), id,
-                               [this](const std::u16string& text) { ShowStipulation(text); });
-        return true;
-    }
-    default:
-        return false;
-    }
+    static const PacketTable<SelectServerDialog> table = PacketTable<SelectServerDialog>()
+                                                             .On(&SelectServerDialog::OnVersionCheck)
+                                                             .On(&SelectServerDialog::OnTransferServer)
+                                                             .On(&SelectServerDialog::OnMetaData)
+                                                             .On(&SelectServerDialog::OnScript)
+                                                             .On(&SelectServerDialog::OnBadGuy)
+                                                             .On(&SelectServerDialog::OnMultiServer)
+                                                             .On(&SelectServerDialog::OnStipulation);
+    return table.Dispatch(*this, *event);
 }
 
-void SelectServerDialog::OnVersionCheck(SVersionCheckPacket* answer, Event* event) {
+void SelectServerDialog::OnTransferServer(const STransferServerPacket& packet) {
+    if (ServerSession::HandOver(packet)) return;
+    // Search anew among the login servers.
+    stage_ = kIdle;
+    StartPinger(nullptr);
+    if (PaneMan* panes = Panes()) panes->SetTimer(this, kFindTimer, kFindMs, 0, 0);
+    ShowControl(kBusy, false);
+    new AlertPane(LanguageString(6), nullptr, 0, -1, nullptr);
+}
+
+void SelectServerDialog::OnMetaData(SMetaDataPacket& packet) {
+    session_.OnMetaData(packet, [this] { OnMetaDataEnd(); });
+}
+
+bool SelectServerDialog::OnScript(SScriptPacket& packet) { return ScriptHook::OnScriptPacket(&packet); }
+
+void SelectServerDialog::OnBadGuy(const SBadGuyPacket& packet) { ServerSession::OnBadGuy(packet); }
+
+void SelectServerDialog::OnStipulation(const SStipulationPacket& packet) {
+    const uint8_t id = Config::Instance() ? Config::Instance()->GetServerId() : 0;
+    session_.OnStipulation(packet, id, [this](const std::u16string& text) { ShowStipulation(text); });
+}
+
+void SelectServerDialog::OnVersionCheck(SVersionCheckPacket& packet, Event& event) {
+    SVersionCheckPacket* answer = &packet;
     platform::KVARegisterCallbackMessage(nullptr, kAgentCallbackMessage);
     for (const std::u16string& server : answer->agentServers) {
         char* text = UniAPI::ToMultiByte(server.c_str());
@@ -439,15 +438,15 @@ void SelectServerDialog::OnVersionCheck(SVersionCheckPacket* answer, Event* even
         firstLinks_ = answer->firstLinks;
         secondLinks_ = answer->secondLinks;
         new ThreeItemsAlertPane(updateText_.c_str(), nullptr, 0, 1, 2,
-                                new PlainMemberFunctionObject<SelectServerDialog>(this, &SelectServerDialog::OnUpdateAnswer));
+                                new PaneAnswer<SelectServerDialog>(this, &SelectServerDialog::OnUpdateAnswer));
         break;
     case SVersionCheckPacket::kPatch:
         ShowControl(kBusy, false);
         // Kept until the answer.
-        event->packet.release();
+        event.packet.release();
         patch_.reset(answer);
         new AlertPane(LanguageString(8), nullptr, 0, 1,
-                      new PlainMemberFunctionObject<SelectServerDialog>(this, &SelectServerDialog::OnPatchAnswer));
+                      new PaneAnswer<SelectServerDialog>(this, &SelectServerDialog::OnPatchAnswer));
         break;
     default:
         break;

@@ -19,7 +19,12 @@
 #include "ui/DialogPane.h"
 #include "ui/ListPane.h"
 
+class SBadGuyPacket;
+class SMetaDataPacket;
 class SMultiServerPacket;
+class SScriptPacket;
+class SStipulationPacket;
+class STransferServerPacket;
 class SVersionCheckPacket;
 class YPFState;
 
@@ -124,7 +129,12 @@ private:
     void StartPinger(const MultiServerInfo* list);
     void FindAndConnect();
     void ShowGiveUp();
-    void OnVersionCheck(SVersionCheckPacket* answer, Event* event);
+    void OnVersionCheck(SVersionCheckPacket& answer, Event& event);
+    void OnTransferServer(const STransferServerPacket& packet);
+    void OnMetaData(SMetaDataPacket& packet);
+    bool OnScript(SScriptPacket& packet);
+    void OnBadGuy(const SBadGuyPacket& packet);
+    void OnStipulation(const SStipulationPacket& packet);
     void OnMetaDataEnd();
     void OnMultiServer(const SMultiServerPacket& packet);
     void ShowList(const MultiServerInfo& list);

@@ -2,6 +2,7 @@
 
 #include "app/Event.h"
 #include "app/FunctionObject.h"
+#include "ui/PaneAnswer.h"
 #include "frontend/CharSelectDialog.h"
 #include "graphics/CacheImageCanvas.h"
 #include "graphics/Canvas.h"
@@ -74,7 +75,7 @@ void UserShapeControl::SetChosen(bool chosen) {
     if (mode_ != kNotChosen) return;
     mode_ = kPlayingChoice;
     player_->PlayAction(kChoiceAction, kChoiceSpeedPercent,
-                        new PlainMemberFunctionObject<UserShapeControl>(this, &UserShapeControl::OnChoiceEnd));
+                        new PaneAnswer<UserShapeControl>(this, &UserShapeControl::OnChoiceEnd));
 }
 
 void UserShapeControl::OnChoiceEnd(uint32_t ended) {

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
+#include "ui/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/RegistryConfig.h"
@@ -283,7 +284,7 @@ void ZemkoClubAuthDialog::Fail(int32_t field, int string) {
     failedField_ = field;
     PaneMan* panes = PaneMan::Instance();
     new AlertPane(String(string), panes ? panes->GetParentPane(this) : nullptr, 0, -1,
-                  new PlainMemberFunctionObject<ZemkoClubAuthDialog>(this, &ZemkoClubAuthDialog::FocusFailedField));
+                  new PaneAnswer<ZemkoClubAuthDialog>(this, &ZemkoClubAuthDialog::FocusFailedField));
 }
 
 void ZemkoClubAuthDialog::FocusFailedField(uint32_t) { MoveFocus(failedField_); }

@@ -11,6 +11,7 @@
 #include "graphics/Screen.h"
 #include "graphics/YPFObject.h"
 #include "ui/ButtonControlPane.h"
+#include "ui/PaneAnswer.h"
 #include "ui/PaneMan.h"
 #include "ui/TextEditControlPane.h"
 #include "ui/TextEditPane.h"
@@ -107,6 +108,11 @@ Point ButtonSize(uint32_t entry, int32_t image) {
     return Point{box.bottom, box.right};
 }
 
+void BindToOwner(Pane* alert, FunctionObject* answer) {
+    const auto* bound = dynamic_cast<const PaneBoundAnswer*>(answer);
+    if (Pane* owner = bound ? bound->GetOwner() : nullptr) owner->BindDependent(alert);
+}
+
 }  // namespace alertlayout
 
 AlertPane::AlertPane(const char16_t* text, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer) {
@@ -137,12 +143,14 @@ AlertPane::AlertPane(const char16_t* text, Pane* parent, int32_t image1, int32_t
     RegisterCentred(*this, parent, dh, dw);
     parent_ = parent;
     answer_ = answer;
+    alertlayout::BindToOwner(this, answer);
     TraceAlert(text);
 }
 
 AlertPane::~AlertPane() { delete answer_; }
 
 void AlertPane::OnCommand(int32_t index, int32_t) {
+    if (ownerGone_) return;
     if (index != GetDefaultButton() && index != GetCancelButton()) return;
     if (answer_)
         answer_->Call(index == 1 ? 1 : 0);
@@ -150,6 +158,13 @@ void AlertPane::OnCommand(int32_t index, int32_t) {
         OnOK();
     else
         OnCancel();
+    Close();
+}
+
+void AlertPane::OnOwnerGone() {
+    ownerGone_ = true;
+    delete answer_;
+    answer_ = nullptr;
     Close();
 }
 
@@ -176,19 +191,27 @@ ThreeItemsAlertPane::ThreeItemsAlertPane(const char16_t* text, Pane* parent, int
     AddMessage(*this, text, dw - kSideMargin, dh - b0.y - 46);
     SetCancelButton(2);
     RegisterCentred(*this, parent, dh, dw);
-    parent_ = parent;
     answer_ = answer;
+    alertlayout::BindToOwner(this, answer);
     TraceAlert(text);
 }
 
 ThreeItemsAlertPane::~ThreeItemsAlertPane() { delete answer_; }
 
 void ThreeItemsAlertPane::OnCommand(int32_t index, int32_t) {
+    if (ownerGone_) return;
     if (index < 0 || index > 2) return;
     if (answer_)
         answer_->Call(static_cast<uint32_t>(index));
     else
         OnAnswer(static_cast<uint32_t>(index));
+    Close();
+}
+
+void ThreeItemsAlertPane::OnOwnerGone() {
+    ownerGone_ = true;
+    delete answer_;
+    answer_ = nullptr;
     Close();
 }
 

@@ -1,12 +1,15 @@
 // The client's message boxes: a framed text with up to two image buttons (AlertPane) or with
 // three (ThreeItemsAlertPane), sized from the text and the buttons, centred on a parent pane or
 // on the screen in layer 2, modal. They register themselves when made and close themselves on
-// the first answer; the caller makes them with new and never deletes them.
+// the first answer; the caller makes them with new and never deletes them. An alert whose answer
+// is bound to a pane (PaneAnswer) closes unanswered when that pane closes or is deleted: the
+// server may close a dialog while its alert is up.
 #pragma once
 
 #include <cstdint>
 
 #include "ui/DialogPane.h"
+#include "ui/PaneRef.h"
 
 class FunctionObject;
 
@@ -27,15 +30,19 @@ public:
     ~AlertPane() override;
 
     void OnCommand(int32_t index, int32_t part) override;
+    // Closes without the answer, which is deleted unheard.
+    void OnOwnerGone() override;
     virtual void OnOK();
     virtual void OnCancel();
     void Draw(int32_t top, int32_t left) override;
 
-    Pane* GetParentPane() const { return parent_; }
+    // Null once the parent was deleted.
+    Pane* GetParentPane() const { return parent_.Get(); }
 
 private:
-    Pane* parent_ = nullptr;
+    PaneRef<Pane> parent_;
     FunctionObject* answer_ = nullptr;
+    bool ownerGone_ = false;
 };
 
 class ThreeItemsAlertPane : public ModalDialogPane {
@@ -50,12 +57,13 @@ public:
     ~ThreeItemsAlertPane() override;
 
     void OnCommand(int32_t index, int32_t part) override;
+    void OnOwnerGone() override;
     virtual void OnAnswer(uint32_t index);
     void Draw(int32_t top, int32_t left) override;
 
 private:
-    Pane* parent_ = nullptr;
     FunctionObject* answer_ = nullptr;
+    bool ownerGone_ = false;
 };
 
 namespace alertlayout {
@@ -67,5 +75,7 @@ Point Centre(const Pane* parent);
 int32_t LinesWidth(const char16_t* text);
 // Height and width of frame 0 of a button image; (0, 0) for image -1.
 Point ButtonSize(uint32_t entry, int32_t image);
+// Binds the alert to the owner of a pane-bound answer (other answers have none).
+void BindToOwner(Pane* alert, FunctionObject* answer);
 
 }  // namespace alertlayout

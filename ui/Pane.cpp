@@ -1,6 +1,7 @@
 #include "ui/Pane.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "app/BlackHole.h"
 #include "app/EventMan.h"
@@ -15,6 +16,8 @@ DEFINE_CLASS_RECORD(Pane, LObject)
 Pane::Pane() = default;
 
 Pane::~Pane() {
+    if (life_) *life_ = false;
+    CloseDependents();
     // After shutdown deleted the pane manager (or in a test without one) there is nothing to
     // leave: the trees went with it.
     if (layer_ != -1) {
@@ -93,9 +96,39 @@ bool Pane::OnSystemEvent(Event*) { return false; }
 void Pane::Draw(int32_t, int32_t) {}
 
 void Pane::Close() {
+    CloseDependents();
     Unregister();
     if (BlackHole* bin = BlackHole::Instance()) bin->Put(this);
 }
+
+void Pane::BindDependent(Pane* dependent) {
+    if (!dependent || dependent == this) return;
+    // Entries of dependents gone meanwhile are dropped as new ones come.
+    for (size_t i = dependents_.size(); i-- > 0;) {
+        if (!*dependentLives_[i]) {
+            dependents_.erase(dependents_.begin() + static_cast<std::ptrdiff_t>(i));
+            dependentLives_.erase(dependentLives_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    dependents_.push_back(dependent);
+    dependentLives_.push_back(dependent->Life());
+}
+
+std::shared_ptr<const bool> Pane::Life() const {
+    if (!life_) life_ = std::make_shared<bool>(true);
+    return life_;
+}
+
+void Pane::CloseDependents() {
+    std::vector<Pane*> dependents;
+    std::vector<std::shared_ptr<const bool>> lives;
+    dependents.swap(dependents_);
+    lives.swap(dependentLives_);
+    for (size_t i = 0; i < dependents.size(); ++i)
+        if (*lives[i]) dependents[i]->OnOwnerGone();
+}
+
+void Pane::OnOwnerGone() { Close(); }
 
 void Pane::GetParentRect(Rect* out) const {
     *out = rect_;

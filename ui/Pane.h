@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "app/Color.h"
 #include "app/Geometry.h"
@@ -70,8 +72,16 @@ public:
     virtual void Draw(int32_t top, int32_t left);
 
     // Unregisters and hands the pane to the deferred-delete bin: it lives until the next frame,
-    // so a handler may close its own pane.
+    // so a handler may close its own pane. The panes bound to this one close first.
     void Close();
+
+    // The dependent (an alert this pane opened) hears OnOwnerGone when this pane closes or is
+    // deleted.
+    void BindDependent(Pane* dependent);
+    // The pane this one is bound to closed or was deleted: closes this one.
+    virtual void OnOwnerGone();
+    // The flag weak references watch: true while the pane lives (see PaneRef).
+    std::shared_ptr<const bool> Life() const;
 
     void GetRect(Rect* out) const { *out = rect_; }
     const Rect& GetRect() const { return rect_; }
@@ -122,10 +132,14 @@ public:
 private:
     friend class PaneMan;
     void RegisterAt(const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer, bool first);
+    void CloseDependents();
 
     int32_t layer_ = -1;
     Point origin_;
     Rect rect_;
     uint32_t shown_ = 1;
     int32_t imeMode_ = 0;
+    mutable std::shared_ptr<bool> life_;
+    std::vector<std::shared_ptr<const bool>> dependentLives_;
+    std::vector<Pane*> dependents_;
 };

@@ -201,17 +201,18 @@ const SkinDialogEntry& SkinMan::GetDialogEntry(int32_t kind) const {
 }
 
 DialogPane* SkinMan::GetDialog(int32_t kind) const {
-    return ValidKind(kind) ? dialogs_[static_cast<size_t>(kind)] : nullptr;
+    return ValidKind(kind) ? dialogs_[static_cast<size_t>(kind)].Get() : nullptr;
 }
 
 void SkinMan::DetachDialog(int32_t kind, bool close) {
     if (!ValidKind(kind)) return;
-    DialogPane*& pane = dialogs_[static_cast<size_t>(kind)];
+    PaneRef<DialogPane>& entry = dialogs_[static_cast<size_t>(kind)];
+    DialogPane* pane = entry.Get();
+    entry.Reset();
     if (close && pane) {
         UITrace::DialogClosed(kind);
         pane->Close();
     }
-    pane = nullptr;
 }
 
 void SkinMan::CloseAllDialogs() {
@@ -219,7 +220,7 @@ void SkinMan::CloseAllDialogs() {
 }
 
 Holder* SkinMan::GetHolder(int32_t index) const {
-    return ValidHolder(index) ? holders_[static_cast<size_t>(index)] : nullptr;
+    return ValidHolder(index) ? holders_[static_cast<size_t>(index)].Get() : nullptr;
 }
 
 Holder* SkinMan::GetDialogHolder(int32_t kind) const {
@@ -234,7 +235,7 @@ bool SkinMan::IsHolderVisible(int32_t index) const {
 bool SkinMan::HolderKeptShown(const Holder* holder) const {
     if (!holder || !holder->IsShown()) return false;
     for (int32_t kind = 0; kind < kHolderSharingKinds; ++kind) {
-        const DialogPane* pane = dialogs_[static_cast<size_t>(kind)];
+        const DialogPane* pane = dialogs_[static_cast<size_t>(kind)].Get();
         if (pane && GetDialogHolder(kind) == holder && pane->IsShown()) return true;
     }
     return false;
@@ -360,7 +361,7 @@ Holder* SkinMan::CreateHolder(int32_t index, uint32_t modal) {
     if (!ValidHolder(index)) return nullptr;
     const SkinHolderEntry& entry = GetHolderEntry(index);
     // A holder made again replaces the old one, which would otherwise stay registered and leak.
-    if (Holder* old = holders_[static_cast<size_t>(index)]) old->Close();
+    if (Holder* old = holders_[static_cast<size_t>(index)].Get()) old->Close();
     auto* holder = new Holder(modal);
     holder->SetImage(entry.image);
     const Rect r{0, 0, entry.height, entry.width};
@@ -373,7 +374,7 @@ void SkinMan::CloseHolder(int32_t index) {
     Holder* holder = GetHolder(index);
     if (!holder) return;
     holder->Close();
-    holders_[static_cast<size_t>(index)] = nullptr;
+    holders_[static_cast<size_t>(index)].Reset();
 }
 
 void SkinMan::CloseAllHolders() {

@@ -14,10 +14,10 @@
 #include "app/LObject.h"
 #include "app/Singleton.h"
 #include "ui/ControlPane.h"
+#include "ui/DialogPane.h"
+#include "ui/Holder.h"
+#include "ui/PaneRef.h"
 #include "ui/SkinLayout.h"
-
-class DialogPane;
-class Holder;
 
 // Handed to a dialog's custom-control callback for records of types 13 and 14.
 struct SkinCustomControl {
@@ -102,8 +102,9 @@ private:
     bool ReadLayout(uint32_t archiveSlot, SkinLayout* out, std::string* why);
 
     std::array<SkinLayout, 2> layouts_;
-    std::array<DialogPane*, SkinLayout::kDialogCount> dialogs_{};
-    std::array<Holder*, SkinLayout::kHolderCount> holders_{};
+    // Weak: a dialog or holder deleted in any way leaves no dangling entry.
+    std::array<PaneRef<DialogPane>, SkinLayout::kDialogCount> dialogs_{};
+    std::array<PaneRef<Holder>, SkinLayout::kHolderCount> holders_{};
     Redraw redraw_;
 };
 
