@@ -7,6 +7,8 @@ DEFINE_CLASS_RECORD(GameObject, LObject)
 
 GameObject::GameObject(int32_t x, int32_t y) { position_ = Point{y, x}; }
 
+GameObject::~GameObject() = default;
+
 void GameObject::SetPosition(int32_t x, int32_t y) {
     if (position_.x == x && position_.y == y) return;
     position_ = Point{y, x};
@@ -18,8 +20,7 @@ int16_t GameObject::GetDepth() {
 }
 
 void GameObject::Dispose() {
-    delete animation_;
-    animation_ = nullptr;
+    animation_.reset();
 }
 
 Image* GameObject::GetFrameImage(uint32_t) { return nullptr; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/Geometry.h"
 #include "app/LObject.h"
@@ -21,8 +22,8 @@ public:
     static constexpr int32_t kNoLayer = 3;
 
     GameObject(int32_t x, int32_t y);
-    // The animation player is Dispose's to delete.
-    ~GameObject() override = default;
+    // Deletes the animation player, unless Dispose already did.
+    ~GameObject() override;
 
     virtual void SetPosition(int32_t x, int32_t y);
     // (y - 3200) x 5 in 16 bits: the depth offset of the sprite on the depth-tested canvas.
@@ -42,7 +43,7 @@ public:
     int16_t GetZ() const { return z_; }
     int16_t GetElevation() const { return elevation_; }
     void SetElevation(int16_t elevation) { elevation_ = elevation; }
-    YPFState* GetAnimation() const { return animation_; }
+    YPFState* GetAnimation() const { return animation_.get(); }
     // The target of the animation player's frame listener: z follows the frame's height.
     void OnFrameChanged(uint32_t frame);
 
@@ -51,5 +52,6 @@ protected:
     Point position_;
     int16_t z_ = 0;
     int16_t elevation_ = 0;
-    YPFState* animation_ = nullptr;
+    // The object owns its animation player; Dispose lets it go early.
+    std::unique_ptr<YPFState> animation_;
 };

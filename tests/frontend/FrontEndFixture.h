@@ -22,6 +22,7 @@
 #include "graphics/FontImageLib.h"
 #include "graphics/ImageLib.h"
 #include "graphics/ImagePool.h"
+#include "tests/support/ServiceRig.h"
 #include "tests/support/TempDir.h"
 #include "ui/PaneMan.h"
 #include "ui/SkinMan.h"
@@ -48,11 +49,13 @@ protected:
     static std::string ProgramFolder();
 
     testsupport::IsolatedXdg xdg;
-    Application app{nullptr, u"Zemko", u"Morvai"};
-    BlackHole bin;
-    ChangeMan changes;
-    PaneMan panes;
-    DATFilePool archives;
+    testsupport::ServiceRig services{testsupport::service::kBin | testsupport::service::kChanges |
+                                     testsupport::service::kPanes | testsupport::service::kArchives};
+    Application& app = services.App();
+    BlackHole& bin = services.Bin();
+    ChangeMan& changes = services.Changes();
+    PaneMan& panes = services.Panes();
+    DATFilePool& archives = services.Archives();
     ImagePool pool{[] { return now; }};
     ImageLib images;
     std::unique_ptr<FontImageLib> fonts;

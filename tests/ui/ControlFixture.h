@@ -26,6 +26,7 @@
 #include "graphics/FontImageLib.h"
 #include "graphics/ImageLib.h"
 #include "graphics/ImagePool.h"
+#include "tests/support/ServiceRig.h"
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/YPFWriter.h"
 #include "ui/Pane.h"
@@ -124,14 +125,16 @@ protected:
 
     testsupport::IsolatedXdg xdg;
     testsupport::TempDir dir;
-    Application app{nullptr, u"Zemko", u"Morvai"};
-    BlackHole bin;
-    ChangeMan changes;
-    EventMan events;
-    PaneMan panes;
+    testsupport::ServiceRig services{testsupport::service::kBin | testsupport::service::kChanges | testsupport::service::kEvents |
+                                     testsupport::service::kPanes | testsupport::service::kArchives};
+    Application& app = services.App();
+    BlackHole& bin = services.Bin();
+    ChangeMan& changes = services.Changes();
+    EventMan& events = services.Events();
+    PaneMan& panes = services.Panes();
+    DATFilePool& archives = services.Archives();
     ResultLink link{panes};
     uint32_t now = 1000;
-    DATFilePool archives;
     ImagePool pool{[this] { return now; }};
     ImageLib images;
     std::unique_ptr<FontImageLib> fonts;

@@ -13,6 +13,7 @@
 #include "app/Event.h"
 #include "app/InputMan.h"
 #include "app/Message.h"
+#include "tests/support/ServiceRig.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
 #include "ui/DraggedPane.h"
@@ -43,11 +44,12 @@ public:
     }
 
     testsupport::IsolatedXdg xdg;
-    Application app{nullptr, u"Zemko", u"Morvai"};
-    BlackHole bin;
-    ChangeMan changes;
-    InputMan input;
-    PaneMan manager;
+    testsupport::ServiceRig services{testsupport::service::kBin | testsupport::service::kChanges |
+                                     testsupport::service::kInput | testsupport::service::kPanes};
+    Application& app = services.App();
+    BlackHole& bin = services.Bin();
+    InputMan& input = services.Input();
+    PaneMan& manager = services.Panes();
     Log log;
     RecordingPane map{log, "map"};
     RecordingPane dialog{log, "dlg"};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,8 @@ class Thing : public GameObject {
 public:
     Thing(int32_t x, int32_t y, int32_t layer, bool animated) : GameObject(x, y) {
         layer_ = layer;
-        if (animated) animation_ = new YPFState(0, 0, 0, 0);
+        if (animated) animation_ = std::make_unique<YPFState>(0, 0, 0, 0);
     }
-    ~Thing() override { Dispose(); }
     void GetBounds(Rect& out) override { out = Rect{}; }
     bool IsOutside(const Rect&) override { return false; }
     void Draw(int32_t, int32_t) override {}
