@@ -22,6 +22,7 @@
 #include "net/DescribeLine.h"
 #include "net/Frame.h"
 #include "platform/Text.h"
+#include "tools/testserver/lib/Connection.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 
 namespace testserver {
@@ -71,32 +72,9 @@ const std::vector<std::string>& BadModes() {
     return modes;
 }
 
-struct TestServer::Session {
-    std::vector<uint8_t> key;
-    uint8_t mode = 0;
-    std::u16string account;
-    std::u16string pendingId;
-    bool keyed = false;
-};
-
-struct TestServer::Connection {
-    int id = 0;
-    int fd = -1;
-    bool anything = false;
-    bool tagged = false;
-    // A new key was given: enciphered sends wait for the client's next payload.
-    bool awaitingKeyAck = false;
-    bool badSent = false;
-    std::vector<std::vector<uint8_t>> heldBack;
-    std::vector<std::string> heldBackLog;
-    FrameReader frames;
-    ArmourReader armourIn;
-    ArmourWriter armourOut;
-    Cipher cipher;
-    std::shared_ptr<Session> session = std::make_shared<Session>();
-};
-
 TestServer::TestServer(Options options) : options_(std::move(options)) {
+    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea()})
+        for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     language_ = options_.language >= 0 ? options_.language : LanguageMan::SystemLanguageIndex();
     for (const auto& [id, password] : options_.accounts) accounts_[id] = Account{password, true, {}};
 }
@@ -419,110 +397,8 @@ void TestServer::HandleFirst(Connection& c, const uint8_t* message, size_t n, co
 }
 
 void TestServer::HandleMessage(Connection& c, ClientMessage& m) {
-    Session& s = *c.session;
-    switch (m.type) {
-    case kVersion:
-        AnswerVersion(c);
-        break;
-    case kMetaData:
-    {
-        // One element: announced with the blob's checksum, sent when asked for by name.
-        const std::vector<uint8_t> blob = TestMetaDataBlob();
-        const uint32_t crc = worldgen::Crc32(blob);
-        if (m.numbers[0] == 3) {
-            Send(c, MetaDataList(1, {{TestMetaDataName(), crc}}));
-        } else if (m.numbers[0] == 2 && !m.texts.empty() && m.texts[0] == TestMetaDataName()) {
-            Send(c, MetaDataBlob(1, TestMetaDataName(), options_.brokenBlob ? crc ^ 1u : crc,
-                                 worldgen::ZlibCompress(blob)));
-        }
-        break;
-    }
-    case kMultiServer: {
-        const auto world = worldgen::TestGameServers(port_);
-        if (m.numbers[0] == 1) {
-            Send(c, MultiServer(world.servers));
-        } else {
-            Send(c, StipulationCrc(TextCrc(world.terms)));
-        }
-        break;
-    }
-    case kStipulation:
-        Send(c, StipulationText(worldgen::TestGameServers(port_).terms));
-        break;
-    case kNewUser: {
-        const std::u16string& id = m.texts[0];
-        if (accounts_.count(id)) {
-            AnswerAccount(c, Check(4, u"That id is taken."));
-            break;
-        }
-        if (m.texts[1].size() < kShortestPassword) {
-            AnswerAccount(c, Check(17, u"That password is too short."));
-            break;
-        }
-        accounts_[id] = Account{m.texts[1], false, {}};
-        s.pendingId = id;
-        AnswerAccount(c, Check(0, u""));
-        break;
-    }
-    case kNewUserInfo:
-        if (!s.pendingId.empty()) {
-            Account& account = accounts_[s.pendingId];
-            account.complete = true;
-            for (size_t i = 0; i < account.looks.size(); ++i) account.looks[i] = static_cast<uint8_t>(m.numbers[i]);
-            AddLog("#" + std::to_string(c.id) + " account \"" + Narrow(s.pendingId) + "\" looks shape " +
-                   std::to_string(account.looks[0]) + " hair " + std::to_string(account.looks[1]) + " colour " +
-                   std::to_string(account.looks[2]) + " " + std::to_string(account.looks[3]) + " " +
-                   std::to_string(account.looks[4]));
-            {
-                std::lock_guard<std::mutex> hold(lock_);
-                looks_[s.pendingId] = account.looks;
-            }
-            s.account = s.pendingId;
-            s.pendingId.clear();
-            AnswerAccount(c, Check(0, u""));
-        } else {
-            AddLog("#" + std::to_string(c.id) + " refused: no account is being created");
-        }
-        break;
-    case kCancelNewUser:
-        if (!s.pendingId.empty()) accounts_.erase(s.pendingId);
-        s.pendingId.clear();
-        break;
-    case kLogin: {
-        const auto it = accounts_.find(m.texts[0]);
-        if (it == accounts_.end() || !it->second.complete) {
-            Send(c, Check(3, u"There is no such id."));
-        } else if (it->second.password != m.texts[1]) {
-            Send(c, Check(17, u"The password is wrong."));
-        } else {
-            s.account = m.texts[0];
-            Send(c, Check(0, u""));
-        }
-        break;
-    }
-    case kChangePassword: {
-        const auto it = accounts_.find(m.texts[0]);
-        if (it == accounts_.end() || !it->second.complete || it->second.password != m.texts[1]) {
-            Send(c, Check(17, u"The password is wrong."));
-        } else {
-            it->second.password = m.texts[2];
-            Send(c, Check(0, u"The password is changed."));
-        }
-        break;
-    }
-    case kBrowser:
-        if (m.numbers[0] == 1) {
-            std::u16string text;
-            {
-                std::lock_guard<std::mutex> hold(lock_);
-                text = browserText_;
-            }
-            Send(c, Browser(3, text, u""));
-        }
-        break;
-    default:
-        break;
-    }
+    if (const Handler handler = handlers_[m.type]) (this->*handler)(c, m);
+    const Session& s = *c.session;
     if (!options_.bad.empty() && !c.badSent && s.keyed && !c.awaitingKeyAck) {
         c.badSent = true;
         SendBad(c, options_.bad);

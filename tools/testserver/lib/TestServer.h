@@ -89,6 +89,32 @@ private:
     struct Connection;
     struct Session;
 
+    // The client messages are answered by areas (connection and login, accounts, metadata and
+    // lists, the world), each a table of rows in a source file of its own; a type without a row
+    // is read and logged but not answered.
+    using Handler = void (TestServer::*)(Connection& c, ClientMessage& m);
+    struct HandlerRow {
+        uint8_t type;
+        Handler handler;
+    };
+    static std::vector<HandlerRow> LoginArea();
+    static std::vector<HandlerRow> AccountArea();
+    static std::vector<HandlerRow> ListArea();
+    static std::vector<HandlerRow> WorldArea();
+    // Connection and login.
+    void OnVersion(Connection& c, ClientMessage& m);
+    void OnLogin(Connection& c, ClientMessage& m);
+    void OnChangePassword(Connection& c, ClientMessage& m);
+    void OnBrowser(Connection& c, ClientMessage& m);
+    // Accounts.
+    void OnNewUser(Connection& c, ClientMessage& m);
+    void OnNewUserInfo(Connection& c, ClientMessage& m);
+    void OnCancelNewUser(Connection& c, ClientMessage& m);
+    // Metadata and lists.
+    void OnMetaData(Connection& c, ClientMessage& m);
+    void OnMultiServer(Connection& c, ClientMessage& m);
+    void OnStipulation(Connection& c, ClientMessage& m);
+
     void Run();
     void Accept();
     void ServeReadable(Connection& c);
@@ -146,6 +172,7 @@ private:
     std::map<std::u16string, Account> accounts_;
     std::map<std::vector<uint8_t>, std::shared_ptr<Session>> tickets_;
     std::unique_ptr<ClubResponder> club_;
+    std::array<Handler, 256> handlers_{};
 };
 
 }  // namespace testserver

@@ -83,70 +83,119 @@ struct Layout {
     std::vector<Control> controls;
 };
 
-Layout FrontEnd(int kind) {
+// One layout function per dialog kind; a kind without a row in kLayouts has a holder and no
+// controls.
+// The main menu; 4 to 10 the change-password page
+Layout MainMenuLayout() {
     Layout l;
-    switch (kind) {
-    case 0:  // main menu; 4 to 10 the change-password page
-        l.x = 300, l.y = 280;
-        l.controls = {Button(0, 52, "NEW"), Button(34, 52, "LOGIN"), Button(68, 52, "SERVER"), Button(102, 52, "PASSWORD"),
-                      Panel(140, 0, 150, 200), Edit(150, 60, 130), Edit(174, 60, 130), Edit(198, 60, 130),
-                      Edit(222, 60, 130), Button(256, 0, "CHANGE"), Button(256, 104, "CANCEL")};
-        break;
-    case 1:  // login; 0, 1 videos; 6 to 13 the change-password page
-        l.x = 250, l.y = 180;
-        l.controls = {Make(kCustom, 0, 0, 120, 300), Make(kCustom, 0, 0, 120, 300), Edit(132, 100, 150),
-                      Edit(156, 100, 150), Button(186, 44, "LOGIN"), Button(186, 160, "CANCEL"),
-                      Button(216, 102, "PASSWORD"), Panel(250, 0, 130, 300), Edit(258, 100, 150), Edit(282, 100, 150),
-                      Edit(306, 100, 150), Edit(330, 100, 150), Button(354, 44, "CHANGE"), Button(354, 160, "CANCEL")};
-        break;
-    case 11:  // hair style and colour; 1 to 4 the arrows, 5 and 6 what they change
-        l.x = 560, l.y = 200;
-        l.controls = {Panel(0, 0, 120, 200), Make(kButton, 20, 10, kButtonH, 40, "<"), Make(kButton, 20, 150, kButtonH, 40, ">"),
-                      Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">"),
-                      Caption(20, 55, 90, "STYLE"), Caption(70, 55, 90, "COLOUR")};
-        break;
-    case 12:  // account form: 4 the club question (its two items are parts 1 and 2), 5 and 10
-              // custom texts, 8 and 9 the notes of the pages without and with a club account,
-              // 11 to 13 the names of the fields
-        l.x = 200, l.y = 120;
-        l.controls = {Panel(0, 0, 300, 320, 11), Edit(40, 120, 170), Edit(70, 120, 170), Edit(100, 120, 170),
-                      Make(kRadio, 170, 20, kButtonH, 136, "CLUB ACCOUNT"), Make(kRadioItem, 170, 164, kButtonH, 136, "NO ACCOUNT"),
-                      Make(kCustom, 140, 20, kEditH, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL"),
-                      Make(kImage, 140, 20, kButtonH, 280, "NO CLUB ACCOUNT"), Make(kImage, 140, 20, kButtonH, 280, "CLUB ACCOUNT"),
-                      Make(kCustom, 176, 20, kEditH, 280), Make(kImage, 40, 20, kEditH, 90, "USER ID"),
-                      Make(kImage, 70, 20, kEditH, 90, "PASSWORD"), Make(kImage, 100, 20, kEditH, 90, "AGAIN")};
-        break;
-    case 13:  // body shapes; 2 the opening, drawn over the shapes until it has opened
-        l.x = 10, l.y = 200;
-        l.controls = {Make(kCustom, 20, 10, 160, 80), Make(kCustom, 20, 100, 160, 80), Curtain(0, 0, 200, 190, 6)};
-        break;
-    case 14:  // club service
-        l.x = 220, l.y = 150;
-        l.controls = {Panel(0, 0, 260, 360, 11), Button(210, 60, "OK"),     Button(210, 204, "CANCEL"),
-                      Label(20, 20, 320),        Button(210, 60, "REGISTER"), Button(210, 204, "BACK"),
-                      Label(60, 20, 100),        Edit(60, 130, 200),        Edit(90, 130, 200),
-                      Label(20, 20, 320),        Make(kStatic, 50, 20, 140, 320)};
-        break;
-    case 27:  // server selection; 3 to 5 hover animations, 6 the busy indicator (the dialog makes it
-              // play Basic.dat entry 19)
-        l.x = 200, l.y = 100;
-        l.controls = {Button(360, 60, "CONNECT"), Button(360, 244, "QUIT"), Make(kScrollable, 20, 20, 320, 360),
-                      Panel(20, 390, 40, 10), Panel(70, 390, 40, 10), Panel(120, 390, 40, 10),
-                      Make(kCustom, 356, 186, 32, 32), Panel(0, 0, 12, 400)};
-        break;
-    case 28:  // terms
-        l.x = 150, l.y = 90;
-        // 3: the agree animation, one frame per step of its run (the last steps keep the last frame)
-        l.controls = {Make(kScrollable, 0, 0, 360, 500), Button(380, 130, "AGREE"), Button(380, 274, "REFUSE"),
-                      Panel(380, 0, 24, 100, 26)};
-        break;
-    default:
-        break;
-    }
+    l.x = 300, l.y = 280;
+    l.controls = {Button(0, 52, "NEW"), Button(34, 52, "LOGIN"), Button(68, 52, "SERVER"), Button(102, 52, "PASSWORD"),
+                  Panel(140, 0, 150, 200), Edit(150, 60, 130), Edit(174, 60, 130), Edit(198, 60, 130),
+                  Edit(222, 60, 130), Button(256, 0, "CHANGE"), Button(256, 104, "CANCEL")};
     return l;
 }
 
-bool IsFrontEnd(int kind) { return kind == 0 || kind == 1 || (kind >= 11 && kind <= 14) || kind == 27 || kind == 28; }
+// The login dialog; 0, 1 videos; 6 to 13 the change-password page
+Layout LoginLayout() {
+    Layout l;
+    l.x = 250, l.y = 180;
+    l.controls = {Make(kCustom, 0, 0, 120, 300), Make(kCustom, 0, 0, 120, 300), Edit(132, 100, 150),
+                  Edit(156, 100, 150), Button(186, 44, "LOGIN"), Button(186, 160, "CANCEL"),
+                  Button(216, 102, "PASSWORD"), Panel(250, 0, 130, 300), Edit(258, 100, 150), Edit(282, 100, 150),
+                  Edit(306, 100, 150), Edit(330, 100, 150), Button(354, 44, "CHANGE"), Button(354, 160, "CANCEL")};
+    return l;
+}
+
+// Hair style and colour; 1 to 4 the arrows, 5 and 6 what they change
+Layout HairStyleLayout() {
+    Layout l;
+    l.x = 560, l.y = 200;
+    l.controls = {Panel(0, 0, 120, 200), Make(kButton, 20, 10, kButtonH, 40, "<"), Make(kButton, 20, 150, kButtonH, 40, ">"),
+                  Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">"),
+                  Caption(20, 55, 90, "STYLE"), Caption(70, 55, 90, "COLOUR")};
+    return l;
+}
+
+// The account form: 4 the club question (its two items are parts 1 and 2), 5 and 10 custom texts, 8 and
+// 9 the notes of the pages without and with a club account, 11 to 13 the names of the fields
+Layout AccountFormLayout() {
+    Layout l;
+    l.x = 200, l.y = 120;
+    l.controls = {Panel(0, 0, 300, 320, 11), Edit(40, 120, 170), Edit(70, 120, 170), Edit(100, 120, 170),
+                  Make(kRadio, 170, 20, kButtonH, 136, "CLUB ACCOUNT"), Make(kRadioItem, 170, 164, kButtonH, 136, "NO ACCOUNT"),
+                  Make(kCustom, 140, 20, kEditH, 280), Button(250, 40, "OK"), Button(250, 184, "CANCEL"),
+                  Make(kImage, 140, 20, kButtonH, 280, "NO CLUB ACCOUNT"), Make(kImage, 140, 20, kButtonH, 280, "CLUB ACCOUNT"),
+                  Make(kCustom, 176, 20, kEditH, 280), Make(kImage, 40, 20, kEditH, 90, "USER ID"),
+                  Make(kImage, 70, 20, kEditH, 90, "PASSWORD"), Make(kImage, 100, 20, kEditH, 90, "AGAIN")};
+    return l;
+}
+
+// Body shapes; 2 the opening, drawn over the shapes until it has opened
+Layout BodyShapesLayout() {
+    Layout l;
+    l.x = 10, l.y = 200;
+    l.controls = {Make(kCustom, 20, 10, 160, 80), Make(kCustom, 20, 100, 160, 80), Curtain(0, 0, 200, 190, 6)};
+    return l;
+}
+
+// The club service.
+Layout ClubServiceLayout() {
+    Layout l;
+    l.x = 220, l.y = 150;
+    l.controls = {Panel(0, 0, 260, 360, 11), Button(210, 60, "OK"),     Button(210, 204, "CANCEL"),
+                  Label(20, 20, 320),        Button(210, 60, "REGISTER"), Button(210, 204, "BACK"),
+                  Label(60, 20, 100),        Edit(60, 130, 200),        Edit(90, 130, 200),
+                  Label(20, 20, 320),        Make(kStatic, 50, 20, 140, 320)};
+    return l;
+}
+
+// The server selection; 3 to 5 hover animations, 6 the busy indicator (the dialog makes it play
+// Basic.dat entry 19)
+Layout ServerSelectionLayout() {
+    Layout l;
+    l.x = 200, l.y = 100;
+    l.controls = {Button(360, 60, "CONNECT"), Button(360, 244, "QUIT"), Make(kScrollable, 20, 20, 320, 360),
+                  Panel(20, 390, 40, 10), Panel(70, 390, 40, 10), Panel(120, 390, 40, 10),
+                  Make(kCustom, 356, 186, 32, 32), Panel(0, 0, 12, 400)};
+    return l;
+}
+
+// The terms.
+Layout TermsLayout() {
+    Layout l;
+    l.x = 150, l.y = 90;
+    // 3: the agree animation, one frame per step of its run (the last steps keep the last frame)
+    l.controls = {Make(kScrollable, 0, 0, 360, 500), Button(380, 130, "AGREE"), Button(380, 274, "REFUSE"),
+                  Panel(380, 0, 24, 100, 26)};
+    return l;
+}
+
+struct KindLayout {
+    int kind;
+    Layout (*make)();
+};
+
+constexpr KindLayout kLayouts[] = {
+    {0, MainMenuLayout},
+    {1, LoginLayout},
+    {11, HairStyleLayout},
+    {12, AccountFormLayout},
+    {13, BodyShapesLayout},
+    {14, ClubServiceLayout},
+    {27, ServerSelectionLayout},
+    {28, TermsLayout},
+};
+
+const KindLayout* LayoutRow(int kind) {
+    for (const KindLayout& row : kLayouts)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+Layout LayoutOf(int kind) {
+    const KindLayout* row = LayoutRow(kind);
+    return row ? row->make() : Layout{};
+}
 
 std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
     YPFFileDesc file;
@@ -191,7 +240,7 @@ SkinDesc DefaultSkinDesc() {
         SkinDialogDesc d;
         d.name = "Dialog" + std::to_string(kind);
         d.holder = HolderOf(kind);
-        const Layout l = FrontEnd(kind);
+        const Layout l = LayoutOf(kind);
         d.x = l.x;
         d.y = l.y;
         for (const Control& c : l.controls) d.controls.push_back(c.record);
@@ -206,7 +255,7 @@ ArchiveWriter BuildDefaultSkin() {
     AddPanelObject(frames, kSkinScreenWidth, kSkinScreenHeight, 1, Rgb565(10, 12, 24), Rgb565(60, 70, 110));
     sprites[0] = frames.Build();
     for (int kind = 0; kind < kSkinDialogKinds; ++kind)
-        if (IsFrontEnd(kind)) sprites[static_cast<size_t>(kind + 1)] = ControlSprites(FrontEnd(kind).controls);
+        if (LayoutRow(kind)) sprites[static_cast<size_t>(kind + 1)] = ControlSprites(LayoutOf(kind).controls);
     return BuildSkinArchive(BuildSkinLayout(DefaultSkinDesc()), sprites);
 }
 

@@ -1,0 +1,42 @@
+// The server's record of a client connection and of the session a ticket carries from one
+// connection to the next; shared by the server's source files (the areas of handlers among them).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/Armour.h"
+#include "net/Cipher.h"
+#include "net/Frame.h"
+#include "tools/testserver/lib/TestServer.h"
+
+namespace testserver {
+
+struct TestServer::Session {
+    std::vector<uint8_t> key;
+    uint8_t mode = 0;
+    std::u16string account;
+    std::u16string pendingId;
+    bool keyed = false;
+};
+
+struct TestServer::Connection {
+    int id = 0;
+    int fd = -1;
+    bool anything = false;
+    bool tagged = false;
+    // A new key was given: enciphered sends wait for the client's next payload.
+    bool awaitingKeyAck = false;
+    bool badSent = false;
+    std::vector<std::vector<uint8_t>> heldBack;
+    std::vector<std::string> heldBackLog;
+    FrameReader frames;
+    ArmourReader armourIn;
+    ArmourWriter armourOut;
+    Cipher cipher;
+    std::shared_ptr<Session> session = std::make_shared<Session>();
+};
+
+}  // namespace testserver

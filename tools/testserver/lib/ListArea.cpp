@@ -1,0 +1,38 @@
+// Metadata and lists: the metadata element and its blob, the server list and the terms.
+#include "tools/testserver/lib/Connection.h"
+#include "tools/worldgen/lib/GameServers.h"
+#include "tools/worldgen/lib/MetaDataWriter.h"
+
+namespace testserver {
+
+std::vector<TestServer::HandlerRow> TestServer::ListArea() {
+    return {{kMetaData, &TestServer::OnMetaData},
+            {kMultiServer, &TestServer::OnMultiServer},
+            {kStipulation, &TestServer::OnStipulation}};
+}
+
+void TestServer::OnMetaData(Connection& c, ClientMessage& m) {
+    // One element: announced with the blob's checksum, sent when asked for by name.
+    const std::vector<uint8_t> blob = TestMetaDataBlob();
+    const uint32_t crc = worldgen::Crc32(blob);
+    if (m.numbers[0] == 3) {
+        Send(c, MetaDataList(1, {{TestMetaDataName(), crc}}));
+    } else if (m.numbers[0] == 2 && !m.texts.empty() && m.texts[0] == TestMetaDataName()) {
+        Send(c, MetaDataBlob(1, TestMetaDataName(), options_.brokenBlob ? crc ^ 1u : crc, worldgen::ZlibCompress(blob)));
+    }
+}
+
+void TestServer::OnMultiServer(Connection& c, ClientMessage& m) {
+    const auto world = worldgen::TestGameServers(port_);
+    if (m.numbers[0] == 1) {
+        Send(c, MultiServer(world.servers));
+    } else {
+        Send(c, StipulationCrc(TextCrc(world.terms)));
+    }
+}
+
+void TestServer::OnStipulation(Connection& c, ClientMessage&) {
+    Send(c, StipulationText(worldgen::TestGameServers(port_).terms));
+}
+
+}  // namespace testserver
