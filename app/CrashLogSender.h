@@ -5,16 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-class CrashLogSender {
-public:
-    // The composition root installs the network layer's sender; without one, logs stay on disk.
-    static void Set(CrashLogSender* sender) { sender_ = sender; }
-    static CrashLogSender* Get() { return sender_; }
+#include "app/Link.h"
 
+// The composition root installs the network layer's sender; without one, logs stay on disk.
+class CrashLogSender : public Link<CrashLogSender> {
+public:
     virtual ~CrashLogSender() = default;
     // One log's text (at most ExceptionHandler::kMaxLogText units) with its kind byte.
     virtual void SendCrashLog(uint8_t flag, std::u16string_view text) = 0;
-
-private:
-    static inline CrashLogSender* sender_ = nullptr;
 };

@@ -4,9 +4,10 @@
 // to its deletion).
 #pragma once
 
-class DisplayLink {
+#include "app/Link.h"
+
+class DisplayLink : public Link<DisplayLink> {
 public:
-    static DisplayLink* Get() { return current_; }
 
     // Whether the screen runs on the primary display.
     virtual bool UsesPrimaryDisplay() const = 0;
@@ -17,11 +18,6 @@ public:
     virtual void ReleaseDisplay() = 0;
 
 protected:
-    DisplayLink() { current_ = this; }
-    virtual ~DisplayLink() {
-        if (current_ == this) current_ = nullptr;
-    }
-
-private:
-    static inline DisplayLink* current_ = nullptr;
+    DisplayLink() { Install(this); }
+    virtual ~DisplayLink() { Uninstall(this); }
 };

@@ -1,15 +1,8 @@
 #include "app/Event.h"
 
-#include <atomic>
+#include "app/SocketLink.h"
 
 DEFINE_CLASS_RECORD(Event, LObject)
-
-namespace {
-
-// Installed once at start-up, read on the main thread and by record releases at shutdown.
-std::atomic<Event::PacketReleaser> g_packetReleaser{nullptr};
-
-}  // namespace
 
 void Event::SetText(const char16_t* source) {
     int count = 0;
@@ -33,8 +26,6 @@ void Event::ReleaseOwned() {
     }
 }
 
-void Event::SetPacketReleaser(PacketReleaser releaser) { g_packetReleaser.store(releaser); }
-
 void Event::ReleasePacket(SPacket* packet) {
-    if (PacketReleaser releaser = g_packetReleaser.load()) releaser(packet);
+    if (NetLink* net = NetLink::Get()) net->ReleasePacket(packet);
 }

@@ -90,10 +90,7 @@ public:
     void ReleaseOwned();
 
     // How a server packet is let go of after routing, or when its message never reached the
-    // window procedure. The network layer installs it (it knows the packet's auto-delete rule);
-    // without one a packet is not freed here.
-    using PacketReleaser = void (*)(SPacket* packet);
-    static void SetPacketReleaser(PacketReleaser releaser);
+    // window procedure: through the installed NetLink; without one a packet is not freed here.
     static void ReleasePacket(SPacket* packet);
     struct PacketRelease {
         void operator()(SPacket* packet) const { ReleasePacket(packet); }

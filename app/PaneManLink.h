@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "app/Link.h"
+
 class Event;
 
-class PaneManLink {
+// The pane manager of this run installs itself for its life (Get: null before and after).
+class PaneManLink : public Link<PaneManLink> {
 public:
-    // The pane manager of this run, or null before it is created and after it is deleted.
-    static PaneManLink* Get() { return current_; }
 
     virtual void Tick() = 0;
     // Milliseconds from the tick's clock until Tick has work (the next frame or the earliest
@@ -18,11 +19,6 @@ public:
     virtual void HandleEvent(Event* event) = 0;
 
 protected:
-    PaneManLink() { current_ = this; }
-    virtual ~PaneManLink() {
-        if (current_ == this) current_ = nullptr;
-    }
-
-private:
-    static inline PaneManLink* current_ = nullptr;
+    PaneManLink() { Install(this); }
+    virtual ~PaneManLink() { Uninstall(this); }
 };

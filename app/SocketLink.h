@@ -3,14 +3,33 @@
 // notices, through this link, which the network layer's socket implements.
 #pragma once
 
+#include "app/Link.h"
+
+class SPacket;
+class SocketLink;
+
+// What the network layer answers for the frame: it makes the socket and lets go of the server
+// messages the panes are done with. The composition root installs it before the event manager
+// is made; without one the event manager runs without a socket and packets are not freed.
+class NetLink : public Link<NetLink> {
+public:
+    // A new socket with its thread not yet started, or null.
+    virtual SocketLink* CreateSocket() = 0;
+    // After routing, or when its message never reached the window procedure (the layer knows
+    // the packet's auto-delete rule).
+    virtual void ReleasePacket(SPacket* packet) = 0;
+
+protected:
+    ~NetLink() = default;
+};
+
 class SocketLink {
 public:
-    using Factory = SocketLink* (*)();
-    // The composition root installs the network layer's maker before the event manager is made;
-    // without one the event manager runs without a socket.
-    static void SetFactory(Factory factory) { factory_ = factory; }
-    // A new socket with its thread not yet started, or null.
-    static SocketLink* Create() { return factory_ ? factory_() : nullptr; }
+    // The installed network layer's new socket, or null.
+    static SocketLink* Create() {
+        NetLink* net = NetLink::Get();
+        return net ? net->CreateSocket() : nullptr;
+    }
 
     virtual ~SocketLink() = default;
 
@@ -22,7 +41,4 @@ public:
     virtual void Flush() = 0;
     // Data has arrived: posts the read command and returns at once.
     virtual void OnReadable() = 0;
-
-private:
-    static inline Factory factory_ = nullptr;
 };

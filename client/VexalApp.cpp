@@ -28,6 +28,7 @@
 #include "graphics/TileImageLib.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
+#include "net/NetServices.h"
 #include "net/Socket.h"
 #include "platform/Window.h"
 #include "ui/Cursor.h"
@@ -115,10 +116,11 @@ void VexalApp::CreateFrameServices(WindowSize size) {
     CreateService<PaneMan>("PaneMan");
     CreateService<SkinMan>("SkinMan");
     CreateService<PacketFactory>("PacketFactory")->RegisterAll();
-    SocketLink::SetFactory(&Socket::Create);
-    CrashLogSender::Set(&crashLogs_);
-    // Server messages the panes are done with are deleted unless a handler kept them.
-    Event::SetPacketReleaser(&SPacket::Release);
+    // The socket, and server messages the panes are done with deleted unless a handler kept them;
+    // events may end as late as the process, so the link stays to the end.
+    static NetServices net;
+    NetLink::Install(&net);
+    CrashLogSender::Install(&crashLogs_);
 }
 
 void VexalApp::CreateSoundServices() { CreateService<SoundManager>("SoundManager"); }
@@ -132,7 +134,7 @@ void VexalApp::DeleteDialogServices() {
 }
 
 void VexalApp::DeleteMessageServices() {
-    CrashLogSender::Set(nullptr);
+    CrashLogSender::Uninstall(&crashLogs_);
     DeleteService<PacketFactory>("PacketFactory");
     DeleteService<SoundManager>("SoundManager");
 }

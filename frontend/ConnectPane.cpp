@@ -72,7 +72,7 @@ bool ConnectPane::OnPacketEvent(Event* event) {
                                                       .On(&ConnectPane::OnVersionCheck)
                                                       .On(&ConnectPane::OnTransferServer)
                                                       .On(&ConnectPane::OnMetaData)
-                                                      .On(&ConnectPane::OnScript)
+                                                      .On(SScriptPacket::kType, &ScriptHook::HandOver)
                                                       .On(&ConnectPane::OnBadGuy)
                                                       .On(&ConnectPane::OnMultiServer)
                                                       .On(&ConnectPane::OnStipulation);
@@ -89,8 +89,6 @@ void ConnectPane::OnTransferServer(const STransferServerPacket& packet) {
 void ConnectPane::OnMetaData(SMetaDataPacket& packet) {
     session_.OnMetaData(packet, [this] { RequestServerList(); });
 }
-
-bool ConnectPane::OnScript(SScriptPacket& packet) { return ScriptHook::OnScriptPacket(&packet); }
 
 void ConnectPane::OnBadGuy(const SBadGuyPacket& packet) { ServerSession::OnBadGuy(packet); }
 

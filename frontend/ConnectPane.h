@@ -16,7 +16,6 @@
 class SBadGuyPacket;
 class SMetaDataPacket;
 class SMultiServerPacket;
-class SScriptPacket;
 class SStipulationPacket;
 class STransferServerPacket;
 class SVersionCheckPacket;
@@ -51,7 +50,6 @@ private:
     void OnMultiServer(const SMultiServerPacket& packet);
     void OnTransferServer(const STransferServerPacket& packet);
     void OnMetaData(SMetaDataPacket& packet);
-    bool OnScript(SScriptPacket& packet);
     void OnBadGuy(const SBadGuyPacket& packet);
     void OnStipulation(const SStipulationPacket& packet);
     void RequestServerList();

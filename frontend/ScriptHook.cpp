@@ -1,15 +1,11 @@
 #include "frontend/ScriptHook.h"
 
-namespace ScriptHook {
+#include "app/Event.h"
+#include "net/packets/SScriptPacket.h"
 
-namespace {
-
-Handler g_handler = nullptr;
-
-}  // namespace
-
-void Install(Handler handler) { g_handler = handler; }
-
-bool OnScriptPacket(SScriptPacket* packet) { return g_handler ? g_handler(packet) : true; }
-
-}  // namespace ScriptHook
+bool ScriptHook::HandOver(Event& event) {
+    ScriptHook* host = Get();
+    if (!host || !event.packet || event.packet->GetType() != SScriptPacket::kType) return true;
+    std::unique_ptr<SScriptPacket> packet(static_cast<SScriptPacket*>(event.packet.release()));
+    return host->TakeScript(std::move(packet));
+}

@@ -390,7 +390,7 @@ bool SelectServerDialog::OnPacketEvent(Event* event) {
                                                              .On(&SelectServerDialog::OnVersionCheck)
                                                              .On(&SelectServerDialog::OnTransferServer)
                                                              .On(&SelectServerDialog::OnMetaData)
-                                                             .On(&SelectServerDialog::OnScript)
+                                                             .On(SScriptPacket::kType, &ScriptHook::HandOver)
                                                              .On(&SelectServerDialog::OnBadGuy)
                                                              .On(&SelectServerDialog::OnMultiServer)
                                                              .On(&SelectServerDialog::OnStipulation);
@@ -410,8 +410,6 @@ void SelectServerDialog::OnTransferServer(const STransferServerPacket& packet) {
 void SelectServerDialog::OnMetaData(SMetaDataPacket& packet) {
     session_.OnMetaData(packet, [this] { OnMetaDataEnd(); });
 }
-
-bool SelectServerDialog::OnScript(SScriptPacket& packet) { return ScriptHook::OnScriptPacket(&packet); }
 
 void SelectServerDialog::OnBadGuy(const SBadGuyPacket& packet) { ServerSession::OnBadGuy(packet); }
 

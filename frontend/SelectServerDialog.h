@@ -22,7 +22,6 @@
 class SBadGuyPacket;
 class SMetaDataPacket;
 class SMultiServerPacket;
-class SScriptPacket;
 class SStipulationPacket;
 class STransferServerPacket;
 class SVersionCheckPacket;
@@ -132,7 +131,6 @@ private:
     void OnVersionCheck(SVersionCheckPacket& answer, Event& event);
     void OnTransferServer(const STransferServerPacket& packet);
     void OnMetaData(SMetaDataPacket& packet);
-    bool OnScript(SScriptPacket& packet);
     void OnBadGuy(const SBadGuyPacket& packet);
     void OnStipulation(const SStipulationPacket& packet);
     void OnMetaDataEnd();

@@ -4,20 +4,16 @@
 
 #include <cstdint>
 
-class MapActionLink {
+#include "app/Link.h"
+
+// The map screen of this run installs itself for its life (Get: null outside the world).
+class MapActionLink : public Link<MapActionLink> {
 public:
-    // The map screen of this run, or null outside the world.
-    static MapActionLink* Get() { return current_; }
 
     // 0 is idle.
     virtual void SetActionState(uint8_t state) = 0;
 
 protected:
-    MapActionLink() { current_ = this; }
-    virtual ~MapActionLink() {
-        if (current_ == this) current_ = nullptr;
-    }
-
-private:
-    static inline MapActionLink* current_ = nullptr;
+    MapActionLink() { Install(this); }
+    virtual ~MapActionLink() { Uninstall(this); }
 };

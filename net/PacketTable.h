@@ -23,6 +23,10 @@ public:
         rows_[type] = std::move(handler);
         return *this;
     }
+    // A row that needs only the event (a hand-over to another layer).
+    PacketTable& On(uint8_t type, bool (*handler)(Event& event)) {
+        return On(type, Handler([handler](Owner&, SPacket&, Event& event) { return handler(event); }));
+    }
     // A member that takes the message (by reference, const or not) and handles it.
     template <typename M, typename P = std::remove_const_t<M>>
     PacketTable& On(void (Owner::*member)(M&)) {

@@ -23,6 +23,7 @@
 #include "ui/PaneMan.h"
 #include "ui/RadioGroupControlPane.h"
 #include "ui/ScrollableControlPane.h"
+#include "ui/SkinLink.h"
 #include "ui/SliderControlPane.h"
 #include "ui/TextEditControlPane.h"
 #include "ui/VariableWidthControlPane.h"
@@ -33,16 +34,6 @@ DEFINE_CLASS_RECORD(SkinPlaceholderControlPane, ControlPane)
 namespace {
 
 constexpr int kBadSkin = 74;  // EBADMSG
-
-SkinMan::EquipMaker& EquipHook() {
-    static SkinMan::EquipMaker maker;
-    return maker;
-}
-
-SkinMan::HideCommunityLists& CommunityHook() {
-    static SkinMan::HideCommunityLists hook;
-    return hook;
-}
 
 const char16_t* ToolTipText(uint32_t number) {
     LanguageMan* strings = LanguageMan::Instance();
@@ -62,7 +53,7 @@ ControlPane* MakeControl(const SkinControlEntry& r) {
     case 2: return new StaticTextControlPane(u"", 1, white, key, &r.rect, 0, 0, 0, 1);
     case 3: return new CheckBoxControlPane(&r.image, &r.rect);
     case 4: return new ImageControlPane(&r.image, &r.rect, 1);
-    case 5: return EquipHook() ? EquipHook()(r.rect) : nullptr;
+    case 5: return SkinLink::Get() ? SkinLink::Get()->MakeEquipSlot(r.rect) : nullptr;
     case 6: return new BarGraphControlPane(&r.image, &r.rect);
     case 7: return new SliderControlPane(&r.image, &r.rect);
     case 8: return new ScrollableControlPane(&r.image, &r.rect);
@@ -94,10 +85,6 @@ void SkinPlaceholderControlPane::Register(const Rect* rectInParent, Pane* siblin
 }
 
 void SkinPlaceholderControlPane::Draw(int32_t, int32_t) {}
-
-void SkinMan::SetEquipMaker(EquipMaker maker) { EquipHook() = std::move(maker); }
-
-void SkinMan::SetHideCommunityLists(HideCommunityLists hook) { CommunityHook() = std::move(hook); }
 
 namespace {
 
@@ -350,7 +337,7 @@ void SkinMan::CloseSideDialogs() {
     } else if (IsDialogVisible(5)) {
         command(2, 4);
     } else if (IsDialogVisible(30)) {
-        const bool listShown = CommunityHook() ? CommunityHook()() : false;
+        const bool listShown = SkinLink::Get() ? SkinLink::Get()->HideCommunityLists() : false;
         if (!listShown) ShowDialog(30, false);
     } else if (IsDialogVisible(34)) {
         command(34, 2);

@@ -42,12 +42,8 @@ public:
 
     using CustomControlMaker = std::function<void(SkinCustomControl*)>;
     using Completion = std::function<void()>;
-    // Type 5 records make equipment slots, which the dialogs layer provides.
-    using EquipMaker = std::function<ControlPane*(const Rect&)>;
-    static void SetEquipMaker(EquipMaker maker);
-    // Hides the community menu's lists; true when one of them was shown.
-    using HideCommunityLists = std::function<bool()>;
-    static void SetHideCommunityLists(HideCommunityLists hook);
+    // Type 5 records make equipment slots and the community menu's lists are hidden through
+    // the installed SkinLink.
 
     // The default skin, then the configured user skin when it names another file.
     SkinMan();

@@ -173,9 +173,9 @@ TEST(CrashLogUpload, OldLogsAreSentAndDeleted) {
     EXPECT_TRUE(dir.ReadFile("state/Zemko/Crash_mv000.log"));
 
     RecordingSender sender;
-    CrashLogSender::Set(&sender);
+    CrashLogSender::Install(&sender);
     handler.SendOldLogs();
-    CrashLogSender::Set(nullptr);
+    CrashLogSender::Uninstall(&sender);
     ASSERT_EQ(sender.sent.size(), 2u);
     std::sort(sender.sent.begin(), sender.sent.end(),
               [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });

@@ -34,7 +34,7 @@ intptr_t MousePosition(int x, int y) { return static_cast<intptr_t>(((y & 0xFFFF
 class EventManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        SocketLink::SetFactory(nullptr);
+        NetLink::Install(nullptr);
         ResetWheelRemainder();
     }
     void TearDown() override { ResetWheelRemainder(); }
@@ -210,17 +210,24 @@ public:
     void OnReadable() override { g_socketCalls.push_back("read"); }
 };
 
+class FakeNet : public NetLink {
+public:
+    SocketLink* CreateSocket() override { return new FakeSocket(); }
+    void ReleasePacket(SPacket*) override {}
+};
+
 TEST(EventManSocket, TheEventManagerStartsItsSocketAndEndsItInOrder) {
+    FakeNet net;
     for (bool connected : {false, true}) {
         g_socketCalls.clear();
         g_socketConnected = connected;
-        SocketLink::SetFactory([]() -> SocketLink* { return new FakeSocket(); });
+        NetLink::Install(&net);
         {
             EventMan events;
             EXPECT_EQ(g_socketCalls, std::vector<std::string>{"start"});
             Dispatch(SocketMessage::Notice, 5, SocketMessage::kRead);
         }
-        SocketLink::SetFactory(nullptr);
+        NetLink::Uninstall(&net);
         std::vector<std::string> expected{"start", "read"};
         if (connected) expected.push_back("close");
         expected.insert(expected.end(), {"flush", "delete"});
@@ -229,7 +236,7 @@ TEST(EventManSocket, TheEventManagerStartsItsSocketAndEndsItInOrder) {
 }
 
 TEST(EventManSocket, ACloseNoticeTellsThePanesTheConnectionIsGone) {
-    SocketLink::SetFactory(nullptr);
+    NetLink::Install(nullptr);
     RecordingPanes panes;
     EventMan events;
     Dispatch(SocketMessage::Notice, 5, SocketMessage::kClose);

@@ -22,7 +22,7 @@ using Kinds = std::vector<uint8_t>;
 class KeyboardInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        SocketLink::SetFactory(nullptr);
+        NetLink::Install(nullptr);
         ASSERT_TRUE(platform::RegisterWindowClass(MainWindowProc));
         events_ = new EventMan();
         input_ = new InputMan();

@@ -61,18 +61,26 @@ private:
     std::thread thread_;
 };
 
+// Counts the packets let go of; makes no socket.
+class FakeNet : public NetLink {
+public:
+    SocketLink* CreateSocket() override { return nullptr; }
+    void ReleasePacket(SPacket* packet) override { ReleaseFakePacket(packet); }
+};
+
 class MainLoopInput : public ::testing::Test {
 protected:
     void SetUp() override {
         g_packetsReleased = 0;
-        Event::SetPacketReleaser(ReleaseFakePacket);
-        SocketLink::SetFactory(nullptr);
+        NetLink::Install(&net_);
         ASSERT_TRUE(platform::RegisterWindowClass(MainWindowProc));
     }
     void TearDown() override {
         platform::UnregisterWindowClass();
-        Event::SetPacketReleaser(nullptr);
+        NetLink::Uninstall(&net_);
     }
+
+    FakeNet net_;
 
     testsupport::IsolatedXdg xdg_;
     Application app_{nullptr, u"Zemko", u"Morvai"};

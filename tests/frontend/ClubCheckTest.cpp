@@ -17,6 +17,7 @@
 #include "app/UITrace.h"
 #include "frontend/ClubUrl.h"
 #include "frontend/ZemkoClubAuthDialog.h"
+#include "net/NetServices.h"
 #include "net/packets/SBrowserPacket.h"
 #include "platform/Registry.h"
 #include "platform/UniAPI.h"
@@ -341,7 +342,7 @@ protected:
         UITrace::Take();
         ModalDialogPane::SetPause([this](uint32_t ms) { paused += ms; });
         // Events hand their packets back as the network layer's do.
-        Event::SetPacketReleaser(&SPacket::Release);
+        NetLink::Install(&net);
     }
     ~ClubDialogTest() override {
         CloseAlerts(panes, bin);
@@ -350,7 +351,7 @@ protected:
         skins->CloseAllHolders();
         Advance(100);
         ModalDialogPane::SetPause(nullptr);
-        Event::SetPacketReleaser(nullptr);
+        NetLink::Uninstall(&net);
         UITrace::Enable(false);
     }
 
@@ -383,6 +384,7 @@ protected:
     std::unique_ptr<SkinMan> skins;
     std::unique_ptr<LanguageMan> strings;
     uint32_t paused = 0;
+    NetServices net;
 };
 
 TEST_F(ClubDialogTest, OpensThePageOfItsMode) {

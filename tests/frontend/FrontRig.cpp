@@ -1,3 +1,4 @@
+#include "net/NetServices.h"
 #include "tests/frontend/FrontRig.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ FrontRig::FrontRig(testserver::Options options, const testsupport::TempDir* fold
     Socket::SetTiming(timing);
     factory_.RegisterAll();
     EXPECT_TRUE(platform::RegisterWindowClass(MainWindowProc));
-    Event::SetPacketReleaser(&SPacket::Release);
-    SocketLink::SetFactory(&Socket::Create);
+    NetLink::Install(&net_);
     events_ = new EventMan();
     panes_ = std::make_unique<PaneMan>();
     // Timers run on real time.
@@ -63,9 +63,8 @@ FrontRig::~FrontRig() {
     delete events_;
     server_.reset();
     cache_.reset();
-    SocketLink::SetFactory(nullptr);
     platform::UnregisterWindowClass();
-    Event::SetPacketReleaser(nullptr);
+    NetLink::Uninstall(&net_);
     Socket::SetTiming(Socket::Timing{});
 }
 

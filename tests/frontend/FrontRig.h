@@ -15,6 +15,7 @@
 #include "app/DATFilePool.h"
 #include "app/MetaDataMan.h"
 #include "app/RegistryConfig.h"
+#include "net/NetServices.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
 #include "tests/support/TempDir.h"
@@ -65,6 +66,7 @@ private:
     PacketFactory factory_;
     // Closed panes are deleted at the next frame, as in the program.
     BlackHole bin_;
+    NetServices net_;
     EventMan* events_ = nullptr;
     std::unique_ptr<PaneMan> panes_;
     DATFilePool archives_;

@@ -1,3 +1,4 @@
+#include "net/NetServices.h"
 #include "tests/frontend/MenuRig.h"
 
 #include <algorithm>
@@ -78,8 +79,7 @@ MenuRig::MenuRig(int language, bool armour) {
     skins_ = std::make_unique<SkinMan>(dir_.WJoin("Default.skn"), u"");
     factory_.RegisterAll();
     EXPECT_TRUE(platform::RegisterWindowClass(MainWindowProc));
-    Event::SetPacketReleaser(&SPacket::Release);
-    SocketLink::SetFactory(&Socket::Create);
+    NetLink::Install(&net_);
     events_ = new EventMan();
     UITrace::Enable(true);
     UITrace::Take();
@@ -112,9 +112,8 @@ MenuRig::~MenuRig() {
     greeter_.reset();
     watcher_.reset();
     delete events_;
-    SocketLink::SetFactory(nullptr);
     platform::UnregisterWindowClass();
-    Event::SetPacketReleaser(nullptr);
+    NetLink::Uninstall(&net_);
     Socket::SetTiming(Socket::Timing{});
     ModalDialogPane::SetPause(nullptr);
     UITrace::Take();

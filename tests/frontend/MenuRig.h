@@ -18,6 +18,7 @@
 #include "app/ChangeMan.h"
 #include "app/DATFilePool.h"
 #include "app/LanguageMan.h"
+#include "net/NetServices.h"
 #include "net/PacketFactory.h"
 #include "tests/support/TempDir.h"
 #include "tools/testserver/lib/TestServer.h"
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<SkinMan> skins_;
     std::vector<std::unique_ptr<MainMenuPane>> directMenus_;
     PacketFactory factory_;
+    NetServices net_;
     EventMan* events_ = nullptr;
     std::unique_ptr<testserver::TestServer> server_;
     // Answers the greeting of the rig's own connection where no menu does (a direct login

@@ -40,7 +40,7 @@ TEST_P(CrashLogUpload, OldLogsReachTheServerInTheHelloStepAndAreDeleted) {
 
     ExceptionHandler handler;
     CrashLogUploader uploader;
-    CrashLogSender::Set(&uploader);
+    CrashLogSender::Install(&uploader);
     ASSERT_TRUE(FrontConnection::OpenGreeted(kLoopback, server.Port()));
     GreetingScanner scanner;
     size_t seen = 0;
@@ -51,7 +51,7 @@ TEST_P(CrashLogUpload, OldLogsReachTheServerInTheHelloStepAndAreDeleted) {
         seen = raw.size();
         return FrontConnection::OnRawBytes(scanner, raw.data() + from, raw.size() - from);
     });
-    CrashLogSender::Set(nullptr);
+    CrashLogSender::Uninstall(&uploader);
     ASSERT_TRUE(greeted);
 
     ASSERT_TRUE(server.WaitForLog("C 0 CVersionPacket", 5000));

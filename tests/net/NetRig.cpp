@@ -1,3 +1,4 @@
+#include "net/NetServices.h"
 #include "tests/net/NetRig.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,7 @@ NetRig::NetRig() {
     factory_.RegisterAll();
     // Fails without a video driver (the tests run on the dummy one).
     EXPECT_TRUE(platform::RegisterWindowClass(MainWindowProc));
-    Event::SetPacketReleaser(&SPacket::Release);
-    SocketLink::SetFactory(&Socket::Create);
+    NetLink::Install(&net_);
     events_ = new EventMan();
     panes.onEvent = [this](const testsupport::SeenEvent& seen) {
         if (seen.packet) {
@@ -44,9 +44,8 @@ NetRig::NetRig() {
 
 NetRig::~NetRig() {
     delete events_;
-    SocketLink::SetFactory(nullptr);
     platform::UnregisterWindowClass();
-    Event::SetPacketReleaser(nullptr);
+    NetLink::Uninstall(&net_);
     Socket::SetTiming(Socket::Timing{});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "net/NetServices.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
@@ -50,6 +51,7 @@ private:
     testsupport::IsolatedXdg xdg_;
     Application app_{nullptr, u"Zemko", u"Morvai"};
     PacketFactory factory_;
+    NetServices net_;
     EventMan* events_ = nullptr;
     std::vector<std::unique_ptr<SPacket>> packets_;
     int markers_ = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Event.h"
+#include "net/NetServices.h"
 #include "net/PacketTable.h"
 #include "net/packets/SCheckPacket.h"
 #include "net/packets/SMessagePacket.h"
@@ -34,8 +35,9 @@ Event EventWith(P* packet) {
 
 // Packets of the events are freed as the network layer frees them; it goes after the events.
 struct Releaser {
-    Releaser() { Event::SetPacketReleaser(&SPacket::Release); }
-    ~Releaser() { Event::SetPacketReleaser(nullptr); }
+    Releaser() { NetLink::Install(&net); }
+    ~Releaser() { NetLink::Uninstall(&net); }
+    NetServices net;
 };
 
 TEST(PacketTable, RowsCallTheirMemberWithTheirPacketAndOtherCodesAreNotHandled) {

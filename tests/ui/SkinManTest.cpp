@@ -21,6 +21,7 @@
 #include "ui/RadioGroupControlPane.h"
 #include "ui/ScrollableControlPane.h"
 #include "ui/SkinLayout.h"
+#include "ui/SkinLink.h"
 #include "ui/SkinMan.h"
 #include "ui/TextEditControlPane.h"
 
@@ -479,13 +480,17 @@ TEST_F(ShowTest, CloseSideDialogsTogglesOnlyTheFirstOpenSideDialog) {
     Build(30);
     skins.ShowDialog(3, false);
     skins.ShowDialog(30, true);
-    bool listOpen = true;
-    SkinMan::SetHideCommunityLists([&] { return std::exchange(listOpen, false); });
+    struct Lists : SkinLink {
+        ControlPane* MakeEquipSlot(const Rect&) override { return nullptr; }
+        bool HideCommunityLists() override { return std::exchange(open, false); }
+        bool open = true;
+    } lists;
+    SkinLink::Install(&lists);
     skins.CloseSideDialogs();
     EXPECT_TRUE(skins.IsDialogVisible(30));
     skins.CloseSideDialogs();
     EXPECT_FALSE(skins.IsDialogVisible(30));
-    SkinMan::SetHideCommunityLists(nullptr);
+    SkinLink::Uninstall(&lists);
 }
 
 TEST_F(ShowTest, SetControlsDisabledSkipsMissingDialogsAndControls) {

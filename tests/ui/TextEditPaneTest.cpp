@@ -597,7 +597,7 @@ namespace {
 class TextPaneInput : public TextPane {
 protected:
     TextPaneInput() {
-        SocketLink::SetFactory(nullptr);
+        NetLink::Install(nullptr);
         registered = platform::RegisterWindowClass(MainWindowProc);
         input = std::make_unique<InputMan>();
     }
