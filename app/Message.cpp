@@ -6,8 +6,8 @@
 #include <string>
 #include <limits>
 
-#include "net/coder/Decoder.h"
-#include "net/coder/Encoder.h"
+#include "coder/Decoder.h"
+#include "coder/Encoder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/Application.h"
 #include "app/LanguageMan.h"
-#include "net/coder/Decoder.h"
-#include "net/coder/Encoder.h"
+#include "coder/Decoder.h"
+#include "coder/Encoder.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/Text.h"

@@ -14,8 +14,8 @@
 #include "app/Event.h"
 #include "app/TimerReceiver.h"
 #include "graphics/Canvas.h"
-#include "ui/Pane.h"
-#include "ui/PaneMan.h"
+#include "ui/core/Pane.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

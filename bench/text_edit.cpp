@@ -17,7 +17,7 @@
 #include "graphics/FontImageLib.h"
 #include "graphics/ImagePool.h"
 #include "platform/Text.h"
-#include "ui/TextEditPane.h"
+#include "ui/text/TextEditPane.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 #include "net/NetServices.h"
 #include "net/Socket.h"
 #include "platform/Window.h"
-#include "ui/Cursor.h"
-#include "ui/IMEPane.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/core/Cursor.h"
+#include "ui/media/IMEPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace {
 

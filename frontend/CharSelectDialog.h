@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/Color.h"
-#include "ui/DialogPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 class CharSelectDialog : public ModelessDialogPane {
 public:

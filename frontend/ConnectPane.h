@@ -11,7 +11,7 @@
 
 #include "frontend/ServerSession.h"
 #include "net/GreetingScanner.h"
-#include "ui/Pane.h"
+#include "ui/core/Pane.h"
 
 class SBadGuyPacket;
 class SMetaDataPacket;

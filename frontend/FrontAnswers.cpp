@@ -9,7 +9,7 @@
 #include "frontend/ServerSession.h"
 #include "net/Socket.h"
 #include "net/packets/SVersionCheckPacket.h"
-#include "ui/AlertPane.h"
+#include "ui/dialogs/AlertPane.h"
 
 namespace FrontAnswers {
 

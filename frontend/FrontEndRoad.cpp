@@ -11,7 +11,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/Screen.h"
 #include "graphics/VideoPlayer.h"
-#include "ui/Pane.h"
+#include "ui/core/Pane.h"
 
 namespace {
 

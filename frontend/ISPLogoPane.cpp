@@ -7,7 +7,7 @@
 #include "frontend/FrontEndRoad.h"
 #include "graphics/Canvas.h"
 #include "graphics/JPGImage.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 
 DEFINE_CLASS_RECORD(ISPLogoPane, Pane)
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Singleton.h"
-#include "ui/Pane.h"
+#include "ui/core/Pane.h"
 
 class JPGImage;
 

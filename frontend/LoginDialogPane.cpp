@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/PaneAnswer.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "frontend/FrontAnswers.h"
@@ -20,12 +20,12 @@
 #include "net/packets/SCheckPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
-#include "ui/Holder.h"
-#include "ui/PaneMan.h"
-#include "ui/ScreenDimmer.h"
-#include "ui/SkinMan.h"
-#include "ui/TextEditControlPane.h"
-#include "ui/VideoPlayerControl.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/core/PaneMan.h"
+#include "ui/core/ScreenDimmer.h"
+#include "ui/dialogs/SkinMan.h"
+#include "ui/text/TextEditControlPane.h"
+#include "ui/media/VideoPlayerControl.h"
 
 DEFINE_CLASS_RECORD(LoginDialogPane, ModalDialogPane)
 

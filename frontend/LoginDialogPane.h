@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/DialogPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 class MainMenuPane;
 class SBrowserPacket;

@@ -17,7 +17,7 @@
 
 #include "app/Singleton.h"
 #include "net/GreetingScanner.h"
-#include "ui/DialogPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 class SCheckPacket;
 class SVersionCheckPacket;

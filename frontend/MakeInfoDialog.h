@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/FunctionObject.h"
-#include "ui/DialogPane.h"
-#include "ui/PaneRef.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/core/PaneRef.h"
 
 class AlertPane;
 class CNewUserPacket;

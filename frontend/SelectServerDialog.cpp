@@ -7,7 +7,7 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/PaneAnswer.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/RegistryConfig.h"
@@ -29,12 +29,12 @@
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/KVA.h"
 #include "platform/UniAPI.h"
-#include "ui/AlertPane.h"
-#include "ui/Holder.h"
-#include "ui/ImageControlPane.h"
-#include "ui/PaneMan.h"
-#include "ui/ScrollableControlPane.h"
-#include "ui/SkinMan.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/controls/ScrollableControlPane.h"
+#include "ui/dialogs/SkinMan.h"
 
 DEFINE_CLASS_RECORD(SelectServerDialog, ModalDialogPane)
 DEFINE_CLASS_RECORD(CustomButtonControlPane, ButtonControlPane)

@@ -15,9 +15,9 @@
 #include "net/GreetingScanner.h"
 #include "net/MultiConnector.h"
 #include "net/MultiServerInfo.h"
-#include "ui/ButtonControlPane.h"
-#include "ui/DialogPane.h"
-#include "ui/ListPane.h"
+#include "ui/controls/ButtonControlPane.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/controls/ListPane.h"
 
 class SBadGuyPacket;
 class SMetaDataPacket;

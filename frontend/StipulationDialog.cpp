@@ -3,12 +3,12 @@
 #include "app/UITrace.h"
 #include "app/Application.h"
 #include "frontend/FrontEndRoad.h"
-#include "ui/Holder.h"
-#include "ui/ImageControlPane.h"
-#include "ui/PaneMan.h"
-#include "ui/ScrollableControlPane.h"
-#include "ui/SkinMan.h"
-#include "ui/TextEditPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/controls/ScrollableControlPane.h"
+#include "ui/dialogs/SkinMan.h"
+#include "ui/text/TextEditPane.h"
 
 DEFINE_CLASS_RECORD(StipulationDialog, ModalDialogPane)
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/DialogPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 class StipulationDialog : public ModalDialogPane {
 public:

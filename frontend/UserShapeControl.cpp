@@ -2,7 +2,7 @@
 
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/PaneAnswer.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "frontend/CharSelectDialog.h"
 #include "graphics/CacheImageCanvas.h"
 #include "graphics/Canvas.h"
@@ -10,7 +10,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/ModImage.h"
 #include "graphics/YPFState.h"
-#include "ui/HairShapeControlPane.h"
+#include "ui/media/HairShapeControlPane.h"
 
 DEFINE_CLASS_RECORD(UserShapeControl, ControlPane)
 

@@ -11,7 +11,7 @@
 #include "app/Color.h"
 #include "app/Geometry.h"
 #include "graphics/YPFObject.h"
-#include "ui/ControlPane.h"
+#include "ui/controls/ControlPane.h"
 
 class Image;
 class YPFState;

@@ -5,9 +5,9 @@
 #include "app/UITrace.h"
 #include "frontend/CharSelectDialog.h"
 #include "frontend/UserShapeControl.h"
-#include "ui/ImageControlPane.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 DEFINE_CLASS_RECORD(UserShapeDialog, ModelessDialogPane)
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/DialogPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 class ImageControlPane;
 class UserShapeControl;

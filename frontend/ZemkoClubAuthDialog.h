@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/DialogPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 class LightEffectDimmer;
 struct SkinCustomControl;

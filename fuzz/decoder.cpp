@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "net/coder/Decoder.h"
+#include "coder/Decoder.h"
 #include "platform/UniAPI.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/SkinLayout.h"
+#include "ui/dialogs/SkinLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SkinLayout* standard = new SkinLayout;

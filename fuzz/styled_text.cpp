@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/StyledString.h"
-#include "ui/TextEditPane.h"
+#include "ui/text/StyledString.h"
+#include "ui/text/TextEditPane.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text;

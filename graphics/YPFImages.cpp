@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/ByteSource.h"
-#include "net/coder/Decoder.h"
+#include "coder/Decoder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
-#include "net/coder/Decoder.h"
-#include "net/coder/Encoder.h"
+#include "coder/Decoder.h"
+#include "coder/Encoder.h"
 #include "platform/File.h"
 #include "platform/UniAPI.h"
 

@@ -18,8 +18,8 @@
 
 #include "app/LObject.h"
 #include "net/DescribeLine.h"
-#include "net/coder/Decoder.h"
-#include "net/coder/Encoder.h"
+#include "coder/Decoder.h"
+#include "coder/Encoder.h"
 
 class Packet : public LObject {
 public:

@@ -9,7 +9,7 @@ root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
 # Lowest first; a layer may include its own headers and those of the layers before it.
-layers="platform net/coder app graphics ui net frontend world dialogs script client"
+layers="platform coder app graphics ui net frontend world dialogs script client"
 
 dirs=()
 for layer in $layers; do [[ -d "$layer" ]] && dirs+=("$layer"); done
@@ -21,7 +21,6 @@ find "${dirs[@]}" \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z \
   | awk -v layers="$layers" '
     BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; i++) rank[order[i]] = i }
     function layer_of(path,   top) {
-      if (path ~ /^net\/coder\//) return "net/coder"
       top = path; sub(/\/.*/, "", top)
       return top
     }

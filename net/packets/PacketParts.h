@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "net/DescribeLine.h"
-#include "net/coder/Decoder.h"
-#include "net/coder/Encoder.h"
+#include "coder/Decoder.h"
+#include "coder/Encoder.h"
 
 namespace packetparts {
 

@@ -16,7 +16,7 @@
 #include "platform/Window.h"
 #include "tests/support/RecordingPanes.h"
 #include "tests/support/TempDir.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

@@ -37,10 +37,10 @@
 #include "platform/Registry.h"
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
-#include "ui/Cursor.h"
-#include "ui/IMEPane.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/core/Cursor.h"
+#include "ui/media/IMEPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace {
 

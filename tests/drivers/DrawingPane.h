@@ -7,7 +7,7 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/Screen.h"
-#include "ui/Pane.h"
+#include "ui/core/Pane.h"
 
 class DrawingPane : public Pane {
 public:

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "graphics/Canvas.h"
-#include "ui/ControlPane.h"
+#include "ui/controls/ControlPane.h"
 
 class Panel : public Pane {
 public:

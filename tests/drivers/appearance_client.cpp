@@ -15,10 +15,10 @@
 #include "frontend/CharSelectDialog.h"
 #include "frontend/UserShapeControl.h"
 #include "frontend/UserShapeDialog.h"
-#include "ui/Holder.h"
-#include "ui/ImageControlPane.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace {
 

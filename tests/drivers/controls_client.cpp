@@ -17,13 +17,13 @@
 #include "tests/drivers/Panel.h"
 #include "tests/drivers/DriverApp.h"
 #include "tools/worldgen/lib/YPFWriter.h"
-#include "ui/ButtonControlPane.h"
-#include "ui/CheckBoxControlPane.h"
-#include "ui/RadioGroupControlPane.h"
-#include "ui/ScrollPane.h"
-#include "ui/ScrollableControlPane.h"
-#include "ui/ScrollablePane.h"
-#include "ui/SliderControlPane.h"
+#include "ui/controls/ButtonControlPane.h"
+#include "ui/controls/CheckBoxControlPane.h"
+#include "ui/controls/RadioGroupControlPane.h"
+#include "ui/controls/ScrollPane.h"
+#include "ui/controls/ScrollableControlPane.h"
+#include "ui/controls/ScrollablePane.h"
+#include "ui/controls/SliderControlPane.h"
 
 namespace {
 

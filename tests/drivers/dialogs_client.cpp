@@ -8,11 +8,11 @@
 #include "app/FunctionObject.h"
 #include "client/ClientMain.h"
 #include "client/VexalApp.h"
-#include "ui/AlertPane.h"
-#include "ui/DialogPane.h"
-#include "ui/Holder.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 #include "tests/drivers/DriverApp.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "frontend/LogoPane.h"
 #include "frontend/MainMenuPane.h"
 #include "net/Packet.h"
-#include "ui/SkinMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "graphics/Canvas.h"
 #include "tests/drivers/DriverApp.h"
 #include "tests/drivers/Panel.h"
-#include "ui/Cursor.h"
+#include "ui/core/Cursor.h"
 
 namespace {
 

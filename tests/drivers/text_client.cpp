@@ -10,7 +10,7 @@
 #include "platform/Text.h"
 #include "tests/drivers/Panel.h"
 #include "tests/drivers/DriverApp.h"
-#include "ui/TextEditControlPane.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 

@@ -27,11 +27,11 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
-#include "ui/AlertPane.h"
-#include "ui/Holder.h"
-#include "ui/ImageControlPane.h"
-#include "ui/SkinMan.h"
-#include "ui/TextEditControlPane.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/dialogs/SkinMan.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 

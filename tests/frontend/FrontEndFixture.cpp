@@ -6,7 +6,7 @@
 #include "graphics/VideoPlayer.h"
 #include "platform/File.h"
 #include "platform/Text.h"
-#include "ui/DialogPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 namespace frontendtest {
 

@@ -24,8 +24,8 @@
 #include "graphics/ImagePool.h"
 #include "tests/support/ServiceRig.h"
 #include "tests/support/TempDir.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace frontendtest {
 

@@ -20,8 +20,8 @@
 #include "net/Socket.h"
 #include "tests/support/TempDir.h"
 #include "tools/testserver/lib/TestServer.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 class EventMan;
 

@@ -13,9 +13,9 @@
 #include "frontend/LoginDialogPane.h"
 #include "frontend/MainMenuPane.h"
 #include "tests/frontend/MenuRig.h"
-#include "ui/AlertPane.h"
-#include "ui/SkinMan.h"
-#include "ui/TextEditControlPane.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/SkinMan.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 

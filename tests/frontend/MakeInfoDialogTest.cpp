@@ -32,13 +32,13 @@
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/SkinWriter.h"
 #include "tools/worldgen/lib/UiSprites.h"
-#include "ui/AlertPane.h"
-#include "ui/Holder.h"
-#include "ui/ImageControlPane.h"
-#include "ui/PaneMan.h"
-#include "ui/RadioGroupControlPane.h"
-#include "ui/SkinMan.h"
-#include "ui/TextEditControlPane.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/controls/RadioGroupControlPane.h"
+#include "ui/dialogs/SkinMan.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/TextWriters.h"
-#include "ui/AlertPane.h"
-#include "ui/DialogPane.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/DialogPane.h"
 #include "tests/support/MessagePump.h"
 
 namespace menutest {

@@ -22,8 +22,8 @@
 #include "net/PacketFactory.h"
 #include "tests/support/TempDir.h"
 #include "tools/testserver/lib/TestServer.h"
-#include "ui/PaneMan.h"
-#include "ui/SkinMan.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 class EventMan;
 class ModalDialogPane;

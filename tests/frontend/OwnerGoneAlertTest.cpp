@@ -18,10 +18,10 @@
 #include "tests/frontend/FrontRig.h"
 #include "tests/frontend/MenuRig.h"
 #include "tests/support/TempDir.h"
-#include "ui/AlertPane.h"
-#include "ui/PaneMan.h"
-#include "ui/PaneRef.h"
-#include "ui/SkinMan.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/core/PaneRef.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace {
 

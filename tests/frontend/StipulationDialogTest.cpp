@@ -8,10 +8,10 @@
 
 #include "frontend/StipulationDialog.h"
 #include "tests/frontend/FrontEndFixture.h"
-#include "ui/Holder.h"
-#include "ui/ImageControlPane.h"
-#include "ui/ScrollableControlPane.h"
-#include "ui/TextEditPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/controls/ScrollableControlPane.h"
+#include "ui/text/TextEditPane.h"
 
 namespace {
 

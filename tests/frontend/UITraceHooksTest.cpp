@@ -9,8 +9,8 @@
 #include "app/UITrace.h"
 #include "frontend/StipulationDialog.h"
 #include "tests/frontend/FrontEndFixture.h"
-#include "ui/AlertPane.h"
-#include "ui/DialogPane.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(UITraceHooksTest, DialogsAreTracedByKindWhenBuiltShownHiddenSlidAndClosed) {
     auto* first = new StipulationDialog(u"terms");
-    EXPECT_EQ(UITrace::Take(), (Lines{"build 28"}));
+    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "ready 28"}));
     skins->ShowDialog(28, false);
     skins->ShowDialog(28, true);
     skins->SlideDialog(28, 0, false, 2);
@@ -41,7 +41,7 @@ TEST_F(UITraceHooksTest, DialogsAreTracedByKindWhenBuiltShownHiddenSlidAndClosed
     EXPECT_EQ(UITrace::Take(), Lines{});
     auto* terms = new StipulationDialog(u"terms");
     skins->DetachDialog(28, true);
-    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "close 28"}));
+    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "ready 28", "close 28"}));
     EXPECT_FALSE(terms->IsRegistered());
     first->Close();
 }

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "net/coder/ByteOrder.h"
+#include "coder/ByteOrder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "net/coder/Decoder.h"
+#include "coder/Decoder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "net/coder/Encoder.h"
+#include "coder/Encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/coder/Decoder.h"
+#include "coder/Decoder.h"
 #include "platform/UniAPI.h"
 
 namespace {

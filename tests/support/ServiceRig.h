@@ -12,7 +12,7 @@
 #include "app/DATFilePool.h"
 #include "app/EventMan.h"
 #include "app/InputMan.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 
 namespace testsupport {
 

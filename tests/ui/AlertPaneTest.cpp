@@ -8,9 +8,9 @@
 #include "app/Event.h"
 #include "app/FunctionObject.h"
 #include "tests/ui/ControlFixture.h"
-#include "ui/AlertPane.h"
-#include "ui/TextEditControlPane.h"
-#include "ui/TextEditPane.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/text/TextEditControlPane.h"
+#include "ui/text/TextEditPane.h"
 
 namespace {
 

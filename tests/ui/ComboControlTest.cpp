@@ -4,8 +4,8 @@
 #include <string>
 
 #include "tests/ui/ControlFixture.h"
-#include "ui/ComboControlPane.h"
-#include "ui/TextEditControlPane.h"
+#include "ui/controls/ComboControlPane.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "tests/support/ServiceRig.h"
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/YPFWriter.h"
-#include "ui/Pane.h"
-#include "ui/PaneMan.h"
+#include "ui/core/Pane.h"
+#include "ui/core/PaneMan.h"
 
 namespace controltest {
 

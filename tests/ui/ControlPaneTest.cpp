@@ -8,10 +8,10 @@
 
 #include "graphics/YPFState.h"
 #include "tests/ui/ControlFixture.h"
-#include "ui/ButtonControlPane.h"
-#include "ui/CheckBoxControlPane.h"
-#include "ui/ControlPane.h"
-#include "ui/RadioGroupControlPane.h"
+#include "ui/controls/ButtonControlPane.h"
+#include "ui/controls/CheckBoxControlPane.h"
+#include "ui/controls/ControlPane.h"
+#include "ui/controls/RadioGroupControlPane.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/SpriteRig.h"
 #include "tools/worldgen/lib/SpriteContent.h"
-#include "ui/Cursor.h"
-#include "ui/PaneMan.h"
+#include "ui/core/Cursor.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

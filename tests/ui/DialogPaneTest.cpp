@@ -9,10 +9,10 @@
 #include "app/Event.h"
 #include "app/Message.h"
 #include "tests/ui/ControlFixture.h"
-#include "ui/ButtonControlPane.h"
-#include "ui/ControlPane.h"
-#include "ui/DialogPane.h"
-#include "ui/TextEditControlPane.h"
+#include "ui/controls/ButtonControlPane.h"
+#include "ui/controls/ControlPane.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 

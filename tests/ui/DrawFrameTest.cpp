@@ -3,7 +3,7 @@
 
 #include "graphics/YPFObject.h"
 #include "tests/ui/SpriteRig.h"
-#include "ui/Pane.h"
+#include "ui/core/Pane.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The hair preview on the world's preview sprites: nothing before a hair object is chosen, one
 // composition per change, and the colour only on the hair shape's pixels.
-#include "ui/HairShapeControlPane.h"
+#include "ui/media/HairShapeControlPane.h"
 
 #include <gtest/gtest.h>
 

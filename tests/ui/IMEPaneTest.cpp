@@ -1,7 +1,7 @@
 // The input-method panes driven by made-up events, as the desktop input method never sends
 // candidate lists here: the list's layout beside its anchor, refreshing and closing it, Space
 // and Enter, its colours, and the input-language label of the Chinese language.
-#include "ui/IMEPane.h"
+#include "ui/media/IMEPane.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

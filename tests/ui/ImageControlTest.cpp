@@ -9,8 +9,8 @@
 #include "graphics/YPFState.h"
 #include "tests/ui/ControlFixture.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/ImageControlPane.h"
-#include "ui/VariableWidthControlPane.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/controls/VariableWidthControlPane.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/BlackHole.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/Layer.h"
-#include "ui/PaneMan.h"
+#include "ui/core/Layer.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "app/TimerReceiver.h"
 #include "tests/support/TempDir.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

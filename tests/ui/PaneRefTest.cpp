@@ -8,11 +8,11 @@
 
 #include "tests/ui/ControlFixture.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
-#include "ui/AlertPane.h"
-#include "ui/DialogPane.h"
-#include "ui/PaneAnswer.h"
-#include "ui/PaneRef.h"
-#include "ui/SkinMan.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/dialogs/PaneAnswer.h"
+#include "ui/core/PaneRef.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace {
 

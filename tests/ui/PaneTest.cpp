@@ -11,7 +11,7 @@
 #include "platform/Text.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Event.h"
-#include "ui/Pane.h"
+#include "ui/core/Pane.h"
 
 namespace uitest {
 

@@ -16,9 +16,9 @@
 #include "tests/support/ServiceRig.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/DraggedPane.h"
-#include "ui/PaneMan.h"
-#include "ui/TargetingPane.h"
+#include "ui/core/DraggedPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/core/TargetingPane.h"
 
 namespace {
 

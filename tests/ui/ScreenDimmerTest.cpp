@@ -6,8 +6,8 @@
 #include "app/FunctionObject.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/PaneMan.h"
-#include "ui/ScreenDimmer.h"
+#include "ui/core/PaneMan.h"
+#include "ui/core/ScreenDimmer.h"
 
 namespace {
 

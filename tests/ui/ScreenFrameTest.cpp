@@ -8,8 +8,8 @@
 #include "graphics/Screen.h"
 #include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
-#include "ui/Pane.h"
-#include "ui/PaneMan.h"
+#include "ui/core/Pane.h"
+#include "ui/core/PaneMan.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/ui/ControlFixture.h"
-#include "ui/ScrollPane.h"
+#include "ui/controls/ScrollPane.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "graphics/Canvas.h"
 #include "tests/ui/ControlFixture.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/ScrollPane.h"
-#include "ui/ScrollableControlPane.h"
-#include "ui/ScrollablePane.h"
+#include "ui/controls/ScrollPane.h"
+#include "ui/controls/ScrollableControlPane.h"
+#include "ui/controls/ScrollablePane.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/ui/ControlFixture.h"
-#include "ui/BarGraphControlPane.h"
-#include "ui/SliderControlPane.h"
+#include "ui/controls/BarGraphControlPane.h"
+#include "ui/controls/SliderControlPane.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/StyledString.h"
+#include "ui/text/StyledString.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(StringIter, StopsAtTheLimitAndTheTerminator) {
 
 #include <random>
 
-#include "ui/TextEditPane.h"
+#include "ui/text/TextEditPane.h"
 
 namespace {
 

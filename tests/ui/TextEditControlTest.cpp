@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/ui/ControlFixture.h"
-#include "ui/TextEditControlPane.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 

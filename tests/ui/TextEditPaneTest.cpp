@@ -17,8 +17,8 @@
 #include "platform/Clipboard.h"
 #include "platform/Window.h"
 #include "tests/ui/ControlFixture.h"
-#include "ui/IMEPane.h"
-#include "ui/TextEditPane.h"
+#include "ui/media/IMEPane.h"
+#include "ui/text/TextEditPane.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "tests/ui/SpriteRig.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/SpriteContent.h"
-#include "ui/Cursor.h"
-#include "ui/PaneMan.h"
-#include "ui/ToolTip.h"
+#include "ui/core/Cursor.h"
+#include "ui/core/PaneMan.h"
+#include "ui/core/ToolTip.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/MediaWriters.h"
-#include "ui/PaneMan.h"
-#include "ui/VideoPlayerControl.h"
+#include "ui/core/PaneMan.h"
+#include "ui/media/VideoPlayerControl.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "tests/support/WorldFolder.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/GameServers.h"
-#include "ui/SkinMan.h"
+#include "ui/dialogs/SkinMan.h"
 
 namespace fs = std::filesystem;
 

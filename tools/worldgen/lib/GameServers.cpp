@@ -1,6 +1,6 @@
 #include "tools/worldgen/lib/GameServers.h"
 
-#include "net/coder/Encoder.h"
+#include "coder/Encoder.h"
 
 namespace worldgen {
 

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "net/coder/Encoder.h"
+#include "coder/Encoder.h"
 
 namespace worldgen {
 

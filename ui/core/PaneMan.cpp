@@ -1,0 +1,418 @@
+#include "ui/core/PaneMan.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/Application.h"
+#include "app/BlackHole.h"
+#include "app/ChangeMan.h"
+#include "app/Event.h"
+#include "app/EventMan.h"
+#include "app/InputMan.h"
+#include "app/Message.h"
+#include "app/SubjectObserver.h"
+#include "graphics/ImagePool.h"
+#include "graphics/Screen.h"
+#include "platform/File.h"
+#include "platform/Text.h"
+#include "ui/core/Cursor.h"
+#include "ui/core/Pane.h"
+#include "ui/core/ToolTip.h"
+
+DEFINE_CLASS_RECORD(PaneMan, LObject)
+
+namespace {
+
+constexpr uint8_t kCaptureKey = 0x52;  // 'R'
+constexpr int32_t kOutsideLayer = -1000;
+
+// A mouse event turned into a drag or targeting event, at the mouse position minus offset.
+void Convert(Event& to, uint8_t kind, Pane* pane, const Event& from, const Point& offset) {
+    to.kind = kind;
+    to.pane = pane;
+    to.y = from.y - offset.y;
+    to.x = from.x - offset.x;
+    to.modifiers = from.modifiers;
+    to.time = from.time;
+}
+
+uint8_t ToNodeFlags(uint32_t classes) { return static_cast<uint8_t>((classes & InputClass::All) << 1); }
+
+}  // namespace
+
+PaneMan::PaneMan() {
+    for (auto& layer : layers_) layer = std::make_unique<Layer>();
+    SetClock(nullptr);
+    UpdateImeMode();
+}
+
+PaneMan::~PaneMan() {
+    // The visible tooltip belongs to no one else; nothing of it is on the stack now.
+    delete ToolTip::Current();
+    KillTimer(this, -1, false, 0, false, 0);
+    // Panes outlive the manager only at shutdown or in tests; they must not reach it any more.
+    for (auto& layer : layers_) {
+        layer->ForEachInDrawOrder([](Pane* pane) { pane->layer_ = -1; });
+    }
+}
+
+void PaneMan::SetClock(std::function<uint32_t()> clock) {
+    if (!clock) {
+        clock = [] {
+            const Application* app = Application::Instance();
+            return app ? app->GetElapsedTime() : 0u;
+        };
+    }
+    timers_.SetClock(std::move(clock));
+}
+
+// ---- Frame tick -------------------------------------------------------------------------
+
+uint32_t PaneMan::UntilDue() const {
+    const uint32_t now = Now();
+    int32_t until = static_cast<int32_t>(nextFrame_ - now);
+    if (timers_.GetCount() != 0) until = std::min(until, static_cast<int32_t>(timers_.GetNextDue() - now));
+    return until > 0 ? static_cast<uint32_t>(until) : 0;
+}
+
+void PaneMan::Tick() {
+    const uint32_t now = Now();
+    timers_.Fire(now);
+    if (nextFrame_ > now) return;
+
+    if (BlackHole* bin = BlackHole::Instance()) bin->Flush();
+    if (frameCounter_++ == kHousekeepingFrames) {
+        Housekeeping();
+        frameCounter_ = 0;
+    }
+    Application* app = Application::Instance();
+    if (!app || app->IsQuitting()) return;
+    // This build always runs full screen: while inactive nothing is drawn and the frame stays
+    // due, so the deferred deletes still run on every tick.
+    if (!app->IsActive()) return;
+
+    RedrawAll();
+    nextFrame_ += kFrameInterval;
+    if (now > nextFrame_) nextFrame_ = now;
+}
+
+void PaneMan::Housekeeping() {
+    if (ChangeMan* changes = ChangeMan::Instance()) changes->Purge();
+    if (ImagePool* images = ImagePool::Instance()) images->EvictStale();
+    for (auto& layer : layers_) layer->Compact();
+}
+
+void PaneMan::RedrawAll() {
+    Screen* screen = Screen::Instance();
+    if (!screen || !screen->IsReady()) return;
+    screen->BeginFrame();
+    DrawLayers();
+    screen->Present();
+}
+
+void PaneMan::DrawLayers() {
+    for (auto& layer : layers_) layer->Draw();
+}
+
+// ---- Layer trees ------------------------------------------------------------------------
+
+void PaneMan::Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
+    if (layer < 0 || layer >= kLayerCount) return;
+    layers_[static_cast<size_t>(layer)]->Insert(Layer::kAllFlags, rectInParent, pane, sibling, parent);
+    pane->layer_ = layer;
+    UpdateImeMode();
+}
+
+void PaneMan::RegisterFirst(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
+    if (layer < 0 || layer >= kLayerCount) return;
+    layers_[static_cast<size_t>(layer)]->InsertFirst(Layer::kAllFlags, rectInParent, pane, sibling, parent);
+    pane->layer_ = layer;
+    UpdateImeMode();
+}
+
+void PaneMan::Unregister(Pane* pane) {
+    const int32_t layer = pane->layer_;
+    if (layer >= 0 && layer < kLayerCount) layers_[static_cast<size_t>(layer)]->Remove(pane);
+    for (Slot* slot : {&focus_, &hover_, &dropTarget_, &pickTarget_}) {
+        if (slot->pane == pane) *slot = Slot{};
+    }
+    if (dragPane_ == pane) dragPane_ = nullptr;
+    if (targetingPane_ == pane) targetingPane_ = nullptr;
+    if (toolTipOwner_.pane == pane) {
+        toolTipOwner_ = Slot{};
+        KillToolTipTimers();
+        SetTimerAt(this, kHideToolTipTimer, Now(), 0, 0);
+    }
+    RemoveModal(pane);
+    UpdateImeMode();
+}
+
+void PaneMan::Raise(Pane* pane) {
+    const int32_t layer = pane->layer_;
+    if (layer < 0 || layer >= kLayerCount) return;
+    layers_[static_cast<size_t>(layer)]->Raise(pane);
+    UpdateImeMode();
+}
+
+Pane* PaneMan::GetParentPane(const Pane* pane) const {
+    const int32_t layer = pane->layer_;
+    if (layer < 0 || layer >= kLayerCount) return nullptr;
+    return layers_[static_cast<size_t>(layer)]->GetParentPane(pane);
+}
+
+void PaneMan::GetAbsolutePosition(Point* out, const Pane* pane) const {
+    const int32_t layer = pane->layer_;
+    if (layer < 0 || layer >= kLayerCount) {
+        *out = Point{kOutsideLayer, kOutsideLayer};
+        return;
+    }
+    layers_[static_cast<size_t>(layer)]->GetAbsolutePosition(out, pane);
+}
+
+void PaneMan::SetLayerVisible(Pane* pane, bool visible) {
+    const int32_t layer = pane->layer_;
+    if (layer < 0 || layer >= kLayerCount) return;
+    layers_[static_cast<size_t>(layer)]->SetFlags(pane, visible ? Layer::kShownInTree : 0, Layer::kShownInTree);
+}
+
+bool PaneMan::IsLayerVisible(const Pane* pane) const {
+    const int32_t layer = pane->layer_;
+    if (layer < 0 || layer >= kLayerCount) return false;
+    return (layers_[static_cast<size_t>(layer)]->GetFlags(pane) & Layer::kShownInTree) != 0;
+}
+
+void PaneMan::SetInputFlags(Pane* pane, uint32_t mask, uint32_t value) {
+    const int32_t layer = pane->layer_;
+    if (layer < 0 || layer >= kLayerCount) return;
+    layers_[static_cast<size_t>(layer)]->SetFlags(pane, ToNodeFlags(value), ToNodeFlags(mask));
+    if (mask & InputClass::Key) UpdateImeMode();
+}
+
+uint32_t PaneMan::GetInputFlags(const Pane* pane) const {
+    const int32_t layer = pane->layer_;
+    if (layer < 0 || layer >= kLayerCount) return 0;
+    return static_cast<uint32_t>(layers_[static_cast<size_t>(layer)]->GetFlags(pane) >> 1) & InputClass::All;
+}
+
+// ---- Modality and the IME ---------------------------------------------------------------
+
+void PaneMan::RemoveModal(Pane* pane) {
+    if (auto it = std::find(modals_.begin(), modals_.end(), pane); it != modals_.end()) modals_.erase(it);
+}
+
+Pane* PaneMan::TopModal() const {
+    for (Pane* pane : modals_)
+        if (pane->IsShown()) return pane;
+    return nullptr;
+}
+
+void PaneMan::UpdateImeMode() {
+    Pane* modal = TopModal();
+    int32_t mode = 0;
+    for (int32_t i = kLayerCount - 1; i >= 0 && mode == 0; --i) mode = layers_[static_cast<size_t>(i)]->FindImeMode(modal);
+    if (InputMan* input = InputMan::Instance()) input->SetImeEnabled(mode == 1);
+}
+
+// ---- Routing ----------------------------------------------------------------------------
+
+void PaneMan::HandleEvent(Event* event) {
+    if (event->kind != EventKind::System) {
+        const bool handled = Route(event);
+        if (!handled && event->kind == EventKind::CloseRequest) {
+            if (Application* app = Application::Instance()) app->RequestQuit();
+        }
+    }
+    event->ReleaseOwned();
+}
+
+bool PaneMan::DeliverEvent(Event* event, Pane* pane) {
+    if (event->IsMouse()) return pane->OnMouseEvent(event);
+    if (event->IsKey()) return pane->OnKeyEvent(event);
+    if (event->IsIme()) return pane->OnImeEvent(event);
+    if (event->IsNetwork()) return pane->OnPacketEvent(event);
+    if (event->IsSystem()) return pane->OnSystemEvent(event);
+    if (event->IsDrag()) return pane->OnDragEvent(event);
+    if (event->IsTargeting()) return pane->OnTargetEvent(event);
+    return true;
+}
+
+bool PaneMan::DispatchDown(Event* event, bool (Layer::*walk)(Event*, Pane*), Pane* modal) {
+    for (int32_t i = kLayerCount - 1; i >= 0; --i)
+        if ((layers_[static_cast<size_t>(i)].get()->*walk)(event, modal)) return true;
+    return false;
+}
+
+bool PaneMan::Route(Event* event) {
+    if (event->kind == EventKind::KeyDown && event->key == kCaptureKey && event->modifiers == Modifier::Alt)
+        ToggleCapture();
+    if (event->kind == EventKind::MouseMove) {
+        if (Cursor* cursor = Cursor::Instance()) cursor->SetMousePosition(Point{event->y, event->x});
+    }
+
+    if (!event->IsMouse() && !event->IsKey() && !event->IsIme()) {
+        for (int32_t i = kLayerCount - 1; i >= 0; --i)
+            if (layers_[static_cast<size_t>(i)]->Dispatch(event)) return true;
+        return false;
+    }
+    if (!event->IsMouse()) {
+        if (Pane* focus = focus_.pane) return focus->IsShown() && DeliverEvent(event, focus);
+        return DispatchDown(event, &Layer::DispatchEvent, TopModal());
+    }
+    return RouteMouse(event);
+}
+
+bool PaneMan::RouteMouse(Event* event) {
+    if (dragPane_) {
+        if (event->kind == EventKind::MouseMove) {
+            Event over;
+            Convert(over, EventKind::DragOver, dragPane_, *event, Point{});
+            DispatchDown(&over, &Layer::DispatchDrag, TopModal());
+        } else if (event->kind == EventKind::LeftButtonUp) {
+            Drop(event);
+        }
+    }
+    if (targetingPane_) {
+        if (event->kind == EventKind::MouseMove) {
+            Event over;
+            Convert(over, EventKind::TargetOver, targetingPane_, *event, Point{});
+            DispatchDown(&over, &Layer::DispatchTarget, TopModal());
+        } else if (event->kind == EventKind::LeftButtonDown) {
+            PickTarget(event);
+        }
+    }
+
+    Pane* focus = focus_.pane;
+    if (!focus) return DispatchDown(event, &Layer::DispatchMouse, TopModal());
+    if (!focus->IsShown()) return false;
+    Point at;
+    GetAbsolutePosition(&at, focus);
+    if (at.y == kOutsideLayer && at.x == kOutsideLayer) {
+        // Its parent left the tree: a stale capture gets no input at a position it cannot place.
+        focus_ = Slot{};
+        return true;
+    }
+    event->y -= at.y;
+    event->x -= at.x;
+    const bool handled = DeliverEvent(event, focus);
+    event->y += at.y;
+    event->x += at.x;
+    return handled;
+}
+
+void PaneMan::Drop(Event* event) {
+    Pane* dragged = dragPane_;
+    uint8_t accepted = 0;
+    if (Pane* target = dropTarget_.pane) {
+        Point at;
+        GetAbsolutePosition(&at, target);
+        Event drop;
+        Convert(drop, EventKind::DragDrop, dragged, *event, at);
+        accepted = DeliverEvent(&drop, target) ? 1 : 0;
+    }
+    // The dragged pane lives until the next flush even when the drop target's handler ended
+    // the drag, so its observers always hear the outcome.
+    if (dragged) {
+        if (auto* subject = dynamic_cast<SubjectObserver*>(dragged)) {
+            Message message('DPdr');
+            message.AddUInt8(u"Accepted", accepted);
+            subject->Notify(&message);
+        }
+    }
+    dropTarget_ = Slot{};
+}
+
+void PaneMan::PickTarget(Event* event) {
+    if (Pane* target = pickTarget_.pane) {
+        Point at;
+        GetAbsolutePosition(&at, target);
+        Event chosen;
+        Convert(chosen, EventKind::TargetChosen, targetingPane_, *event, at);
+        DeliverEvent(&chosen, target);
+    }
+    pickTarget_ = Slot{};
+}
+
+void PaneMan::ToggleCapture() {
+    Screen* screen = Screen::Instance();
+    if (screen && screen->IsCapturing()) {
+        screen->StopCapture();
+        return;
+    }
+    const Application* app = Application::Instance();
+    const std::u16string program = app ? app->GetProgramDirectory() : u"";
+    const std::u16string folder = program.empty() ? u"Captures" : program + u"\\Captures";
+    platform::CreateDirectory(folder);
+    for (int n = 0; n < 1000; ++n) {
+        char16_t name[32];
+        platform::FormatTo(name, 32, u"\\Capture%03d.avi", n);
+        const std::u16string path = folder + name;
+        if (platform::FileExists(path)) continue;
+        if (screen) screen->StartCapture(path.c_str());
+        return;
+    }
+}
+
+// ---- Tooltips ---------------------------------------------------------------------------
+
+void PaneMan::KillToolTipTimers() {
+    KillTimer(this, static_cast<int32_t>(kShowToolTipTimer), false, 0, false, 0);
+    KillTimer(this, static_cast<int32_t>(kHideToolTipTimer), false, 0, false, 0);
+}
+
+void PaneMan::ShowToolTip(Pane* owner, int32_t part, const char16_t* text, Color color) {
+    RequestToolTip(owner, part, text, color, Color{}, false);
+}
+
+void PaneMan::ShowToolTipEx(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor) {
+    RequestToolTip(owner, part, text, textColor, backColor, true);
+}
+
+void PaneMan::RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
+                             bool twoColors) {
+    const uint32_t now = Now();
+    if (!text || text[0] == 0) {
+        if (toolTipOwner_.pane || toolTipOwner_.part != -1) {
+            toolTipOwner_ = Slot{};
+            KillToolTipTimers();
+        }
+        SetTimerAt(this, kHideToolTipTimer, now, 0, 0);
+        return;
+    }
+    char16_t cut[kToolTipCapacity];
+    platform::WCopy(cut, kToolTipCapacity, text);
+    if (toolTipOwner_.pane == owner && toolTipOwner_.part == part && std::u16string_view(cut) == toolTipText_) return;
+    toolTipOwner_ = Slot{owner, part};
+    KillToolTipTimers();
+    platform::WCopy(toolTipText_, kToolTipCapacity, cut);
+    toolTipTextColor_ = textColor;
+    toolTipBackColor_ = backColor;
+    toolTipTwoColors_ = twoColors;
+    SetTimerAt(this, kShowToolTipTimer, now, 0, 0);
+    SetTimerAt(this, kHideToolTipTimer, now + kToolTipLifetime, 0, 0);
+}
+
+void PaneMan::HideToolTip() {
+    if (toolTipOwner_.pane || toolTipOwner_.part != -1) {
+        toolTipOwner_ = Slot{};
+        KillToolTipTimers();
+    }
+    SetTimerAt(this, kHideToolTipTimer, Now(), 0, 0);
+}
+
+void PaneMan::OnTimer(uint32_t id, uint32_t, uint32_t) {
+    if (id == kHideToolTipTimer) {
+        ToolTip::Hide();
+    } else if (id == kShowToolTipTimer && toolTipText_[0] != 0) {
+        Point mouse;
+        if (EventMan* events = EventMan::Instance()) {
+            mouse = events->GetMousePosition();
+        } else if (Cursor* cursor = Cursor::Instance()) {
+            mouse = cursor->GetMousePosition();
+        }
+        if (toolTipTwoColors_) {
+            ToolTip::ShowEx(toolTipText_, mouse.y, mouse.x, toolTipTextColor_, toolTipBackColor_);
+        } else {
+            ToolTip::Show(toolTipText_, mouse.y, mouse.x, toolTipTextColor_);
+        }
+    }
+}

@@ -1,0 +1,161 @@
+// The pane manager: the six layers of panes, the frame tick, the timers, event routing (focus,
+// capture, modality, dragging, targeting), the IME state and the tooltip.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "app/Color.h"
+#include "app/Geometry.h"
+#include "app/LObject.h"
+#include "app/PaneManLink.h"
+#include "app/Singleton.h"
+#include "app/TimerHeap.h"
+#include "app/TimerReceiver.h"
+#include "ui/core/Layer.h"
+
+class Event;
+class Pane;
+
+class PaneMan : public TimerReceiver, public Singleton<PaneMan>, public LObject, public PaneManLink {
+public:
+    DECLARE_CLASS_RECORD()
+
+    static constexpr int32_t kLayerCount = 6;
+    static constexpr uint32_t kFrameInterval = 16;
+    // Housekeeping runs on every 61st due frame.
+    static constexpr int kHousekeepingFrames = 60;
+    static constexpr uint32_t kShowToolTipTimer = 'PMst';
+    static constexpr uint32_t kHideToolTipTimer = 'PMht';
+    static constexpr uint32_t kToolTipLifetime = 6000;
+    static constexpr int kToolTipCapacity = 256;
+
+    PaneMan();
+    ~PaneMan() override;
+
+    // Timers, then (when a frame is due) the deferred deletes, the housekeeping of every 61st
+    // frame and the drawing of the layers.
+    void Tick() override;
+    uint32_t UntilDue() const override;
+    // Draws the six layers and presents them now (feedback inside a handler).
+    void RedrawAll();
+    // Draws the six layers, bottom first, into the current canvas.
+    void DrawLayers();
+
+    // One-shot timers, fired by the frame tick in due order: due = clock + delay.
+    void SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b) {
+        timers_.SetTimer(receiver, id, delayMs, a, b);
+    }
+    void SetTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b) {
+        timers_.SetTimerAt(receiver, id, due, a, b);
+    }
+    // Removes the receiver's timers of that id (any for -1) whose a and b match where asked.
+    void KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b) {
+        timers_.KillTimer(receiver, id, matchA, a, matchB, b);
+    }
+    // Due time of the earliest timer, 0xFFFFFFFF when there is none.
+    uint32_t GetNextTimerDue() const { return timers_.GetNextDue(); }
+    size_t GetTimerCount() const { return timers_.GetCount(); }
+    // The clock of the tick and the timers: the application's elapsed time unless a test
+    // installs its own.
+    void SetClock(std::function<uint32_t()> clock);
+    uint32_t Now() const { return timers_.Now(); }
+    uint32_t GetNextFrameDue() const { return nextFrame_; }
+
+    // The tooltip timers.
+    void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+
+    // The layer trees. Register stores the layer index in the pane and accepts every class.
+    void Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer);
+    void RegisterFirst(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer);
+    // Removes the pane's subtree and empties every slot that names the pane.
+    void Unregister(Pane* pane);
+    void Raise(Pane* pane);
+    Pane* GetParentPane(const Pane* pane) const;
+    // (-1000, -1000) when the pane is not in its layer.
+    void GetAbsolutePosition(Point* out, const Pane* pane) const;
+    void SetLayerVisible(Pane* pane, bool visible);
+    bool IsLayerVisible(const Pane* pane) const;
+    // In InputClass bits.
+    void SetInputFlags(Pane* pane, uint32_t mask, uint32_t value);
+    uint32_t GetInputFlags(const Pane* pane) const;
+    Layer& GetLayer(int32_t index) { return *layers_[static_cast<size_t>(index)]; }
+
+    // Routing.
+    void HandleEvent(Event* event) override;
+    bool Route(Event* event);
+    // Calls the pane's handler for the event's class; a kind of no class counts as handled.
+    bool DeliverEvent(Event* event, Pane* pane);
+
+    // The slots: (pane, part), empty when (null, -1).
+    void SetFocus(Pane* pane, int32_t part) { SetSlot(focus_, pane, part); }
+    Pane* GetFocusPane() const { return focus_.pane; }
+    int32_t GetFocusPart() const { return focus_.part; }
+    void SetHover(Pane* pane, int32_t part) { SetSlot(hover_, pane, part); }
+    Pane* GetHoverPane() const { return hover_.pane; }
+    int32_t GetHoverPart() const { return hover_.part; }
+    void SetDropTarget(Pane* pane, int32_t part) { SetSlot(dropTarget_, pane, part); }
+    Pane* GetDropTargetPane() const { return dropTarget_.pane; }
+    int32_t GetDropTargetPart() const { return dropTarget_.part; }
+    void SetPickTarget(Pane* pane, int32_t part) { SetSlot(pickTarget_, pane, part); }
+    Pane* GetPickTargetPane() const { return pickTarget_.pane; }
+    int32_t GetPickTargetPart() const { return pickTarget_.part; }
+    void SetDragPane(Pane* pane) { dragPane_ = pane; }
+    Pane* GetDragPane() const { return dragPane_; }
+    void SetTargetingPane(Pane* pane) { targetingPane_ = pane; }
+    Pane* GetTargetingPane() const { return targetingPane_; }
+
+    // Modal panes: the front is the most recent; the top modal pane is the first shown one.
+    void PushModal(Pane* pane) { modals_.push_front(pane); }
+    void RemoveModal(Pane* pane);
+    Pane* TopModal() const;
+    bool IsTopModal(const Pane* pane) const { return TopModal() == pane; }
+    // Asks the input manager for the IME wished by the topmost pane that has a wish.
+    void UpdateImeMode();
+
+    // Tooltips: shown at the mouse on the next tick, hidden 6000 ms after the request.
+    void ShowToolTip(Pane* owner, int32_t part, const char16_t* text, Color color);
+    void ShowToolTipEx(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor);
+    void HideToolTip();
+    Pane* GetToolTipOwner() const { return toolTipOwner_.pane; }
+
+private:
+    struct Slot {
+        Pane* pane = nullptr;
+        int32_t part = -1;
+    };
+    static void SetSlot(Slot& slot, Pane* pane, int32_t part) {
+        slot.pane = part == -1 ? nullptr : pane;
+        slot.part = slot.pane ? part : -1;
+    }
+
+    void Housekeeping();
+    void ToggleCapture();
+    void RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
+                        bool twoColors);
+    void KillToolTipTimers();
+    bool RouteMouse(Event* event);
+    void Drop(Event* event);
+    void PickTarget(Event* event);
+    bool DispatchDown(Event* event, bool (Layer::*walk)(Event*, Pane*), Pane* modal);
+
+    std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
+    TimerHeap timers_;
+    uint32_t nextFrame_ = 0;
+    int frameCounter_ = 0;
+    Slot focus_;
+    Slot hover_;
+    Slot dropTarget_;
+    Slot pickTarget_;
+    Slot toolTipOwner_;
+    char16_t toolTipText_[kToolTipCapacity] = {};
+    bool toolTipTwoColors_ = false;
+    Color toolTipTextColor_;
+    Color toolTipBackColor_;
+    std::deque<Pane*> modals_;
+    Pane* dragPane_ = nullptr;
+    Pane* targetingPane_ = nullptr;
+};
