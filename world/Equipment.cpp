@@ -1,14 +1,6 @@
 #include "world/Equipment.h"
 
-namespace {
-
-void CopyCut(char16_t* out, const char16_t* text) {
-    size_t n = 0;
-    for (; text && n < EquipmentRecord::kMaxText && text[n]; ++n) out[n] = text[n];
-    out[n] = 0;
-}
-
-}  // namespace
+#include "platform/Text.h"
 
 Equipment::Equipment() : records_(100) {}
 
@@ -32,8 +24,8 @@ void Equipment::Set(uint8_t slot, uint16_t icon, const char16_t* name, const cha
     record.value = value;
     record.value.a = 255;
     record.colorType = colorType;
-    CopyCut(record.name, name);
-    CopyCut(record.description, description);
+    platform::WCopy(record.name, EquipmentRecord::kMaxText + 1, name ? name : u"");
+    platform::WCopy(record.description, EquipmentRecord::kMaxText + 1, description ? description : u"");
     record.flag = flag;
     records_[slot] = record;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Message.h"
+#include "platform/Text.h"
 #include "world/TilePixels.h"
 
 DEFINE_CLASS_RECORD(IDGameObject, GameObject)
@@ -10,7 +11,7 @@ DEFINE_CLASS_RECORD(IDGameObject, GameObject)
 IDGameObject::IDGameObject(uint32_t id, const char16_t* name, int32_t tileX, int32_t tileY)
     : GameObject(TileToPixelX(tileX), TileToPixelY(tileY)), id_(id) {
     MakePoint(tile_, tileX, tileY);
-    for (size_t i = 0; name && i < kMaxName && name[i]; ++i) name_[i] = name[i];
+    platform::WCopy(name_, kMaxName + 1, name ? name : u"");
 }
 
 void IDGameObject::Dispose() {

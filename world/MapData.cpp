@@ -11,6 +11,7 @@
 #include "graphics/Image.h"
 #include "graphics/StaticObjImageLib.h"
 #include "platform/FaultSignals.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ constexpr Color kMarkColor{0, 0, 255, 187};
 }  // namespace
 
 MapData::MapData(uint16_t number, const char16_t* name) : number_(number) {
-    for (size_t i = 0; name && i < kMaxName && name[i]; ++i) name_[i] = name[i];
+    platform::WCopy(name_, kMaxName + 1, name ? name : u"");
     if (Load()) ReadMarks();
     PaintMiniMap();
 }

@@ -4,21 +4,17 @@
 
 #include "app/LanguageMan.h"
 #include "net/packets/SStatusPacket.h"
+#include "platform/Text.h"
 
 namespace {
-
-void CopyCut(char16_t* out, const char16_t* text, size_t limit) {
-    size_t n = 0;
-    for (; text && n < limit && text[n]; ++n) out[n] = text[n];
-    out[n] = 0;
-}
 
 uint8_t Grade(uint16_t grades, int index) { return static_cast<uint8_t>(grades >> (2 * index) & 3); }
 
 }  // namespace
 
 Status::Status(const char16_t* text) {
-    CopyCut(name, text, std::min<size_t>(static_cast<size_t>(std::max(MaxNameLength, 0)), kMaxText));
+    const size_t limit = std::min<size_t>(static_cast<size_t>(std::max(MaxNameLength, 0)), kMaxText);
+    platform::WCopy(name, limit + 1, text ? text : u"");
 }
 
 void Status::Update(const SStatusPacket& packet) {
@@ -64,9 +60,6 @@ void Status::Update(const SStatusPacket& packet) {
     }
     if (packet.Has(SStatusPacket::kText)) {
         std::copy_n(packet.textBytes, 5, bytesPT);
-        const std::u16string& text = packet.text;
-        const size_t n = std::min(text.size(), kMaxText);
-        std::copy_n(text.data(), n, statusText);
-        statusText[n] = 0;
+        platform::WCopy(statusText, kMaxText + 1, packet.text);
     }
 }
