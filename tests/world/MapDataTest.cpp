@@ -47,14 +47,14 @@ protected:
         archives_[slot].Add(worldgen::MapEntryName(number), entry);
     }
     // Writes the archives and opens them into a fresh pool.
-    void Open() {
+    void Open(bool mapped = true) {
         pool_.reset();
         pool_ = std::make_unique<DATFilePool>();
         archives_[0] = basic_;
         for (auto& [slot, archive] : archives_) {
             const std::string path = dir_.Join("slot" + std::to_string(slot) + ".dat");
             archive.WriteTo(path);
-            ASSERT_TRUE(pool_->Open(slot, platform::FromUtf8(path), slot != 0));
+            ASSERT_TRUE(pool_->Open(slot, platform::FromUtf8(path), mapped && slot != 0));
         }
     }
     static Bytes Written(const MapLayout& map) { return worldgen::BuildMapEntry(map); }
@@ -131,6 +131,14 @@ TEST_F(MapFiles, TheHandWrittenMapReadsBackThroughEveryAccessor) {
 
     // Fed: 34 12 | the twenty tile bytes | 01 02 00 F6 FF FF FF 20 00 00 00 | the eight effect
     // bytes | 0B 00 01 01 30 00 40 00.
+    EXPECT_EQ(map.ComputeCRC(), 0xAD7B);
+}
+
+TEST_F(MapFiles, AnArchiveReadByStreamGivesTheSameMap) {
+    AddMap(7, kHandMap);
+    Open(false);
+    MapData map(7, nullptr);
+    EXPECT_EQ(map.GetEffectCount(), 1u);
     EXPECT_EQ(map.ComputeCRC(), 0xAD7B);
 }
 
