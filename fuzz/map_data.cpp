@@ -38,12 +38,14 @@ std::vector<uint8_t> MarkArchive() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::vector<uint8_t> marks = MarkArchive();
+    // The mark list stays open across runs; the map archive is made anew for each.
+    static DATFilePool pool;
+    static const bool marksOpen = OpenArchive(pool, 0, "basic.dat", MarkArchive(), false);
+    (void)marksOpen;
     worldgen::ArchiveWriter maps;
     maps.Add(worldgen::MapEntryName(1), std::vector<uint8_t>(data, data + size));
-    DATFilePool pool;
-    if (!OpenArchive(pool, 0, "basic.dat", marks, false) || !OpenArchive(pool, 3, "map.dat", maps.Build(), true))
-        return 0;
+    pool.Close(3);
+    if (!OpenArchive(pool, 3, "map.dat", maps.Build(), true)) return 0;
 
     MapData map(1, u"fuzz");
     volatile uint32_t sum = map.ComputeCRC();
