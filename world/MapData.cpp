@@ -75,6 +75,7 @@ void MapData::Fail(const char* fault) {
     const std::string notice = "map " + std::to_string(number_) + ": " + fault + "; the map is empty\n";
     platform::WriteStandardError(notice.c_str());
     width_ = height_ = blockWidth_ = blockHeight_ = 0;
+    tileSets_[0] = tileSets_[1] = tileSets_[2] = 0;
     staticCount_ = effectCount_ = multiStateCount_ = 0;
     blockGrid_ = tileRecords_ = objects_ = effects_ = multiStates_ = nullptr;
     cells_.clear();
@@ -104,7 +105,10 @@ bool MapData::Load() {
     data_ = file_.GetData();
     if (!data_) {
         copy_.resize(static_cast<size_t>(size));
-        if (size > 0 && !file_.Read(copy_.data(), size)) {
+        file_.Lock();
+        const bool read = size == 0 || file_.Read(copy_.data(), size);
+        file_.Unlock();
+        if (!read) {
             Fail("its entry cannot be read");
             return false;
         }
@@ -178,7 +182,10 @@ void MapData::ReadMarks() {
     const int32_t size = list.GetSize();
     if (size < 6) return;
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!list.Read(bytes.data(), size)) return;
+    list.Lock();
+    const bool read = list.Read(bytes.data(), size);
+    list.Unlock();
+    if (!read) return;
     // The count is outside input: only the whole records that are there are read.
     const uint64_t whole = (bytes.size() - 6) / 6;
     const uint64_t count = std::min<uint64_t>(U32(bytes.data() + 2), whole);

@@ -69,6 +69,7 @@ protected:
         EXPECT_EQ(map.GetWidth(), 0u) << what;
         EXPECT_EQ(map.GetHeight(), 0u) << what;
         EXPECT_EQ(map.GetBlockGridWidth(), 0u) << what;
+        EXPECT_EQ(map.GetHeaderValue(0), 0u) << what;
         EXPECT_EQ(map.GetStaticCount() + map.GetEffectCount() + map.GetMultiStateCount(), 0u) << what;
         EXPECT_EQ(map.GetTileCell(0, 0), nullptr) << what;
         EXPECT_FALSE(map.IsMarked(0, 0)) << what;
