@@ -62,6 +62,19 @@ TEST_F(GeneratedMaps, ClientAndServerChecksumEveryMapAlike) {
     EXPECT_NE(server_.Find(1)->checksum, server_.Find(2)->checksum);
 }
 
+TEST(ServerMapReader, RefusesEntriesShorterThanTheirLayout) {
+    const std::vector<uint8_t> whole = worldgen::BuildMapEntry(worldgen::FindTestWorldMap(2)->layout);
+    ASSERT_TRUE(testserver::WorldMaps::ReadMap(2, whole));
+    for (size_t cut : {size_t{0}, size_t{7}, size_t{9}, whole.size() / 2, whole.size() - 1}) {
+        const std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(testserver::WorldMaps::ReadMap(2, part)) << cut;
+    }
+    std::vector<uint8_t> archive = {2, 0, 0, 0};
+    archive.resize(4 + 72, 0);
+    archive[4] = 200;  // an entry starting past the end
+    EXPECT_FALSE(testserver::WorldMaps::ReadArchive(archive));
+}
+
 TEST_F(GeneratedMaps, MapsOutgrowTheViewAndEverySpawnStandsInOpenGround) {
     for (const worldgen::WorldMap& described : worldgen::TestWorldMaps()) {
         SCOPED_TRACE(described.number);

@@ -14,6 +14,11 @@ struct Reader {
     bool ok = true;
 
     bool Has(uint64_t n) const { return ok && n <= bytes.size() - at; }
+    void Skip(size_t n) {
+        ok = Has(n);
+        if (ok) at += n;
+    }
+    // n is 1, 2 or 4.
     uint32_t Get(int n) {
         if (!Has(static_cast<uint64_t>(n))) {
             ok = false;
@@ -78,7 +83,7 @@ std::optional<ServerMap> WorldMaps::ReadMap(uint16_t number, const std::vector<u
     Reader r{entry};
     ServerMap map;
     map.number = number;
-    r.Get(6);  // the tile sets
+    r.Skip(6);  // the tile sets
     map.width = static_cast<int>(r.Get(1));
     map.height = static_cast<int>(r.Get(1));
     if (!r.ok) return std::nullopt;
