@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "tests/graphics/WorldSprites.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 #include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/TestWorld.h"
@@ -27,8 +27,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new testsupport::TempDir();
         const fs::path world = dir_->Join("world");
-        const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "worldgen";
-        ASSERT_EQ(std::system(("'" + program.string() + "' '" + world.string() + "'").c_str()), 0);
+        ASSERT_TRUE(testsupport::LinkWorld(world.string(), {"Map.dat"}));
         // One more map beside the generated ones: two still pieces on one spot.
         worldgen::ArchiveWriter maps;
         worldgen::AddMapContent(3, maps);
