@@ -32,7 +32,6 @@ public:
     void DrawShadow(int32_t, int32_t) override {}
     void UpdateAnimation() override {}
     int16_t GetHeight() override { return height_; }
-    void GetLabelPosition(Point& out) { out = this->position_; }
 
     void MoveZ(int16_t z) {
         if (!this->animation_) this->animation_ = new YPFState(0, 0, 0, 0);
@@ -43,9 +42,15 @@ public:
 private:
     int16_t height_ = 0;
 };
+template <typename Base>
+class IdProbe : public Probe<Base> {
+public:
+    using Probe<Base>::Probe;
+    void GetLabelPosition(Point& out) override { out = this->position_; }
+};
 using Thing = Probe<GameObject>;
-using Marker = Probe<IDGameObject>;
-using Living = Probe<LivingObject>;
+using Marker = IdProbe<IDGameObject>;
+using Living = IdProbe<LivingObject>;
 
 Point P(int32_t x, int32_t y) {
     Point p;
