@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Lowest first; a layer may include its own headers and those of the layers before it.
-layers=(platform net/coder app graphics ui net frontend world dialogs script client)
+# Lowest first; a layer may include its own headers and those of the layers before it. The
+# script kit (simkin) includes nothing of the project.
+layers=(simkin platform net/coder app graphics ui net frontend world dialogs script client)
 
 layer_of() {  # path -> layer name
   case "$1" in

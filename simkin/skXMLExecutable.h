@@ -1,0 +1,35 @@
+// An element object that owns a whole document loaded from text: the root's functions are its
+// methods, the root's data children its fields.
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "simkin/skXMLElementObject.h"
+
+class skXMLExecutable : public skXMLElementObject {
+public:
+    skXMLExecutable() = default;
+    skXMLExecutable(const skString& location, const skString& text);  // calls load
+    // Replaces the document and drops every compiled function. Throws
+    // xercesc::SAXParseException; the executable then has no document.
+    void load(const skString& location, const skString& text);
+    xercesc::DOMElement* getElement() const { return m_element; }
+    // Appends copies of every function element of the include (any depth, document order) to
+    // this root: this document's own functions of the same names still win.
+    void appendFunctionsOf(const skXMLExecutable& include);
+
+protected:
+    xercesc::DOMElement* findChild(const skString& tag) const override;
+    xercesc::DOMElement* findFunction(const skString& name) const override;
+
+private:
+    void index() const;
+    // The root's data children by tag and functions by name; rebuilt when the document changed.
+    mutable std::unordered_map<std::u16string_view, xercesc::DOMElement*> m_data;
+    mutable std::unordered_map<std::u16string_view, xercesc::DOMElement*> m_functions;
+    mutable const skXMLDocument* m_indexed = nullptr;
+    mutable uint64_t m_indexedGeneration = 0;
+};
