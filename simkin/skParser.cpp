@@ -48,7 +48,10 @@ public:
         : m_location(location), m_tokens(std::move(tokens)), m_settings(settings), m_fn(fn) {}
 
     void body(const std::vector<skString>& params) {
-        for (const skString& p : params) slot(p);
+        for (const skString& p : params) {
+            if (!validName(p)) throw skParseException({skParseError{m_location, 1, u"bad parameter name", p}});
+            slot(p);
+        }
         if (is(skTok::LParen)) {
             next();
             std::vector<skString> inline_;
@@ -102,6 +105,14 @@ private:
     skString expectName() {
         if (!is(skTok::Name) || peek().text[0] == u'@') fail("name expected");
         return next().text;
+    }
+    static bool validName(const skString& name) {
+        try {
+            const std::vector<skToken> t = skLexer::tokenize(name);
+            return t.size() == 2 && t[0].type == skTok::Name && t[0].text[0] != u'@';
+        } catch (const skLexError&) {
+            return false;
+        }
     }
     int slot(const skString& name) {
         auto [it, added] = m_fn->slotOf.emplace(name, int(m_fn->localNames.size()));
