@@ -92,13 +92,15 @@ void skEvaluator::assign(const skStmt& s) {
     const skString& attribute = s.hasAttribute ? s.attribute : kEmpty;
     if (s.target->links.empty()) {
         if (last.index) {
-            const skRValue target = readName(last, nullptr);
+            const skRValue target = readName(last, nullptr, false);
             target.objOrThrow(name);
             const skRValue index = eval(*last.index);
             skExecutable* o = target.objOrThrow(name);
             if (!o->setValueAt(index, attribute, v)) throw skRuntimeException(skErrorKind::Refused, name + u"[]: refused");
         } else if (s.hasAttribute) {
-            if (!m_self->setValue(name, attribute, v)) throw skRuntimeException(skErrorKind::Refused, name + u":" + attribute + u": refused");
+            // "self:a = e;" writes self's own attribute, as "self:a" reads it.
+            const bool self = !last.indirect && name == u"self";
+            if (!m_self->setValue(self ? kEmpty : name, attribute, v)) throw skRuntimeException(skErrorKind::Refused, name + u":" + attribute + u": refused");
         } else if (!m_self->setValue(name, kEmpty, v)) {
             setLocal(name, last.indirect ? -1 : last.slot, v);
         }
@@ -151,7 +153,7 @@ void skEvaluator::setLocal(const skString& name, int slot, const skRValue& v) {
     l->defined = true;
 }
 
-skRValue skEvaluator::readName(const skLink& link, const skString* attribute) {
+skRValue skEvaluator::readName(const skLink& link, const skString* attribute, bool useIndex) {
     skString storage;
     const skString* name = &link.name;
     int slot = link.slot;
@@ -175,7 +177,7 @@ skRValue skEvaluator::readName(const skLink& link, const skString* attribute) {
             v = l->value;
             break;
         }
-        if (link.index) {
+        if (link.index && useIndex) {
             if (m_self->getValue(*name, kEmpty, v)) return applyIndex(v, *name, link, attribute);
         } else if (m_self->getValue(*name, attribute ? *attribute : kEmpty, v)) {
             return v;
@@ -187,7 +189,7 @@ skRValue skEvaluator::readName(const skLink& link, const skString* attribute) {
         unknown("unknown name", *name);
     }
     }
-    if (link.index) return applyIndex(v, *name, link, attribute);
+    if (link.index && useIndex) return applyIndex(v, *name, link, attribute);
     if (attribute) return applyAttribute(v, *name, *attribute);
     return v;
 }

@@ -29,7 +29,7 @@ private:
     skRValue binary(skBinOp op, const skRValue& a, const skRValue& b);
     skRValue concat(const skRValue& a, const skRValue& b);
     skRValue call(const skRValue* holder, const skString& name, const skLink& link);
-    skRValue readName(const skLink& link, const skString* attribute);
+    skRValue readName(const skLink& link, const skString* attribute, bool useIndex = true);
     skRValue applyIndex(const skRValue& value, const skString& name, const skLink& link, const skString* attribute);
     skRValue applyAttribute(const skRValue& value, const skString& name, const skString& attribute);
     // The name a link stands for: its own, or for "@y" the text of y.
