@@ -154,6 +154,10 @@ void skEvaluator::setLocal(const skString& name, int slot, const skRValue& v) {
 }
 
 skRValue skEvaluator::readName(const skLink& link, const skString* attribute, bool useIndex) {
+    if (link.slot >= 0 && !link.indirect && !link.index && !attribute) {
+        const skLocal& l = m_state.locals[m_base + size_t(link.slot)];
+        if (l.defined) return l.value;  // the common case: a plain local
+    }
     skString storage;
     const skString* name = &link.name;
     int slot = link.slot;

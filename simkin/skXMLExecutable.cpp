@@ -31,12 +31,14 @@ void skXMLExecutable::index() const {
     if (m_indexed == m_document.get() && m_indexedGeneration == m_document->generation()) return;
     m_data.clear();
     m_functions.clear();
+    m_dataMask = 0;
     for (DOMElement* e = m_element->getFirstElementChild(); e; e = e->getNextElementSibling()) {
         const std::u16string_view tag = e->getTagName();
         if (tag == u"function") {
             m_functions.emplace(e->getAttribute(u"name"), e);  // the first of a name wins
         } else {
             m_data.emplace(tag, e);
+            if (!tag.empty()) m_dataMask |= maskBit(tag);
         }
     }
     m_indexed = m_document.get();
@@ -44,8 +46,9 @@ void skXMLExecutable::index() const {
 }
 
 DOMElement* skXMLExecutable::findChild(const skString& tag) const {
-    if (!m_element) return nullptr;
+    if (!m_element || tag.empty()) return nullptr;
     index();
+    if (!(m_dataMask & maskBit(tag))) return nullptr;
     auto it = m_data.find(tag);
     return it == m_data.end() ? nullptr : it->second;
 }

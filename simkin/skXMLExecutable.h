@@ -27,9 +27,12 @@ protected:
 
 private:
     void index() const;
+    static uint64_t maskBit(std::u16string_view tag) { return uint64_t(1) << ((tag[0] + tag.size() * 7) & 63); }
     // The root's data children by tag and functions by name; rebuilt when the document changed.
     mutable std::unordered_map<std::u16string_view, xercesc::DOMElement*> m_data;
     mutable std::unordered_map<std::u16string_view, xercesc::DOMElement*> m_functions;
+    // One bit per (first unit, length) of the data tags: most local names miss without a lookup.
+    mutable uint64_t m_dataMask = 0;
     mutable const skXMLDocument* m_indexed = nullptr;
     mutable uint64_t m_indexedGeneration = 0;
 };
