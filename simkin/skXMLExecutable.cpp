@@ -60,6 +60,10 @@ DOMElement* skXMLExecutable::findFunction(const skString& name) const {
     return it == m_functions.end() ? nullptr : it->second;
 }
 
+void skXMLExecutable::documentChanged() {
+    if (m_document) m_document->changed();
+}
+
 void skXMLExecutable::appendFunctionsOf(const skXMLExecutable& include) {
     DOMElement* root = getElement();
     DOMElement* other = include.getElement();

@@ -20,6 +20,9 @@ public:
     // Appends copies of every function element of the include (any depth, document order) to
     // this root: this document's own functions of the same names still win.
     void appendFunctionsOf(const skXMLExecutable& include);
+    // A host that changes the document through getElement() calls this, so that the root's
+    // index of data children and functions is rebuilt (changes the kit makes do it themselves).
+    void documentChanged();
 
 protected:
     xercesc::DOMElement* findChild(const skString& tag) const override;

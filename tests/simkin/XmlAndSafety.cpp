@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMText.hpp>
+
 #include "SimkinHarness.h"
 #include "simkin/skXMLDocument.h"
 #include "simkin/skXMLLoader.h"
@@ -116,6 +119,17 @@ TEST(XmlDocuments, IncludedFunctionsComeAfterTheMainOnes) {
     EXPECT_EQ(Call(interpreter, main, u"T").describe(), "str first-only-deep");
 }
 
+TEST(XmlDocuments, HostChangesReachScriptsAfterDocumentChanged) {
+    Fixture f(u"return Added;");
+    EXPECT_EQ(f.run().describe(), "runtime Unknown");  // the root's index is built now
+    auto* doc = f.exec.getElement()->getOwnerDocument();
+    auto* added = doc->createElement(u"Added");
+    added->appendChild(doc->createTextNode(u"yes"));
+    f.exec.getElement()->appendChild(added);
+    f.exec.documentChanged();
+    EXPECT_EQ(f.run().describe(), "obj yes");
+}
+
 TEST(XmlDocuments, KoreanTextRoundTripsUnchanged) {
     const skString korean = u"\uD55C\uAD6D\uC5B4 \uD14D\uC2A4\uD2B8";
     EnsureXml();
@@ -135,11 +149,9 @@ TEST(XmlDocuments, KoreanTextRoundTripsUnchanged) {
 class Reenter : public skExecutable {
 public:
     skXMLExecutable* exec = nullptr;
-    bool catchErrors = true;
     bool method(const skString& name, skRValueArray& args, skRValue& result) override {
         if (name != u"Call") return skExecutable::method(name, args, result);
         skRValueArray none;
-        if (!catchErrors) return exec->method(args[0].str(), none, result);
         try {
             return exec->method(args[0].str(), none, result);
         } catch (const skException&) {
@@ -149,10 +161,8 @@ public:
 };
 
 TEST(XmlDocuments, ReentryFailureIsARefusedCallForTheCaller) {
-    Fixture f(u"x = 1; host.Call(\"T2\"); return x;");
-    f.exec.load(u"Script", FixtureText(u"x = 1; y = host.Call(\"Five\"); host.Call(\"T2\"); return x;") );
-    f.exec.getElement()->appendChild(f.exec.getElement()->getOwnerDocument()->importNode(
-        skXMLExecutable(u"Script", u"<i><function name=\"T2\">return 1 / 0;</function></i>").getElement()->getFirstChild(), true));
+    Fixture f(u"x = 1; y = host.Call(\"Five\"); host.Call(\"T2\"); return x;");
+    f.exec.appendFunctionsOf(skXMLExecutable(u"Script", u"<i><function name=\"T2\">return 1 / 0;</function></i>"));
     Reenter host;
     host.exec = &f.exec;
     f.interpreter.addGlobalVariable(u"host", skRValue(&host, false));
