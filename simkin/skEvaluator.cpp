@@ -13,6 +13,22 @@ const skString kEmpty;
 
 skRValue Limit(const char* message) { throw skRuntimeException(skErrorKind::Limit, skAscii(message)); }
 
+// The orderings, alike for integers and floats (any comparison with NaN is false).
+template <typename T>
+skRValue Compare(skBinOp op, T x, T y) {
+    switch (op) {
+    case skBinOp::Less:
+    case skBinOp::LtWord: return skRValue(x < y);
+    case skBinOp::LessEq:
+    case skBinOp::LeWord: return skRValue(x <= y);
+    case skBinOp::Greater:
+    case skBinOp::GtWord: return skRValue(x > y);
+    case skBinOp::GreaterEq:
+    case skBinOp::GeWord: return skRValue(x >= y);
+    default: return {};
+    }
+}
+
 }  // namespace
 
 void skEvaluator::unknown(const char* what, const skString& name) {
@@ -332,17 +348,8 @@ skRValue skEvaluator::binary(skBinOp op, const skRValue& a, const skRValue& b) {
         case skBinOp::Percent:
             if (y == 0) throw skRuntimeException(skErrorKind::DivideByZero, u"remainder by zero");
             return skRValue(y == -1 ? 0 : x % y);
-        case skBinOp::Less:
-        case skBinOp::LtWord: return skRValue(x < y);
-        case skBinOp::LessEq:
-        case skBinOp::LeWord: return skRValue(x <= y);
-        case skBinOp::Greater:
-        case skBinOp::GtWord: return skRValue(x > y);
-        case skBinOp::GreaterEq:
-        case skBinOp::GeWord: return skRValue(x >= y);
-        default: break;
+        default: return Compare(op, x, y);
         }
-        return {};
     }
     const float x = a.floatValue(), y = b.floatValue();
     switch (op) {
@@ -357,15 +364,6 @@ skRValue skEvaluator::binary(skBinOp op, const skRValue& a, const skRValue& b) {
         if (iy == 0) throw skRuntimeException(skErrorKind::DivideByZero, u"remainder by zero");
         return skRValue(iy == -1 ? 0 : ix % iy);
     }
-    case skBinOp::Less:
-    case skBinOp::LtWord: return skRValue(x < y);
-    case skBinOp::LessEq:
-    case skBinOp::LeWord: return skRValue(x <= y);
-    case skBinOp::Greater:
-    case skBinOp::GtWord: return skRValue(x > y);
-    case skBinOp::GreaterEq:
-    case skBinOp::GeWord: return skRValue(x >= y);
-    default: break;
+    default: return Compare(op, x, y);
     }
-    return {};
 }
