@@ -10,6 +10,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -21,8 +22,8 @@ protected:
     void SetUp() override {
         const fs::path build = fs::path(testsupport::TestProgramFolder()).parent_path();
         world_ = dir_.Join("world");
-        const std::string command = "'" + (build / "tools" / "worldgen").string() + "' '" + world_.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // The wrong-size case grows this archive in place.
+        ASSERT_TRUE(testsupport::LinkWorld(world_.string(), {"Human/mb003.dat"}));
         // The client finds its folder from its own executable, so it runs from a copy.
         fs::copy_file(build / "morvai", world_ / "morvai");
         dir_.MakeDir("runtime");
