@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -212,10 +213,13 @@ void BM_HostEntry(benchmark::State& state) {
     for (auto _ : state) HostEntry(kit, 1);
 }
 
-// Seconds of the fastest of three runs.
+// CI's brief mode (a tiny --benchmark_min_time): one run of each case instead of three.
+int g_runs = 3;
+
+// Seconds of the fastest of the runs.
 double Best(const std::function<void()>& run) {
     double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < g_runs; ++round) {
         const auto start = std::chrono::steady_clock::now();
         run();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -263,6 +267,11 @@ void PrintRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string option = "--benchmark_min_time=";
+        if (arg.rfind(option, 0) == 0 && std::strtod(arg.c_str() + option.size(), nullptr) < 0.1) g_runs = 1;
+    }
     benchmark::Initialize(&argc, argv);
     for (auto [label, ours, theirs] : {std::tuple{"Loop", u"Loop", "Loop"}, std::tuple{"Calls", u"Calls", "Calls"},
                                        std::tuple{"HostReads", u"Reads", "Reads"}, std::tuple{"HostCalls", u"HostCalls", "HostCalls"},

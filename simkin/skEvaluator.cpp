@@ -232,7 +232,6 @@ skRValue skEvaluator::applyAttribute(const skRValue& value, const skString& name
 
 skRValue skEvaluator::call(const skRValue* holder, const skString& name, const skLink& link) {
     skRValueArray args;
-    args.reserve(link.args.size());
     for (const skExprPtr& a : link.args) args.push_back(eval(*a));
     // The arguments may have destroyed the object: ask again.
     skExecutable* o = holder ? holder->objOrThrow(name) : m_self;

@@ -1,6 +1,7 @@
 #include "simkin/skInterpreter.h"
 
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 #include "simkin/skEvaluator.h"
 #include "simkin/skException.h"
@@ -104,6 +105,9 @@ void skInterpreter::runFunction(const skFunction& fn, skExecutable* self, skRVal
         if (!e.located()) e.locate(fn.location, ev.line());
         throw;
     } catch (const xercesc::DOMException& e) {
+        throw skRuntimeException(skErrorKind::Document, skString(e.getMessage() ? e.getMessage() : u"document error"),
+                                 fn.location, ev.line());
+    } catch (const xercesc::XMLException& e) {
         throw skRuntimeException(skErrorKind::Document, skString(e.getMessage() ? e.getMessage() : u"document error"),
                                  fn.location, ev.line());
     }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "simkin/skException.h"
@@ -255,12 +256,56 @@ bool skRValue::equalsAsLeft(const skRValue& right) const {
     return false;
 }
 
+skRValueArray::skRValueArray(std::initializer_list<skRValue> values) {
+    for (const skRValue& v : values) push_back(v);
+}
+
+skRValueArray::skRValueArray(const skRValueArray& other) {
+    for (size_t i = 0; i < other.m_size; ++i) push_back(other.data()[i]);
+}
+
+skRValueArray& skRValueArray::operator=(const skRValueArray& other) {
+    if (this != &other) {
+        clear();
+        for (size_t i = 0; i < other.m_size; ++i) push_back(other.data()[i]);
+    }
+    return *this;
+}
+
+void skRValueArray::push_back(skRValue v) {
+    if (m_heap.empty() && m_size < kInline) {
+        new (reinterpret_cast<skRValue*>(m_inline) + m_size) skRValue(std::move(v));
+        ++m_size;
+        return;
+    }
+    if (m_heap.empty()) {
+        m_heap.reserve(kInline * 2);
+        skRValue* inl = reinterpret_cast<skRValue*>(m_inline);
+        for (size_t i = 0; i < m_size; ++i) {
+            m_heap.push_back(std::move(inl[i]));
+            inl[i].~skRValue();
+        }
+    }
+    m_heap.push_back(std::move(v));
+    ++m_size;
+}
+
+void skRValueArray::clear() {
+    if (!m_heap.empty()) {
+        m_heap.clear();
+    } else {
+        skRValue* inl = reinterpret_cast<skRValue*>(m_inline);
+        for (size_t i = 0; i < m_size; ++i) inl[i].~skRValue();
+    }
+    m_size = 0;
+}
+
 skRValue& skRValueArray::operator[](size_t i) {
-    if (i >= m_values.size()) throw skBoundsException(u"argument " + skAscii(std::to_string(i + 1)) + u" was not passed");
-    return m_values[i];
+    if (i >= m_size) throw skBoundsException(u"argument " + skAscii(std::to_string(i + 1)) + u" was not passed");
+    return data()[i];
 }
 
 const skRValue& skRValueArray::operator[](size_t i) const {
-    if (i >= m_values.size()) throw skBoundsException(u"argument " + skAscii(std::to_string(i + 1)) + u" was not passed");
-    return m_values[i];
+    if (i >= m_size) throw skBoundsException(u"argument " + skAscii(std::to_string(i + 1)) + u" was not passed");
+    return data()[i];
 }

@@ -60,19 +60,27 @@ private:
     std::weak_ptr<const void> m_alive;   // a not-owned object's liveness token
 };
 
+// The first few values live inside the array itself: most calls allocate nothing for them.
 class skRValueArray {
 public:
     skRValueArray() = default;
-    skRValueArray(std::initializer_list<skRValue> values) : m_values(values) {}
-    size_t size() const { return m_values.size(); }
-    void push_back(skRValue v) { m_values.push_back(std::move(v)); }
-    void clear() { m_values.clear(); }
-    void reserve(size_t n) { m_values.reserve(n); }
+    skRValueArray(std::initializer_list<skRValue> values);
+    skRValueArray(const skRValueArray& other);
+    skRValueArray& operator=(const skRValueArray& other);
+    ~skRValueArray() { clear(); }
+    size_t size() const { return m_size; }
+    void push_back(skRValue v);
+    void clear();
     skRValue& operator[](size_t i);  // i >= size(): throws skBoundsException
     const skRValue& operator[](size_t i) const;
 
 private:
-    std::vector<skRValue> m_values;
+    static constexpr size_t kInline = 6;
+    skRValue* data() { return m_heap.empty() ? reinterpret_cast<skRValue*>(m_inline) : m_heap.data(); }
+    const skRValue* data() const { return m_heap.empty() ? reinterpret_cast<const skRValue*>(m_inline) : m_heap.data(); }
+    alignas(skRValue) unsigned char m_inline[kInline * sizeof(skRValue)];
+    size_t m_size = 0;
+    std::vector<skRValue> m_heap;  // every value, once there are more than kInline
 };
 
 // Conversions shared by values and element objects.

@@ -204,6 +204,20 @@ void skXMLElementObject::writeText(DOMElement* target, const skRValue& value) {
 
 bool skXMLElementObject::method(const skString& name, skRValueArray& args, skRValue& result) {
     if (!m_element) return skExecutable::method(name, args, result);
+    if (!name.empty() && name[0] >= u'a' && name[0] <= u'z') {
+        if (elementMethod(name, args, result)) return true;
+    }
+    if (const DOMElement* fnElement = findFunction(name)) {
+        std::shared_ptr<skXMLDocument> keep = m_document;  // a load during the call must not free it
+        skInterpreter& interpreter = skInterpreter::current();
+        std::shared_ptr<const skFunction> fn = keep->function(fnElement, ActiveSettings());
+        interpreter.runFunction(*fn, this, args, result);
+        return true;
+    }
+    return skExecutable::method(name, args, result);
+}
+
+bool skXMLElementObject::elementMethod(const skString& name, skRValueArray& args, skRValue& result) {
     if (name == u"containsElement" && args.size() == 1) {
         result = skRValue(skXMLDocument::childByTag(m_element, args[0].str()) != nullptr);
         return true;
@@ -232,15 +246,7 @@ bool skXMLElementObject::method(const skString& name, skRValueArray& args, skRVa
         result = skRValue(new ElementEnumerator(m_document, Children(m_element, args.size() == 1 ? &tag : nullptr)), true);
         return true;
     }
-    if (name == u"dump") return true;
-    if (const DOMElement* fnElement = findFunction(name)) {
-        std::shared_ptr<skXMLDocument> keep = m_document;  // a load during the call must not free it
-        skInterpreter& interpreter = skInterpreter::current();
-        std::shared_ptr<const skFunction> fn = keep->function(fnElement, ActiveSettings());
-        interpreter.runFunction(*fn, this, args, result);
-        return true;
-    }
-    return skExecutable::method(name, args, result);
+    return name == u"dump";
 }
 
 std::unique_ptr<skExecutableIterator> skXMLElementObject::createIterator(const skString* tag) {

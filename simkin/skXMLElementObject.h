@@ -38,6 +38,8 @@ protected:
 
 private:
     skRValue wrap(xercesc::DOMElement* element) const;
+    // containsElement, addElement, tagName, enumerate, dump: before the element's functions.
+    bool elementMethod(const skString& name, skRValueArray& args, skRValue& result);
     xercesc::DOMElement* childAt(const skRValue& index) const;
     void write(xercesc::DOMElement* target, const skString& attribute, const skRValue& value);
     void writeText(xercesc::DOMElement* target, const skRValue& value);

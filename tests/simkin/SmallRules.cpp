@@ -234,3 +234,29 @@ TEST(SyntaxErrors, NestingAtTheLimitAndOneBeyond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArgumentArray, KeepsOrderPastItsInlineValuesAndThrowsPastTheEnd) {
+    skRValueArray args;
+    for (int32_t i = 0; i < 9; ++i) args.push_back(i % 2 ? skRValue(int32_t(i)) : skRValue(skAscii(std::to_string(i) + "-text-long-enough")));
+    const skRValueArray copy = args;
+    skRValueArray assigned{skRValue(true)};
+    assigned = copy;
+    for (const skRValueArray* a : {static_cast<const skRValueArray*>(&args), &copy, static_cast<const skRValueArray*>(&assigned)}) {
+        ASSERT_EQ(a->size(), 9u);
+        for (int32_t i = 0; i < 9; ++i) EXPECT_EQ((*a)[size_t(i)].intValue(), i);
+        EXPECT_THROW((*a)[9], skBoundsException);
+    }
+    args.clear();
+    EXPECT_EQ(args.size(), 0u);
+    EXPECT_THROW(args[0], skBoundsException);
+    args.push_back(skRValue(int32_t(5)));
+    EXPECT_EQ(args[0].intValue(), 5);
+    // A script passes more arguments than the array holds inline.
+    Fixture f(u"return Seven(1, 2, 3, 4, 5, 6, \"7\");");
+    f.exec.appendFunctionsOf(skXMLExecutable(u"Script", u"<i><function name=\"Seven\" params=\"a b c d e f g\">return a # g # f;</function></i>"));
+    EXPECT_EQ(f.run().describe(), "str 176");
+}
+
+}  // namespace
