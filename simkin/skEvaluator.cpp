@@ -274,6 +274,7 @@ skRValue skEvaluator::evalPath(const skPathExpr& p) {
 }
 
 skRValue skEvaluator::eval(const skExpr& e) {
+    m_state.checkStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     switch (e.kind) {
     case skExpr::Kind::Literal: return static_cast<const skLiteralExpr&>(e).value;
     case skExpr::Kind::Path: return evalPath(static_cast<const skPathExpr&>(e));

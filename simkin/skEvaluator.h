@@ -43,7 +43,7 @@ private:
     const skFunction& m_fn;
     skExecutable* m_self;
     size_t m_base;
-    int m_line = 0;
+    int m_line = 1;
     // Locals whose names the function never spells (made through "@name").
     std::vector<std::pair<skString, skLocal>> m_dynamic;
 };

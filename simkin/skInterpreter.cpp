@@ -89,13 +89,15 @@ void skInterpreter::charge(uint64_t textUnits, uint64_t objects) {
 
 void skInterpreter::runFunction(const skFunction& fn, skExecutable* self, skRValueArray& args, skRValue& result) {
     skRunState& state = skRunState::get();
-    if (state.depth == 0) state.begin(m_settings);
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (state.depth == 0) state.begin(m_settings, here);
     const size_t base = state.locals.size();
     CallFrame frame(state, base);
     skEvaluator ev(*this, state, fn, self, base);
     try {
         if (state.depth > state.settings->maxCallDepth)
             throw skRuntimeException(skErrorKind::Limit, u"calls nested too deeply");
+        state.checkStack(here);
         state.step();
         state.locals.resize(base + fn.localNames.size());
         const size_t bound = std::min(fn.paramCount, args.size());

@@ -11,8 +11,9 @@ std::chrono::steady_clock::time_point skRunState::now() const {
     return settings && settings->clock ? settings->clock() : std::chrono::steady_clock::now();
 }
 
-void skRunState::begin(const skSettings& s) {
+void skRunState::begin(const skSettings& s, uintptr_t stackAddress) {
     settings = &s;
+    stackBase = stackAddress;
     steps = 0;
     textUsed = 0;
     objects = 0;
@@ -24,6 +25,10 @@ void skRunState::begin(const skSettings& s) {
 void skRunState::overSteps() {
     spent = true;
     throw skRuntimeException(skErrorKind::Limit, u"step budget spent");
+}
+
+void skRunState::overStack() {
+    throw skRuntimeException(skErrorKind::Limit, u"scripts nested too deeply for the stack");
 }
 
 void skRunState::checkClock() {

@@ -22,10 +22,17 @@ struct skRunState {
     bool spent = false;  // a budget ran out: every further step of the entry fails
     std::chrono::steady_clock::time_point deadline;
     const skSettings* settings = nullptr;
+    uintptr_t stackBase = 0;  // the stack address where the outermost entry began
     std::vector<skLocal> locals;  // the locals of every running call, innermost last
 
     static skRunState& get();
-    void begin(const skSettings& s);
+    void begin(const skSettings& s, uintptr_t stackAddress);
+    // Throws Limit once the entry's scripts use more stack than the settings allow.
+    void checkStack(uintptr_t here) {
+        const uintptr_t used = here < stackBase ? stackBase - here : here - stackBase;
+        if (used > settings->stackBudget) overStack();
+    }
+    [[noreturn]] void overStack();
     std::chrono::steady_clock::time_point now() const;
     void step() {
         if (spent || ++steps > settings->stepBudget) overSteps();

@@ -19,6 +19,9 @@ struct skSettings {
     uint64_t textBudget = 16777216;     // UTF-16 units of all texts one outermost entry makes
     uint64_t objectBudget = 10000;      // host objects one outermost entry makes for the script
     unsigned xmlEntityLimit = 100;      // entity expansions while loading a document
+    // Bytes of stack one entry's scripts may use. Call depth and nesting each have their limit,
+    // but a deep expression in every one of 200 nested calls would still overrun the stack.
+    size_t stackBudget = size_t(4) << 20;
     // Monotonic clock of the time budget; empty means std::chrono::steady_clock.
     std::function<std::chrono::steady_clock::time_point()> clock;
 };

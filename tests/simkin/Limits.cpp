@@ -122,3 +122,21 @@ TEST(Limits, ChargingOutsideAnEntryDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deep expressions in every one of many nested calls: each limit alone allows it, the stack
+// would not.
+TEST(Limits, DeepExpressionsInDeepRecursionStopBeforeTheStackEnds) {
+    skString open, close;
+    for (int i = 0; i < 190; ++i) open += u"length(", close += u")";
+    Fixture f(u"return Deep(1);");
+    f.exec.appendFunctionsOf(skXMLExecutable(
+        u"Script", u"<i><function name=\"Deep\" params=\"n\">return " + open + u"Deep(n + 1)" + close + u";</function></i>"));
+    const Outcome out = f.run();
+    EXPECT_EQ(out.describe(), "runtime Limit") << out.message;
+    EXPECT_NE(out.message.find("stack"), std::string::npos) << out.message;
+    EXPECT_EQ(f.run(u"Five").describe(), "int 5");
+}
+
+}  // namespace
