@@ -150,10 +150,8 @@ skLocal* skEvaluator::local(const skString& name, int slot) {
         if (it != m_fn.slotOf.end()) {
             slot = it->second;
         } else {
-            for (auto& [n, l] : m_dynamic) {
-                if (n == name) return &l;
-            }
-            return nullptr;
+            auto d = m_dynamic.find(name);
+            return d == m_dynamic.end() ? nullptr : &d->second;
         }
     }
     return &m_state.locals[m_base + size_t(slot)];
@@ -161,10 +159,7 @@ skLocal* skEvaluator::local(const skString& name, int slot) {
 
 void skEvaluator::setLocal(const skString& name, int slot, const skRValue& v) {
     skLocal* l = local(name, slot);
-    if (!l) {
-        m_dynamic.emplace_back(name, skLocal{});
-        l = &m_dynamic.back().second;
-    }
+    if (!l) l = &m_dynamic[name];
     l->value = v;
     l->defined = true;
 }

@@ -1,8 +1,7 @@
 // Walks the compiled tree of one function call.
 #pragma once
 
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 #include "simkin/skNode.h"
 #include "simkin/skRunState.h"
@@ -45,5 +44,5 @@ private:
     size_t m_base;
     int m_line = 1;
     // Locals whose names the function never spells (made through "@name").
-    std::vector<std::pair<skString, skLocal>> m_dynamic;
+    std::unordered_map<skString, skLocal> m_dynamic;
 };

@@ -30,9 +30,11 @@ bool skExecutable::method(const skString& name, skRValueArray& args, skRValue& r
         return true;
     }
     if (name == u"charAt" && args.size() == 2) {
-        const skString text = args[0].str();
+        const skString* shared = args[0].textPtr();  // a text value: no copy
+        const skString text = shared ? skString() : args[0].str();
+        const skString& t = shared ? *shared : text;
         const int32_t i = args[1].intValue();
-        result = (i >= 0 && size_t(i) < text.size()) ? skRValue(text[size_t(i)]) : skRValue();
+        result = (i >= 0 && size_t(i) < t.size()) ? skRValue(t[size_t(i)]) : skRValue();
         return true;
     }
     return false;

@@ -136,6 +136,7 @@ TEST(Arithmetic, EdgesOfIntegersFloatsAndTexts) {
         {u"/* a **/ return 1;", "int 1"},
         {u"return length(\"\uD55C\uAE00\") # charAt(\"\uD55C\uAE00\", 1);", "str 2\uAE00"},
         {u"return charAt(\"abc\", 3) # charAt(\"abc\", -1) # \"|\";", "str |"},
+        {u"n = \"zz\" # 1; @n = 3; m = \"Count\"; @m = 9; return @n # Count;", "str 39"},
     };
     RunRows(std::begin(rows), std::end(rows));
 }
