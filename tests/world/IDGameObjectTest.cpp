@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ public:
     void UpdateAnimation() override {}
     int16_t GetHeight() override { return 0; }
     void GetLabelPosition(Point& out) override { out = position_; }
-    void GiveAnimation() { animation_ = new YPFState(0, 0, 0, 0); }
+    void GiveAnimation() { animation_ = std::make_unique<YPFState>(0, 0, 0, 0); }
 };
 
 // Records what an observer sees of the subject at the moment of each notice.

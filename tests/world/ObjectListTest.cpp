@@ -25,7 +25,6 @@ public:
     Probe(int32_t layer, Args... args) : Base(args...) {
         this->layer_ = layer;
     }
-    ~Probe() override { delete this->animation_; }
     void GetBounds(Rect& out) override { out = Rect{}; }
     bool IsOutside(const Rect&) override { return false; }
     void Draw(int32_t, int32_t) override {}
@@ -34,7 +33,7 @@ public:
     int16_t GetHeight() override { return height_; }
 
     void MoveZ(int16_t z) {
-        if (!this->animation_) this->animation_ = new YPFState(0, 0, 0, 0);
+        if (!this->animation_) this->animation_ = std::make_unique<YPFState>(0, 0, 0, 0);
         height_ = static_cast<int16_t>((z - this->position_.y / 32) * 10);
         this->UpdateZOrder();
     }

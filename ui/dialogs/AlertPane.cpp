@@ -108,12 +108,27 @@ Point ButtonSize(uint32_t entry, int32_t image) {
     return Point{box.bottom, box.right};
 }
 
-void BindToOwner(Pane* alert, FunctionObject* answer) {
+}  // namespace alertlayout
+
+AlertAnswer::~AlertAnswer() { delete answer_; }
+
+void AlertAnswer::Take(Pane* alert, FunctionObject* answer) {
+    answer_ = answer;
     const auto* bound = dynamic_cast<const PaneBoundAnswer*>(answer);
     if (Pane* owner = bound ? bound->GetOwner() : nullptr) owner->BindDependent(alert);
 }
 
-}  // namespace alertlayout
+bool AlertAnswer::Call(uint32_t value) {
+    if (!answer_) return false;
+    answer_->Call(value);
+    return true;
+}
+
+void AlertAnswer::Drop() {
+    dropped_ = true;
+    delete answer_;
+    answer_ = nullptr;
+}
 
 AlertPane::AlertPane(const char16_t* text, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer) {
     const Point b1 = alertlayout::ButtonSize(kButtonEntry, image1);
@@ -142,29 +157,25 @@ AlertPane::AlertPane(const char16_t* text, Pane* parent, int32_t image1, int32_t
         SetCancelButton(1);
     RegisterCentred(*this, parent, dh, dw);
     parent_ = parent;
-    answer_ = answer;
-    alertlayout::BindToOwner(this, answer);
+    answer_.Take(this, answer);
     TraceAlert(text);
 }
 
-AlertPane::~AlertPane() { delete answer_; }
+AlertPane::~AlertPane() = default;
 
 void AlertPane::OnCommand(int32_t index, int32_t) {
-    if (ownerGone_) return;
-    if (index != GetDefaultButton() && index != GetCancelButton()) return;
-    if (answer_)
-        answer_->Call(index == 1 ? 1 : 0);
-    else if (index == GetDefaultButton())
-        OnOK();
-    else
-        OnCancel();
+    if (answer_.IsDropped() || (index != GetDefaultButton() && index != GetCancelButton())) return;
+    if (!answer_.Call(index == 1 ? 1 : 0)) {
+        if (index == GetDefaultButton())
+            OnOK();
+        else
+            OnCancel();
+    }
     Close();
 }
 
 void AlertPane::OnOwnerGone() {
-    ownerGone_ = true;
-    delete answer_;
-    answer_ = nullptr;
+    answer_.Drop();
     Close();
 }
 
@@ -191,27 +202,20 @@ ThreeItemsAlertPane::ThreeItemsAlertPane(const char16_t* text, Pane* parent, int
     AddMessage(*this, text, dw - kSideMargin, dh - b0.y - 46);
     SetCancelButton(2);
     RegisterCentred(*this, parent, dh, dw);
-    answer_ = answer;
-    alertlayout::BindToOwner(this, answer);
+    answer_.Take(this, answer);
     TraceAlert(text);
 }
 
-ThreeItemsAlertPane::~ThreeItemsAlertPane() { delete answer_; }
+ThreeItemsAlertPane::~ThreeItemsAlertPane() = default;
 
 void ThreeItemsAlertPane::OnCommand(int32_t index, int32_t) {
-    if (ownerGone_) return;
-    if (index < 0 || index > 2) return;
-    if (answer_)
-        answer_->Call(static_cast<uint32_t>(index));
-    else
-        OnAnswer(static_cast<uint32_t>(index));
+    if (answer_.IsDropped() || index < 0 || index > 2) return;
+    if (!answer_.Call(static_cast<uint32_t>(index))) OnAnswer(static_cast<uint32_t>(index));
     Close();
 }
 
 void ThreeItemsAlertPane::OnOwnerGone() {
-    ownerGone_ = true;
-    delete answer_;
-    answer_ = nullptr;
+    answer_.Drop();
     Close();
 }
 

@@ -13,6 +13,27 @@
 
 class FunctionObject;
 
+// The answer an alert holds (owned): heard once, or dropped unheard when the pane it is bound
+// to (a PaneAnswer's owner) closes or is deleted.
+class AlertAnswer {
+public:
+    AlertAnswer() = default;
+    AlertAnswer(const AlertAnswer&) = delete;
+    AlertAnswer& operator=(const AlertAnswer&) = delete;
+    ~AlertAnswer();
+    // Takes the answer and binds the alert to its owner, if it has one.
+    void Take(Pane* alert, FunctionObject* answer);
+    // True when an answer was called; false without one (the alert's own handlers run then).
+    bool Call(uint32_t value);
+    // The owner went: the answer is deleted unheard and the alert takes no answer any more.
+    void Drop();
+    bool IsDropped() const { return dropped_; }
+
+private:
+    FunctionObject* answer_ = nullptr;
+    bool dropped_ = false;
+};
+
 class AlertPane : public ModalDialogPane {
 public:
     DECLARE_CLASS_RECORD()
@@ -41,8 +62,7 @@ public:
 
 private:
     PaneRef<Pane> parent_;
-    FunctionObject* answer_ = nullptr;
-    bool ownerGone_ = false;
+    AlertAnswer answer_;
 };
 
 class ThreeItemsAlertPane : public ModalDialogPane {
@@ -62,8 +82,7 @@ public:
     void Draw(int32_t top, int32_t left) override;
 
 private:
-    FunctionObject* answer_ = nullptr;
-    bool ownerGone_ = false;
+    AlertAnswer answer_;
 };
 
 namespace alertlayout {
@@ -75,7 +94,5 @@ Point Centre(const Pane* parent);
 int32_t LinesWidth(const char16_t* text);
 // Height and width of frame 0 of a button image; (0, 0) for image -1.
 Point ButtonSize(uint32_t entry, int32_t image);
-// Binds the alert to the owner of a pane-bound answer (other answers have none).
-void BindToOwner(Pane* alert, FunctionObject* answer);
 
 }  // namespace alertlayout
