@@ -26,15 +26,15 @@
 #include "graphics/SoundManager.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
+#include "net/NetServices.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
-#include "net/NetServices.h"
 #include "net/Socket.h"
 #include "platform/Window.h"
 #include "ui/core/Cursor.h"
-#include "ui/media/IMEPane.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
+#include "ui/media/IMEPane.h"
 
 namespace {
 

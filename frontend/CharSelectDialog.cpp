@@ -4,8 +4,8 @@
 
 #include "graphics/ImageLib.h"
 #include "graphics/YPFImages.h"
-#include "ui/media/HairShapeControlPane.h"
 #include "ui/dialogs/SkinMan.h"
+#include "ui/media/HairShapeControlPane.h"
 
 DEFINE_CLASS_RECORD(CharSelectDialog, ModelessDialogPane)
 

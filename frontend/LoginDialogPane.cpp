@@ -5,7 +5,6 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/dialogs/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "frontend/FrontAnswers.h"
@@ -20,12 +19,13 @@
 #include "net/packets/SCheckPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
-#include "ui/dialogs/Holder.h"
 #include "ui/core/PaneMan.h"
 #include "ui/core/ScreenDimmer.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
-#include "ui/text/TextEditControlPane.h"
 #include "ui/media/VideoPlayerControl.h"
+#include "ui/text/TextEditControlPane.h"
 
 DEFINE_CLASS_RECORD(LoginDialogPane, ModalDialogPane)
 

@@ -5,7 +5,6 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/dialogs/PaneAnswer.h"
 #include "app/Geometry.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
@@ -29,11 +28,12 @@
 #include "net/packets/SMessagePacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
-#include "ui/dialogs/Holder.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
-#include "ui/text/TextEditControlPane.h"
 #include "ui/media/VideoPlayerControl.h"
+#include "ui/text/TextEditControlPane.h"
 
 DEFINE_CLASS_RECORD(MainMenuPane, ModalDialogPane)
 DEFINE_CLASS_RECORD(MainEpilogPane, Pane)

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/FunctionObject.h"
-#include "ui/dialogs/DialogPane.h"
 #include "ui/core/PaneRef.h"
+#include "ui/dialogs/DialogPane.h"
 
 class AlertPane;
 class CNewUserPacket;

@@ -3,14 +3,13 @@
 #include <mutex>
 #include <vector>
 
-#include "app/UITrace.h"
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/dialogs/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/RegistryConfig.h"
+#include "app/UITrace.h"
 #include "frontend/FrontConnection.h"
 #include "frontend/ScriptHook.h"
 #include "frontend/StipulationDialog.h"
@@ -29,11 +28,12 @@
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/KVA.h"
 #include "platform/UniAPI.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/controls/ScrollableControlPane.h"
+#include "ui/core/PaneMan.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/Holder.h"
-#include "ui/controls/ImageControlPane.h"
-#include "ui/core/PaneMan.h"
-#include "ui/controls/ScrollableControlPane.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
 
 DEFINE_CLASS_RECORD(SelectServerDialog, ModalDialogPane)

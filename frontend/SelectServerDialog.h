@@ -16,8 +16,8 @@
 #include "net/MultiConnector.h"
 #include "net/MultiServerInfo.h"
 #include "ui/controls/ButtonControlPane.h"
-#include "ui/dialogs/DialogPane.h"
 #include "ui/controls/ListPane.h"
+#include "ui/dialogs/DialogPane.h"
 
 class SBadGuyPacket;
 class SMetaDataPacket;

@@ -1,12 +1,12 @@
 #include "frontend/StipulationDialog.h"
 
-#include "app/UITrace.h"
 #include "app/Application.h"
+#include "app/UITrace.h"
 #include "frontend/FrontEndRoad.h"
-#include "ui/dialogs/Holder.h"
 #include "ui/controls/ImageControlPane.h"
-#include "ui/core/PaneMan.h"
 #include "ui/controls/ScrollableControlPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
 #include "ui/text/TextEditPane.h"
 

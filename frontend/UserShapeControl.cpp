@@ -2,7 +2,6 @@
 
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/dialogs/PaneAnswer.h"
 #include "frontend/CharSelectDialog.h"
 #include "graphics/CacheImageCanvas.h"
 #include "graphics/Canvas.h"
@@ -10,6 +9,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/ModImage.h"
 #include "graphics/YPFState.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "ui/media/HairShapeControlPane.h"
 
 DEFINE_CLASS_RECORD(UserShapeControl, ControlPane)

@@ -5,7 +5,6 @@
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
-#include "ui/dialogs/PaneAnswer.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/RegistryConfig.h"
@@ -17,12 +16,13 @@
 #include "platform/File.h"
 #include "platform/Process.h"
 #include "platform/WebRequest.h"
-#include "ui/dialogs/AlertPane.h"
 #include "ui/controls/ControlPane.h"
 #include "ui/controls/ImageControlPane.h"
-#include "ui/media/LightEffectDimmer.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/AlertPane.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
+#include "ui/media/LightEffectDimmer.h"
 #include "ui/text/TextEditControlPane.h"
 
 DEFINE_CLASS_RECORD(ZemkoClubAuthDialog, ModelessDialogPane)

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#include "graphics/ByteSource.h"
 #include "coder/Decoder.h"
+#include "graphics/ByteSource.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "app/LObject.h"
-#include "net/DescribeLine.h"
 #include "coder/Decoder.h"
 #include "coder/Encoder.h"
+#include "net/DescribeLine.h"
 
 class Packet : public LObject {
 public:

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "net/DescribeLine.h"
 #include "coder/Decoder.h"
 #include "coder/Encoder.h"
+#include "net/DescribeLine.h"
 
 namespace packetparts {
 

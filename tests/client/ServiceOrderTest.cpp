@@ -38,9 +38,9 @@
 #include "platform/Window.h"
 #include "tests/support/TempDir.h"
 #include "ui/core/Cursor.h"
-#include "ui/media/IMEPane.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
+#include "ui/media/IMEPane.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "app/TimerReceiver.h"
 #include "client/ClientMain.h"
 #include "client/VexalApp.h"
-#include "tests/drivers/DriverApp.h"
 #include "frontend/CharSelectDialog.h"
 #include "frontend/UserShapeControl.h"
 #include "frontend/UserShapeDialog.h"
-#include "ui/dialogs/Holder.h"
+#include "tests/drivers/DriverApp.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "app/FunctionObject.h"
 #include "client/ClientMain.h"
 #include "client/VexalApp.h"
+#include "tests/drivers/DriverApp.h"
+#include "ui/core/PaneMan.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/Holder.h"
-#include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
-#include "tests/drivers/DriverApp.h"
 
 namespace {
 

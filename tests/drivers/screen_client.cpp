@@ -1,8 +1,8 @@
 // The client's start-up and main loop with a drawing pane of its own above the front end: four
 // quadrants (red, green, blue, white) with a black frame around a yellow centre square. Prints
 // "Drawn" once a frame has been shown, and the steps of start-up and shutdown.
-#include "client/ClientMain.h"
 #include "app/StartupTrace.h"
+#include "client/ClientMain.h"
 #include "graphics/Canvas.h"
 #include "tests/drivers/DriverApp.h"
 #include "tests/drivers/Panel.h"

@@ -8,8 +8,8 @@
 #include "app/Event.h"
 #include "client/ClientMain.h"
 #include "platform/Text.h"
-#include "tests/drivers/Panel.h"
 #include "tests/drivers/DriverApp.h"
+#include "tests/drivers/Panel.h"
 #include "ui/text/TextEditControlPane.h"
 
 namespace {

@@ -22,11 +22,11 @@
 #include "tests/ui/SpriteRig.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
-#include "ui/dialogs/Holder.h"
-#include "ui/media/HairShapeControlPane.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
+#include "ui/media/HairShapeControlPane.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
+#include "ui/controls/ImageControlPane.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/Holder.h"
-#include "ui/controls/ImageControlPane.h"
 #include "ui/dialogs/SkinMan.h"
 #include "ui/text/TextEditControlPane.h"
 

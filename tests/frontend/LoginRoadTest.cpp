@@ -9,9 +9,9 @@
 
 #include "app/Application.h"
 #include "app/Message.h"
-#include "frontend/ServerSession.h"
 #include "frontend/LoginDialogPane.h"
 #include "frontend/MainMenuPane.h"
+#include "frontend/ServerSession.h"
 #include "tests/frontend/MenuRig.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"

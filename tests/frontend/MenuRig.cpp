@@ -13,16 +13,16 @@
 #include "frontend/MainMenuPane.h"
 #include "net/DescribeLine.h"
 #include "net/Packet.h"
-#include "net/packets/CStipulationPacket.h"
 #include "net/Socket.h"
-#include "platform/Window.h"
+#include "net/packets/CStipulationPacket.h"
 #include "platform/UniAPI.h"
+#include "platform/Window.h"
+#include "tests/support/MessagePump.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/TextWriters.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/DialogPane.h"
-#include "tests/support/MessagePump.h"
 
 namespace menutest {
 

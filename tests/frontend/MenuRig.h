@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "frontend/MainMenuPane.h"
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
 #include "app/DATFilePool.h"
 #include "app/LanguageMan.h"
+#include "frontend/MainMenuPane.h"
 #include "net/NetServices.h"
 #include "net/PacketFactory.h"
 #include "tests/support/TempDir.h"

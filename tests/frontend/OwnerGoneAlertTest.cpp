@@ -18,9 +18,9 @@
 #include "tests/frontend/FrontRig.h"
 #include "tests/frontend/MenuRig.h"
 #include "tests/support/TempDir.h"
-#include "ui/dialogs/AlertPane.h"
 #include "ui/core/PaneMan.h"
 #include "ui/core/PaneRef.h"
+#include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "frontend/SelectServerDialog.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
-#include "ui/dialogs/AlertPane.h"
-#include "ui/core/PaneMan.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
 #include "tools/worldgen/lib/GameServers.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/AlertPane.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "frontend/StipulationDialog.h"
 #include "tests/frontend/FrontEndFixture.h"
-#include "ui/dialogs/Holder.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/ScrollableControlPane.h"
+#include "ui/dialogs/Holder.h"
 #include "ui/text/TextEditPane.h"
 
 namespace {

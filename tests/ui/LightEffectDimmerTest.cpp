@@ -12,8 +12,8 @@
 #include "graphics/PixelMode.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
-#include "ui/media/LightEffectDimmer.h"
 #include "ui/core/PaneMan.h"
+#include "ui/media/LightEffectDimmer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/Message.h"
 #include "tests/ui/ControlFixture.h"
-#include "ui/core/ColorOfType.h"
 #include "ui/controls/ListPane.h"
+#include "ui/core/ColorOfType.h"
 
 namespace {
 

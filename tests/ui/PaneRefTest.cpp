@@ -8,10 +8,10 @@
 
 #include "tests/ui/ControlFixture.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
+#include "ui/core/PaneRef.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/PaneAnswer.h"
-#include "ui/core/PaneRef.h"
 #include "ui/dialogs/SkinMan.h"
 
 namespace {

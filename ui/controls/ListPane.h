@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/EventMan.h"
 #include "app/Event.h"
+#include "app/EventMan.h"
 #include "app/Message.h"
+#include "ui/controls/ScrollablePane.h"
 #include "ui/core/ColorOfType.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/DraggedPane.h"
 #include "ui/core/PaneMan.h"
-#include "ui/controls/ScrollablePane.h"
 
 namespace listpane {
 

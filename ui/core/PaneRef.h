@@ -12,7 +12,8 @@ template <typename T>
 class PaneRef {
 public:
     PaneRef() = default;
-    PaneRef(T* pane) : pane_(pane), life_(pane ? pane->Life() : nullptr) {}  // NOLINT: a pointer converts
+    // Implicit: a pane pointer converts where a reference is kept.
+    PaneRef(T* pane) : pane_(pane), life_(pane ? pane->Life() : nullptr) {}
 
     // Null once the pane was deleted.
     T* Get() const { return life_ && *life_ ? pane_ : nullptr; }

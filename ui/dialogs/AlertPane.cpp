@@ -11,8 +11,8 @@
 #include "graphics/Screen.h"
 #include "graphics/YPFObject.h"
 #include "ui/controls/ButtonControlPane.h"
-#include "ui/dialogs/PaneAnswer.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/PaneAnswer.h"
 #include "ui/text/TextEditControlPane.h"
 #include "ui/text/TextEditPane.h"
 

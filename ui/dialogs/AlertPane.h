@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "ui/dialogs/DialogPane.h"
 #include "ui/core/PaneRef.h"
+#include "ui/dialogs/DialogPane.h"
 
 class FunctionObject;
 

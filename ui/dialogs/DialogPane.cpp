@@ -11,8 +11,8 @@
 #include "ui/controls/ButtonControlPane.h"
 #include "ui/controls/ComboControlPane.h"
 #include "ui/controls/ControlPane.h"
-#include "ui/core/PaneMan.h"
 #include "ui/controls/ScrollableControlPane.h"
+#include "ui/core/PaneMan.h"
 #include "ui/text/TextEditControlPane.h"
 
 DEFINE_CLASS_RECORD(DialogPane, Pane)

@@ -17,16 +17,16 @@
 #include "ui/controls/BarGraphControlPane.h"
 #include "ui/controls/ButtonControlPane.h"
 #include "ui/controls/CheckBoxControlPane.h"
-#include "ui/dialogs/DialogPane.h"
-#include "ui/dialogs/Holder.h"
 #include "ui/controls/ImageControlPane.h"
-#include "ui/core/PaneMan.h"
 #include "ui/controls/RadioGroupControlPane.h"
 #include "ui/controls/ScrollableControlPane.h"
-#include "ui/dialogs/SkinLink.h"
 #include "ui/controls/SliderControlPane.h"
-#include "ui/text/TextEditControlPane.h"
 #include "ui/controls/VariableWidthControlPane.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/SkinLink.h"
+#include "ui/text/TextEditControlPane.h"
 
 DEFINE_CLASS_RECORD(SkinMan, LObject)
 DEFINE_CLASS_RECORD(SkinPlaceholderControlPane, ControlPane)

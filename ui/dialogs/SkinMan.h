@@ -14,9 +14,9 @@
 #include "app/LObject.h"
 #include "app/Singleton.h"
 #include "ui/controls/ControlPane.h"
+#include "ui/core/PaneRef.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/Holder.h"
-#include "ui/core/PaneRef.h"
 #include "ui/dialogs/SkinLayout.h"
 
 // Handed to a dialog's custom-control callback for records of types 13 and 14.

@@ -7,8 +7,8 @@
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "platform/Clipboard.h"
-#include "ui/media/IMEPane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/media/IMEPane.h"
 #include "ui/text/StyledString.h"
 
 DEFINE_CLASS_RECORD(TextEditPane, ScrollablePane)
