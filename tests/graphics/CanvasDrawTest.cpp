@@ -112,6 +112,26 @@ TEST_F(CanvasDrawTest, TileImageRepeatsRowByRow) {
         }
 }
 
+// A rectangle of about four billion tiles each way (a damaged skin's, say): only the visible
+// tiles are drawn, in the phase the far-away origin gives them, and the call returns at once.
+TEST_F(CanvasDrawTest, TileImageOverAHugeRectangleDrawsOnlyTheVisibleTiles) {
+    auto image = MakeImage(3, 2, {{{31, 3}}}, Distinct);
+    Canvas canvas(10, 8);
+    canvas.Create(0);
+    FillCanvas(canvas, 0);
+    const Rect clip = MakeRectLTRB(1, 1, 9, 7);
+    canvas.SetClipRect(&clip, nullptr);
+    const int32_t left = -2000000000, top = -2000000001;
+    const Rect area = MakeRectLTRB(left, top, 2000000000, 2000000000);
+    canvas.TileImage(image.get(), &area);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const int expectedX = static_cast<int>((int64_t{x} - left) % 3), expectedY = static_cast<int>((int64_t{y} - top) % 2);
+            ASSERT_EQ(PixelAt(canvas, x, y), Rect::Contains(y, x, clip) ? Distinct(expectedX, expectedY) : 0)
+                << x << "," << y;
+        }
+}
+
 // One row of 8 pixels drawn by an image with a depth plane over preset depths.
 struct DepthRow {
     Canvas canvas{8, 1};
