@@ -43,8 +43,9 @@ MultiServerInfo::MultiServerInfo(std::u16string folder) {
 bool MultiServerInfo::Load() {
     entries_.clear();
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path_, bytes, platform::PathLookup::Exact)) return false;
-    if (bytes.size() > 0x7FFFFFFF) return false;
+    // A list file that cannot be read (a folder, a pipe, one larger than any list the client
+    // writes) counts as missing: the server's list replaces it.
+    if (!platform::ReadBoundedFile(path_, bytes, kMaxFile)) return false;
     Decoder in;
     in.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
     const uint8_t n = in.GetU8();
