@@ -150,7 +150,7 @@ void ConnectPane::OnMultiServer(const SMultiServerPacket& packet) {
         info.name = server.name;
         list.Add(server.id, info);
     }
-    list.Save();
+    session_.StoreList(list);
     ServerSession::SendChoice(kStartupServerId);
 }
 
