@@ -26,6 +26,8 @@ public:
     static constexpr int32_t kQueueCapacity = 256;
     static constexpr size_t kRawBufferSize = 1000;
     static constexpr size_t kBufferSize = 16384;
+    // Reads of the buffer's size before the queued commands are served again.
+    static constexpr int kReadsPerTurn = 16;
     static constexpr size_t kEncodeAreaSize = 10000;
     // A payload the sender may hand over: the encode area's worth.
     static constexpr size_t kMaxSendBytes = 10000;
