@@ -54,6 +54,8 @@ public:
         uint32_t connectMs = 10000;
         uint32_t sendBlockMs = 5000;
         uint32_t pauseAfterConnectMs = 1000;
+        // How long a road that waits for the server's next message waits before it gives up.
+        uint32_t answerMs = 20000;
     };
     static void SetTiming(const Timing& timing);
     static Timing GetTiming();

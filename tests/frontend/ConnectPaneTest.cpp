@@ -2,7 +2,11 @@
 // version, metadata (missing, cached, failing), the server list (requested, current, replaced),
 // the terms (requested, cached) and the logo pane at the end; and the version answers that end
 // the program.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "frontend/LogoPane.h"
 #include "frontend/ServerSession.h"
 #include "net/MultiServerInfo.h"
+#include "net/Socket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -124,6 +129,45 @@ TEST(ConnectPane, NoServerShowsTheFailureAndQuits) {
     ASSERT_EQ(boxes.size(), 1u);
     // Closed: the bin deletes it.
     EXPECT_FALSE(pane->IsRegistered());
+}
+
+// The road breaks before the terms: a bad key or table mode, a close mid-message, a server that
+// never speaks. Each ends in the failure box and a quit, with no window.
+TEST(ConnectPane, ARoadThatBreaksBeforeTheTermsShowsTheFailureAndQuits) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    for (const std::string mode : {"truncated", "key0", "key200", "mode12", "silent"}) {
+        testserver::Options options;
+        options.port = 0;
+        options.language = 1;
+        if (mode != "silent") options.bad = mode;
+        FrontRig rig(options);
+        // The listener completes connects but never accepts: the client hears nothing.
+        if (mode == "silent") rig.Settings().SetServers({ServerEntry{{127, 0, 0, 1}, ntohs(address.sin_port)}});
+        Socket::Timing timing = Socket::GetTiming();
+        timing.answerMs = 300;
+        Socket::SetTiming(timing);
+        int boxes = 0;
+        platform::SetMessageBoxHook([&](std::u16string_view, std::u16string_view, platform::MessageBoxButtons) {
+            ++boxes;
+            return platform::MessageBoxResult::Ok;
+        });
+        new ConnectPane(rig.Folder());
+        EXPECT_TRUE(rig.PumpUntil([&] { return boxes > 0; })) << mode << "\n" << rig.LogText();
+        rig.PumpUntil([] { return false; }, 50);  // nothing more comes
+        platform::SetMessageBoxHook({});
+        EXPECT_EQ(boxes, 1) << mode;
+        EXPECT_TRUE(rig.App().IsQuitting()) << mode;
+        EXPECT_EQ(LogoPane::Instance(), nullptr) << mode;
+        EXPECT_EQ(ConnectPane::Current(), nullptr) << mode << ": closed, and the bin deleted it";
+    }
+    close(listener);
 }
 
 // Version answer 1: every button ends the program; a link opens only when it is a web address.

@@ -2,7 +2,11 @@
 // start-up through the "Error" box; an archive of the wrong size gives the size check's message
 // and an orderly quit.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tools/testserver/lib/TestServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -28,16 +33,17 @@ protected:
         dir_.MakeDir("runtime");
         dir_.MakeDir("config");
     }
-    std::unique_ptr<testsupport::ChildProcess> Start() {
+    std::unique_ptr<testsupport::ChildProcess> Start(std::vector<std::string> args = {},
+                                                     const std::string& locale = "en_US.UTF-8") {
         return std::make_unique<testsupport::ChildProcess>(
-            (world_ / "morvai").string(), std::vector<std::string>{},
+            (world_ / "morvai").string(), std::move(args),
             std::map<std::string, std::optional<std::string>>{{"XDG_RUNTIME_DIR", dir_.Join("runtime")},
                                                               {"XDG_CONFIG_HOME", dir_.Join("config")},
                                                               {"XDG_STATE_HOME", dir_.Join("state")},
                                                               {"SDL_VIDEODRIVER", "dummy"},
                                                               {"SDL_AUDIODRIVER", "dummy"},
                                                               {"MORVAI_MESSAGEBOX", "stderr"},
-                                                              {"LC_ALL", "en_US.UTF-8"}});
+                                                              {"LC_ALL", locale}});
     }
 
     testsupport::TempDir dir_;
@@ -73,4 +79,36 @@ TEST_F(ClientStart, WrongSizeQuitsInOrder) {
               std::string::npos)
         << errors;
     EXPECT_EQ(errors.find("Error: Win32Error"), std::string::npos) << errors;
+}
+
+// Language 3 opens the window only with the terms. A road that breaks before them (here a key
+// the cipher cannot take) ends in the failure box and an orderly quit; a client ended while it
+// still waits frees its connect pane (the sanitizer builds report any leak on exit).
+TEST_F(ClientStart, LanguageThreeEndsCleanlyWhenTheRoadBreaksBeforeTheTerms) {
+    testserver::Options options;
+    options.port = 0;
+    options.language = 3;
+    options.bad = "key0";
+    testserver::TestServer server(options);
+    ASSERT_TRUE(server.Start());
+    auto client = Start({"127.0.0.1", std::to_string(server.Port())}, "zh_TW.UTF-8");
+    EXPECT_EQ(client->Wait(30s), 0) << client->Errors();
+    EXPECT_NE(client->Errors().find("Morvai: "), std::string::npos) << client->Errors();
+    EXPECT_EQ(client->Errors().find("Sanitizer"), std::string::npos) << client->Errors();
+
+    // A server that accepts and never speaks; the client is ended while it waits.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    auto waiting = Start({"127.0.0.1", std::to_string(ntohs(address.sin_port))}, "zh_TW.UTF-8");
+    ASSERT_EQ(waiting->Wait(2s), std::nullopt) << waiting->Errors();
+    waiting->Signal(SIGINT);
+    EXPECT_EQ(waiting->Wait(30s), 0) << waiting->Errors();
+    EXPECT_EQ(waiting->Errors().find("Sanitizer"), std::string::npos) << waiting->Errors();
+    close(listener);
 }
