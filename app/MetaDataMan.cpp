@@ -33,13 +33,25 @@ void SetOut(char16_t* out, std::u16string_view text) {
     platform::WCopy(out, MetaDataMan::kTextCapacity, text.substr(0, MetaDataElem::kMaxText));
 }
 
-// Inflates into at most kMaxInflated bytes. zlib's verdict is not asked: the caller's CRC-32
-// over what came out decides, and a damaged or oversized stream cannot match it.
+// Inflates into at most kMaxInflated bytes, a piece at a time, so a small blob costs little.
+// zlib's verdict is not asked: the caller's CRC-32 over what came out decides, and a damaged or
+// oversized stream cannot match it.
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> out(MetaDataElem::kMaxInflated);
-    uLongf length = MetaDataElem::kMaxInflated;
-    (void)uncompress(out.data(), &length, data, static_cast<uLong>(size));
-    out.resize(length);
+    std::vector<uint8_t> out;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return out;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    uint8_t piece[16384];
+    int result = Z_OK;
+    while (result == Z_OK && out.size() < MetaDataElem::kMaxInflated) {
+        const size_t room = std::min(sizeof piece, MetaDataElem::kMaxInflated - out.size());
+        stream.next_out = piece;
+        stream.avail_out = static_cast<uInt>(room);
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), piece, piece + (room - stream.avail_out));
+    }
+    inflateEnd(&stream);
     return out;
 }
 
@@ -68,15 +80,21 @@ bool MetaDataElem::LoadTempFile(std::u16string_view name, uint32_t crc) {
     // A blob file holds one received blob, whose count field cannot pass 64 KB.
     if (!platform::ReadBoundedFile(path, bytes, kMaxInflated)) return false;
     SetName(name);
-    std::vector<uint8_t> inflated = Inflate(bytes.data(), bytes.size());
-    if (Crc(inflated) != crc) {
-        blob_.clear();
-        hasBlob_ = false;
+    if (!LoadBlob(bytes.data(), bytes.size(), crc)) {
         platform::DeleteFile(path);
         cache->SetFileSize(Key(name), 0);
         return false;
     }
-    inflated.shrink_to_fit();
+    return true;
+}
+
+bool MetaDataElem::LoadBlob(const uint8_t* packed, size_t size, uint32_t crc) {
+    std::vector<uint8_t> inflated = Inflate(packed, size);
+    if (Crc(inflated) != crc) {
+        blob_.clear();
+        hasBlob_ = false;
+        return false;
+    }
     SetBlob(std::move(inflated));
     return true;
 }
@@ -302,8 +320,11 @@ void MetaDataMan::DeleteUnindexedFiles() {
 }
 
 bool MetaDataMan::EncodeIndexList(std::vector<uint8_t>& out) const {
-    // Encoder keeps one byte for its closing NUL.
-    out.assign(MetaDataElem::kMaxInflated + 1, 0);
+    // Room for the worst case (four bytes a unit with the counts), never past the list's
+    // limit; Encoder keeps one byte for its closing NUL.
+    size_t room = 4;
+    for (const auto& [name, file] : fileNames_) room += 2 + 4 * (name.size() + file.size());
+    out.assign(std::min<size_t>(room, MetaDataElem::kMaxInflated) + 1, 0);
     Encoder list;
     list.Attach(out.data(), static_cast<int32_t>(out.size()));
     if (fileNames_.size() > 0xFFFF) list.Fail();

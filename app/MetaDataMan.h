@@ -43,6 +43,9 @@ public:
     bool IsParsed() const { return parsed_; }
     bool HasBlob() const { return hasBlob_; }
     size_t BlobSize() const { return blob_.size(); }
+    // Inflates a received blob and keeps it when its CRC-32 is the expected one; false (and no
+    // blob) otherwise. LoadTempFile's step after reading the file.
+    bool LoadBlob(const uint8_t* packed, size_t size, uint32_t crc);
     // Takes an already inflated blob (for decoding tests).
     void SetBlob(std::vector<uint8_t> inflated);
 
