@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/UITrace.h"
 #include "app/Application.h"
 #include "app/Event.h"
 #include "frontend/FrontEndRoad.h"
@@ -24,6 +25,7 @@ IntroPane::IntroPane(uint8_t video, const char16_t* text) : mode_(video) {
     version_ = version;
     RegisterFullScreen(*this, kLayer);
     video_ = VideoPlayer::Open(video, 0, 0);
+    UITrace::Record("ready intro");
 }
 
 IntroPane::~IntroPane() {

@@ -1,6 +1,7 @@
 #include "frontend/LogoPane.h"
 
 #include "app/Event.h"
+#include "app/UITrace.h"
 #include "frontend/FrontEndRoad.h"
 #include "graphics/Canvas.h"
 #include "graphics/VideoPlayer.h"
@@ -10,6 +11,7 @@ DEFINE_CLASS_RECORD(LogoPane, Pane)
 LogoPane::LogoPane(const char16_t* text) : text_(text ? text : u"") {
     RegisterFullScreen(*this, kLayer);
     video_ = VideoPlayer::Open(kFirstVideo, 0, 0);
+    UITrace::Record("ready logo");
 }
 
 LogoPane::~LogoPane() {

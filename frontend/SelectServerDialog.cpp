@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/UITrace.h"
 #include "app/Application.h"
 #include "app/Event.h"
 #include "app/FunctionObject.h"
@@ -563,6 +564,8 @@ void SelectServerDialog::UpdateControls() {
     const bool ready = (stage_ == kTextGreeting || stage_ == kBinaryGreeting) && listPane_ &&
                        listPane_->GetSelected() >= 0 && !choiceSent_;
     GetControl(kConnect)->SetEnabled(ready ? 1 : 0);
+    if (ready && !connectReady_) UITrace::Record("ready " + std::to_string(kKind));
+    connectReady_ = ready;
 }
 
 void SelectServerDialog::OnNotify(SubjectObserver* subject, Message* message) {

@@ -142,6 +142,8 @@ private:
     int32_t hoverArmed_[3] = {1, 1, 1};
     int32_t hoverPlaying_[3] = {0, 0, 0};
     bool choiceSent_ = false;
+    // Whether CONNECT took input at the last update: the trace tells each time it starts to.
+    bool connectReady_ = false;
     // The pinger's targets are the login servers until a list is shown.
     bool pingingLoginServers_ = true;
     std::unique_ptr<MultiConnector> pinger_;

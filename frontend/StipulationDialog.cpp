@@ -1,5 +1,6 @@
 #include "frontend/StipulationDialog.h"
 
+#include "app/UITrace.h"
 #include "app/Application.h"
 #include "frontend/FrontEndRoad.h"
 #include "ui/Holder.h"
@@ -54,6 +55,7 @@ StipulationDialog::StipulationDialog(const char16_t* text) : text_(new char16_t[
     if (ControlPane* animation = GetControl(kAnimation)) animation->Show(false);
     SetDefaultButton(kAgreeButton);
     SetDialogTimer(this, kPauseTimer, kFirstPauseMs);
+    UITrace::Record("ready " + std::to_string(kKind));
 }
 
 StipulationDialog::~StipulationDialog() { KillTimers(); }

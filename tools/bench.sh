@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them. --brief runs each once, very shortly (CI).
+# Builds the benchmarks in Release (build-bench/) and runs them. --brief runs each once, very
+# shortly, from the normal tree that tools/test.sh builds (CI: it only shows they still run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF
-cmake --build build-bench -j "$(nproc)"
 args=()
-[[ "${1:-}" == "--brief" ]] && args=(--benchmark_min_time=0.001)
+if [[ "${1:-}" == "--brief" ]]; then
+  build=build
+  args=(--benchmark_min_time=0.001)
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+else
+  build=build-bench
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF
+fi
+cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MORVAI_MESSAGEBOX=stderr
-for b in build-bench/bench/bench_*; do
+for b in "$build"/bench/bench_*; do
   [[ -x "$b" ]] || continue
   echo "== $(basename "$b")"
   "$b" "${args[@]}"

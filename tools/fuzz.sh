@@ -1,30 +1,19 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a few seconds (default 5).
+# Builds the libFuzzer targets in the clang sanitizer tree (build-asan, shared with
+# tools/test.sh --sanitize) and runs each for a few seconds (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 seconds=${1:-5}
-# Whichever clang is installed: the plain name, else the newest versioned one.
-find_tool() {
-  command -v "$1" 2>/dev/null && return
-  compgen -c "$1-" | grep -E "^$1-[0-9]+$" | sort -t- -k2 -n | tail -n 1
-}
-cc=$(find_tool clang)
-cxx=$(find_tool clang++)
-if [[ -z "$cc" || -z "$cxx" ]]; then
-  echo "fuzz.sh: no clang found (tools/install-deps.sh installs one)" >&2
-  exit 1
-fi
-CC=$cc CXX=$cxx cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DMORVAI_FUZZ=ON -DMORVAI_TESTS=OFF -DMORVAI_BENCH=OFF -DMORVAI_TOOLS=ON
+source tools/sanitize-tree.sh
 # Only what this build makes runs: a target removed from the sources leaves no old program.
-rm -f build-fuzz/fuzz/fuzz_*
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_all
+rm -f build-asan/fuzz/fuzz_*
+cmake --build build-asan -j "$(nproc)" --target fuzz_all
 export SDL_VIDEODRIVER=dummy MORVAI_MESSAGEBOX=stderr
-for f in build-fuzz/fuzz/fuzz_*; do
+for f in build-asan/fuzz/fuzz_*; do
   [[ -x "$f" ]] || continue
   name=$(basename "$f")
-  corpus=build-fuzz/corpus/$name
+  corpus=build-asan/corpus/$name
   mkdir -p "$corpus"
   seeds=fuzz/seeds/${name#fuzz_}
   echo "== $name (${seconds}s)"

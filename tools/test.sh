@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 #   tools/test.sh             the normal build (build/)
-#   tools/test.sh --sanitize  the AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
+#   tools/test.sh --sanitize  the AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/,
+#                             clang; the same tree links the fuzz targets of tools/fuzz.sh)
 #   tools/test.sh --tsan      the ThreadSanitizer build of the thread-heavy tests (build-tsan/):
 #                             worker threads and queues, change notification, the image store
 #                             and its loader, the memory manager, and the socket
@@ -19,13 +20,9 @@ filter=()
 case "${1:-}" in
   --sanitize)
     build=build-asan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DMORVAI_SANITIZE=ON -DMORVAI_BENCH=OFF)
+    flags=()
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    # The whole front-end road with the real client is played by key timing that the slow
-    # sanitized client cannot keep; the normal build plays it, and the same code runs here in
-    # the headless road tests.
-    filter=(-E 'FrontEndXvfb\.(LoginRoad|LoginRoadArmour|LanguageThreeRoad)$')
     ;;
   --tsan)
     build=build-tsan
@@ -46,9 +43,13 @@ case "${1:-}" in
     ;;
 esac
 
-bash tools/check-layers.sh
-
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja "${flags[@]}"
+if [[ $build == build-asan ]]; then
+  source tools/sanitize-tree.sh
+else
+  cmake -S . -B "$build" -G Ninja "${flags[@]}"
+fi
+# The layer check reads only the sources: the normal run makes it, once.
+[[ $build == build ]] && bash tools/check-layers.sh
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "${filter[@]}"

@@ -59,13 +59,12 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
 // Logo (Esc), intro (a key), the server list (Enter), the terms (Enter), intro, the menu, a
 // login with a wrong password and then with the right one.
 std::string LoginRoadActions() {
-    return "key Escape\n"
-           "pressuntil space \"$trace\" '^build 27$' || return 1\n"
-           // Enter connects once the list has come and its row is chosen; a press that comes
-           // when the terms are already up agrees to them.
-           "pressuntil Return \"$trace\" '^build 28$' || return 1\n"
-           "pressuntil Return \"$trace\" '^close 28$' || return 1\n"
-           "pressuntil space \"$trace\" '^build 0$' || return 1\n"
+    return "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
+           "presson space '^ready intro$' '^build 27$' || return 1\n"
+           // Enter connects once the list has come and its row is chosen.
+           "presson Return '^ready 27$' '^build 28$' || return 1\n"
+           "presson Return '^ready 28$' '^close 28$' || return 1\n"
+           "presson space '^ready intro$' '^build 0$' 2 || return 1\n"
            "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' || return 1\n"
            "typeit tester\n"
            "click " + Centre(1, 3) + "; typeit wrong\n"
@@ -100,9 +99,9 @@ TEST_F(FrontEndXvfb, LoginRoadArmour) {
 // the login dialog with the id locked and the focus on the password (a click on the id field
 // leaves the focus where it is); Esc ends the client with 0.
 TEST_F(FrontEndXvfb, LanguageThreeRoad) {
-    const std::string actions = "key Escape\n"
-                                "pressuntil space \"$trace\" '^build 28$' || return 1\n"
-                                "key Return\n"
+    const std::string actions = "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
+                                "presson space '^ready intro$' '^build 28$' || return 1\n"
+                                "presson Return '^ready 28$' '^close 28$' || return 1\n"
                                 "waitfor \"$trace\" '^build 1$' || return 1\n"
                                 "waitfor \"$trace\" '^focus ' || return 1\n"
                                 "click " + Centre(1, 2) + "\n"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/WorldFolder.h"
 #include "tests/support/Xvfb.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 
@@ -58,17 +59,12 @@ click() {
 typeit() { timeout 10 xdotool type --delay 40 "$1"; }
 key() { timeout 2 xdotool key "$1"; }
 control() { echo "$1" >&3; }
-# Presses the key until the pattern is in the file: a video that ends on a key may not be up yet.
-pressuntil() {
-    tries=0
-    until grep -q -- "$3" "$2" 2>/dev/null; do
-        tries=$((tries + 1))
-        if [ $tries -gt 40 ]; then echo "timeout: $3 in $2"; return 1; fi
-        timeout 2 xdotool key "$1"
-        # Room for the press to be taken before the next one: a press too many goes to the
-        # next step.
-        settle "$2" "$3" 20 && return 0
-    done
+# Presses KEY once the screen that takes it says so (READY, the COUNTth time, in the trace),
+# unless the road has already gone past it (PAST): a video that ends on its own needs no key,
+# and a key meant for it must not reach the next screen.
+presson() {
+    waitfor "$trace" "$2" "${4:-1}" || return 1
+    grep -q -- "$3" "$trace" || key "$1"
 }
 # The same with a click at Y X.
 clickuntil() {
@@ -128,8 +124,7 @@ std::string RoadTest::BuildFolder() const { return fs::path(testsupport::TestPro
 
 std::string RoadTest::WorldClient() {
     const fs::path world = dir.Join("world");
-    const std::string command = Quoted(BuildFolder() + "/tools/worldgen") + " " + Quoted(world.string());
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(testsupport::LinkWorld(world.string()));
     fs::copy_file(fs::path(BuildFolder()) / "morvai", world / "morvai");
     return (world / "morvai").string();
 }

@@ -28,6 +28,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    // MORVAI_TEST_KEEP=1 leaves every test folder behind, to read what a failed test saw.
+    if (const char* keep = std::getenv("MORVAI_TEST_KEEP"); keep && *keep == '1') return;
     std::error_code ec;
     // Tests may leave read-only folders behind; make them writable so that removal succeeds.
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);

@@ -1,6 +1,6 @@
 // The client started on a generated folder: it reaches its main loop; a missing archive ends
 // start-up through the "Error" box; an archive of the wrong size gives the size check's message
-// and an orderly quit.
+// and an orderly quit; in language 3 a road that breaks before the terms ends in the failure box.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,6 +14,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 #include "tools/testserver/lib/TestServer.h"
 
 namespace fs = std::filesystem;
@@ -26,8 +27,8 @@ protected:
     void SetUp() override {
         const fs::path build = fs::path(testsupport::TestProgramFolder()).parent_path();
         world_ = dir_.Join("world");
-        const std::string command = "'" + (build / "tools" / "worldgen").string() + "' '" + world_.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // The wrong-size case grows this archive in place.
+        ASSERT_TRUE(testsupport::LinkWorld(world_.string(), {"Human/mb003.dat"}));
         // The client finds its folder from its own executable, so it runs from a copy.
         fs::copy_file(build / "morvai", world_ / "morvai");
         dir_.MakeDir("runtime");

@@ -17,6 +17,7 @@
 #include "graphics/ImagePool.h"
 #include "platform/Text.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ class FontWorldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new testsupport::TempDir();
-        const auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-        const std::string command = "'" + (build / "tools" / "worldgen").string() + "' '" + dir_->Join("client") + "'";
-        generated_ = std::system(command.c_str()) == 0;
+        generated_ = testsupport::LinkWorld(dir_->Join("client"));
     }
     static void TearDownTestSuite() {
         delete dir_;

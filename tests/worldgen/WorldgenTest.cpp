@@ -23,6 +23,7 @@
 #include "platform/UniAPI.h"
 #include "net/MultiServerInfo.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/GameServers.h"
 #include "ui/SkinMan.h"
@@ -49,7 +50,7 @@ class GeneratedWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         world_ = fs::path(dir_.Join("world"));
-        ASSERT_EQ(Generate(world_), 0);
+        ASSERT_TRUE(testsupport::LinkWorld(world_.string()));
         previous_ = fs::current_path();
         fs::current_path(world_);
     }
@@ -101,6 +102,7 @@ TEST_F(GeneratedWorld, EveryLanguageHasItsTitle) {
     }
 }
 
+// The build wrote the world once; a second run must give the same bytes.
 TEST_F(GeneratedWorld, OutputIsDeterministic) {
     const fs::path again = fs::path(dir_.Join("again"));
     ASSERT_EQ(Generate(again), 0);
