@@ -2,11 +2,7 @@
 // version, metadata (missing, cached, failing), the server list (requested, current, replaced),
 // the terms (requested, cached) and the logo pane at the end; and the version answers that end
 // the program.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
+#include "tests/support/SilentListener.h"
 #include "tools/worldgen/lib/GameServers.h"
 
 namespace {
@@ -134,22 +131,16 @@ TEST(ConnectPane, NoServerShowsTheFailureAndQuits) {
 // The road breaks before the terms: a bad key or table mode, a close mid-message, a server that
 // never speaks. Each ends in the failure box and a quit, with no window.
 TEST(ConnectPane, ARoadThatBreaksBeforeTheTermsShowsTheFailureAndQuits) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    testsupport::SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
     for (const std::string mode : {"truncated", "key0", "key200", "mode12", "silent"}) {
         testserver::Options options;
         options.port = 0;
         options.language = 1;
         if (mode != "silent") options.bad = mode;
         FrontRig rig(options);
-        // The listener completes connects but never accepts: the client hears nothing.
-        if (mode == "silent") rig.Settings().SetServers({ServerEntry{{127, 0, 0, 1}, ntohs(address.sin_port)}});
+        // The connect succeeds and the client hears nothing.
+        if (mode == "silent") rig.Settings().SetServers({ServerEntry{{127, 0, 0, 1}, silent.Port()}});
         Socket::Timing timing = Socket::GetTiming();
         timing.answerMs = 300;
         Socket::SetTiming(timing);
@@ -167,7 +158,6 @@ TEST(ConnectPane, ARoadThatBreaksBeforeTheTermsShowsTheFailureAndQuits) {
         EXPECT_EQ(LogoPane::Instance(), nullptr) << mode;
         EXPECT_EQ(ConnectPane::Current(), nullptr) << mode << ": closed, and the bin deleted it";
     }
-    close(listener);
 }
 
 // Version answer 1: every button ends the program; a link opens only when it is a web address.

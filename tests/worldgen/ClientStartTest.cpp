@@ -2,17 +2,14 @@
 // start-up through the "Error" box; an archive of the wrong size gives the size check's message
 // and an orderly quit; in language 3 a road that breaks before the terms ends in the failure box.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
 #include "tools/testserver/lib/TestServer.h"
@@ -98,18 +95,11 @@ TEST_F(ClientStart, LanguageThreeEndsCleanlyWhenTheRoadBreaksBeforeTheTerms) {
     EXPECT_EQ(client->Errors().find("Sanitizer"), std::string::npos) << client->Errors();
 
     // A server that accepts and never speaks; the client is ended while it waits.
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    auto waiting = Start({"127.0.0.1", std::to_string(ntohs(address.sin_port))}, "zh_TW.UTF-8");
+    testsupport::SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    auto waiting = Start({"127.0.0.1", std::to_string(silent.Port())}, "zh_TW.UTF-8");
     ASSERT_EQ(waiting->Wait(2s), std::nullopt) << waiting->Errors();
     waiting->Signal(SIGINT);
     EXPECT_EQ(waiting->Wait(30s), 0) << waiting->Errors();
     EXPECT_EQ(waiting->Errors().find("Sanitizer"), std::string::npos) << waiting->Errors();
-    close(listener);
 }
