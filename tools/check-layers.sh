@@ -8,8 +8,9 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
-# Lowest first; a layer may include its own headers and those of the layers before it.
-layers="platform net/coder app graphics ui net frontend world dialogs script client"
+# Lowest first; a layer may include its own headers and those of the layers before it. The
+# script kit (simkin) includes nothing of the project.
+layers="simkin platform net/coder app graphics ui net frontend world dialogs script client"
 
 dirs=()
 for layer in $layers; do [[ -d "$layer" ]] && dirs+=("$layer"); done

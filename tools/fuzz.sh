@@ -16,10 +16,13 @@ for f in build-asan/fuzz/fuzz_*; do
   corpus=build-asan/corpus/$name
   mkdir -p "$corpus"
   seeds=fuzz/seeds/${name#fuzz_}
+  # A dictionary beside the seeds, when the target has one.
+  options=(-max_total_time="$seconds" -rss_limit_mb=2048)
+  [[ -f "$seeds.dict" ]] && options+=(-dict="$seeds.dict")
   echo "== $name (${seconds}s)"
   if [[ -d "$seeds" ]]; then
-    "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "$seeds"
+    "$f" "${options[@]}" "$corpus" "$seeds"
   else
-    "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus"
+    "$f" "${options[@]}" "$corpus"
   fi
 done

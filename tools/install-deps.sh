@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libxerces-c-dev libsdl2-dev libsdl2-mixer-dev libjpeg-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libdw-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+  liblua5.4-dev
   clang-14 libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   xvfb xdotool x11-apps imagemagick

@@ -6,8 +6,9 @@
 #   tools/test.sh --tsan      the ThreadSanitizer build of the thread-heavy tests (build-tsan/):
 #                             worker threads and queues, change notification, the image store
 #                             and its loader, the memory manager, and the socket
-#   tools/test.sh --plain     the drawing spans without their x86 vector paths, as on other
-#                             processors (build-plain/): only the test programs that draw
+#   tools/test.sh --plain     the drawing tests with the spans without their x86 vector paths,
+#                             as on other processors: the normal tree's plain programs
+#                             (build/tests-plain/), which link those spans ahead of the others
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,11 +17,13 @@ bash tools/install-deps.sh
 build=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 targets=()
-filter=()
+# The plain programs' tests belong to the --plain run.
+filter=(-LE '^plain$')
 case "${1:-}" in
   --sanitize)
     build=build-asan
     flags=()
+    filter=()
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ;;
@@ -35,11 +38,9 @@ case "${1:-}" in
     ;;
   --plain)
     # The plain spans change nothing but the drawing routines: the programs that draw suffice.
-    build=build-plain
-    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_PLAIN_SPANS=ON -DMORVAI_BENCH=OFF)
-    targets=(--target tests_graphics tests_ui test_world)
-    for driver in tests/drivers/*.cpp; do targets+=("$(basename "$driver" .cpp)"); done
-    filter=(-L '^(graphics|ui)$')
+    targets=(--target tests_graphics_plain tests_ui_plain test_world)
+    for driver in tests/drivers/*.cpp; do targets+=("$(basename "$driver" .cpp)_plain"); done
+    filter=(-L '^plain$')
     ;;
 esac
 
@@ -50,6 +51,6 @@ else
   cmake -S . -B "$build" -G Ninja "${flags[@]}"
 fi
 # The layer check reads only the sources: the normal run makes it, once.
-[[ $build == build ]] && bash tools/check-layers.sh
+[[ -z "${1:-}" ]] && bash tools/check-layers.sh
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "${filter[@]}"

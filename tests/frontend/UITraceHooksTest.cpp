@@ -28,7 +28,7 @@ protected:
 
 TEST_F(UITraceHooksTest, DialogsAreTracedByKindWhenBuiltShownHiddenSlidAndClosed) {
     auto* first = new StipulationDialog(u"terms");
-    EXPECT_EQ(UITrace::Take(), (Lines{"build 28"}));
+    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "ready 28"}));
     skins->ShowDialog(28, false);
     skins->ShowDialog(28, true);
     skins->SlideDialog(28, 0, false, 2);
@@ -41,7 +41,7 @@ TEST_F(UITraceHooksTest, DialogsAreTracedByKindWhenBuiltShownHiddenSlidAndClosed
     EXPECT_EQ(UITrace::Take(), Lines{});
     auto* terms = new StipulationDialog(u"terms");
     skins->DetachDialog(28, true);
-    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "close 28"}));
+    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "ready 28", "close 28"}));
     EXPECT_FALSE(terms->IsRegistered());
     first->Close();
 }

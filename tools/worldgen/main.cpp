@@ -20,6 +20,7 @@
 #include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/ServerListFile.h"
 #include "tools/worldgen/lib/SpriteContent.h"
+#include "tools/worldgen/lib/TestWorld.h"
 #include "tools/worldgen/lib/TextWriters.h"
 #include "tools/worldgen/lib/UiSprites.h"
 
@@ -60,8 +61,8 @@ void WriteFonts(const fs::path& out) {
 
 // Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
 // the cursor sprite entry 2, the three-button alert's buttons entry 4, the size list entry 6, and
-// the numbered entries from 8 on (appearance previews 15 and 29, the busy animation 19, the
-// scroll bar 22, the selection marker 23) keep theirs,
+// the numbered entries from 8 on (appearance previews 15 and 29, the mark list 18, the busy
+// animation 19, the scroll bar 22, the selection marker 23) keep theirs,
 // so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
@@ -78,6 +79,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
         {worldgen::kBusyAnimationEntry, {"Busy.ypf", worldgen::BuildBusyAnimation()}},
+        {worldgen::kMarkListEntry, {"Marks.bin", worldgen::BuildMarkList(worldgen::TestWorldMarks())}},
         {worldgen::kScrollBarEntry, {"ScrollBar.ypf", worldgen::BuildScrollBarSprite()}},
         {worldgen::kSelectionMarkerEntry, {"Marker.ypf", worldgen::BuildSelectionMarker()}},
         {worldgen::kFemalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(1)}},
@@ -120,6 +122,7 @@ void Generate(const fs::path& out, uint16_t port) {
             worldgen::AddSpriteContent(file.slot, archive);
             worldgen::AddMediaContent(file.slot, archive);
             worldgen::AddLookContent(file.slot, archive);
+            worldgen::AddMapContent(file.slot, archive);
             archive.WriteTo(out / Utf8Name(file.name));
         }
         listed.push_back(file.name);

@@ -378,18 +378,27 @@ std::vector<Bytes> BuildWorldEntries() {
     entries.push_back(still.Build());
     entries.push_back(stillShadow.Build());
 
-    // 4: the tile set: 1 grass, 2 dirt, 3 water, 4 paving.
+    // 4: the tile set: 1 grass, 2 dirt, 3 water, 4 paving, 5 wall, 6 cave floor.
     YPFFileDesc tiles;
     YPFObjectDesc& set = tiles.objects.emplace_back();
-    const uint16_t base[4] = {Rgb565(70, 150, 60), Rgb565(150, 110, 70), Rgb565(50, 100, 190), Rgb565(150, 150, 150)};
-    const uint16_t spot[4] = {Rgb565(90, 180, 70), Rgb565(120, 90, 60), Rgb565(110, 160, 230), Rgb565(110, 110, 110)};
-    for (int t = 0; t < 4; ++t) {
+    const uint16_t base[6] = {Rgb565(70, 150, 60),  Rgb565(150, 110, 70), Rgb565(50, 100, 190),
+                              Rgb565(150, 150, 150), Rgb565(90, 60, 50), Rgb565(60, 55, 65)};
+    const uint16_t spot[6] = {Rgb565(90, 180, 70),  Rgb565(120, 90, 60), Rgb565(110, 160, 230),
+                              Rgb565(110, 110, 110), Rgb565(40, 30, 25), Rgb565(85, 80, 95)};
+    for (int t = 0; t < 6; ++t) {
         SourceImage img(48, 32, 31, base[t]);
         Paint p{img};
         for (int k = 0; k < 9; ++k) p.Box((k * 17 + 5 * t) % 44, (k * 11 + 3) % 29, (k * 17 + 5 * t) % 44 + 3, (k * 11 + 3) % 29 + 2, spot[t]);
         if (t == 3) {
             p.Box(0, 15, 48, 16, spot[t]);
             p.Box(23, 0, 24, 15, spot[t]);
+        }
+        if (t == 4) {
+            // Courses of bricks, offset every other row.
+            for (int row = 0; row < 4; ++row) {
+                p.Box(0, row * 8 + 7, 48, row * 8 + 8, spot[t]);
+                for (int x = (row % 2) * 12; x < 48; x += 24) p.Box(x, row * 8, x + 1, row * 8 + 7, spot[t]);
+            }
         }
         set.frames.push_back(YPFFrameDesc::FromImage(img, 0, 0));
     }

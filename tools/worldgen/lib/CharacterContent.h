@@ -40,7 +40,8 @@ Bytes BuildWeaponSprite(int weapon);
 Bytes BuildShieldSprite(int shield);
 // Objects 0 body (16 frames: direction x 2 + pose), 1 shadow, 2 colour layer; states 8-15.
 Bytes BuildMonsterSprite(uint16_t code);
-// World00 entries 0 to 4: animated objects, their shadows, still pieces, their shadows, tiles.
+// World00 entries 0 to 4: animated objects, their shadows, still pieces, their shadows, tiles
+// (1 grass, 2 dirt, 3 water, 4 paving, 5 wall, 6 cave floor; frame = tile - 1).
 std::vector<Bytes> BuildWorldEntries();
 // Icon.dat entries 0 to 4: ground pictures, icons, icon tints, equipment, equipment tints.
 std::vector<Bytes> BuildIconEntries();

@@ -1,0 +1,3 @@
+#include "world/LivingObject.h"
+
+DEFINE_CLASS_RECORD(LivingObject, IDGameObject)
