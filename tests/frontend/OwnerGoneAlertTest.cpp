@@ -3,6 +3,7 @@
 // (the sanitizer build checks), no link opens, the program does not end and nothing is sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "frontend/SelectServerDialog.h"
 #include "frontend/ServerSession.h"
 #include "net/packets/SVersionCheckPacket.h"
+#include "platform/Echo.h"
 #include "tests/frontend/FrontRig.h"
 #include "tests/frontend/MenuRig.h"
 #include "tests/support/TempDir.h"
@@ -49,10 +51,8 @@ void AnswerFirst(ModalDialogPane* alert) {
 
 // The server dialog offers the new version; the terms then close it.
 void ServerDialogRow(Outcome& out, const std::function<void(const std::function<void()>&)>& answerWithin) {
-    SelectServerDialog::SetEcho([](uint32_t, uint16_t, const uint8_t*, size_t, uint32_t, uint32_t* ms) {
-        *ms = 5;
-        return true;
-    });
+    SelectServerDialog::SetEcho([](const platform::EchoTarget*, size_t count, const uint8_t*, size_t, uint32_t,
+                                   const platform::StopSignal&, uint32_t* times) { std::fill(times, times + count, 5u); });
     SelectServerDialog::SetTermsStep([](const std::u16string&) {});
     testsupport::TempDir folder;
     testserver::Options options;
