@@ -1,0 +1,37 @@
+// An entry of the map's object table that stands in the world as an object of its own: an
+// animated object (played by its own animation player) or a still piece flagged to be drawn
+// apart from the ground. Kinds other than 0 (a still piece) are taken as animated.
+#pragma once
+
+#include <cstdint>
+
+#include "world/GameObject.h"
+
+class StaticObject : public GameObject {
+public:
+    DECLARE_CLASS_RECORD()
+
+    // Placed at the map pixel (x, y). The number names World archive 200 + number / 1000.
+    StaticObject(uint32_t kind, uint16_t number, int32_t x, int32_t y);
+
+    virtual Image* GetCurrentImage();
+    virtual uint32_t Reserved() { return 0; }
+
+    void GetBounds(Rect& out) override;
+    // Animated objects test the union of all their frames, so they stay while any frame could
+    // still reach into the view.
+    bool IsOutside(const Rect& rect) override;
+    void Draw(int32_t offsetTop, int32_t offsetLeft) override;
+    void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
+    void UpdateAnimation() override {}
+    int16_t GetHeight() override;
+
+    bool IsAnimated() const { return kind_ != 0; }
+    uint16_t GetNumber() const { return number_; }
+
+private:
+    uint16_t CurrentFrame() const;
+
+    uint32_t kind_;
+    uint16_t number_;
+};
