@@ -83,6 +83,10 @@ void MapPane::Send(CPacket* packet) {
 
 void MapPane::LoadMap(uint16_t number, const char16_t* name) {
     loading_ = true;
+    // Nothing of the old map stays, and the first placement finds every entry entering.
+    DisposeOutside(Rect{});
+    MakePoint(viewOrigin_, kFarAway, kFarAway);
+    ResetViewSlide();
     ground_.reset();
     overlay_.reset();
     map_ = std::make_unique<MapData>(number, name);

@@ -44,6 +44,8 @@ public:
     static constexpr uint32_t kRequestMs = 5000;
     static constexpr int32_t kDialogKinds = 29;
     static constexpr int16_t kShadowDepth = static_cast<int16_t>(0x8001);
+    // A view origin whose view meets no map.
+    static constexpr int32_t kFarAway = -100000;
 
     MapPane(uint32_t loginAddress, uint16_t loginPort);
     ~MapPane() override;
@@ -150,7 +152,7 @@ private:
     uint16_t loginPort_;
     std::set<uint32_t> dying_;
     bool loading_ = true;
-    Point viewOrigin_;
+    Point viewOrigin_{kFarAway, kFarAway};
     Point slideVector_;
     uint32_t slideStart_ = 0;
     uint32_t slideDuration_ = 0;

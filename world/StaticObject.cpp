@@ -3,6 +3,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/YPFState.h"
+#include "world/MapData.h"
 
 DEFINE_CLASS_RECORD(StaticObject, GameObject)
 
@@ -45,13 +46,7 @@ void StaticObject::GetBounds(Rect& out) {
 
 bool StaticObject::IsOutside(const Rect& rect) {
     Rect box;
-    const StaticObjImageLib* lib = StaticObjImageLib::Instance();
-    if (!lib) return true;
-    if (IsAnimated())
-        lib->GetAnimatedRect(number_, box);
-    else
-        lib->GetStillRect(number_, box);
-    Rect::Offset(box, position_.x, position_.y);
+    MapData::PieceBox(static_cast<uint8_t>(kind_ != 0), number_, position_.x, position_.y, box);
     return !Rect::Intersect(box, rect, nullptr);
 }
 

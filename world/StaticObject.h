@@ -18,8 +18,9 @@ public:
     virtual uint32_t Reserved() { return 0; }
 
     void GetBounds(Rect& out) override;
-    // Animated objects test the union of all their frames, so they stay while any frame could
-    // still reach into the view.
+    // The box the map's spawning tests (all frames of an animated object, and the shadow), so
+    // an object stays while any frame or its shadow could reach into the view and is made
+    // again when it comes back.
     bool IsOutside(const Rect& rect) override;
     void Draw(int32_t offsetTop, int32_t offsetLeft) override;
     void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
