@@ -329,7 +329,7 @@ std::vector<Bytes> BuildWorldEntries() {
         }
         YPFFrameDesc frame = YPFFrameDesc::FromImage(img, 5, 59);
         frame.hasDepth = true;
-        frame.zHeight = static_cast<int16_t>(40 + f);
+        frame.zHeight = static_cast<int16_t>(13 + 10 * f);  // the banner leans: z follows the frame
         banner.frames.push_back(frame);
         SourceImage shade(40, 10, 0, 0);
         Paint{shade}.Box(0, 2, 36, 8, 0, 16);
@@ -358,6 +358,7 @@ std::vector<Bytes> BuildWorldEntries() {
         if (f == 0)
             for (int x = 9; x < 36; x += 6) p.Box(x, 6, x + 3, 56, Rgb565(150, 60, 30));
         YPFFrameDesc frame = YPFFrameDesc::FromImage(img, 22, 54);
+        frame.hasDepth = true;
         frame.zHeight = 50;
         gate.frames.push_back(frame);
         SourceImage shade(48, 12, 0, 0);
