@@ -2,6 +2,7 @@
 
 #include "app/Message.h"
 #include "tests/world/MapScreenFixture.h"
+#include "world/DialogLink.h"
 #include "world/Direction.h"
 #include "world/LivingObject.h"
 #include "world/StaticObject.h"
@@ -93,8 +94,23 @@ TEST_F(MapScreen, TheSlideGlidesWithoutClampingAndAZeroDurationLeavesItStill) {
     EXPECT_EQ(map_->GetSlideOffset().x, 0);
 }
 
+namespace {
+
+class RecordingDialogs : public DialogLink {
+public:
+    RecordingDialogs() { Install(); }
+    void DestroyMessageScroll() override { ++destroyed; }
+    int destroyed = 0;
+};
+
+}  // namespace
+
 TEST_F(MapScreen, ViewModesPlaceThePaneAndRememberTheShownDialogs) {
+    // Without the dialogs layer the link does nothing.
+    DialogLink::Get().DestroyMessageScroll();
+    RecordingDialogs dialogs;
     map_->SetViewMode(2);
+    EXPECT_EQ(dialogs.destroyed, 1);
     EXPECT_EQ(map_->GetShownDialogs().size(), static_cast<size_t>(MapPane::kDialogKinds));
     EXPECT_EQ(map_->GetRect(), (Rect{0, 0, 672, 912}));
     map_->SetViewMode(1);
@@ -103,6 +119,7 @@ TEST_F(MapScreen, ViewModesPlaceThePaneAndRememberTheShownDialogs) {
     EXPECT_EQ(map_->GetOrigin().y, -96);
     EXPECT_EQ(map_->GetRect(), (Rect{96, 240, 528, 672}));
     map_->SetViewMode(0);
+    EXPECT_EQ(dialogs.destroyed, 1);
     EXPECT_TRUE(map_->GetShownDialogs().empty());
     EXPECT_EQ(map_->GetOrigin().x, -56);
     EXPECT_EQ(map_->GetOrigin().y, -36);
