@@ -53,6 +53,8 @@ MapPane::MapPane(uint32_t loginAddress, uint16_t loginPort) : loginAddress_(logi
 MapPane::~MapPane() {
     fade_.reset();
     ResetViewSlide();
+    // Leaving the game empties the registry first; whatever is still registered goes with it.
+    DisposeOutside(Rect{});
     if (EventMan* events = EventMan::Instance()) events->RemoveHoverTimer(HoverKey(this));
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
     locator_.Clear();

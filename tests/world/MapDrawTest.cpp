@@ -150,6 +150,18 @@ public:
 
 }  // namespace
 
+TEST_F(MapDrawing, OnlyTheReducedViewClearsTheScreenEachFrame) {
+    testsupport::DisplayRig rig;
+    Screen& screen = rig.GetScreen();
+    map_->SetViewMode(1);
+    EXPECT_TRUE(screen.GetClearEachFrame());
+    map_->SetViewMode(2);
+    EXPECT_FALSE(screen.GetClearEachFrame());
+    map_->SetViewMode(1);
+    map_->SetViewMode(0);
+    EXPECT_FALSE(screen.GetClearEachFrame());
+}
+
 TEST_F(MapDrawing, AFadeDrawsFourFramesOfTheSnapshotAtItsAlphas) {
     Application app(nullptr, u"Zemko", u"Morvai");
     testsupport::DisplayRig rig;

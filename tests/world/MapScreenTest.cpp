@@ -189,6 +189,29 @@ public:
 
 }  // namespace
 
+TEST_F(MapScreen, RemovingAnObjectClearsTheLocatorAndTheTargetThatNamedIt) {
+    EnterMap(1, Tile(20, 16));
+    const size_t own = Registered();
+    auto* hovered = new Standing(41, 21, 16);
+    auto* target = new Standing(42, 22, 16);
+    auto* far = new Standing(43, 39, 31);
+    for (GameObject* o : {static_cast<GameObject*>(hovered), static_cast<GameObject*>(target), static_cast<GameObject*>(far)})
+        map_->AddObject(o);
+    Locator pointing;
+    pointing.SetObject(hovered);
+    map_->SetLocator(&pointing);
+    map_->SetTarget(42);
+    map_->RemoveObject(hovered);
+    EXPECT_EQ(map_->GetLocator().kind, Locator::Nothing);
+    EXPECT_EQ(map_->GetTargetID(), 42u);
+    map_->RemoveObjectByID(42);
+    EXPECT_EQ(map_->GetTargetID(), 0u);
+    EXPECT_EQ(map_->GetObjects()->FindByID(42), nullptr);
+    // Out of the view's tiles: removed; the bin deletes them at the next frame.
+    EXPECT_TRUE(map_->RemoveIfOutOfView(far));
+    EXPECT_EQ(Registered(), own);
+}
+
 TEST_F(MapScreen, StepsFollowTheFourRulesInOrderAndNeverLeaveTheMap) {
     EnterMap(1, Tile(20, 16));
     Status status(u"me");
