@@ -10,14 +10,6 @@
 DEFINE_CLASS_RECORD(MultiStateObject, GameObject)
 DEFINE_CLASS_RECORD(IDMultiStateObject, IDGameObject)
 
-namespace {
-
-FunctionObject* FrameListener(GameObject* object) {
-    return new PlainMemberFunctionObject<GameObject>(object, &GameObject::OnFrameChanged);
-}
-
-}  // namespace
-
 // ---- MultiStateObjectImp ----------------------------------------------------------------
 
 MultiStateObjectImp::MultiStateObjectImp(uint32_t code, uint8_t state, FunctionObject* frameListener) {
@@ -76,27 +68,9 @@ int16_t MultiStateObjectImp::GetHeight() {
 
 // ---- MultiStateObject -------------------------------------------------------------------
 
-MultiStateObject::MultiStateObject(uint32_t code, int32_t x, int32_t y)
-    : GameObject(x, y), imp_(new MultiStateObjectImp(code, 0, FrameListener(this))) {
-    animation_ = imp_->GetPlayer();
-    UpdateZOrder();
-    layer_ = 0;
-}
-
-MultiStateObject::~MultiStateObject() { delete imp_; }
-
 void MultiStateObject::Dispose() {
-    delete imp_;
-    imp_ = nullptr;
+    DropImp();
     GameObject::Dispose();
-}
-
-Image* MultiStateObject::GetCurrentImage() { return imp_ ? imp_->GetCurrentImage() : nullptr; }
-Image* MultiStateObject::GetFrameImage(uint32_t) { return GetCurrentImage(); }
-
-void MultiStateObject::GetBounds(Rect& out) {
-    out = Rect{};
-    if (imp_) imp_->GetBounds(out);
 }
 
 bool MultiStateObject::IsOutside(const Rect& rect) {
@@ -106,29 +80,14 @@ bool MultiStateObject::IsOutside(const Rect& rect) {
     return !Rect::Intersect(box, rect, nullptr);
 }
 
-void MultiStateObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
-    if (imp_) imp_->Draw(position_, offsetTop, offsetLeft);
-}
-
-void MultiStateObject::DrawShadow(int32_t offsetTop, int32_t offsetLeft) {
-    if (imp_) imp_->DrawShadow(position_, offsetTop, offsetLeft);
-}
-
-int16_t MultiStateObject::GetHeight() { return imp_ ? imp_->GetHeight() : 0; }
-
 // ---- IDMultiStateObject -----------------------------------------------------------------
 
 IDMultiStateObject::IDMultiStateObject(uint16_t code, uint8_t state, uint32_t id, int32_t tileX, int32_t tileY)
-    : IDGameObject(id, u"", tileX, tileY), imp_(new MultiStateObjectImp(code, state, FrameListener(this))) {
-    animation_ = imp_->GetPlayer();
-    UpdateZOrder();
-    layer_ = 0;
+    : MultiStateShown(code, state, id, u"", tileX, tileY) {
     // Marked and unmarked at once: the server alone decides where one may walk.
     Footprint(true);
     Footprint(false);
 }
-
-IDMultiStateObject::~IDMultiStateObject() { delete imp_; }
 
 void IDMultiStateObject::Footprint(bool on) {
     if (MapPane* map = MapPane::Instance()) map->SetFootprint(this, on);
@@ -143,29 +102,10 @@ uint16_t IDMultiStateObject::GetState() const { return animation_ ? animation_->
 
 void IDMultiStateObject::Dispose() {
     Footprint(false);
-    delete imp_;
-    imp_ = nullptr;
+    DropImp();
     IDGameObject::Dispose();
-}
-
-Image* IDMultiStateObject::GetCurrentImage() { return imp_ ? imp_->GetCurrentImage() : nullptr; }
-Image* IDMultiStateObject::GetFrameImage(uint32_t) { return GetCurrentImage(); }
-
-void IDMultiStateObject::GetBounds(Rect& out) {
-    out = Rect{};
-    if (imp_) imp_->GetBounds(out);
 }
 
 bool IDMultiStateObject::IsOutside(const Rect& rect) {
     return !Rect::Contains(tile_.y, tile_.x, PixelRectToTiles(rect));
 }
-
-void IDMultiStateObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
-    if (imp_) imp_->Draw(position_, offsetTop, offsetLeft);
-}
-
-void IDMultiStateObject::DrawShadow(int32_t offsetTop, int32_t offsetLeft) {
-    if (imp_) imp_->DrawShadow(position_, offsetTop, offsetLeft);
-}
-
-int16_t IDMultiStateObject::GetHeight() { return imp_ ? imp_->GetHeight() : 0; }

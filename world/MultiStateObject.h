@@ -26,8 +26,6 @@ public:
     void Draw(const Point& position, int32_t offsetTop, int32_t offsetLeft);
     void DrawShadow(const Point& position, int32_t offsetTop, int32_t offsetLeft);
     int16_t GetHeight();
-    // The object's owner deletes the player (GameObject::Dispose).
-    void Forget() { player_ = nullptr; }
 
 private:
     YPFObject image_;
@@ -35,55 +33,78 @@ private:
     YPFState* player_ = nullptr;
 };
 
-class MultiStateObject : public GameObject {
+// What both multi-state classes show, forwarded to their MultiStateObjectImp at their position.
+// The shown frame is also the frame image, so that the tiles under it can be marked.
+template <typename Base>
+class MultiStateShown : public Base {
 public:
-    DECLARE_CLASS_RECORD()
+    template <typename... Args>
+    MultiStateShown(uint32_t code, uint8_t state, Args... args)
+        : Base(args...),
+          imp_(new MultiStateObjectImp(code, state,
+                                       new PlainMemberFunctionObject<GameObject>(this, &GameObject::OnFrameChanged))) {
+        this->animation_ = imp_->GetPlayer();
+        this->UpdateZOrder();
+        this->layer_ = 0;
+    }
+    ~MultiStateShown() override { delete imp_; }
+    MultiStateShown(const MultiStateShown&) = delete;
+    MultiStateShown& operator=(const MultiStateShown&) = delete;
 
-    MultiStateObject(uint32_t code, int32_t x, int32_t y);
-    ~MultiStateObject() override;
-
-    virtual Image* GetCurrentImage();
+    virtual Image* GetCurrentImage() { return imp_ ? imp_->GetCurrentImage() : nullptr; }
     virtual uint32_t Reserved() { return 0; }
-    // The shown frame.
-    Image* GetFrameImage(uint32_t frame) override;
-    void Dispose() override;
-    void GetBounds(Rect& out) override;
-    bool IsOutside(const Rect& rect) override;
-    void Draw(int32_t offsetTop, int32_t offsetLeft) override;
-    void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
+    Image* GetFrameImage(uint32_t) override { return GetCurrentImage(); }
+    void GetBounds(Rect& out) override {
+        out = Rect{};
+        if (imp_) imp_->GetBounds(out);
+    }
+    void Draw(int32_t offsetTop, int32_t offsetLeft) override {
+        if (imp_) imp_->Draw(this->position_, offsetTop, offsetLeft);
+    }
+    void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override {
+        if (imp_) imp_->DrawShadow(this->position_, offsetTop, offsetLeft);
+    }
     void UpdateAnimation() override {}
-    int16_t GetHeight() override;
+    int16_t GetHeight() override { return imp_ ? imp_->GetHeight() : 0; }
+
+protected:
+    // Before the base's Dispose deletes the player.
+    void DropImp() {
+        delete imp_;
+        imp_ = nullptr;
+    }
 
 private:
     MultiStateObjectImp* imp_;
 };
 
-class IDMultiStateObject : public IDGameObject {
+class MultiStateObject : public MultiStateShown<GameObject> {
+public:
+    DECLARE_CLASS_RECORD()
+
+    // At map pixel (x, y), in state 0.
+    MultiStateObject(uint32_t code, int32_t x, int32_t y) : MultiStateShown(code, 0, x, y) {}
+
+    void Dispose() override;
+    // Outside when its box at its position misses the rectangle.
+    bool IsOutside(const Rect& rect) override;
+};
+
+class IDMultiStateObject : public MultiStateShown<IDGameObject> {
 public:
     DECLARE_CLASS_RECORD()
 
     // Shown at the centre of the tile in the given state.
     IDMultiStateObject(uint16_t code, uint8_t state, uint32_t id, int32_t tileX, int32_t tileY);
-    ~IDMultiStateObject() override;
 
     void SetState(uint8_t state);
     uint16_t GetState() const;
 
-    virtual Image* GetCurrentImage();
-    virtual uint32_t Reserved() { return 0; }
-    Image* GetFrameImage(uint32_t frame) override;
     void Dispose() override;
-    void GetBounds(Rect& out) override;
     // Outside when its tile is outside the rectangle's tiles.
     bool IsOutside(const Rect& rect) override;
-    void Draw(int32_t offsetTop, int32_t offsetLeft) override;
-    void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
-    void UpdateAnimation() override {}
-    int16_t GetHeight() override;
     void GetLabelPosition(Point& out) override { GetPosition(out); }
 
 private:
     void Footprint(bool on);
-
-    MultiStateObjectImp* imp_;
 };

@@ -50,32 +50,23 @@ bool StaticObject::IsOutside(const Rect& rect) {
     return !Rect::Intersect(box, rect, nullptr);
 }
 
-void StaticObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
+void StaticObject::DrawWith(int32_t offsetTop, int32_t offsetLeft, AnimatedDrawer animated, StillDrawer still) {
     const StaticObjImageLib* lib = StaticObjImageLib::Instance();
     if (!lib) return;
     const int32_t top = position_.y + offsetTop, left = position_.x + offsetLeft;
-    if (IsAnimated()) {
-        if (!animation_) return;
-        YPFDrawInfo info;
-        animation_->GetDrawInfo(info);
-        lib->DrawAnimated(number_, top, left, info);
-    } else {
-        lib->DrawStill(number_, top, left);
-    }
+    if (!IsAnimated()) return (lib->*still)(number_, top, left);
+    if (!animation_) return;
+    YPFDrawInfo info;
+    animation_->GetDrawInfo(info);
+    (lib->*animated)(number_, top, left, info);
+}
+
+void StaticObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
+    DrawWith(offsetTop, offsetLeft, &StaticObjImageLib::DrawAnimated, &StaticObjImageLib::DrawStill);
 }
 
 void StaticObject::DrawShadow(int32_t offsetTop, int32_t offsetLeft) {
-    const StaticObjImageLib* lib = StaticObjImageLib::Instance();
-    if (!lib) return;
-    const int32_t top = position_.y + offsetTop, left = position_.x + offsetLeft;
-    if (IsAnimated()) {
-        if (!animation_) return;
-        YPFDrawInfo info;
-        animation_->GetDrawInfo(info);
-        lib->DrawAnimatedShadow(number_, top, left, info);
-    } else {
-        lib->DrawStillShadow(number_, top, left);
-    }
+    DrawWith(offsetTop, offsetLeft, &StaticObjImageLib::DrawAnimatedShadow, &StaticObjImageLib::DrawStillShadow);
 }
 
 int16_t StaticObject::GetHeight() {

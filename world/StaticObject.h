@@ -7,6 +7,9 @@
 
 #include "world/GameObject.h"
 
+class StaticObjImageLib;
+struct YPFDrawInfo;
+
 class StaticObject : public GameObject {
 public:
     DECLARE_CLASS_RECORD()
@@ -31,7 +34,12 @@ public:
     uint16_t GetNumber() const { return number_; }
 
 private:
+    using AnimatedDrawer = void (StaticObjImageLib::*)(uint16_t, int32_t, int32_t, const YPFDrawInfo&) const;
+    using StillDrawer = void (StaticObjImageLib::*)(uint16_t, int32_t, int32_t) const;
+
     uint16_t CurrentFrame() const;
+    // The picture or the shadow, by kind, at the position moved by the offsets.
+    void DrawWith(int32_t offsetTop, int32_t offsetLeft, AnimatedDrawer animated, StillDrawer still);
 
     uint32_t kind_;
     uint16_t number_;
