@@ -257,6 +257,11 @@ TEST_F(MapScreen, LinesStopAtBlockingTilesAndAtTheMapsEdge) {
     map_->LoadMap(2, u"cave");  // walls all round and a spur at rows 10-11, columns 1-5
     EXPECT_TRUE(map_->IsLineClear(Tile(0, 1), Tile(0, 1)) == false);  // a wall tile itself
     EXPECT_TRUE(map_->IsLineClear(Tile(3, 3), Tile(7, 4)));
+    // A shallow line visits rows trunc(x / 4 + c + 0.0001): (2..5, 9) then (6, 10), passing the
+    // spur's corner at (5, 10) without touching it; shifted one column, its end is the spur.
+    EXPECT_TRUE(map_->IsLineClear(Tile(2, 9), Tile(6, 10)));
+    EXPECT_TRUE(map_->IsLineClear(Tile(6, 10), Tile(2, 9)));
+    EXPECT_FALSE(map_->IsLineClear(Tile(1, 9), Tile(5, 10)));
     EXPECT_TRUE(map_->IsLineClear(Tile(3, 3), Tile(3, 9)));     // vertical, open
     EXPECT_FALSE(map_->IsLineClear(Tile(3, 3), Tile(3, 12)));   // vertical through the spur
     EXPECT_FALSE(map_->IsLineClear(Tile(2, 8), Tile(4, 13)));   // steep through the spur
