@@ -1,5 +1,6 @@
 // The map screen on a real X server: the test world's market town around the spawn tile, then
-// five tiles east, then back, as the X server shows them.
+// five tiles east, then back, then black while the cave loads and the cave, as the X server
+// shows them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,7 +34,7 @@ testing::AssertionResult Near(const Dump& dump, int x, int y, Rgb want) {
 // Tile colours of the test world and the pixel (column, row) of a tile's corner on the screen,
 // with the view's corner at tile (left, top) and the pane 56 left and 36 above the screen.
 constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150}, kWall{90, 60, 50}, kBannerRed{200, 40, 40},
-    kLampLight{255, 220, 120};
+    kLampLight{255, 220, 120}, kCaveFloor{60, 55, 65};
 int ScreenX(int column, int left) { return (column - left) * 48 - 56 + 1; }
 int ScreenY(int row, int top) { return (row - top) * 32 - 36 + 1; }
 // A map pixel on the screen.
@@ -53,7 +54,7 @@ TEST(MapOnScreen, TheTownAroundTheSpawnScrollsFiveTilesEastAndBack) {
         "\"$CLIENT\" > \"$OUT/client.out\" 2> \"$OUT/client.err\" & pid=$!; "
         "stage() { i=0; while [ $i -lt 300 ] && ! grep -q \"^$1\\$\" \"$OUT/client.out\"; do sleep 0.1; i=$((i+1)); done; "
         "xwd -root -silent > \"$OUT/$1.xwd\"; touch \"$OUT/go\"; }; "
-        "stage Placed; stage East; stage Back; kill -INT $pid; wait $pid";
+        "stage Placed; stage East; stage Back; stage Loading; stage Cave; kill -INT $pid; wait $pid";
     auto env = testsupport::XvfbEnvironment(dir);
     env["SCRIPT"] = script;
     env["CLIENT"] = client;
@@ -62,14 +63,16 @@ TEST(MapOnScreen, TheTownAroundTheSpawnScrollsFiveTilesEastAndBack) {
                                    env);
     ASSERT_EQ(xvfb.Wait(90s), 0) << xvfb.Output() << xvfb.Errors();
     const std::string out = dir.ReadFile("client.out").value_or("");
-    ASSERT_NE(out.find("Back\n"), std::string::npos) << out << dir.ReadFile("client.err").value_or("");
-    Dump placed, east, back;
+    ASSERT_NE(out.find("Cave\n"), std::string::npos) << out << dir.ReadFile("client.err").value_or("");
+    Dump placed, east, back, loading, cave;
     ASSERT_TRUE(ParseDump(dir.ReadFile("Placed.xwd").value_or(""), placed));
     ASSERT_TRUE(ParseDump(dir.ReadFile("East.xwd").value_or(""), east));
     ASSERT_TRUE(ParseDump(dir.ReadFile("Back.xwd").value_or(""), back));
+    ASSERT_TRUE(ParseDump(dir.ReadFile("Loading.xwd").value_or(""), loading));
+    ASSERT_TRUE(ParseDump(dir.ReadFile("Cave.xwd").value_or(""), cave));
     ASSERT_EQ(placed.width, 800);
     if (const char* keep = std::getenv("MORVAI_SCREENSHOTS")) {
-        for (const char* name : {"Placed", "East", "Back"})
+        for (const char* name : {"Placed", "East", "Back", "Loading", "Cave"})
             std::system(("convert xwd:" + dir.Path() + "/" + name + ".xwd " + keep + "/map_" + name + ".png").c_str());
     }
 
@@ -85,6 +88,15 @@ TEST(MapOnScreen, TheTownAroundTheSpawnScrollsFiveTilesEastAndBack) {
     EXPECT_TRUE(Near(east, ScreenX(18, 16), ScreenY(10, 6), kGrass));
     EXPECT_TRUE(Near(east, ScreenX(31, 16), ScreenY(8, 6), kWall));
     EXPECT_TRUE(Near(east, MapX(kLightX, 16), MapY(kLightY, 6), kLampLight));
+    // While the cave loads the screen is black.
+    for (int y = 0; y < 600; y += 20)
+        for (int x = 0; x < 800; x += 20) ASSERT_EQ(loading.At(x, y), 0u) << x << "," << y;
+    // The cave around its spawn (16, 16): the corner is tile (7, 6); floor all round, the
+    // sparkle at (12, 9) glinting blue.
+    EXPECT_TRUE(Near(cave, ScreenX(16, 7), ScreenY(16, 6), kCaveFloor));
+    EXPECT_TRUE(Near(cave, ScreenX(9, 7), ScreenY(20, 6), kCaveFloor));
+    const uint32_t glint = cave.At(MapX(12 * 48 + 24, 7), MapY(9 * 32 + 16, 6));
+    EXPECT_GE(glint & 0xFF, 200u) << std::hex << glint;  // added onto the floor: bright blue
 }
 
 }  // namespace
