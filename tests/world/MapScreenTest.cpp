@@ -2,6 +2,10 @@
 
 #include "app/Message.h"
 #include "tests/world/MapScreenFixture.h"
+#include "platform/Text.h"
+#include "ui/DialogPane.h"
+#include "ui/Holder.h"
+#include "ui/SkinMan.h"
 #include "world/DialogLink.h"
 #include "world/Direction.h"
 #include "world/LivingObject.h"
@@ -188,6 +192,35 @@ public:
 };
 
 }  // namespace
+
+TEST_F(MapScreen, TheViewWithoutDialogsRemembersWhichWereShownAndHidesThem) {
+    SkinMan skins(platform::FromUtf8((WorldServices::ProgramFolder() / "Skins" / "Default.skn").string()), u"");
+    const int32_t kinds[] = {0, 11, 27};
+    std::vector<std::unique_ptr<ModelessDialogPane>> dialogs;
+    for (int32_t kind : kinds) {
+        const int32_t index = skins.GetDialogEntry(kind).holder;
+        if (!skins.GetHolder(index)) {
+            Holder* holder = skins.CreateHolder(index, 0);
+            const Rect screen{0, 0, 600, 800};
+            holder->Register(&screen, nullptr, nullptr, 2);
+        }
+        dialogs.push_back(std::make_unique<ModelessDialogPane>());
+        skins.BuildDialog(kind, dialogs.back().get(), nullptr, nullptr);
+    }
+    skins.ShowDialog(0, true);
+    skins.ShowDialog(11, false);
+    skins.ShowDialog(27, true);
+    map_->SetViewMode(2);
+    std::vector<uint32_t> shown(MapPane::kDialogKinds, 0);
+    shown[0] = shown[27] = 1;
+    EXPECT_EQ(map_->GetShownDialogs(), shown);
+    for (int32_t kind : kinds) EXPECT_FALSE(skins.IsDialogVisible(kind)) << kind;
+    map_->SetViewMode(1);
+    EXPECT_EQ(map_->GetShownDialogs(), shown);
+    map_->SetViewMode(0);
+    EXPECT_TRUE(map_->GetShownDialogs().empty());
+    for (int32_t kind : kinds) skins.DetachDialog(kind, false);
+}
 
 TEST_F(MapScreen, RemovingAnObjectClearsTheLocatorAndTheTargetThatNamedIt) {
     EnterMap(1, Tile(20, 16));
