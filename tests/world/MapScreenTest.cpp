@@ -220,6 +220,8 @@ TEST_F(MapScreen, TheViewWithoutDialogsRemembersWhichWereShownAndHidesThem) {
     map_->SetViewMode(0);
     EXPECT_TRUE(map_->GetShownDialogs().empty());
     for (int32_t kind : kinds) skins.DetachDialog(kind, false);
+    skins.CloseAllHolders();
+    bin_.Flush();
 }
 
 TEST_F(MapScreen, RemovingAnObjectClearsTheLocatorAndTheTargetThatNamedIt) {
