@@ -157,7 +157,7 @@ TEST_F(SpriteLibs, MapPiecesAdditiveAndShadowed) {
     Rect bounds;
     lib.GetAnimatedRect(0, bounds);
     EXPECT_EQ(bounds.top, -59);
-    EXPECT_EQ(lib.GetAnimatedZHeight(0), 43);  // the highest frame
+    EXPECT_EQ(lib.GetAnimatedZHeight(0), 43);
     EXPECT_EQ(lib.GetAnimatedLayer(0), 0);
     EXPECT_EQ(lib.GetAnimatedLayer(1), 1);
     EXPECT_EQ(lib.GetAnimatedElemValue(0, 2), 2);

@@ -109,6 +109,13 @@ public:
 
 }  // namespace
 
+TEST_F(MapScreen, TargetEventsLeaveThePickTargetAlone) {
+    panes_.SetPickTarget(map_.get(), 0);
+    EXPECT_FALSE(map_->OnTargetEvent(nullptr));
+    EXPECT_EQ(panes_.GetPickTargetPane(), map_.get());
+    panes_.SetPickTarget(nullptr, -1);
+}
+
 TEST_F(MapScreen, ViewModesPlaceThePaneAndRememberTheShownDialogs) {
     // Without the dialogs layer the link does nothing.
     DialogLink::Get().DestroyMessageScroll();
