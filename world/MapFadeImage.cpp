@@ -4,7 +4,7 @@
 
 #include "graphics/Screen.h"
 #include "graphics/SmallDepthCanvas.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 #include "world/MapPane.h"
 
 MapFadeImage::MapFadeImage() : Image(Screen::CurrentWidth(), Screen::CurrentHeight()) {

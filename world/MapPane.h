@@ -15,7 +15,7 @@
 #include "app/Geometry.h"
 #include "app/Singleton.h"
 #include "app/SubjectObserver.h"
-#include "ui/Pane.h"
+#include "ui/core/Pane.h"
 #include "world/Locator.h"
 #include "world/MapStaticImage.h"
 

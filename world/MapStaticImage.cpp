@@ -7,7 +7,7 @@
 #include "graphics/ImagePool.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/Surface.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 #include "world/MapData.h"
 
 namespace {

@@ -43,7 +43,7 @@ public:
         : Base(args...),
           imp_(new MultiStateObjectImp(code, state,
                                        new PlainMemberFunctionObject<GameObject>(this, &GameObject::OnFrameChanged))) {
-        this->animation_ = imp_->GetPlayer();
+        this->animation_.reset(imp_->GetPlayer());
         this->UpdateZOrder();
         this->layer_ = 0;
     }

@@ -11,8 +11,8 @@ StaticObject::StaticObject(uint32_t kind, uint16_t number, int32_t x, int32_t y)
     : GameObject(x, y), kind_(kind), number_(number) {
     const StaticObjImageLib* lib = StaticObjImageLib::Instance();
     if (lib && IsAnimated())
-        animation_ = lib->CreateState(1, number_,
-                                      new PlainMemberFunctionObject<GameObject>(this, &GameObject::OnFrameChanged));
+        animation_.reset(
+            lib->CreateState(1, number_, new PlainMemberFunctionObject<GameObject>(this, &GameObject::OnFrameChanged)));
     UpdateZOrder();
     if (!lib) {
         layer_ = 0;

@@ -14,8 +14,8 @@
 #include "client/ClientMain.h"
 #include "tests/drivers/DriverApp.h"
 #include "tools/worldgen/lib/TestWorld.h"
-#include "ui/Cursor.h"
-#include "ui/PaneMan.h"
+#include "ui/core/Cursor.h"
+#include "ui/core/PaneMan.h"
 #include "world/MapPane.h"
 
 namespace {

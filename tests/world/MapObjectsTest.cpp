@@ -33,10 +33,9 @@ class FixedZ : public GameObject {
 public:
     FixedZ(int32_t x, int32_t y, int16_t height) : GameObject(x, y), height_(height) {
         layer_ = 0;
-        animation_ = new YPFState(0, 0, 0, 0);
+        animation_ = std::make_unique<YPFState>(0, 0, 0, 0);
         UpdateZOrder();
     }
-    ~FixedZ() override { delete animation_; }
     void GetBounds(Rect& out) override { out = Rect{}; }
     bool IsOutside(const Rect&) override { return false; }
     void Draw(int32_t, int32_t) override {}

@@ -13,7 +13,7 @@
 #include "net/Packet.h"
 #include "net/packets/CPutRequestPacket.h"
 #include "tests/graphics/WorldSprites.h"
-#include "ui/PaneMan.h"
+#include "ui/core/PaneMan.h"
 #include "world/MapData.h"
 #include "world/MapPane.h"
 #include "world/ObjectList.h"
