@@ -16,6 +16,11 @@ namespace worldgen {
 constexpr int32_t kCaptionHeight = 7;
 int32_t CaptionWidth(const std::string& caption);
 
+// Draws text in the caption letters, each pixel of a letter scale x scale pixels, its top-left
+// corner at (left, top); pixels closer than inset to the image's edge are left alone.
+void DrawCaptionText(SourceImage& image, const std::string& text, int32_t left, int32_t top, int32_t scale,
+                     uint16_t ink, int32_t inset = 0);
+
 // A w x h button face for a look 0..3 with the caption centred.
 SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look);
 // One object with the four looks.
