@@ -1,5 +1,6 @@
 #include "app/ExceptionHandler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -186,16 +187,21 @@ void ExceptionHandler::SendOldLogs() {
         if (!entry.isDirectory) names.push_back(entry.name);
     }
     find.Close();
+    std::sort(names.begin(), names.end());
+    if (names.size() > kMaxLogsPerGreeting) names.resize(kMaxLogsPerGreeting);
     for (const std::u16string& name : names) {
         const std::u16string path = folder + u"\\" + name;
         platform::File file;
-        if (file.Open(path, platform::File::Mode::Read)) {
+        // Never through a link: the log folder is the user's, but what a link names need not be.
+        if (file.Open(path, platform::File::Mode::ReadNoFollow)) {
             char bytes[kMaxLogBytes];
             const int64_t n = file.Read(bytes, sizeof bytes);
             std::u16string text = UniAPI::FromCodePage(std::string_view(bytes, n > 0 ? size_t(n) : 0));
             if (text.size() > kMaxLogText) text.resize(kMaxLogText);
             sender->SendCrashLog(1, text);
             file.Close();
+        } else if (platform::IsDirectory(path)) {
+            continue;
         }
         platform::DeleteFile(path);
     }

@@ -31,6 +31,8 @@ public:
     // What one upload carries: the first bytes of a log, as at most this many units.
     static constexpr size_t kMaxLogBytes = 3000;
     static constexpr size_t kMaxLogText = 10000;
+    // Logs sent per greeting; the rest wait for the next ones.
+    static constexpr size_t kMaxLogsPerGreeting = 8;
 
     ExceptionHandler();
     ~ExceptionHandler() override;
@@ -38,8 +40,10 @@ public:
     // Only turns mail mode on; there is no way back during a run.
     void SetMailMode(uint32_t on);
     bool IsMailMode() const { return mailMode_.load() != 0; }
-    // Sends every crash log of earlier runs through the installed CrashLogSender and deletes
-    // it, also when it cannot be read. Without a sender the logs stay.
+    // Sends the crash logs of earlier runs (at most kMaxLogsPerGreeting, in name order) through
+    // the installed CrashLogSender and deletes each, also when it cannot be read. Only regular
+    // files are read: a link or a pipe under a log's name is deleted unread, a folder skipped.
+    // Without a sender the logs stay.
     void SendOldLogs();
 
     static void Filter(const platform::FaultInfo& fault);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/Application.h"
 #include "app/LanguageMan.h"
@@ -32,13 +33,25 @@ void SetOut(char16_t* out, std::u16string_view text) {
     platform::WCopy(out, MetaDataMan::kTextCapacity, text.substr(0, MetaDataElem::kMaxText));
 }
 
-// Inflates into at most kMaxInflated bytes. zlib's verdict is not asked: the caller's CRC-32
-// over what came out decides, and a damaged or oversized stream cannot match it.
+// Inflates into at most kMaxInflated bytes, a piece at a time, so a small blob costs little.
+// zlib's verdict is not asked: the caller's CRC-32 over what came out decides, and a damaged or
+// oversized stream cannot match it.
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> out(MetaDataElem::kMaxInflated);
-    uLongf length = MetaDataElem::kMaxInflated;
-    (void)uncompress(out.data(), &length, data, static_cast<uLong>(size));
-    out.resize(length);
+    std::vector<uint8_t> out;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return out;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    uint8_t piece[16384];
+    int result = Z_OK;
+    while (result == Z_OK && out.size() < MetaDataElem::kMaxInflated) {
+        const size_t room = std::min(sizeof piece, MetaDataElem::kMaxInflated - out.size());
+        stream.next_out = piece;
+        stream.avail_out = static_cast<uInt>(room);
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), piece, piece + (room - stream.avail_out));
+    }
+    inflateEnd(&stream);
     return out;
 }
 
@@ -64,16 +77,24 @@ bool MetaDataElem::LoadTempFile(std::u16string_view name, uint32_t crc) {
     if (fileName.empty()) return false;
     const std::u16string path = cache->CachePath(fileName);
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return false;
+    // A blob file holds one received blob, whose count field cannot pass 64 KB.
+    if (!platform::ReadBoundedFile(path, bytes, kMaxInflated)) return false;
     SetName(name);
-    std::vector<uint8_t> inflated = Inflate(bytes.data(), bytes.size());
+    if (!LoadBlob(bytes.data(), bytes.size(), crc)) {
+        platform::DeleteFile(path);
+        cache->SetFileSize(Key(name), 0);
+        return false;
+    }
+    return true;
+}
+
+bool MetaDataElem::LoadBlob(const uint8_t* packed, size_t size, uint32_t crc) {
+    std::vector<uint8_t> inflated = Inflate(packed, size);
     if (Crc(inflated) != crc) {
         blob_.clear();
         hasBlob_ = false;
-        platform::DeleteFile(path);
         return false;
     }
-    inflated.shrink_to_fit();
     SetBlob(std::move(inflated));
     return true;
 }
@@ -101,6 +122,34 @@ bool MetaDataElem::Parse() {
 const std::vector<std::u16string>* MetaDataElem::FindGroup(const MetaDataKey& group) const {
     const auto it = groups_.find(group);
     return it == groups_.end() ? nullptr : &it->second;
+}
+
+// ---- MetaDataAges ----
+
+void MetaDataAges::Touch(const MetaDataKey& name) {
+    Forget(name);
+    bySequence_.emplace(next_, name);
+    byName_.emplace(name, next_);
+    ++next_;
+}
+
+void MetaDataAges::Forget(const MetaDataKey& name) {
+    const auto it = byName_.find(name);
+    if (it == byName_.end()) return;
+    bySequence_.erase(it->second);
+    byName_.erase(it);
+}
+
+void MetaDataAges::Clear() {
+    bySequence_.clear();
+    byName_.clear();
+}
+
+const MetaDataKey* MetaDataAges::Oldest(const MetaDataKey& skip) const {
+    for (const auto& [sequence, name] : bySequence_) {
+        if (name != skip) return &name;
+    }
+    return nullptr;
 }
 
 // ---- MetaDataMan ----
@@ -134,18 +183,60 @@ void MetaDataMan::SaveTempFile(std::u16string_view name, std::unique_ptr<uint8_t
     MetaDataMan* cache = Instance();
     if (!cache) return;
     const MetaDataKey key = Key(name);
+    // The new blob replaces the earlier one, whose file would otherwise stay unaccounted.
+    if (const std::u16string earlier = cache->GetFileName(key); !earlier.empty()) {
+        platform::DeleteFile(cache->CachePath(earlier));
+        cache->SetFileSize(key, 0);
+    }
     cache->AssignFileName(key, nullptr);
     const std::u16string fileName = cache->GetFileName(key);
     if (fileName.empty()) return;
     platform::CreateDirectory(cache->CacheFolder());
     platform::File file;
     if (!file.Open(cache->CachePath(fileName), platform::File::Mode::CreateTruncate)) return;
-    if (size) file.Write(blob.get(), size);
+    if (size && file.Write(blob.get(), size) != static_cast<int64_t>(size)) {
+        file.Close();
+        platform::DeleteFile(cache->CachePath(fileName));
+        cache->RemoveFileName(key);
+        return;
+    }
+    cache->SetFileSize(key, size);
+    cache->fileAges_.Touch(key);
+    cache->TrimDisk(key);
+}
+
+void MetaDataMan::SetFileSize(const MetaDataKey& name, uint64_t size) {
+    uint64_t& kept = fileSizes_[name];
+    diskBytes_ = diskBytes_ - kept + size;
+    kept = size;
+}
+
+void MetaDataMan::TrimDisk(const MetaDataKey& keep) {
+    while (diskBytes_ > kMaxDiskBytes) {
+        const MetaDataKey* oldest = fileAges_.Oldest(keep);
+        if (!oldest) break;
+        const MetaDataKey name = *oldest;
+        platform::DeleteFile(CachePath(GetFileName(name)));
+        RemoveFileName(name);
+    }
 }
 
 void MetaDataMan::AddElem(MetaDataElem* elem) {
     if (!elem) return;
-    elements_[elem->GetName()].reset(elem);
+    const MetaDataKey name = elem->GetName();
+    std::unique_ptr<MetaDataElem>& slot = elements_[name];
+    if (slot) memoryBytes_ -= slot->BlobSize();
+    slot.reset(elem);
+    memoryBytes_ += elem->BlobSize();
+    elementAges_.Touch(name);
+    while (memoryBytes_ > kMaxMemoryBytes) {
+        const MetaDataKey* oldest = elementAges_.Oldest(name);
+        if (!oldest) break;
+        const auto it = elements_.find(*oldest);
+        elementAges_.Forget(it->first);
+        memoryBytes_ -= it->second->BlobSize();
+        elements_.erase(it);
+    }
 }
 
 MetaDataElem* MetaDataMan::GetElem(const MetaDataKey& name) const {
@@ -178,7 +269,12 @@ void MetaDataMan::AssignFileName(const MetaDataKey& name, const char16_t* fileNa
     fileNames_.try_emplace(name, Key(fileName));
 }
 
-bool MetaDataMan::RemoveFileName(const MetaDataKey& name) { return fileNames_.erase(name) > 0; }
+bool MetaDataMan::RemoveFileName(const MetaDataKey& name) {
+    SetFileSize(name, 0);
+    fileSizes_.erase(name);
+    fileAges_.Forget(name);
+    return fileNames_.erase(name) > 0;
+}
 
 std::u16string MetaDataMan::GetFileName(const MetaDataKey& name) const {
     const auto it = fileNames_.find(name);
@@ -203,11 +299,32 @@ void MetaDataMan::DeleteTempFiles() {
     }
     find.Close();
     for (const std::u16string& name : names) platform::DeleteFile(CachePath(name));
+    fileSizes_.clear();
+    fileAges_.Clear();
+    diskBytes_ = 0;
+}
+
+void MetaDataMan::DeleteUnindexedFiles() {
+    std::vector<std::u16string> names;
+    platform::FindFile find;
+    platform::FindFile::Entry entry;
+    for (bool found = find.First(CachePath(u"temp*"), entry); found; found = find.Next(entry)) {
+        if (!entry.isDirectory && IsBlobFileName(entry.name)) names.push_back(entry.name);
+    }
+    find.Close();
+    std::set<std::u16string_view> indexed;
+    for (const auto& [name, file] : fileNames_) indexed.insert(file);
+    for (const std::u16string& name : names) {
+        if (!indexed.contains(name)) platform::DeleteFile(CachePath(name));
+    }
 }
 
 bool MetaDataMan::EncodeIndexList(std::vector<uint8_t>& out) const {
-    // Encoder keeps one byte for its closing NUL.
-    out.assign(MetaDataElem::kMaxInflated + 1, 0);
+    // Room for the worst case (four bytes a unit with the counts), never past the list's
+    // limit; Encoder keeps one byte for its closing NUL.
+    size_t room = 4;
+    for (const auto& [name, file] : fileNames_) room += 2 + 4 * (name.size() + file.size());
+    out.assign(std::min<size_t>(room, MetaDataElem::kMaxInflated) + 1, 0);
     Encoder list;
     list.Attach(out.data(), static_cast<int32_t>(out.size()));
     if (fileNames_.size() > 0xFFFF) list.Fail();
@@ -223,6 +340,14 @@ bool MetaDataMan::EncodeIndexList(std::vector<uint8_t>& out) const {
 }
 
 void MetaDataMan::DecodeIndexList(const uint8_t* data, uint32_t size) {
+    // One look at the folder gives every blob file and its size.
+    std::map<std::u16string, uint64_t> present;
+    platform::FindFile find;
+    platform::FindFile::Entry entry;
+    for (bool found = find.First(CachePath(u"temp*"), entry); found; found = find.Next(entry)) {
+        if (!entry.isDirectory && IsBlobFileName(entry.name)) present.emplace(entry.name, entry.size);
+    }
+    find.Close();
     Decoder list;
     list.Attach(data, static_cast<int32_t>(size));
     char16_t name[MetaDataElem::kMaxText + 1];
@@ -235,28 +360,31 @@ void MetaDataMan::DecodeIndexList(const uint8_t* data, uint32_t size) {
         // A row naming anything but a blob file could make a checksum mismatch delete a file
         // outside the cache, or the index itself: such rows are dropped.
         if (!IsBlobFileName(file)) continue;
-        if (platform::FileExists(CachePath(file))) AssignFileName(name, file);
+        const auto it = present.find(file);
+        if (it == present.end() || !GetFileName(name).empty()) continue;
+        AssignFileName(name, file);
+        SetFileSize(name, it->second);
+        fileAges_.Touch(name);
     }
     list.Finish();
 }
 
 void MetaDataMan::SaveIndex() {
-    platform::File file;
-    if (!file.Open(CachePath(kIndexName), platform::File::Mode::CreateTruncate)) return;
     std::vector<uint8_t> list;
     if (!EncodeIndexList(list)) return;
     const uint32_t crc = Crc(list);
-    std::vector<uint8_t> packed(MetaDataElem::kMaxInflated);
+    // The checksum first, then the compressed list, in one buffer written at once.
+    std::vector<uint8_t> file(4 + MetaDataElem::kMaxInflated);
     uLongf packedSize = MetaDataElem::kMaxInflated;
-    if (compress(packed.data(), &packedSize, list.data(), static_cast<uLong>(list.size())) != Z_OK) return;
-    const uint8_t checksum[4] = {uint8_t(crc), uint8_t(crc >> 8), uint8_t(crc >> 16), uint8_t(crc >> 24)};
-    file.Write(checksum, sizeof checksum);
-    file.Write(packed.data(), packedSize);
+    if (compress(file.data() + 4, &packedSize, list.data(), static_cast<uLong>(list.size())) != Z_OK) return;
+    for (int i = 0; i < 4; ++i) file[i] = static_cast<uint8_t>(crc >> (8 * i));
+    if (!platform::WriteFileAtomic(CachePath(kIndexName), file.data(), 4 + packedSize)) return;
+    DeleteUnindexedFiles();
 }
 
 bool MetaDataMan::LoadIndex() {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(CachePath(kIndexName), bytes) || bytes.size() < 4) {
+    if (!platform::ReadBoundedFile(CachePath(kIndexName), bytes, kMaxIndexFile) || bytes.size() < 4) {
         DeleteTempFiles();
         return false;
     }

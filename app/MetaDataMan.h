@@ -42,6 +42,10 @@ public:
     bool Parse();
     bool IsParsed() const { return parsed_; }
     bool HasBlob() const { return hasBlob_; }
+    size_t BlobSize() const { return blob_.size(); }
+    // Inflates a received blob and keeps it when its CRC-32 is the expected one; false (and no
+    // blob) otherwise. LoadTempFile's step after reading the file.
+    bool LoadBlob(const uint8_t* packed, size_t size, uint32_t crc);
     // Takes an already inflated blob (for decoding tests).
     void SetBlob(std::vector<uint8_t> inflated);
 
@@ -56,13 +60,36 @@ private:
     bool parsed_ = false;
 };
 
+// Names in the order they were last added, oldest first.
+class MetaDataAges {
+public:
+    void Touch(const MetaDataKey& name);
+    void Forget(const MetaDataKey& name);
+    void Clear();
+    // The oldest name other than skip; null when there is none.
+    const MetaDataKey* Oldest(const MetaDataKey& skip) const;
+
+private:
+    std::map<uint64_t, MetaDataKey> bySequence_;
+    std::map<MetaDataKey, uint64_t> byName_;
+    uint64_t next_ = 0;
+};
+
 class MetaDataMan : public Singleton<MetaDataMan>, public LObject {
+    friend class MetaDataElem;
+
 public:
     DECLARE_CLASS_RECORD()
 
     // Units of the lookups' out buffer, its NUL included.
     static constexpr size_t kTextCapacity = 256;
     static constexpr const char16_t* kIndexName = u"temp02281004";
+    // The index file: its checksum and a list of at most 1 MB, compressed.
+    static constexpr size_t kMaxIndexFile = 2u << 20;
+    // What the cache keeps at most, inflated blobs in memory and blob files on disk; past it
+    // the oldest go first. A server may list and send far more than any real help text needs.
+    static constexpr uint64_t kMaxMemoryBytes = 16u << 20;
+    static constexpr uint64_t kMaxDiskBytes = 16u << 20;
     // Draws the number of a new blob file, 0 to 32767.
     using NumberSource = std::function<int()>;
 
@@ -76,13 +103,19 @@ public:
     // in every case.
     static void SaveTempFile(std::u16string_view name, std::unique_ptr<uint8_t[]> blob, uint32_t size);
 
-    // Registers a loaded element under its name, replacing (and deleting) an earlier one.
+    // Registers a loaded element under its name, replacing (and deleting) an earlier one. When
+    // the blobs held pass kMaxMemoryBytes, the elements added longest ago are deleted.
     void AddElem(MetaDataElem* elem);
+    // Bytes of the blobs held in memory and of the blob files the index names.
+    uint64_t MemoryBytes() const { return memoryBytes_; }
+    uint64_t DiskBytes() const { return diskBytes_; }
     MetaDataElem* GetElem(const MetaDataKey& name) const;
 
     // Reads the index. A missing or damaged index deletes every "temp" file of the cache, so
     // that every blob is fetched again. True when at least one name maps to a file afterwards.
     bool LoadIndex();
+    // Written whole beside the old index and renamed over it, so that a crash or a full disk
+    // leaves the old index; afterwards blob files the index does not name are deleted.
     void SaveIndex();
 
     // Null gives the name a fresh file name (the earlier file stays on disk); a given name is
@@ -117,9 +150,19 @@ public:
 
 private:
     std::u16string DrawFileName() const;
+    // The size of a name's blob file as the disk total counts it.
+    void SetFileSize(const MetaDataKey& name, uint64_t size);
+    // Deletes the blob files stored longest ago (never keep's) until the total fits.
+    void TrimDisk(const MetaDataKey& keep);
+    void DeleteUnindexedFiles();
 
     std::map<MetaDataKey, std::unique_ptr<MetaDataElem>> elements_;
     std::map<MetaDataKey, std::u16string> fileNames_;
+    MetaDataAges elementAges_;
+    MetaDataAges fileAges_;
+    std::map<MetaDataKey, uint64_t> fileSizes_;
+    uint64_t memoryBytes_ = 0;
+    uint64_t diskBytes_ = 0;
     std::u16string programDirectory_;
     NumberSource numbers_;
 };

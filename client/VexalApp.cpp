@@ -85,6 +85,8 @@ void VexalApp::Shutdown() {
     if (LogoPane* logo = LogoPane::Instance()) logo->Close();
     if (IntroPane* intro = IntroPane::Instance()) intro->Close();
     if (ISPLogoPane* ispLogo = ISPLogoPane::Instance()) ispLogo->Close();
+    // A language-3 road that ended before the terms (a quit, an update offer) leaves its pane.
+    if (ConnectPane* connect = ConnectPane::Current()) connect->Close();
     DeleteService<IMEPane>("IMEPane");
     DeleteService<Cursor>("Cursor");
     DeleteService<MetaDataMan>("MetaDataMan");

@@ -10,6 +10,7 @@
 #include "frontend/LogoPane.h"
 #include "frontend/ScriptHook.h"
 #include "graphics/Screen.h"
+#include "net/Socket.h"
 #include "net/packets/SBadGuyPacket.h"
 #include "net/packets/SMetaDataPacket.h"
 #include "net/packets/SMultiServerPacket.h"
@@ -19,6 +20,7 @@
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
+#include "ui/PaneMan.h"
 
 DEFINE_CLASS_RECORD(ConnectPane, Pane)
 
@@ -39,30 +41,72 @@ void Quit() {
 ConnectPane::ConnectPane() : ConnectPane(std::u16string()) {}
 
 ConnectPane::ConnectPane(std::u16string listFolder) : session_(std::move(listFolder)) {
+    current_ = this;
     Connect();
+}
+
+ConnectPane::~ConnectPane() {
+    if (current_ == this) current_ = nullptr;
+}
+
+void ConnectPane::StopWaiting() {
+    if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, static_cast<int32_t>(kSilenceTimer), false, 0, false, 0);
+}
+
+void ConnectPane::GiveUp() {
+    done_ = true;
+    StopWaiting();
+    FrontConnection::ShowFailure();
+    Quit();
+    Close();
+}
+
+void ConnectPane::WaitForServer() {
+    StopWaiting();
+    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kSilenceTimer, Socket::GetTiming().answerMs, 0, 0);
+}
+
+void ConnectPane::OnRoadBroken() {
+    // Once the program quits (an update offer, a patch) a close is expected.
+    const Application* app = Application::Instance();
+    if (!done_ && !(app && app->IsQuitting())) GiveUp();
+}
+
+bool ConnectPane::OnSystemEvent(Event* event) {
+    if (event->kind != EventKind::ServerClosed) return Pane::OnSystemEvent(event);
+    OnRoadBroken();
+    return true;
+}
+
+void ConnectPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
+    if (id == kSilenceTimer) {
+        OnRoadBroken();
+    } else {
+        Pane::OnTimer(id, a, b);
+    }
 }
 
 void ConnectPane::Connect() {
     const Config* config = Config::Instance();
     if (!config || config->GetServers().empty()) {
-        FrontConnection::ShowFailure();
-        Quit();
         // Nothing will come for this pane.
-        Close();
+        GiveUp();
         return;
     }
     const ServerEntry& first = config->GetServers().front();
     const Rect empty{};
     Register(&empty, nullptr, nullptr, kLayer);
     if (!FrontConnection::OpenGreeted(FrontConnection::AddressOf(first), first.port)) {
-        FrontConnection::ShowFailure();
-        Quit();
-        Close();
+        GiveUp();
+        return;
     }
+    WaitForServer();
 }
 
 bool ConnectPane::OnPacketEvent(Event* event) {
     if (!event->IsNetwork()) return false;
+    // Anything the server sends is progress: the silence is counted from here.
+    if (!done_) WaitForServer();
     if (event->raw) {
         FrontConnection::OnRawEvent(scanner_, *event);
         return true;
@@ -74,10 +118,7 @@ bool ConnectPane::OnPacketEvent(Event* event) {
         OnVersionCheck(*static_cast<SVersionCheckPacket*>(packet));
         return true;
     case STransferServerPacket::kType:
-        if (!ServerSession::HandOver(*static_cast<STransferServerPacket*>(packet))) {
-            FrontConnection::ShowFailure();
-            Quit();
-        }
+        if (!ServerSession::HandOver(*static_cast<STransferServerPacket*>(packet))) GiveUp();
         return true;
     case SMetaDataPacket::kType:
         session_.OnMetaData(*static_cast<SMetaDataPacket*>(packet), [this] { RequestServerList(); });
@@ -150,13 +191,14 @@ void ConnectPane::OnMultiServer(const SMultiServerPacket& packet) {
         info.name = server.name;
         list.Add(server.id, info);
     }
-    list.Save();
+    session_.StoreList(list);
     ServerSession::SendChoice(kStartupServerId);
 }
 
 void ConnectPane::ShowStipulation(const std::u16string& text) {
     if (done_) return;
     done_ = true;
+    StopWaiting();
     OpenMainWindow(text.c_str());
     Close();
 }

@@ -24,12 +24,19 @@ public:
     // No start-up server is given on this system: the list entry and terms of server 0.
     static constexpr uint8_t kStartupServerId = 0;
 
-    // Connects at once; on failure the failure box is shown and the program quits.
+    // Connects at once; on failure the failure box is shown and the program quits. So it
+    // does when the connection closes or fails before the terms have come, or the server
+    // stays silent for the socket's answer time.
     ConnectPane();
     // listFolder: where "Server.dat" lies (tests); the program's data folder when empty.
     explicit ConnectPane(std::u16string listFolder);
+    ~ConnectPane() override;
+    // The pane while it exists, for the composition root to close at shutdown.
+    static ConnectPane* Current() { return current_; }
 
     bool OnPacketEvent(Event* event) override;
+    bool OnSystemEvent(Event* event) override;
+    void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
 
     int GetGreetingState() const { return scanner_.GetState(); }
     const ServerSession& GetSession() const { return session_; }
@@ -41,7 +48,16 @@ public:
     static void AskForPatch(const SVersionCheckPacket& answer);
 
 private:
+    static constexpr uint32_t kSilenceTimer = 'CPsl';
+
     void Connect();
+    // The failure box, the quit, the pane closed.
+    void GiveUp();
+    // A close or a silence: GiveUp unless the road is over.
+    void OnRoadBroken();
+    // (Re)starts the wait for the server's next message; StopWaiting ends it.
+    void WaitForServer();
+    void StopWaiting();
     void OnVersionCheck(const SVersionCheckPacket& answer);
     void OnMultiServer(const SMultiServerPacket& packet);
     void RequestServerList();
@@ -51,4 +67,5 @@ private:
     GreetingScanner scanner_;
     ServerSession session_;
     bool done_ = false;
+    static inline ConnectPane* current_ = nullptr;
 };

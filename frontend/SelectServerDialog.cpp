@@ -498,7 +498,7 @@ void SelectServerDialog::OnMultiServer(const SMultiServerPacket& packet) {
         info.secondText = server.secondText.substr(0, 255);
         list.Add(server.id, info);
     }
-    list.Save();
+    session_.StoreList(list);
     ShowControl(kBusy, false);
     ShowList(list);
 }

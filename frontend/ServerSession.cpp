@@ -1,5 +1,6 @@
 #include "frontend/ServerSession.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,7 @@ void ServerSession::OnMetaData(SMetaDataPacket& packet, const std::function<void
     if (packet.subType == SMetaDataPacket::kList) {
         pending_ = 0;
         listOpen_ = true;
+        asked_.clear();
         askedAgain_.clear();
         const bool indexLoaded = cache && cache->LoadIndex();
         for (const SMetaDataPacket::Entry& entry : packet.entries) {
@@ -83,6 +85,8 @@ void ServerSession::OnMetaData(SMetaDataPacket& packet, const std::function<void
                     continue;
                 }
             }
+            // A name listed twice is asked for once.
+            if (!asked_.insert(entry.name).second) continue;
             RequestBlob(packet.second, entry.name);
             ++pending_;
         }
@@ -94,6 +98,9 @@ void ServerSession::OnMetaData(SMetaDataPacket& packet, const std::function<void
         return;
     }
     if (packet.subType != SMetaDataPacket::kBlob) return;
+    // Only a blob asked for by name in the open list is stored: anything else the server
+    // sends would fill the cache (and count as an answer) at its will.
+    if (!listOpen_ || !asked_.contains(packet.name)) return;
     uint32_t size = 0;
     std::unique_ptr<uint8_t[]> blob(packet.TakeBlob(&size));
     bool loaded = false;
@@ -111,6 +118,7 @@ void ServerSession::OnMetaData(SMetaDataPacket& packet, const std::function<void
         RequestBlob(1, packet.name);
         return;
     }
+    asked_.erase(packet.name);
     FinishOne(endStep);
 }
 
@@ -145,10 +153,19 @@ void ServerSession::RequestServerList(uint8_t serverId) const {
     packet->Send();
 }
 
+void ServerSession::StoreList(const MultiServerInfo& list) {
+    storedList_ = list;
+    if (!list.Save()) std::fprintf(stderr, "The server list could not be saved; it is kept for this session only.\n");
+}
+
 void ServerSession::OnStipulation(const SStipulationPacket& packet, uint8_t serverId,
-                                  const std::function<void(const std::u16string&)>& show) const {
+                                  const std::function<void(const std::u16string&)>& show) {
     MultiServerInfo list = MakeList();
-    list.Load();
+    if (storedList_) {
+        list = *storedList_;
+    } else {
+        list.Load();
+    }
     if (packet.subType == SStipulationPacket::kChecksum) {
         const ServerInfo* info = list.Find(serverId);
         if (info && list.TextCrc(serverId) == packet.crc) {
@@ -160,7 +177,11 @@ void ServerSession::OnStipulation(const SStipulationPacket& packet, uint8_t serv
     }
     if (packet.subType != SStipulationPacket::kText || !list.Find(serverId)) return;
     list.SetText(serverId, packet.text);
-    list.Save();
+    if (storedList_) {
+        StoreList(list);
+    } else {
+        list.Save();
+    }
     if (show) show(TermsForDisplay(list.Find(serverId)->terms));
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,13 +38,18 @@ public:
 
     // The metadata list and its blobs. Every blob that is not cached is asked for; one that
     // fails its checksum is asked for again once per name, and a second failure counts as
-    // answered. endStep runs once per list, when nothing is outstanding.
+    // answered. A blob that no outstanding request names is dropped unread. endStep runs once
+    // per list, when nothing is outstanding.
     void OnMetaData(SMetaDataPacket& packet, const std::function<void()>& endStep);
     // Requests outstanding of the current list.
     uint32_t PendingMetaData() const { return pending_; }
 
     // A fresh list object over "Server.dat" (not loaded).
     MultiServerInfo MakeList() const { return MultiServerInfo(listFolder_); }
+    // Saves the list the server sent and keeps it for the rest of the session: a list that
+    // cannot be written (a read-only folder, a full disk) still serves the terms, and standard
+    // error says it was not saved.
+    void StoreList(const MultiServerInfo& list);
     // Loads "Server.dat" into list; true when it loaded and its checksum is the kept one.
     bool LoadCurrentList(MultiServerInfo& list) const;
     // The list is current: the chosen server's id; otherwise the request for the list.
@@ -52,9 +58,10 @@ public:
 
     // The terms text of a server: a checksum is compared with the cached text (shown when it
     // matches, else the text is asked for); a text is stored when "Server.dat" holds the id,
-    // then shown. A text for an id the list does not hold is dropped.
+    // then shown. A text for an id the list does not hold is dropped. The list is the one
+    // stored in this session, else "Server.dat".
     void OnStipulation(const SStipulationPacket& packet, uint8_t serverId,
-                       const std::function<void(const std::u16string&)>& show) const;
+                       const std::function<void(const std::u16string&)>& show);
     // The text as a text pane shows it: every TAB becomes CR.
     static std::u16string TermsForDisplay(std::u16string_view text);
 
@@ -80,8 +87,11 @@ private:
     void FinishOne(const std::function<void()>& endStep);
 
     std::u16string listFolder_;
+    std::optional<MultiServerInfo> storedList_;
     uint32_t listCrc_ = 0;
     uint32_t pending_ = 0;
     bool listOpen_ = false;
+    // Names of the open list whose blobs are outstanding.
+    std::set<std::u16string> asked_;
     std::set<std::u16string> askedAgain_;
 };

@@ -43,10 +43,13 @@ std::unique_ptr<YPFImages> Parse(std::vector<uint8_t> bytes) {
     return images;
 }
 
-const std::vector<uint8_t>& Head() {
-    static const std::vector<uint8_t> bytes = worldgen::BuildHeadSprite(0, 0);
-    return bytes;
-}
+// Made once for the whole run: the image store and its loader thread, and the library with the
+// generated head sprite, which is large to parse. Each input replaces the fuzzed files in it.
+struct Shared {
+    ImagePool store{[] { return 0u; }};
+    ImageLib lib;
+    Shared() { lib.InstallImages(106, 0, Parse(worldgen::BuildHeadSprite(0, 0))); }
+};
 
 }  // namespace
 
@@ -78,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t icon = static_cast<uint16_t>(0x7FFE + in.Byte() % 8);
     const std::vector<uint8_t> file = in.Rest();
 
+    static Shared* shared = new Shared;
+    ImageLib& lib = shared->lib;
     {
-        ImagePool store([] { return 0u; });
-        ImageLib lib;
         DrawOrderLib orders;
         orders.SetTable(15, DrawOrderLib::ParseTable(file.data(), static_cast<int32_t>(file.size())));
         lib.InstallImages(15, 1, Parse(file));
@@ -90,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t entry = 0; entry < 4; ++entry) lib.InstallImages(201, entry, Parse(file));
         lib.InstallImages(2, 1, Parse(file));
         lib.InstallImages(2, 2, Parse(file));
-        lib.InstallImages(106, 0, Parse(Head()));
         HumanImageLib humans;
         MonsterImageLib monsters;
         StaticObjImageLib statics;
@@ -123,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Rect cell;
         items.DrawInventoryEntry(&entry, MakeRect(cell, 0, 0, 40, 40));
         Canvas::SetCurrent(previous);
-        store.Flush();
+        shared->store.Flush();
     }
     return 0;
 }

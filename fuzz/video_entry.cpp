@@ -1,4 +1,4 @@
-// The video reader over arbitrary bytes: open, decode every picture (a few at most), go back to
+// The video reader over arbitrary bytes: open, decode the first pictures (three at most), go back to
 // the start and decode again. Sound goes into a sink that drops it.
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!video) return 0;
     std::vector<uint8_t> rgb(static_cast<size_t>(video->Width()) * static_cast<size_t>(video->Height()) * 3);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int k = 0; k < 8 && video->NextFrame(rgb.data()); ++k) {
+        for (int k = 0; k < 3 && video->NextFrame(rgb.data()); ++k) {
         }
         if (!video->Rewind()) break;
     }

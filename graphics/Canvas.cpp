@@ -226,20 +226,27 @@ void Canvas::DrawImageAt(Image* image, const Point* p, const Rect* dest) {
 
 void Canvas::TileImage(Image* image, const Rect* rect) {
     if (!image) return;
-    const int32_t w = image->GetWidth(), h = image->GetHeight();
+    const int64_t w = image->GetWidth(), h = image->GetHeight();
     if (w < 1 || h < 1) return;
-    const int32_t columns = (rect->right - rect->left - 1) / w + 1;
-    const int32_t rows = (rect->bottom - rect->top - 1) / h + 1;
-    if (rows < 1) return;
-    for (int32_t i = 0; i < rows; ++i) {
-        for (int32_t j = 0; j < columns; ++j) {
-            const int32_t top = rect->top + i * h, left = rect->left + j * w;
+    // Only the tiles that meet the clip are visited: a rectangle may be far larger than the
+    // canvas (a damaged skin's, say), and walking all of its tiles would stall the frame.
+    Rect visible;
+    if (!Rect::Intersect(*rect, clip_, &visible)) return;
+    const int64_t firstColumn = (int64_t{visible.left} - rect->left) / w;
+    const int64_t lastColumn = (int64_t{visible.right} - 1 - rect->left) / w;
+    const int64_t firstRow = (int64_t{visible.top} - rect->top) / h;
+    const int64_t lastRow = (int64_t{visible.bottom} - 1 - rect->top) / h;
+    for (int64_t i = firstRow; i <= lastRow; ++i) {
+        for (int64_t j = firstColumn; j <= lastColumn; ++j) {
+            const int64_t top = rect->top + i * h, left = rect->left + j * w;
             Rect tile;
-            MakeRect(tile, left, top, std::min(left + w, rect->right), std::min(top + h, rect->bottom));
+            MakeRect(tile, static_cast<int32_t>(left), static_cast<int32_t>(top),
+                     static_cast<int32_t>(std::min<int64_t>(left + w, rect->right)),
+                     static_cast<int32_t>(std::min<int64_t>(top + h, rect->bottom)));
             Rect t;
-            if (!Rect::Intersect(tile, clip_, &t)) continue;
+            if (!Rect::Intersect(tile, visible, &t)) continue;
             Rect source = t;
-            Rect::Offset(source, -left, -top);
+            Rect::Offset(source, static_cast<int32_t>(-left), static_cast<int32_t>(-top));
             Draw(image, &source, &t);
         }
     }

@@ -34,7 +34,6 @@ JPGImage* JPGImage::Decode(const uint8_t* data, uint32_t size) {
 
 JPGImage* JPGImage::LoadFile(const char16_t* path) {
     std::vector<uint8_t> bytes;
-    if (!path || !platform::ReadWholeFile(path, bytes, platform::PathLookup::GameData)) return nullptr;
-    if (bytes.size() > UINT32_MAX) return nullptr;
+    if (!path || !platform::ReadBoundedFile(path, bytes, kMaxFileBytes, platform::PathLookup::GameData)) return nullptr;
     return Decode(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }

@@ -16,6 +16,8 @@ public:
     // Null when the data is not a picture that decodes cleanly (see platform::DecodeJpeg). The
     // caller owns the result.
     static JPGImage* Decode(const uint8_t* data, uint32_t size);
-    // Null when the file cannot be read or does not decode.
+    // Largest picture file read: far above any logo or backdrop the game ships.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+    // Null when the file cannot be read, is larger than kMaxFileBytes or does not decode.
     static JPGImage* LoadFile(const char16_t* path);
 };

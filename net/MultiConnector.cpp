@@ -1,11 +1,19 @@
 #include "net/MultiConnector.h"
 
 #include "app/LanguageMan.h"
-#include "platform/Echo.h"
+
+namespace {
+
+void PlatformRound(const platform::EchoTarget* targets, size_t count, const uint8_t* payload, size_t n,
+                   uint32_t limitMs, const platform::StopSignal& stop, uint32_t* times) {
+    platform::EchoRound(platform::AvailableEchoForm(), targets, count, payload, n, limitMs, &stop, times);
+}
+
+}  // namespace
 
 MultiConnector::MultiConnector(size_t count, const uint32_t* addresses, const uint16_t* ports, EchoCall echo,
                                int languageIndex)
-    : echo_(echo ? std::move(echo) : EchoCall(platform::Echo)) {
+    : echo_(echo ? std::move(echo) : EchoCall(PlatformRound)) {
     if (languageIndex < 0 && LanguageMan::Instance()) languageIndex = LanguageMan::Instance()->GetLanguage();
     silent_ = languageIndex == 3;
     for (size_t i = 0; i < kPayload; ++i) payload_[i] = static_cast<uint8_t>(i);
@@ -16,13 +24,13 @@ MultiConnector::MultiConnector(size_t count, const uint32_t* addresses, const ui
         target->port = ports[i];
         targets_.push_back(std::move(target));
     }
-    for (auto& target : targets_) target->thread = std::thread([this, t = target.get()] { Run(*t); });
+    thread_ = std::thread([this] { Run(); });
 }
 
 MultiConnector::~MultiConnector() {
-    stopping_ = true;
+    stop_.Set();
     {
-        // Threads never started are let through to see the stop flag.
+        // A thread never started is let through to see the stop.
         std::lock_guard<std::mutex> lock(gateMutex_);
         open_ = true;
     }
@@ -31,9 +39,7 @@ MultiConnector::~MultiConnector() {
 }
 
 void MultiConnector::Wait() {
-    for (auto& target : targets_) {
-        if (target->thread.joinable()) target->thread.join();
-    }
+    if (thread_.joinable()) thread_.join();
 }
 
 void MultiConnector::Start() {
@@ -44,19 +50,28 @@ void MultiConnector::Start() {
     gate_.notify_all();
 }
 
-void MultiConnector::Run(Target& target) {
+void MultiConnector::Run() {
     {
         std::unique_lock<std::mutex> lock(gateMutex_);
         gate_.wait(lock, [this] { return open_; });
     }
     if (silent_) return;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (stopping_) return;
-        uint32_t ms = 0;
-        if (echo_(target.address, target.port, payload_, kPayload, kTryMs, &ms)) {
-            // A time of all bits set would read as no answer.
-            target.time = ms == kNoAnswer ? kNoAnswer - 1 : ms;
-            return;
+    std::vector<platform::EchoTarget> round;
+    std::vector<size_t> indices;
+    std::vector<uint32_t> times;
+    for (int attempt = 0; attempt < kTries && !stop_.IsSet(); ++attempt) {
+        round.clear();
+        indices.clear();
+        for (size_t i = 0; i < targets_.size(); ++i) {
+            if (targets_[i]->time != kNoAnswer) continue;
+            round.push_back({targets_[i]->address, targets_[i]->port});
+            indices.push_back(i);
+        }
+        if (round.empty()) return;
+        times.assign(round.size(), kNoAnswer);
+        echo_(round.data(), round.size(), payload_, kPayload, kTryMs, stop_, times.data());
+        for (size_t k = 0; k < indices.size(); ++k) {
+            if (times[k] != kNoAnswer) targets_[indices[k]]->time = times[k];
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "net/coder/Decoder.h"
 #include "net/coder/Encoder.h"
 #include "platform/File.h"
@@ -10,7 +12,10 @@
 namespace {
 
 std::u16string ReadWide(Decoder& in, int32_t limit, bool wide16) {
-    std::vector<char16_t> text(static_cast<size_t>(limit) + 1);
+    // One scratch area for every text: the terms' limit is 64 K units, far more than a name needs
+    // and too much to clear for each one.
+    thread_local std::vector<char16_t> text;
+    if (text.size() < static_cast<size_t>(limit) + 1) text.resize(static_cast<size_t>(limit) + 1);
     uint32_t count = 0;
     if (wide16) {
         in.GetWString16(text.data(), limit, &count);
@@ -43,10 +48,17 @@ MultiServerInfo::MultiServerInfo(std::u16string folder) {
 bool MultiServerInfo::Load() {
     entries_.clear();
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path_, bytes, platform::PathLookup::Exact)) return false;
-    if (bytes.size() > 0x7FFFFFFF) return false;
+    // A list file that cannot be read (a folder, a pipe, one larger than any list the client
+    // writes) counts as missing: the server's list replaces it.
+    if (!platform::ReadBoundedFile(path_, bytes, kMaxFile)) return false;
+    return Decode(bytes.data(), bytes.size());
+}
+
+bool MultiServerInfo::Decode(const uint8_t* data, size_t size) {
+    entries_.clear();
+    if (size > kMaxFile) return false;
     Decoder in;
-    in.Attach(bytes.data(), static_cast<int32_t>(bytes.size()));
+    in.Attach(data, static_cast<int32_t>(size));
     const uint8_t n = in.GetU8();
     for (uint8_t i = 0; i < n && in.IsOk(); ++i) {
         ServerEntry e;
@@ -68,7 +80,20 @@ bool MultiServerInfo::Load() {
 }
 
 bool MultiServerInfo::Save() const {
-    std::vector<uint8_t> buffer(kMaxFile);
+    std::vector<uint8_t> buffer;
+    return Encode(buffer) && platform::WriteFileAtomic(path_, buffer.data(), buffer.size());
+}
+
+size_t MultiServerInfo::EncodeRoom() const {
+    // The worst case (four bytes a unit with the counts), never past the file's limit.
+    size_t room = 16;
+    for (const ServerEntry& e : entries_)
+        room += 32 + 4 * (e.info.name.size() + e.info.firstText.size() + e.info.secondText.size() + e.info.terms.size());
+    return std::min<size_t>(room, kMaxFile);
+}
+
+bool MultiServerInfo::Encode(std::vector<uint8_t>& buffer) const {
+    buffer.assign(EncodeRoom(), 0);
     Encoder out;
     out.Attach(buffer.data(), static_cast<int32_t>(buffer.size()));
     if (entries_.size() > 255) out.Fail();
@@ -81,12 +106,13 @@ bool MultiServerInfo::Save() const {
         out.PutWString16(e.info.terms.c_str(), static_cast<int32_t>(e.info.terms.size()));
     }
     uint32_t length = 0;
-    if (!out.Finish(&length)) return false;
-    return platform::WriteFileAtomic(path_, buffer.data(), length);
+    const bool ok = out.Finish(&length);
+    buffer.resize(ok ? length : 0);
+    return ok;
 }
 
 uint32_t MultiServerInfo::ListCrc() const {
-    std::vector<uint8_t> buffer(kMaxFile);
+    std::vector<uint8_t> buffer(EncodeRoom());
     Encoder out;
     out.Attach(buffer.data(), static_cast<int32_t>(buffer.size()));
     out.PutU8(static_cast<uint8_t>(entries_.size()));

@@ -45,6 +45,10 @@ public:
     // the old list; false, with the file unchanged, when the list does not fit 1 MB or the file
     // cannot be written.
     bool Save() const;
+    // The file's bytes without the file (fuzzing and tests): Decode replaces the records and
+    // fails as Load does; Encode gives what Save writes.
+    bool Decode(const uint8_t* data, size_t size);
+    bool Encode(std::vector<uint8_t>& out) const;
 
     // CRC-32 of the list as the server sends it (texts in the code page, no terms).
     uint32_t ListCrc() const;
@@ -65,6 +69,8 @@ public:
     const std::u16string& Path() const { return path_; }
 
 private:
+    // Bytes enough for the encoded list, at most kMaxFile.
+    size_t EncodeRoom() const;
     ServerInfo* FindMutable(uint8_t id);
 
     std::u16string path_;

@@ -197,13 +197,18 @@ void Socket::Receive() {
     if (rawMode_) {
         ReceiveRaw();
     } else {
-        // Bytes left from an earlier read first, then read until nothing more is there.
-        for (;;) {
+        // Bytes left from an earlier read first, then read until nothing more is there, or
+        // until a batch of reads is done: a server that never stops sending must not starve
+        // the sends and the close waiting in the queue. The rest is read after them.
+        for (int reads = 0;; ++reads) {
             if (receiveIndex_ < receiveCount_) {
                 const size_t start = receiveIndex_;
                 receiveIndex_ = receiveCount_;
                 if (!Consume(receiveBuffer_.data() + start, receiveCount_ - start)) return;
-                continue;
+            }
+            if (reads == kReadsPerTurn) {
+                if (Post(kReadable, 0, 0)) return;
+                break;  // a full queue: the watcher brings the next turn
             }
             const long got = connection_->Read(receiveBuffer_.data(), receiveBuffer_.size());
             if (got == platform::TcpConnection::kNothingNow) break;

@@ -26,6 +26,8 @@ public:
     static constexpr int32_t kQueueCapacity = 256;
     static constexpr size_t kRawBufferSize = 1000;
     static constexpr size_t kBufferSize = 16384;
+    // Reads of the buffer's size before the queued commands are served again.
+    static constexpr int kReadsPerTurn = 16;
     static constexpr size_t kEncodeAreaSize = 10000;
     // A payload the sender may hand over: the encode area's worth.
     static constexpr size_t kMaxSendBytes = 10000;
@@ -52,6 +54,8 @@ public:
         uint32_t connectMs = 10000;
         uint32_t sendBlockMs = 5000;
         uint32_t pauseAfterConnectMs = 1000;
+        // How long a road that waits for the server's next message waits before it gives up.
+        uint32_t answerMs = 20000;
     };
     static void SetTiming(const Timing& timing);
     static Timing GetTiming();

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class StopSignal;
+
 enum class EchoForm { PingSocket, RawSocket, TcpConnect };
 
 // The first form this process can open (probed once).
@@ -19,6 +21,17 @@ EchoForm AvailableEchoForm();
 // answer came within limitMs.
 bool EchoWith(EchoForm form, uint32_t address, uint16_t port, const uint8_t* payload, size_t n, uint32_t limitMs,
               uint32_t* ms);
+// A time no answer gives.
+constexpr uint32_t kNoEcho = 0xFFFFFFFFu;
+struct EchoTarget {
+    uint32_t address = 0;
+    uint16_t port = 0;
+};
+// One echo to each of count targets at once from the calling thread, every socket in one poll,
+// until each answered, limitMs passed or stop (may be null) was set. times[i] receives target
+// i's time when it answered and is left as it was otherwise. False when the stop ended it.
+bool EchoRound(EchoForm form, const EchoTarget* targets, size_t count, const uint8_t* payload, size_t n,
+               uint32_t limitMs, const StopSignal* stop, uint32_t* times);
 // The same in the available form.
 bool Echo(uint32_t address, uint16_t port, const uint8_t* payload, size_t n, uint32_t limitMs, uint32_t* ms);
 

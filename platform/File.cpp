@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -184,13 +185,17 @@ bool File::Open(std::u16string_view path, Mode mode, PathLookup lookup) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case Mode::Read: flags |= O_RDONLY; break;
+        case Mode::ReadNoFollow: flags |= O_RDONLY | O_NOFOLLOW; break;
         case Mode::ReadWrite: flags |= O_RDWR; break;
         case Mode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
         case Mode::CreateExclusive: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
         case Mode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     }
     const int fd = OpenRegular(NativePath(path, lookup), flags, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (mode == Mode::ReadNoFollow && LastErrorCode() == ELOOP) SetLastErrorCode(kErrorNotRegularFile);
+        return false;
+    }
     fd_ = fd;
     return true;
 }
@@ -367,6 +372,15 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
 void SyncParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
     SyncFolder(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+bool ReadBoundedFile(std::u16string_view path, std::vector<uint8_t>& out, size_t maxBytes, PathLookup lookup) {
+    if (ReadWholeFile(path, out, lookup, maxBytes)) return true;
+    if (LastErrorCode() == EFBIG) {
+        std::fprintf(stderr, "%s is larger than %zu bytes and was not read.\n", NativePath(path, lookup).c_str(),
+                     maxBytes);
+    }
+    return false;
 }
 
 bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size) {

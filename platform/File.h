@@ -34,6 +34,7 @@ class File {
 public:
     enum class Mode {
         Read,             // existing file, read only
+        ReadNoFollow,     // existing file, read only; a symbolic link fails (kErrorNotRegularFile)
         ReadWrite,        // existing file
         CreateTruncate,   // create or truncate, write only
         CreateExclusive,  // create; fails when the name is taken
@@ -90,6 +91,11 @@ private:
 // than maxBytes: its size is checked before reading, and nothing past the cap is read.
 bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out,
                    PathLookup lookup = PathLookup::Exact, size_t maxBytes = SIZE_MAX);
+// ReadWholeFile for a file the program expects to be small: one larger than maxBytes is
+// refused, and standard error says which file and why (a damaged or planted file, not a read
+// error the caller could explain).
+bool ReadBoundedFile(std::u16string_view path, std::vector<uint8_t>& out, size_t maxBytes,
+                     PathLookup lookup = PathLookup::Exact);
 // Writes a new file beside the target, flushes it to the disk and renames it over the target,
 // so that a crash never leaves a half-written file. A replaced file keeps its permissions.
 bool WriteFileAtomic(std::u16string_view path, const void* data, size_t size);

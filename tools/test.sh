@@ -5,7 +5,8 @@
 #                             clang; the same tree links the fuzz targets of tools/fuzz.sh)
 #   tools/test.sh --tsan      the ThreadSanitizer build of the thread-heavy tests (build-tsan/):
 #                             worker threads and queues, change notification, the image store
-#                             and its loader, the memory manager, and the socket
+#                             and its loader, the memory manager, the socket, the pinger, and
+#                             the front end's rigs against the test server
 #   tools/test.sh --plain     the drawing tests with the spans without their x86 vector paths,
 #                             as on other processors: the normal tree's plain programs
 #                             (build/tests-plain/), which link those spans ahead of the others
@@ -32,9 +33,8 @@ case "${1:-}" in
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF)
     # The exhaustion tests ask for more memory than exists and expect a refusal.
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
-    targets=(--target tests_app tests_graphics tests_platform)
-    [[ -d tests/net ]] && targets+=(tests_net)
-    filter=(-R 'Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket')
+    targets=(--target tests_app tests_graphics tests_platform tests_net tests_frontend test_world)
+    filter=(-R 'Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest')
     ;;
   --plain)
     # The plain spans change nothing but the drawing routines: the programs that draw suffice.

@@ -1275,8 +1275,10 @@ bool TextEditPane::PasteFromClipboard(TextEditScrap* scrap) {
         if (8 + 2 * n <= block.size()) {
             const uint64_t m = Get32(block.data() + 4 + 2 * n);
             const uint8_t* s = block.data() + 8 + 2 * n;
-            const bool styleOk = m == 0 || (m >= 4 && m == 4 + 16 * static_cast<uint64_t>(Get16(s)));
-            if (8 + 2 * n + m == block.size() && styleOk) {
+            // The size first: the record count k is read only once the block holds it.
+            const bool sized = 8 + 2 * n + m == block.size();
+            const bool styleOk = m == 0 || (m >= 4 && sized && m == 4 + 16 * static_cast<uint64_t>(Get16(s)));
+            if (sized && styleOk) {
                 for (uint64_t i = 0; i < n; ++i) text.push_back(static_cast<char16_t>(Get16(block.data() + 4 + 2 * i)));
                 styles.assign(s, s + m);
                 fromBlock = true;

@@ -187,6 +187,35 @@ TEST(CrashLogUpload, OldLogsAreSentAndDeleted) {
     EXPECT_TRUE(dir.ReadFile("state/Zemko/notes.txt"));
 }
 
+TEST(CrashLogUpload, LinksAndPipesAreNeverReadAndEachGreetingSendsABoundedNumber) {
+    testsupport::IsolatedXdg xdg;
+    testsupport::TempDir& dir = const_cast<testsupport::TempDir&>(xdg.Dir());
+    const std::string secret = dir.WriteFile("secret.txt", "private bytes");
+    dir.WriteFile("state/Zemko/Crash_mv000.log", "real log");
+    fs::create_symlink(secret, dir.Join("state/Zemko/Crash_mv001.log"));
+    ASSERT_EQ(mkfifo(dir.Join("state/Zemko/Crash_mv002.log").c_str(), 0600), 0);
+    for (int i = 0; i < 20; ++i) dir.WriteFile("state/Zemko/Crash_mv1" + std::to_string(10 + i) + ".log", "x");
+
+    ExceptionHandler handler;
+    RecordingSender sender;
+    CrashLogSender::Set(&sender);
+    handler.SendOldLogs();
+    // The link and the pipe are removed without being read (a pipe would block a read).
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Join("state/Zemko/Crash_mv001.log"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Join("state/Zemko/Crash_mv002.log"))));
+    EXPECT_EQ(dir.ReadFile("secret.txt"), "private bytes");
+    ASSERT_FALSE(sender.sent.empty());
+    EXPECT_EQ(sender.sent[0].second, u"real log");
+    for (const auto& [flag, text] : sender.sent) EXPECT_EQ(text.find(u"private"), std::u16string::npos);
+    EXPECT_LE(sender.sent.size(), ExceptionHandler::kMaxLogsPerGreeting);
+
+    // The rest go at later greetings.
+    for (int greeting = 0; greeting < 5; ++greeting) handler.SendOldLogs();
+    CrashLogSender::Set(nullptr);
+    EXPECT_EQ(sender.sent.size(), 21u);
+    EXPECT_TRUE(fs::is_empty(dir.Join("state/Zemko")));
+}
+
 TEST(CrashLogUpload, ExceptionNames) {
     const std::pair<uint32_t, const char*> cases[] = {
         {0xC0000005, "ACCESS_VIOLATION"}, {0xC00000FD, "STACK_OVERFLOW"}, {0x80000003, "BREAKPOINT"},

@@ -1,5 +1,9 @@
 // The server-metadata cache: blobs and the index on disk, the order in which the metadata
 // handlers call it, hostile index rows and the text lookups.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <deque>
@@ -213,6 +217,15 @@ TEST_F(MetaData, MissingOrDamagedIndexDeletesTheCachedFiles) {
         EXPECT_TRUE(fs::exists(Temp("Temp3"))) << c.what;
         EXPECT_TRUE(fs::exists(folder_ / "temp1")) << c.what;
     }
+    // An index far larger than any the cache writes is not read.
+    WriteBytes("temp/temp02281004", good);
+    fs::resize_file(Temp("temp02281004"), MetaDataMan::kMaxIndexFile + 1);
+    WriteBytes("temp/temp1", {1});
+    NewCache();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(cache_->LoadIndex());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is larger than"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Temp("temp1")));
     // An index whose rows all name missing files loads nothing.
     WriteBytes("temp/temp02281004", good);
     NewCache();
@@ -324,4 +337,73 @@ TEST_F(MetaData, ParseKeepsWhatWasReadBeforeTheEnd) {
     EXPECT_EQ(*elem.FindGroup(u"Twice"), (std::vector<std::u16string>{u"one", u"two"}));
     ASSERT_NE(elem.FindGroup(u"Cut"), nullptr);
     EXPECT_EQ(*elem.FindGroup(u"Cut"), std::vector<std::u16string>{u"first"});
+}
+
+TEST_F(MetaData, MemoryAndDiskStayWithinTheirCaps) {
+    // Inflated blobs of 1 MB each: the memory cap holds 16 of them.
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 20; ++i) {
+        std::vector<uint8_t> big(MetaDataElem::kMaxInflated, 0);
+        big[0] = static_cast<uint8_t>(i);
+        names.push_back(u"big" + platform::FromUtf8(std::to_string(i)));
+        ASSERT_TRUE(OnBlob(names.back(), {worldgen::ZlibCompress(big), worldgen::Crc32(big)}));
+        EXPECT_LE(cache_->MemoryBytes(), MetaDataMan::kMaxMemoryBytes);
+    }
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(cache_->GetElem(names[i]) != nullptr, i >= 4) << i;
+
+    // Files of 1 MB that do not compress: the oldest go once the disk cap is passed.
+    std::vector<uint8_t> noise(1u << 20);
+    uint32_t seed = 1;
+    for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (int i = 0; i < 18; ++i) {
+        auto buffer = std::make_unique<uint8_t[]>(noise.size());
+        std::copy(noise.begin(), noise.end(), buffer.get());
+        MetaDataMan::SaveTempFile(u"n" + platform::FromUtf8(std::to_string(i)), std::move(buffer),
+                                  static_cast<uint32_t>(noise.size()));
+        EXPECT_LE(cache_->DiskBytes(), MetaDataMan::kMaxDiskBytes);
+    }
+    uint64_t onDisk = 0;
+    for (const auto& entry : fs::directory_iterator(Temp())) onDisk += entry.file_size();
+    EXPECT_LE(onDisk, MetaDataMan::kMaxDiskBytes);
+    EXPECT_EQ(cache_->GetFileName(u"n17").empty(), false);
+    EXPECT_EQ(cache_->GetFileName(u"n0"), u"");
+}
+
+TEST_F(MetaData, ReplacedAndUnindexedFilesGoAtTheIndexSave) {
+    numbers_ = {1, 2, 3};
+    ASSERT_TRUE(OnBlob(u"Items", kItems));
+    ASSERT_TRUE(OnBlob(u"Items", kItems));  // stored anew: temp1 is no longer named
+    WriteBytes("temp/temp77", {1});          // named by no index
+    EXPECT_FALSE(fs::exists(Temp("temp1")));
+    cache_->SaveIndex();
+    EXPECT_FALSE(fs::exists(Temp("temp77")));
+    EXPECT_TRUE(fs::exists(Temp("temp2")));
+    NewCache();
+    EXPECT_TRUE(OnList({{u"Items", kItems.crc}}).empty());
+}
+
+TEST_F(MetaData, AFailedIndexSaveLeavesTheOldIndex) {
+    ASSERT_TRUE(OnBlob(u"Items", kItems));
+    cache_->SaveIndex();
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(platform::ReadWholeFile(platform::FromUtf8(Temp("temp02281004").string()), before));
+    // A larger index whose write is cut off by a file size limit, as a full disk or a kill
+    // in the middle of the write would cut it.
+    for (int i = 0; i < 2000; ++i) cache_->AssignFileName(u"name" + platform::FromUtf8(std::to_string(i)), nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(before.size() + 16), static_cast<rlim_t>(before.size() + 16)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        cache_->SaveIndex();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(platform::ReadWholeFile(platform::FromUtf8(Temp("temp02281004").string()), after));
+    EXPECT_EQ(after, before);
+    NewCache();
+    EXPECT_TRUE(OnList({{u"Items", kItems.crc}}).empty());
 }

@@ -190,6 +190,7 @@ TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
         std::string alert;        // empty: none
         int32_t failedField;      // -1: none set
         std::string target;       // the request the responder saw; empty: no request at all
+        bool otherName = false;   // served with the CA's certificate for another host name
     };
     using Mode = testserver::ClubResponder::Mode;
     const std::u16string good = u"https://localhost:%P/check?id=%s&pw=%s";
@@ -215,14 +216,21 @@ TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
          u"\uac00\uac00\uac00\uac00\uac00\uac00\uac00\uac00", Mode::Normal, true, 0, "alert S13", 2, ""},
         {"bad id", good, u"zemko-fan", u"pass1", Mode::Normal, true, 0, "alert S84", 7, ""},
         {"no CA setting", good, u"zemkofan1", u"pass1", Mode::Normal, false, 0, "alert S13", 2, ""},
+        // A redirect is not followed: one request, and its body does not count.
+        {"redirect", good, u"zemkofan1", u"pass1", Mode::Redirect, true, 0, "alert S13", 2,
+         "/check?id=zemkofan1&pw=pass1"},
+        {"certificate for another name", good, u"zemkofan1", u"pass1", Mode::Normal, true, 0, "alert S13", 2, "",
+         true},
     };
+    testserver::ClubResponder other(certificates->otherCertificate, certificates->otherKey, {{"zemkofan1", "pass1"}});
+    ASSERT_TRUE(other.Start()) << other.Error();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Settings(row.withCa);
         responder->SetMode(row.mode);
         const size_t before = responder->RequestCount();
         std::u16string f = row.format;
-        f.replace(f.find(u"%P"), 2, Number(responder->Port()));
+        f.replace(f.find(u"%P"), 2, Number(row.otherName ? other.Port() : responder->Port()));
         ZemkoClubAuthDialog dialog(1);
         std::u16string id = row.id;
         std::u16string password = row.password;
@@ -241,6 +249,10 @@ TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
             ASSERT_EQ(targets.size(), before + 1);
             EXPECT_EQ(targets.back(), row.target);
         }
+        if (row.otherName) {
+            // The name is checked once the handshake is done: the connection ends before a request.
+            for (const std::string& seen : other.Targets()) EXPECT_EQ(seen, "");
+        }
         if (!row.withCa) {
             // Refused for its certificate: the responder saw the handshake fail.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -253,6 +265,8 @@ TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
             EXPECT_TRUE(refused());
         }
     }
+    responder->SetMode(Mode::Normal);
+    other.Stop();
     // The log holds every request with the password masked.
     for (const std::string& line : responder->Log()) {
         EXPECT_EQ(line.find("pass1"), std::string::npos) << line;

@@ -11,10 +11,12 @@
 #include "frontend/LogoPane.h"
 #include "frontend/ServerSession.h"
 #include "net/MultiServerInfo.h"
+#include "net/Socket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
+#include "tests/support/SilentListener.h"
 #include "tools/worldgen/lib/GameServers.h"
 
 namespace {
@@ -124,6 +126,38 @@ TEST(ConnectPane, NoServerShowsTheFailureAndQuits) {
     ASSERT_EQ(boxes.size(), 1u);
     // Closed: the bin deletes it.
     EXPECT_FALSE(pane->IsRegistered());
+}
+
+// The road breaks before the terms: a bad key or table mode, a close mid-message, a server that
+// never speaks. Each ends in the failure box and a quit, with no window.
+TEST(ConnectPane, ARoadThatBreaksBeforeTheTermsShowsTheFailureAndQuits) {
+    testsupport::SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    for (const std::string mode : {"truncated", "key0", "key200", "mode12", "silent"}) {
+        testserver::Options options;
+        options.port = 0;
+        options.language = 1;
+        if (mode != "silent") options.bad = mode;
+        FrontRig rig(options);
+        // The connect succeeds and the client hears nothing.
+        if (mode == "silent") rig.Settings().SetServers({ServerEntry{{127, 0, 0, 1}, silent.Port()}});
+        Socket::Timing timing = Socket::GetTiming();
+        timing.answerMs = 300;
+        Socket::SetTiming(timing);
+        int boxes = 0;
+        platform::SetMessageBoxHook([&](std::u16string_view, std::u16string_view, platform::MessageBoxButtons) {
+            ++boxes;
+            return platform::MessageBoxResult::Ok;
+        });
+        new ConnectPane(rig.Folder());
+        EXPECT_TRUE(rig.PumpUntil([&] { return boxes > 0; })) << mode << "\n" << rig.LogText();
+        rig.PumpUntil([] { return false; }, 50);  // nothing more comes
+        platform::SetMessageBoxHook({});
+        EXPECT_EQ(boxes, 1) << mode;
+        EXPECT_TRUE(rig.App().IsQuitting()) << mode;
+        EXPECT_EQ(LogoPane::Instance(), nullptr) << mode;
+        EXPECT_EQ(ConnectPane::Current(), nullptr) << mode << ": closed, and the bin deleted it";
+    }
 }
 
 // Version answer 1: every button ends the program; a link opens only when it is a web address.

@@ -3,6 +3,7 @@
 // the same key, and a refused one that searches anew; the arrow-key table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "net/packets/SVersionCheckPacket.h"
 #include "ui/AlertPane.h"
 #include "ui/PaneMan.h"
+#include "platform/Echo.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
 #include "tools/worldgen/lib/GameServers.h"
@@ -26,9 +28,9 @@ class ServerDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         // Every server answers its ping at once.
-        SelectServerDialog::SetEcho([](uint32_t, uint16_t, const uint8_t*, size_t, uint32_t, uint32_t* ms) {
-            *ms = 5;
-            return true;
+        SelectServerDialog::SetEcho([](const platform::EchoTarget*, size_t count, const uint8_t*, size_t, uint32_t,
+                                       const platform::StopSignal&, uint32_t* times) {
+            std::fill(times, times + count, 5u);
         });
         SelectServerDialog::SetTermsStep([this](const std::u16string& text) { terms.push_back(text); });
     }

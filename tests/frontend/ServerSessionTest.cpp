@@ -2,11 +2,53 @@
 // terms for display, the web-address rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/MetaDataMan.h"
 #include "frontend/ScriptHook.h"
 #include "frontend/ServerSession.h"
+#include "net/packets/SMetaDataPacket.h"
+#include "net/packets/SStipulationPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
+#include "platform/Text.h"
+#include "tests/support/TempDir.h"
+#include "tools/worldgen/lib/MetaDataWriter.h"
+#include "tools/worldgen/lib/TextWriters.h"
 
 namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void PutName(Bytes& out, const std::string& name) {
+    out.push_back(static_cast<uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+}
+void PutU32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+std::unique_ptr<SMetaDataPacket> ListMessage(const std::vector<std::pair<std::string, uint32_t>>& entries) {
+    Bytes body{SMetaDataPacket::kType, SMetaDataPacket::kList, 0, 0, static_cast<uint8_t>(entries.size())};
+    for (const auto& [name, crc] : entries) {
+        PutName(body, name);
+        PutU32(body, crc);
+    }
+    auto packet = std::make_unique<SMetaDataPacket>();
+    EXPECT_TRUE(packet->Decode(body.data(), static_cast<uint32_t>(body.size())));
+    return packet;
+}
+
+std::unique_ptr<SMetaDataPacket> BlobMessage(const std::string& name, const Bytes& packed, uint32_t crc) {
+    Bytes body{SMetaDataPacket::kType, SMetaDataPacket::kBlob, 0};
+    PutName(body, name);
+    PutU32(body, crc);
+    body.push_back(static_cast<uint8_t>(packed.size() >> 8));
+    body.push_back(static_cast<uint8_t>(packed.size()));
+    body.insert(body.end(), packed.begin(), packed.end());
+    auto packet = std::make_unique<SMetaDataPacket>();
+    EXPECT_TRUE(packet->Decode(body.data(), static_cast<uint32_t>(body.size())));
+    return packet;
+}
 
 TEST(ServerSession, VersionBelowEighteenAsksForTheListDirectly) {
     for (const auto& [version, listAsked] : {std::pair<uint16_t, bool>{17, true}, {18, false}, {102, false}}) {
@@ -30,6 +72,73 @@ TEST(ServerSession, OnlyWebAddressesCount) {
         {u"javascript:x", false}, {u"http:", false}, {u"", false},
     };
     for (const auto& [address, web] : cases) EXPECT_EQ(ServerSession::IsWebAddress(address), web);
+}
+
+TEST(ServerSession, OnlyBlobsAskedForInTheOpenListAreKept) {
+    testsupport::TempDir folder;
+    MetaDataMan cache(platform::FromUtf8(folder.Path()));
+    const Bytes inflated = worldgen::BuildMetaDataBlob({{u"Sword", {u"Sharp."}}});
+    const Bytes packed = worldgen::ZlibCompress(inflated);
+    const uint32_t crc = worldgen::Crc32(inflated);
+    ServerSession session;
+    int ends = 0;
+    const auto end = [&] { ++ends; };
+
+    // Before any list, and within a list: a flood of blobs nobody asked for.
+    session.OnMetaData(*BlobMessage("Early", packed, crc), end);
+    session.OnMetaData(*ListMessage({{"Items", crc}, {"Items", crc}}), end);
+    EXPECT_EQ(session.PendingMetaData(), 1u);
+    for (int i = 0; i < 300; ++i) session.OnMetaData(*BlobMessage("x" + std::to_string(i), packed, crc), end);
+    EXPECT_EQ(session.PendingMetaData(), 1u);
+    EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.Join("temp")));
+    EXPECT_EQ(cache.GetElem(u"x0"), nullptr);
+    EXPECT_EQ(cache.GetElem(u"Early"), nullptr);
+
+    // The asked blob ends the list; a second copy of it is dropped.
+    session.OnMetaData(*BlobMessage("Items", packed, crc), end);
+    EXPECT_EQ(ends, 1);
+    ASSERT_NE(cache.GetElem(u"Items"), nullptr);
+    session.OnMetaData(*BlobMessage("Items", packed, crc), end);
+    EXPECT_EQ(ends, 1);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Join("temp"))) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);  // the blob and the index
+}
+
+// "Server.dat" a folder stands for a read-only game folder or a full disk.
+TEST(ServerSession, AListThatCannotBeSavedStillLeadsToTheTerms) {
+    testsupport::TempDir folder;
+    folder.MakeDir("Server.dat");
+    ServerSession session(platform::FromUtf8(folder.Path()));
+    MultiServerInfo list = session.MakeList();
+    ServerInfo info;
+    info.name = u"First";
+    list.Add(0, info);
+    testing::internal::CaptureStderr();
+    session.StoreList(list);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
+
+    SStipulationPacket terms;
+    terms.subType = SStipulationPacket::kText;
+    terms.text = u"Be\tkind.";
+    std::u16string shown;
+    testing::internal::CaptureStderr();
+    session.OnStipulation(terms, 0, [&](const std::u16string& text) { shown = text; });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, u"Be\rkind.");
+
+    // The terms are kept with the list: a checksum that matches shows them without asking.
+    SStipulationPacket checksum;
+    checksum.subType = SStipulationPacket::kChecksum;
+    MultiServerInfo withTerms = list;
+    withTerms.SetText(0, terms.text);
+    checksum.crc = withTerms.TextCrc(0);
+    shown.clear();
+    testing::internal::CaptureStderr();
+    session.OnStipulation(checksum, 0, [&](const std::u16string& text) { shown = text; });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, u"Be\rkind.");
 }
 
 TEST(ScriptHook, DropsUntilAHostIsInstalled) {

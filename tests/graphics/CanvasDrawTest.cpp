@@ -96,20 +96,32 @@ TEST_F(CanvasDrawTest, DrawImageAtKeepsTheSourceInsideTheImage) {
     }
 }
 
-TEST_F(CanvasDrawTest, TileImageRepeatsRowByRow) {
+// Tiles start at the rectangle's corner and stop at its edges and the clip. A rectangle of about
+// four billion tiles each way (a damaged skin's, say) draws only its visible tiles, in the phase
+// its far-away corner gives them, and returns at once.
+TEST_F(CanvasDrawTest, TileImageRepeatsRowByRowOverAnyRectangle) {
     auto image = MakeImage(3, 2, {{{31, 3}}}, Distinct);
-    Canvas canvas(10, 8);
-    canvas.Create(0);
-    FillCanvas(canvas, 0);
-    const Rect clip = MakeRectLTRB(0, 2, 10, 8);
-    canvas.SetClipRect(&clip, nullptr);
-    const Rect area = MakeRectLTRB(1, 1, 9, 6);
-    canvas.TileImage(image.get(), &area);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 10; ++x) {
-            const bool shown = Rect::Contains(y, x, area) && y >= 2;
-            ASSERT_EQ(PixelAt(canvas, x, y), shown ? Distinct((x - 1) % 3, (y - 1) % 2) : 0) << x << "," << y;
-        }
+    const struct {
+        Rect clip;
+        Rect area;
+    } cases[] = {
+        {MakeRectLTRB(0, 2, 10, 8), MakeRectLTRB(1, 1, 9, 6)},
+        {MakeRectLTRB(1, 1, 9, 7), MakeRectLTRB(-2000000000, -2000000001, 2000000000, 2000000000)},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(10, 8);
+        canvas.Create(0);
+        FillCanvas(canvas, 0);
+        canvas.SetClipRect(&c.clip, nullptr);
+        canvas.TileImage(image.get(), &c.area);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool shown = Rect::Contains(y, x, c.area) && Rect::Contains(y, x, c.clip);
+                const int u = static_cast<int>((int64_t{x} - c.area.left) % 3);
+                const int v = static_cast<int>((int64_t{y} - c.area.top) % 2);
+                ASSERT_EQ(PixelAt(canvas, x, y), shown ? Distinct(u, v) : 0) << x << "," << y;
+            }
+    }
 }
 
 // One row of 8 pixels drawn by an image with a depth plane over preset depths.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <vector>
 
@@ -114,6 +116,12 @@ TEST(JPGImageTest, LoadFileReadsTheWholeFileOrGivesNull) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 16);
     EXPECT_EQ(JPGImage::LoadFile(dir.WJoin("Missing.jpg").c_str()), nullptr);
+
+    // Past the cap the file is refused before a byte is read, and standard error says so.
+    std::filesystem::resize_file(dir.Join("Zemko800.jpg"), JPGImage::kMaxFileBytes + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(JPGImage::LoadFile(dir.WJoin("Zemko800.jpg").c_str()), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Zemko800.jpg is larger than"), std::string::npos);
 }
 
 }  // namespace

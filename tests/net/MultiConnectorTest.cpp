@@ -5,37 +5,51 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "net/MultiConnector.h"
 #include "platform/Echo.h"
+#include "platform/Sync.h"
 
 namespace {
 
 constexpr uint32_t kNone = MultiConnector::kNoAnswer;
 constexpr uint32_t kLoopback = 0x0100007F;
 
-// An echo that answers each address with a fixed time, or never, and counts its calls.
+// An echo that answers each address with a fixed time, or never, and counts the echoes sent
+// and the threads that sent them.
 struct FixedEcho {
     std::map<uint32_t, uint32_t> times;
     std::atomic<int> calls{0};
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    size_t largestRound = 0;
 
     MultiConnector::EchoCall Call() {
-        return [this](uint32_t address, uint16_t, const uint8_t* payload, size_t n, uint32_t limit, uint32_t* ms) {
-            ++calls;
+        return [this](const platform::EchoTarget* targets, size_t count, const uint8_t* payload, size_t n,
+                      uint32_t limit, const platform::StopSignal&, uint32_t* out) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                largestRound = std::max(largestRound, count);
+            }
             EXPECT_EQ(n, 256u);
             EXPECT_EQ(payload[255], 255);
             EXPECT_EQ(limit, 500u);
-            const uint32_t time = times.at(address);
-            if (time == kNone) return false;
-            *ms = time;
-            return true;
+            for (size_t i = 0; i < count; ++i) {
+                ++calls;
+                const uint32_t time = times.at(targets[i].address);
+                if (time != kNone) out[i] = time;
+            }
         };
     }
 };
@@ -102,32 +116,42 @@ TEST(MultiConnector, LanguageThreeAndAnUnstartedPingerSendNothing) {
     EXPECT_EQ(echo.calls, 0);
 }
 
-TEST(MultiConnector, DestructionWaitsOnlyForTheCurrentTry) {
+TEST(MultiConnector, AFullListIsPingedByOneThreadInOneRound) {
+    FixedEcho echo;
+    std::vector<uint32_t> addresses;
+    std::vector<uint16_t> ports;
+    for (uint32_t i = 0; i < 255; ++i) {
+        addresses.push_back(1000 + i);
+        ports.push_back(static_cast<uint16_t>(7000 + i));
+        echo.times[addresses.back()] = i % 5 == 0 ? kNone : i;
+    }
+    MultiConnector pinger(addresses.size(), addresses.data(), ports.data(), echo.Call(), 1);
+    pinger.Start();
+    pinger.Wait();
+    EXPECT_EQ(echo.threads.size(), 1u);
+    EXPECT_EQ(echo.threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(echo.largestRound, 255u);
+    EXPECT_EQ(echo.calls, 255 + 2 * 51);  // the silent fifth twice more
+    std::vector<uint32_t> times(255);
+    EXPECT_EQ(pinger.GetTimes(times.data()), 204u);
+}
+
+TEST(MultiConnector, DestructionEndsTheRoundUnderWayAtOnce) {
     std::atomic<int> calls{0};
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    MultiConnector* current = nullptr;
-    auto echo = [&](uint32_t, uint16_t, const uint8_t*, size_t, uint32_t, uint32_t*) {
+    std::atomic<bool> entered{false};
+    auto echo = [&](const platform::EchoTarget*, size_t, const uint8_t*, size_t, uint32_t,
+                    const platform::StopSignal& stop, uint32_t*) {
         ++calls;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            entered = true;
-        }
-        changed.notify_all();
-        // The try lasts until destruction has begun, then fails as a time-out would.
-        while (!current->IsStopping()) std::this_thread::yield();
-        return false;
+        entered = true;
+        // The round would last a minute; the stop ends it.
+        EXPECT_TRUE(stop.Wait(60000));
     };
     const uint32_t address = kLoopback;
     const uint16_t port = 7000;
     auto pinger = std::make_unique<MultiConnector>(1, &address, &port, echo, 1);
-    current = pinger.get();
     pinger->Start();
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return entered; });
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!entered && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     pinger.reset();
     EXPECT_EQ(calls, 1);
 }
@@ -147,6 +171,11 @@ TEST(Echo, TheTcpFormTimesAConnectAndCountsARefusalAsAnAnswer) {
     uint32_t ms = 12345;
     EXPECT_TRUE(platform::EchoWith(platform::EchoForm::TcpConnect, kLoopback, port, payload, 4, 500, &ms));
     EXPECT_LT(ms, 500u);
+    // One round over a listening port and, once it is closed, a refusing one twice.
+    const platform::EchoTarget targets[3] = {{kLoopback, port}, {kLoopback, port}, {kLoopback, port}};
+    uint32_t times[3] = {platform::kNoEcho, platform::kNoEcho, platform::kNoEcho};
+    EXPECT_TRUE(platform::EchoRound(platform::EchoForm::TcpConnect, targets, 3, payload, 4, 500, nullptr, times));
+    for (uint32_t t : times) EXPECT_LT(t, 500u);
     close(listener);
     ms = 12345;
     EXPECT_TRUE(platform::EchoWith(platform::EchoForm::TcpConnect, kLoopback, port, payload, 4, 500, &ms));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,22 @@ TEST_F(ServerListFile, ABrokenOrMissingFileLeavesNoRecords) {
         EXPECT_FALSE(list.Load()) << bytes.size();
         EXPECT_EQ(list.GetCount(), 0u) << bytes.size();
     }
+}
+
+TEST_F(ServerListFile, AnOversizedFileOrAFolderCountsAsMissing) {
+    // A good list padded past the largest file a save writes: refused unread, with a word on
+    // standard error.
+    dir.WriteFile("Server.dat", Str(kOneRecord));
+    std::filesystem::resize_file(dir.Join("Server.dat"), MultiServerInfo::kMaxFile + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(list.Load());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Server.dat is larger than"), std::string::npos);
+    EXPECT_EQ(list.GetCount(), 0u);
+
+    std::filesystem::remove(dir.Join("Server.dat"));
+    dir.MakeDir("Server.dat");
+    EXPECT_FALSE(list.Load());
+    EXPECT_EQ(list.GetCount(), 0u);
 }
 
 TEST_F(ServerListFile, AFailedSaveKeepsTheOldFile) {

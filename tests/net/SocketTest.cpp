@@ -149,6 +149,62 @@ TEST_F(SocketThread, FramesSplitAcrossReadsAndSendsInBetweenStayIntact) {
     EXPECT_EQ(transfer->Describe(), "16777343 7000 2 abcd");
 }
 
+// A server that never stops sending, faster than the client can decipher (large frames of a
+// type no message has, so nothing reaches the main window): the send and the close queued
+// meanwhile are still served.
+TEST_F(SocketThread, SendsAndTheCloseAreServedDuringAFlood) {
+    Peer peer;
+    Connect(peer);
+    socket.SetRawMode(false);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> refused{false};
+    std::atomic<size_t> sent{0};
+    std::thread flood([&] {
+        Bytes payload(FrameReader::kMaxPayload, 0x42);
+        payload[0] = 0xEE;
+        Bytes chunk;
+        for (int i = 0; i < 4; ++i) {
+            const Bytes frame = Frame(payload);
+            chunk.insert(chunk.end(), frame.begin(), frame.end());
+        }
+        size_t at = 0;
+        while (!stop) {
+            pollfd p{peer.Fd(), POLLOUT, 0};
+            if (poll(&p, 1, 100) != 1) continue;
+            const ssize_t n = send(peer.Fd(), chunk.data() + at, chunk.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN) {
+                refused = true;
+                return;
+            }
+            if (n > 0) {
+                at = (at + static_cast<size_t>(n)) % chunk.size();
+                sent += static_cast<size_t>(n);
+            }
+        }
+    });
+    // The client is reading the flood once far more was sent than the kernel buffers hold.
+    ASSERT_TRUE(rig.PumpUntil([&] { return sent > (16u << 20); }));
+    auto* version = new CVersionPacket();
+    version->Set(102, 1);
+    version->Send();
+    Bytes got;
+    EXPECT_TRUE(rig.PumpUntil([&] {
+        Bytes part(8 - got.size());
+        const ssize_t n = recv(peer.Fd(), part.data(), part.size(), MSG_DONTWAIT);
+        if (n > 0) got.insert(got.end(), part.begin(), part.begin() + n);
+        return got.size() == 8;
+    }));
+    EXPECT_EQ(got, Frame({0, 0, 102, 'A', 'E'}));
+    socket.Close();
+    EXPECT_TRUE(rig.PumpUntil([&] {
+        Bytes sink(4096);
+        return refused || recv(peer.Fd(), sink.data(), sink.size(), MSG_DONTWAIT) == 0;
+    }));
+    stop = true;
+    flood.join();
+    EXPECT_FALSE(socket.QueryConnected());
+}
+
 TEST_F(SocketThread, OversizedSendsAreRefusedAndTheConnectionGoesOn) {
     Peer peer;
     Connect(peer);

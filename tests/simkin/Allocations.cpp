@@ -14,6 +14,12 @@ std::atomic<long> g_allocations{0};
 
 }  // namespace
 
+// The replacement pairs malloc with free by design; GCC at -O1 takes the inlined pair for a
+// mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

@@ -485,6 +485,7 @@ TEST_F(TextPane, DamagedPrivateBlocksFallBackToText) {
         {0xFF, 0xFF, 0xFF, 0x7F, 'z', 0},                  // n far beyond the block
         {1, 0, 0, 0, 'z', 0, 40, 0, 0, 0, 1, 0, 0, 0},   // m beyond the block
         {1, 0, 0, 0, 'z', 0, 4, 0, 0, 0, 9, 0, 0, 0},    // k records do not fit m
+        {1, 0, 0, 0, 'z', 0, 4, 0, 0, 0},                // m past the end, where k would be
     };
     for (const auto& bytes : damaged) {
         platform::Clipboard::Put(u"ok", format, &bytes);

@@ -1,6 +1,6 @@
 // The client started on a generated folder: it reaches its main loop; a missing archive ends
 // start-up through the "Error" box; an archive of the wrong size gives the size check's message
-// and an orderly quit.
+// and an orderly quit; in language 3 a road that breaks before the terms ends in the failure box.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -9,8 +9,10 @@
 #include <filesystem>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
+#include "tools/testserver/lib/TestServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -29,16 +31,17 @@ protected:
         dir_.MakeDir("runtime");
         dir_.MakeDir("config");
     }
-    std::unique_ptr<testsupport::ChildProcess> Start() {
+    std::unique_ptr<testsupport::ChildProcess> Start(std::vector<std::string> args = {},
+                                                     const std::string& locale = "en_US.UTF-8") {
         return std::make_unique<testsupport::ChildProcess>(
-            (world_ / "morvai").string(), std::vector<std::string>{},
+            (world_ / "morvai").string(), std::move(args),
             std::map<std::string, std::optional<std::string>>{{"XDG_RUNTIME_DIR", dir_.Join("runtime")},
                                                               {"XDG_CONFIG_HOME", dir_.Join("config")},
                                                               {"XDG_STATE_HOME", dir_.Join("state")},
                                                               {"SDL_VIDEODRIVER", "dummy"},
                                                               {"SDL_AUDIODRIVER", "dummy"},
                                                               {"MORVAI_MESSAGEBOX", "stderr"},
-                                                              {"LC_ALL", "en_US.UTF-8"}});
+                                                              {"LC_ALL", locale}});
     }
 
     testsupport::TempDir dir_;
@@ -74,4 +77,29 @@ TEST_F(ClientStart, WrongSizeQuitsInOrder) {
               std::string::npos)
         << errors;
     EXPECT_EQ(errors.find("Error: Win32Error"), std::string::npos) << errors;
+}
+
+// Language 3 opens the window only with the terms. A road that breaks before them (here a key
+// the cipher cannot take) ends in the failure box and an orderly quit; a client ended while it
+// still waits frees its connect pane (the sanitizer builds report any leak on exit).
+TEST_F(ClientStart, LanguageThreeEndsCleanlyWhenTheRoadBreaksBeforeTheTerms) {
+    testserver::Options options;
+    options.port = 0;
+    options.language = 3;
+    options.bad = "key0";
+    testserver::TestServer server(options);
+    ASSERT_TRUE(server.Start());
+    auto client = Start({"127.0.0.1", std::to_string(server.Port())}, "zh_TW.UTF-8");
+    EXPECT_EQ(client->Wait(30s), 0) << client->Errors();
+    EXPECT_NE(client->Errors().find("Morvai: "), std::string::npos) << client->Errors();
+    EXPECT_EQ(client->Errors().find("Sanitizer"), std::string::npos) << client->Errors();
+
+    // A server that accepts and never speaks; the client is ended while it waits.
+    testsupport::SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    auto waiting = Start({"127.0.0.1", std::to_string(silent.Port())}, "zh_TW.UTF-8");
+    ASSERT_EQ(waiting->Wait(2s), std::nullopt) << waiting->Errors();
+    waiting->Signal(SIGINT);
+    EXPECT_EQ(waiting->Wait(30s), 0) << waiting->Errors();
+    EXPECT_EQ(waiting->Errors().find("Sanitizer"), std::string::npos) << waiting->Errors();
 }

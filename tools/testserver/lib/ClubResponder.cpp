@@ -6,6 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -110,6 +112,8 @@ bool ClubResponder::Control(const std::string& line) {
         mode_ = Mode::Long;
     else if (line == "club silent")
         mode_ = Mode::Silent;
+    else if (line == "club redirect")
+        mode_ = Mode::Redirect;
     else
         return false;
     AddLog("club mode " + line.substr(5));
@@ -190,6 +194,12 @@ void ClubResponder::Stop() {
 }
 
 void ClubResponder::Run() {
+    // A client that hangs up before the reply is written (one that does not follow a redirect)
+    // must not end the process: writes on this thread fail with EPIPE instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (;;) {
         pollfd fds[2] = {{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
@@ -243,8 +253,11 @@ void ClubResponder::Serve(int fd) {
     }
     std::string body = target.empty() ? "0" : Answer(target);
     if (mode == Mode::Long) body = "1" + std::string(200, 'x');
-    AddLog("club GET " + Masked(target) + " -> " + (mode == Mode::Long ? std::string("1 and 200 bytes") : body));
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+    if (mode == Mode::Redirect) body = "1";
+    AddLog("club GET " + Masked(target) + " -> " +
+           (mode == Mode::Long ? std::string("1 and 200 bytes") : mode == Mode::Redirect ? std::string("redirect") : body));
+    const std::string status = mode == Mode::Redirect ? "302 Found\r\nLocation: " + target : "200 OK";
+    const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
     SSL_shutdown(ssl);

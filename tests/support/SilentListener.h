@@ -1,0 +1,24 @@
+// A loopback port that takes connections and never speaks: the kernel completes each connect,
+// nothing is ever accepted, read or written. A server that falls silent after the connect.
+#pragma once
+
+#include <cstdint>
+
+namespace testsupport {
+
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    // 0 when no port could be had.
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+}  // namespace testsupport
