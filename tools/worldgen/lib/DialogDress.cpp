@@ -86,13 +86,7 @@ void DressFields(SourceImage& image, const SkinDialogDesc& dialog, int kind, int
     }
 }
 
-SourceImage Screen() {
-    SourceImage image(kScreenW, kScreenH, 31, kScreenFill);
-    for (int32_t y = 0; y < kScreenH; ++y)
-        for (int32_t x = 0; x < kScreenW; ++x)
-            if (x == 0 || y == 0 || x == kScreenW - 1 || y == kScreenH - 1) image.Colour(x, y) = kScreenEdge;
-    return image;
-}
+SourceImage Screen() { return PanelImage(kScreenW, kScreenH, kScreenFill, kScreenEdge); }
 
 }  // namespace
 
@@ -124,8 +118,7 @@ SourceImage DressedPanel(const SkinDialogDesc& dialog, int kind, size_t panel, u
     const SkinControlDesc& p = dialog.controls.at(panel);
     const int32_t w = p.right - p.left;
     const int32_t h = p.bottom - p.top;
-    SourceImage image(w, h, 31, fill);
-    Box(image, 0, 0, h, w, fill, edge);
+    SourceImage image = PanelImage(w, h, fill, edge);
     DressFields(image, dialog, kind, p.top, p.left, p.bottom, p.right, -p.top, -p.left);
     return image;
 }

@@ -81,10 +81,7 @@ void DrawCaptionText(SourceImage& image, const std::string& text, int32_t left, 
 
 SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look) {
     const uint16_t fills[] = {kFace, kHover, kPressed, kDisabled};
-    SourceImage image(w, h, 31, fills[std::clamp(look, 0, 3)]);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = kEdge;
+    SourceImage image = PanelImage(w, h, fills[std::clamp(look, 0, 3)], kEdge);
     const int32_t shift = look == 2 ? 1 : 0;
     const int32_t left = (w - CaptionWidth(caption)) / 2 + shift;
     const int32_t top = (h - kCaptionHeight) / 2 + shift;
@@ -117,15 +114,19 @@ void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fi
     }
 }
 
+SourceImage PanelImage(int32_t w, int32_t h, uint16_t fill, uint16_t edge) {
+    SourceImage image(w, h, 31, fill);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = edge;
+    return image;
+}
+
 void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {
     YPFObjectDesc& object = file.objects.emplace_back();
-    for (int f = 0; f < n; ++f) {
-        SourceImage image(w, h, 31, static_cast<uint16_t>(fill + (n > 1 ? f * 0x0841 : 0)));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = edge;
-        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
-    }
+    for (int f = 0; f < n; ++f)
+        object.frames.push_back(YPFFrameDesc::FromImage(
+            PanelImage(w, h, static_cast<uint16_t>(fill + (n > 1 ? f * 0x0841 : 0)), edge), 0, 0));
 }
 
 void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {

@@ -30,6 +30,8 @@ void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, i
 void AddRadioItemObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h);
 // One object with the nine pieces of a frame, each piece x piece pixels.
 void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fill);
+// A w x h panel: fill inside a one-pixel edge.
+SourceImage PanelImage(int32_t w, int32_t h, uint16_t fill, uint16_t edge);
 // One object of n frames, each a w x h panel (n > 1: lighter from frame to frame).
 void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
 
