@@ -173,11 +173,8 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
                 AddCurtainObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             else if (!c.caption.empty())
                 file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(CaptionButton(c.caption, w, h, 0), 0, 0));
-            else if (c.frames == 1)
-                file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(
-                    DressedPanel(dialog, kind, i, Rgb565(24, 30, 52), Rgb565(120, 130, 170)), 0, 0));
             else
-                AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
+                AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             break;
         case kRadio:
         case kRadioItem: AddRadioItemObject(file, c.caption, w, h); break;

@@ -123,4 +123,13 @@ SourceImage DressedPanel(const SkinDialogDesc& dialog, int kind, size_t panel, u
     return image;
 }
 
+void AddDressedPanelObject(YPFFileDesc& file, const SkinDialogDesc& dialog, int kind, size_t panel, int frames,
+                           uint16_t fill, uint16_t edge) {
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int f = 0; f < frames; ++f) {
+        const auto shade = static_cast<uint16_t>(fill + (frames > 1 ? f * 0x0841 : 0));
+        object.frames.push_back(YPFFrameDesc::FromImage(DressedPanel(dialog, kind, panel, shade, edge), 0, 0));
+    }
+}
+
 }  // namespace worldgen

@@ -10,6 +10,7 @@
 
 #include "tools/worldgen/lib/ImageEncoder.h"
 #include "tools/worldgen/lib/SkinWriter.h"
+#include "tools/worldgen/lib/YPFWriter.h"
 
 namespace worldgen {
 
@@ -21,5 +22,8 @@ std::vector<uint8_t> BuildHolderBackdrops(const SkinDesc& skin);
 // A panel record's picture (fill inside a one-pixel edge) with the text fields that lie on it
 // framed and labelled.
 SourceImage DressedPanel(const SkinDialogDesc& dialog, int kind, size_t panel, uint16_t fill, uint16_t edge);
+// One object of the panel's frames, dressed (more than one frame: lighter from frame to frame).
+void AddDressedPanelObject(YPFFileDesc& file, const SkinDialogDesc& dialog, int kind, size_t panel, int frames,
+                           uint16_t fill, uint16_t edge);
 
 }  // namespace worldgen
