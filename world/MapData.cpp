@@ -277,13 +277,18 @@ bool MapData::GetMultiState(uint32_t i, uint16_t* a, uint16_t* b, uint16_t* c, u
 }
 
 bool MapData::StaticBox(uint32_t i, Rect& out) const {
-    uint8_t animated = 0;
+    uint8_t kind = 0;
     uint16_t number = 0;
     int16_t x = 0, y = 0;
-    GetStatic(i, &animated, &number, &x, &y);
+    GetStatic(i, &kind, &number, &x, &y);
+    PieceBox(kind, number, x, y, out);
+    return true;
+}
+
+void MapData::PieceBox(uint8_t kind, uint16_t number, int32_t x, int32_t y, Rect& out) {
     Rect sprite, shadow;
     if (const StaticObjImageLib* lib = StaticObjImageLib::Instance()) {
-        if (animated == 1) {
+        if (kind != 0) {
             lib->GetAnimatedRect(number, sprite);
             lib->GetAnimatedShadowRect(number, shadow);
         } else {
@@ -293,7 +298,6 @@ bool MapData::StaticBox(uint32_t i, Rect& out) const {
     }
     Rect::Union(sprite, shadow, out);
     Rect::Offset(out, x, y);
-    return true;
 }
 
 void MapData::GetStaticsEntering(const Rect& now, const Rect& old, std::vector<uint32_t>& out) const {

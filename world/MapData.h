@@ -98,6 +98,10 @@ public:
     void GetEffectsEntering(const Rect& now, const Rect& old, std::vector<uint32_t>& out) const;
     void GetMultiStatesEntering(const Rect& now, const Rect& old, std::vector<uint32_t>& out) const;
 
+    // The box of a placed object at map pixel (x, y): its sprite (all frames of an animated
+    // one, any kind but 0) and its shadow. An object counts as in view while it meets the view.
+    static void PieceBox(uint8_t kind, uint16_t number, int32_t x, int32_t y, Rect& out);
+
     // CRC-16 (polynomial 0x1021, start 0) of the block grid, the tile records and the three
     // tables, which the server compares with its own.
     uint16_t ComputeCRC() const;

@@ -329,7 +329,7 @@ std::vector<Bytes> BuildWorldEntries() {
         }
         YPFFrameDesc frame = YPFFrameDesc::FromImage(img, 5, 59);
         frame.hasDepth = true;
-        frame.zHeight = static_cast<int16_t>(40 + f);
+        frame.zHeight = static_cast<int16_t>(13 + 10 * f);  // the banner leans: z follows the frame
         banner.frames.push_back(frame);
         SourceImage shade(40, 10, 0, 0);
         Paint{shade}.Box(0, 2, 36, 8, 0, 16);
@@ -344,6 +344,31 @@ std::vector<Bytes> BuildWorldEntries() {
         YPFActionDesc& action = o->actions.emplace_back();
         for (uint16_t f = 0; f < 4; ++f) action.elems.push_back({f, 150, {0, static_cast<uint8_t>(f), 0}});
         o->states.emplace_back().elems = {{0, 0, 100, 0, 0, {}}};
+    }
+    // 2: a gate of two states, 0 closed and 1 open, each showing its own frame, with a shadow.
+    anim.objects.resize(3);
+    animShadow.objects.resize(3);
+    YPFObjectDesc &gate = anim.objects[2], &gateShadow = animShadow.objects[2];
+    gate.data = {5, 0, 0, 1, 0};
+    for (int f = 0; f < 2; ++f) {
+        SourceImage img(44, 56, 0, 0);
+        Paint p{img};
+        p.Box(0, 0, 6, 56, Rgb565(120, 120, 130));
+        p.Box(38, 0, 44, 56, Rgb565(120, 120, 130));
+        if (f == 0)
+            for (int x = 9; x < 36; x += 6) p.Box(x, 6, x + 3, 56, Rgb565(150, 60, 30));
+        YPFFrameDesc frame = YPFFrameDesc::FromImage(img, 22, 54);
+        frame.hasDepth = true;
+        frame.zHeight = 50;
+        gate.frames.push_back(frame);
+        SourceImage shade(48, 12, 0, 0);
+        Paint{shade}.Box(0, 2, f == 0 ? 48 : 12, 10, 0, 16);
+        gateShadow.frames.push_back(YPFFrameDesc::FromImage(shade, 4, 6));
+    }
+    for (YPFObjectDesc* o : {&gate, &gateShadow}) {
+        YPFActionDesc& action = o->actions.emplace_back();
+        for (uint16_t f = 0; f < 2; ++f) action.elems.push_back({f, 200, {0, static_cast<uint8_t>(f), 0}});
+        for (uint16_t f = 0; f < 2; ++f) o->states.emplace_back().elems = {{1, 0, 100, f, 1000, {}}};
     }
     entries.push_back(anim.Build());
     entries.push_back(animShadow.Build());
@@ -369,9 +394,16 @@ std::vector<Bytes> BuildWorldEntries() {
         SourceImage rock(32, 20, 0, 0);
         Paint{rock}.Ellipse(16, 11, 15, 9, Rgb565(130, 130, 140));
         pieces.frames.push_back(WithData(YPFFrameDesc::FromImage(rock, 16, 18), {5, 0, 0, 0, 0}));
+        // 3: a lamp post that stands apart from the ground (layer byte 1).
+        SourceImage lamp(16, 64, 0, 0);
+        Paint l{lamp};
+        l.Box(6, 10, 10, 64, Rgb565(50, 50, 60));
+        l.Ellipse(8, 6, 6, 6, Rgb565(255, 220, 120));
+        pieces.frames.push_back(WithData(YPFFrameDesc::FromImage(lamp, 8, 62), {5, 0, 0, 1, 1}));
         SourceImage shade(60, 20, 0, 0);
         Paint{shade}.Ellipse(30, 10, 28, 9, 0, 16);
         pieceShadows.frames.push_back(YPFFrameDesc::FromImage(shade, 14, 10));
+        pieceShadows.frames.push_back(YPFFrameDesc::FromImage(shade, 30, 10));
         pieceShadows.frames.push_back(YPFFrameDesc::FromImage(shade, 30, 10));
         pieceShadows.frames.push_back(YPFFrameDesc::FromImage(shade, 30, 10));
     }

@@ -9,7 +9,7 @@ namespace {
 constexpr int kTileW = 48;
 constexpr int kTileH = 32;
 // Still pieces and animated objects of World00.
-constexpr uint16_t kTree = 0, kCrystal = 1, kRock = 2;
+constexpr uint16_t kTree = 0, kCrystal = 1, kRock = 2, kLamp = 3;
 constexpr uint16_t kBanner = 0, kSparkle = 1;
 
 int16_t CentreX(int x) { return static_cast<int16_t>(x * kTileW + kTileW / 2); }
@@ -88,6 +88,7 @@ WorldMap MarketTown() {
     p.Still(kTree, 27, 5, true);
     p.Still(kTree, 36, 24, true);
     p.Still(kCrystal, 17, 13, false);
+    p.Still(kLamp, 22, 16, false);
     p.Animated(kBanner, 15, 12);
     p.Animated(kSparkle, 24, 19);
     p.Animated(kBanner, 38, 30);  // far outside the first view

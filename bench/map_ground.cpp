@@ -1,0 +1,139 @@
+// The map screen's ground cache: drawing a full view (up to 36 blocks of pixels and
+// half-resolution depth) onto the screen's depth canvas, target under 0.25 ms and within 1.5
+// times a plain copy of the same bytes timed in the same run; and one scroll step that shifts
+// the window of blocks, which must make or free no canvas (the surfaces made while scrolling are
+// counted and printed).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/DATFilePool.h"
+#include "graphics/PixelMode.h"
+#include "graphics/SmallDepthCanvas.h"
+#include "graphics/Surface.h"
+#include "platform/Text.h"
+#include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/MapWriter.h"
+#include "world/MapData.h"
+#include "world/MapStaticImage.h"
+
+namespace {
+
+constexpr uint16_t kMap = 1;
+constexpr uint8_t kSize = 64;
+
+// Blocks of one colour per block with a depth gradient: the copy costs the same whatever the
+// blocks hold.
+class FlatGround : public GroundSource {
+public:
+    void PaintGround(Canvas* target, const Rect& tiles) override {
+        target->SetColor(Color{static_cast<uint8_t>(tiles.left * 4), static_cast<uint8_t>(tiles.top * 4), 90, 255});
+        Rect whole{0, 0, target->GetHeight(), target->GetWidth()};
+        target->FillRect(&whole);
+        auto* depth = static_cast<SmallDepthCanvas*>(target);
+        for (int32_t y = 0; y < target->GetHeight(); y += 2)
+            for (int32_t x = 0; x < target->GetWidth() / 2; ++x) depth->GetCellRow(y)[x] = static_cast<int16_t>(x + y);
+    }
+    void PreloadArea(const Rect&) override {}
+};
+
+// A 64 x 64 map in a Map archive of its own, and the pool that holds it.
+struct World {
+    PixelModeScope mode{PixelMode::Rgb565};
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "morvai-bench-map-ground";
+    DATFilePool pool;
+    std::unique_ptr<MapData> map;
+    World() {
+        worldgen::MapLayout layout;
+        layout.width = kSize;
+        layout.height = kSize;
+        layout.tiles.resize(size_t{kSize} * kSize);
+        worldgen::ArchiveWriter archive;
+        archive.Add(worldgen::MapEntryName(kMap), worldgen::BuildMapEntry(layout));
+        const std::filesystem::path path = dir / "Map.dat";
+        archive.WriteTo(path);
+        pool.Open(MapData::kMapSlot, platform::FromUtf8(path.string()), true);
+        map = std::make_unique<MapData>(kMap, u"bench");
+    }
+    ~World() {
+        map.reset();
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
+};
+
+struct Screen {
+    SmallDepthCanvas canvas{800, 600};
+    Screen() {
+        canvas.Create(0);
+        Canvas::SetCurrent(&canvas);
+    }
+    ~Screen() { Canvas::SetCurrent(nullptr); }
+};
+
+void Target(benchmark::State& state, double targetUs) {
+    state.counters["vs_target"] = benchmark::Counter(static_cast<double>(state.iterations()) * targetUs * 1e-6,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["target_us"] = targetUs;
+}
+
+// The peer: the visible bytes of the view (800 x 600 pixels, 400 x 300 depth cells) copied row
+// by row from one buffer the size of the view.
+void PlainCopy(SmallDepthCanvas& screen, const std::vector<uint16_t>& pixels, const std::vector<int16_t>& cells) {
+    for (int32_t y = 0; y < 600; ++y)
+        std::memcpy(screen.GetPixels() + static_cast<size_t>(y) * screen.GetStride(), pixels.data() + static_cast<size_t>(y + 36) * 912 + 56,
+                    800 * 2);
+    for (int32_t y = 0; y < 600; y += 2)
+        std::memcpy(screen.GetCellRow(y), cells.data() + static_cast<size_t>(y / 2 + 18) * 456 + 28, 400 * 2);
+    benchmark::ClobberMemory();
+}
+
+void BM_DrawFullView(benchmark::State& state) {
+    World world;
+    FlatGround ground;
+    MapStaticImage cache(world.map.get(), 19, 21, &ground);
+    cache.SetOrigin(22, 21);  // all 36 blocks in the map, the view across block edges
+    Screen screen;
+    for (auto _ : state) {
+        cache.Draw(-56, -36);
+        benchmark::ClobberMemory();
+    }
+    Target(state, 250);
+    std::vector<uint16_t> pixels(size_t{912} * 672, 0x1234);
+    std::vector<int16_t> cells(size_t{456} * 336, 7);
+    constexpr int kPeerRuns = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPeerRuns; ++i) PlainCopy(screen.canvas, pixels, cells);
+    const double peerUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kPeerRuns;
+    state.counters["peer_us"] = peerUs;
+    // Time per draw over the peer's time: target 1.5.
+    state.counters["vs_peer"] = benchmark::Counter(static_cast<double>(state.iterations()) * peerUs * 1e-6,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["peer_target"] = 1.5;
+}
+BENCHMARK(BM_DrawFullView)->Unit(benchmark::kMicrosecond);
+
+// Back and forth over 40 tiles east and west: one step in four shifts the window a column.
+void BM_ScrollStepWithShifts(benchmark::State& state) {
+    World world;
+    FlatGround ground;
+    MapStaticImage cache(world.map.get(), 19, 21, &ground);
+    cache.SetOrigin(2, 20);
+    const int before = SurfaceFactory::Current().GetCreateCount();
+    int step = 0;
+    for (auto _ : state) {
+        cache.Scroll((step / 40) % 2 == 0 ? 1 : 3);
+        ++step;
+    }
+    state.counters["canvases_made"] = SurfaceFactory::Current().GetCreateCount() - before;
+    state.counters["canvases_target"] = 0;
+}
+BENCHMARK(BM_ScrollStepWithShifts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,79 @@
+// The map screen over the generated test world: the archives and image libraries, the real pane
+// manager on a clock the test moves, the deferred-delete bin, and a map screen with map 1.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/BlackHole.h"
+#include "app/ChangeMan.h"
+#include "graphics/SmallDepthCanvas.h"
+#include "net/Packet.h"
+#include "net/packets/CPutRequestPacket.h"
+#include "tests/graphics/WorldSprites.h"
+#include "ui/PaneMan.h"
+#include "world/MapData.h"
+#include "world/MapPane.h"
+#include "world/ObjectList.h"
+
+// Column x, row y.
+inline Point Tile(int32_t x, int32_t y) { return Point{y, x}; }
+
+class MapScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(std::filesystem::exists(WorldServices::ProgramFolder() / "Map.dat"))
+            << "the test world is written by the build (target test_world)";
+        world_ = new WorldServices(WorldServices::ProgramFolder());
+    }
+    static void TearDownTestSuite() {
+        delete world_;
+        world_ = nullptr;
+    }
+
+    MapScreen() {
+        panes_.SetClock([this] { return now_; });
+        MapPane::SetPacketSender([this](CPacket* packet) {
+            if (auto* request = dynamic_cast<CPutRequestPacket*>(packet)) requested_.push_back(request->objectId);
+        });
+        MapPane::SetTickSource([this] { return ticks_; });
+        map_ = std::make_unique<MapPane>(0x0100007F, 7000);
+    }
+    ~MapScreen() override {
+        map_.reset();
+        MapPane::SetPacketSender(nullptr);
+        MapPane::SetTickSource(nullptr);
+    }
+
+    // Map 1 with the view's corner `anchor` tiles up and left of the tile.
+    void EnterMap(uint16_t number, Point tile, Point anchor = Tile(9, 9)) {
+        map_->LoadMap(number, u"map");
+        map_->SetUserPosition(tile, anchor);
+    }
+    void Advance(uint32_t ms) {
+        now_ += ms;
+        panes_.Tick();
+    }
+    size_t Registered() {
+        struct Count : DrawingOrderIterFunc {
+            size_t n = 0;
+            uint32_t Visit() override {
+                ++n;
+                return 0;
+            }
+        } count;
+        map_->GetObjects()->IterateDrawingOrder(count);
+        return count.n;
+    }
+
+    static inline WorldServices* world_ = nullptr;
+    uint32_t now_ = 0;
+    uint32_t ticks_ = 0;
+    ChangeMan changes_;
+    BlackHole bin_;
+    PaneMan panes_;
+    std::vector<uint32_t> requested_;
+    std::unique_ptr<MapPane> map_;
+};

@@ -1,0 +1,28 @@
+// The in-game dialogs sit above the world. The world reaches them through this link, which the
+// dialogs layer installs once its dialogs are built; until then every call does nothing and
+// every question answers "none".
+#pragma once
+
+class DialogLink {
+public:
+    // The installed link, or one that does nothing.
+    static DialogLink& Get() {
+        static DialogLink none;
+        return current_ ? *current_ : none;
+    }
+
+    virtual ~DialogLink() {
+        if (current_ == this) current_ = nullptr;
+    }
+
+    // The chat log pane goes away (the view without dialogs).
+    virtual void DestroyMessageScroll() {}
+
+protected:
+    // Installs itself; the last one made answers.
+    DialogLink() = default;
+    void Install() { current_ = this; }
+
+private:
+    static inline DialogLink* current_ = nullptr;
+};

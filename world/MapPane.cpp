@@ -1,0 +1,273 @@
+#include "world/MapPane.h"
+
+#include <cmath>
+
+#include "app/Application.h"
+#include "app/EventMan.h"
+#include "app/Message.h"
+#include "app/UserProfile.h"
+#include "graphics/LightMap.h"
+#include "graphics/PixelMode.h"
+#include "graphics/Screen.h"
+#include "graphics/TileImageLib.h"
+#include "net/Packet.h"
+#include "net/Socket.h"
+#include "platform/Clock.h"
+#include "ui/Cursor.h"
+#include "ui/PaneMan.h"
+#include "ui/SkinMan.h"
+#include "world/DialogLink.h"
+#include "world/Direction.h"
+#include "world/GroundPainter.h"
+#include "world/MapData.h"
+#include "world/MapFadeImage.h"
+#include "world/ObjectList.h"
+#include "world/TilePixels.h"
+#include "world/TilePropMod.h"
+
+DEFINE_CLASS_RECORD(MapPane, Pane)
+
+namespace {
+
+
+// The view centred on the 800 x 600 screen, in screen coordinates.
+const Rect kFullView{-36, -56, 636, 856};
+
+uintptr_t HoverKey(const Pane* pane) { return reinterpret_cast<uintptr_t>(pane); }
+
+}  // namespace
+
+void MapPane::SetPacketSender(PacketSender sender) { sender_ = std::move(sender); }
+void MapPane::SetTickSource(TickSource ticks) { ticks_ = std::move(ticks); }
+
+MapPane::MapPane(uint32_t loginAddress, uint16_t loginPort) : loginAddress_(loginAddress), loginPort_(loginPort) {
+    objects_ = std::make_unique<ObjectList>();
+    light_ = std::make_unique<LightMap>(kViewTilesX, kViewTilesY);
+    Register(&kFullView, nullptr, nullptr, kLayer);
+    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kClockTimer, kClockMs, 0, 0);
+    shakeStamp_ = Now();
+    if (EventMan* events = EventMan::Instance()) events->AddHoverTimer(HoverKey(this), kHoverMs);
+    if (const UserProfile* profile = UserProfile::Instance()) SetTranslucency(profile->alphaBlending);
+}
+
+MapPane::~MapPane() {
+    fade_.reset();
+    ResetViewSlide();
+    // Leaving the game empties the registry first; whatever is still registered goes with it.
+    DisposeOutside(Rect{});
+    if (EventMan* events = EventMan::Instance()) events->RemoveHoverTimer(HoverKey(this));
+    if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
+    locator_.Clear();
+    light_.reset();
+    overlay_.reset();
+    ground_.reset();
+    objects_.reset();
+    map_.reset();
+    SetTranslucency(1);
+}
+
+uint32_t MapPane::Now() const {
+    if (const PaneMan* panes = PaneMan::Instance()) return panes->Now();
+    const Application* app = Application::Instance();
+    return app ? app->GetElapsedTime() : 0;
+}
+
+void MapPane::Send(CPacket* packet) {
+    if (sender_) {
+        sender_(packet);
+        if (packet->IsAutoDelete()) delete packet;
+    } else if (Socket* socket = Socket::Instance()) {
+        socket->SendPacket(packet);
+    }
+}
+
+// ---- Map change -------------------------------------------------------------------------
+
+void MapPane::LoadMap(uint16_t number, const char16_t* name) {
+    loading_ = true;
+    // Nothing of the old map stays, and the first placement finds every entry entering.
+    DisposeOutside(Rect{});
+    MakePoint(viewOrigin_, kFarAway, kFarAway);
+    ResetViewSlide();
+    ground_.reset();
+    overlay_.reset();
+    map_ = std::make_unique<MapData>(number, name);
+    ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
+    overlay_ = std::make_unique<TilePropMod>(kViewTilesX, kViewTilesY, map_.get());
+    if (TileImageLib* tiles = TileImageLib::Instance())
+        for (uint32_t layer = 0; layer < TileImageLib::kSlots; ++layer)
+            tiles->SetTileSet(layer, static_cast<int32_t>(map_->GetHeaderValue(static_cast<int>(layer))));
+}
+
+void MapPane::SetUserPosition(const Point& tile, const Point& anchor) {
+    PlaceView(tile, anchor);
+    loading_ = false;
+}
+
+uint16_t MapPane::GetMapNumber() const { return map_ ? map_->GetNumber() : 0; }
+uint32_t MapPane::GetMapWidth() const { return map_ ? map_->GetWidth() : 0; }
+
+// ---- Clock ------------------------------------------------------------------------------
+
+void MapPane::SetGameTime(uint8_t hour, uint8_t minute) {
+    if (hour == hour_ && minute == minute_) return;
+    hour_ = hour;
+    minute_ = minute;
+    Message message(kWorldClock);
+    message.AddUInt8(u"Hour", hour_);
+    message.AddUInt8(u"Minute", minute_);
+    Notify(&message);
+}
+
+void MapPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
+    if (id == kClockTimer) {
+        if (minute_ + 1 >= 60)
+            SetGameTime(static_cast<uint8_t>((hour_ + 1) % 24), 0);
+        else
+            SetGameTime(hour_, static_cast<uint8_t>(minute_ + 1));
+        if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kClockTimer, kClockMs, 0, 0);
+        return;
+    }
+    Pane::OnTimer(id, a, b);
+}
+
+bool MapPane::OnTargetEvent(Event*) { return false; }
+
+// ---- View -------------------------------------------------------------------------------
+
+void MapPane::GetViewRect(Rect& out) const {
+    out = Rect{viewOrigin_.y, viewOrigin_.x, viewOrigin_.y + kViewHeight, viewOrigin_.x + kViewWidth};
+}
+
+void MapPane::GetViewRectClipped(Rect& out) const {
+    GetViewRect(out);
+    if (out.top < 0) out.top = 0;
+    if (out.left < 0) out.left = 0;
+    const int32_t height = map_ ? static_cast<int32_t>(map_->GetHeight()) * kTileHeight : 0;
+    const int32_t width = map_ ? static_cast<int32_t>(map_->GetWidth()) * kTileWidth : 0;
+    if (out.bottom > height) out.bottom = height;
+    if (out.right > width) out.right = width;
+}
+
+bool MapPane::IsInView(int32_t x, int32_t y, int32_t margin) const {
+    Rect view;
+    GetViewRectClipped(view);
+    Rect::Inflate(view, -margin, -margin);
+    return Rect::Contains(y, x, view);
+}
+
+void MapPane::CenterView(const Point&) {
+    // The anchor is the user object's; until one exists there is nothing to centre on.
+}
+
+// Spawns what entered the view since `old`, drops what left it, and moves nothing else.
+void MapPane::MoveView(const Rect& old) {
+    Rect now;
+    GetViewRectClipped(now);
+    SpawnStaticObjects(now, old);
+    SpawnMapEffects(now, old);
+    SpawnMultiStateObjects(now, old);
+    DisposeOutside(now);
+}
+
+void MapPane::PlaceView(const Point& tile, const Point& anchor) {
+    Rect old;
+    GetViewRectClipped(old);
+    const int32_t x = tile.x - anchor.x - 1, y = tile.y - anchor.y - 1;
+    MakePoint(viewOrigin_, x * kTileWidth, y * kTileHeight);
+    ResetViewSlide();
+    MoveView(old);
+    if (ground_) ground_->SetOrigin(x, y);
+    if (overlay_) overlay_->SetOrigin(x, y);
+}
+
+void MapPane::ScrollView(int32_t direction) {
+    const Point step = GetDirectionStep(direction);
+    Rect old;
+    GetViewRectClipped(old);
+    viewOrigin_.x += step.x * kTileWidth;
+    viewOrigin_.y += step.y * kTileHeight;
+    ResetViewSlide();
+    MoveView(old);
+    if (ground_) ground_->Scroll(direction);
+    if (overlay_) overlay_->Scroll(direction);
+}
+
+void MapPane::StartViewSlide(int32_t direction, uint32_t duration) {
+    const Point step = GetDirectionStep(direction);
+    MakePoint(slideVector_, step.x * kTileWidth, step.y * kTileHeight);
+    slideStart_ = Now();
+    slideDuration_ = duration;
+    slideOffset_ = Point{};
+}
+
+void MapPane::ResetViewSlide() {
+    slideVector_ = Point{};
+    slideOffset_ = Point{};
+}
+
+void MapPane::UpdateViewSlide() {
+    if (slideVector_.x == 0 && slideVector_.y == 0) return;
+    // A step of no duration (free movement) moves at once: the scroll at its end places the view.
+    if (slideDuration_ == 0) {
+        slideOffset_ = Point{};
+        return;
+    }
+    const double e = static_cast<double>(Now() - slideStart_);
+    MakePoint(slideOffset_, static_cast<int32_t>(std::trunc(slideVector_.x * e / slideDuration_)),
+              static_cast<int32_t>(std::trunc(slideVector_.y * e / slideDuration_)));
+}
+
+void MapPane::GetUserScreenPosition(Point& out) const {
+    MakePoint(out, viewOrigin_.x + kViewWidth / 2 - slideOffset_.x, viewOrigin_.y + kViewHeight / 2 - slideOffset_.y);
+}
+
+void MapPane::SetViewMode(int32_t mode) {
+    UserProfile* profile = UserProfile::Instance();
+    const int32_t stored = profile ? profile->viewMode : viewMode_;
+    SkinMan* skins = SkinMan::Instance();
+    if (stored == 0) {
+        shownDialogs_.assign(kDialogKinds, 0);
+        for (int32_t kind = 0; skins && kind < kDialogKinds; ++kind)
+            shownDialogs_[static_cast<size_t>(kind)] =
+                skins->GetDialog(kind) && skins->GetDialogHolder(kind) && skins->IsDialogVisible(kind) ? 1 : 0;
+    }
+    Screen* screen = Screen::Instance();
+    if (mode == 0 || mode == 2) {
+        if (mode == 2) {
+            DialogLink::Get().DestroyMessageScroll();
+            for (int32_t kind = 0; skins && kind < kDialogKinds; ++kind)
+                if (skins->GetDialog(kind) && skins->GetDialogHolder(kind)) skins->ShowDialog(kind, false);
+        } else {
+            shownDialogs_.clear();
+        }
+        SetPosition(&kFullView);
+        if (screen) screen->SetClearEachFrame(false);
+    } else if (mode == 1) {
+        const Rect origin{-96, -152, -96, -152};
+        SetPosition(&origin);
+        const Rect square{96, 240, 528, 672};
+        SetRect(&square);
+        if (screen) screen->SetClearEachFrame(true);
+    }
+    viewMode_ = mode;
+    if (profile) profile->viewMode = mode;
+}
+
+void MapPane::Fade(bool in, bool release) {
+    fade_ = std::make_unique<MapFadeImage>();
+    Cursor* cursor = Cursor::Instance();
+    if (cursor) cursor->Show(false);
+    Screen* screen = Screen::Instance();
+    const bool clear = screen && screen->GetClearEachFrame();
+    if (screen) screen->SetClearEachFrame(true);
+    static constexpr uint8_t kIn[4] = {0, 4, 8, 12};
+    static constexpr uint8_t kOut[4] = {15, 11, 7, 3};
+    for (int i = 0; i < 4; ++i) {
+        fade_->SetAlpha(in ? kIn[i] : kOut[i]);
+        if (PaneMan* panes = PaneMan::Instance()) panes->RedrawAll();
+    }
+    if (screen) screen->SetClearEachFrame(clear);
+    if (cursor) cursor->Show(true);
+    if (release) fade_.reset();
+}

@@ -1,0 +1,262 @@
+// The map screen's world services: objects entering and leaving the view, requests for unknown
+// objects, the step and line rules, the footprints of multi-state objects, and drawing.
+#include <cmath>
+#include <cstdlib>
+
+#include "app/BlackHole.h"
+#include "app/UserProfile.h"
+#include "graphics/Canvas.h"
+#include "graphics/Image.h"
+#include "graphics/StaticObjImageLib.h"
+#include "net/packets/CPutRequestPacket.h"
+#include "platform/Clock.h"
+#include "world/Direction.h"
+#include "world/GroundPainter.h"
+#include "world/IDGameObject.h"
+#include "world/MapData.h"
+#include "world/MapDrawFuncs.h"
+#include "world/MapFadeImage.h"
+#include "world/MapPane.h"
+#include "world/StaticObject.h"
+#include "world/Status.h"
+#include "world/TilePixels.h"
+#include "world/TilePropMod.h"
+
+// ---- Objects ----------------------------------------------------------------------------
+
+void MapPane::AddObject(GameObject* object) {
+    if (object) objects_->Add(object);
+}
+
+void MapPane::SetLocator(const Locator* locator) {
+    if (locator ? locator_.IsSame(*locator) : locator_.kind == Locator::Nothing) return;
+    if (locator)
+        locator_ = *locator;
+    else
+        locator_.Clear();
+}
+
+void MapPane::RemoveObject(GameObject* object) {
+    if (!object) return;
+    if (locator_.kind == Locator::Object && locator_.object == object) SetLocator(nullptr);
+    if (auto* identified = dynamic_cast<IDGameObject*>(object)) {
+        dying_.erase(identified->GetID());
+        if (targetId_ == identified->GetID()) targetId_ = 0;
+    }
+    // Disposing an object with an id tells its observers that it goes ('IGrm').
+    object->Dispose();
+    objects_->Remove(object);
+    if (BlackHole* bin = BlackHole::Instance())
+        bin->Put(object);
+    else
+        delete object;
+}
+
+void MapPane::RemoveObjectByID(uint32_t id) { RemoveObject(objects_->FindByID(id)); }
+
+bool MapPane::RemoveIfOutOfView(GameObject* object) {
+    if (!object) return false;
+    Point tile;
+    if (auto* identified = dynamic_cast<IDGameObject*>(object)) {
+        identified->GetTile(tile);
+    } else {
+        Point pixel;
+        object->GetPosition(pixel);
+        MakePoint(tile, PixelToTileX(pixel.x), PixelToTileY(pixel.y));
+    }
+    Rect view;
+    GetViewRectClipped(view);
+    if (Rect::Contains(tile.y, tile.x, PixelRectToTiles(view))) return false;
+    RemoveObject(object);
+    return true;
+}
+
+void MapPane::DisposeOutside(const Rect& pixels) {
+    DisposeOutOfFunc func(pixels);
+    objects_->IterateDrawingOrder(func);
+}
+
+void MapPane::SpawnStaticObjects(const Rect& now, const Rect& old) {
+    if (!map_) return;
+    std::vector<uint32_t> entering;
+    map_->GetStaticsEntering(now, old, entering);
+    const StaticObjImageLib* statics = StaticObjImageLib::Instance();
+    for (uint32_t i : entering) {
+        uint8_t kind = 0;
+        uint16_t number = 0;
+        int16_t x = 0, y = 0;
+        if (!map_->GetStatic(i, &kind, &number, &x, &y)) continue;
+        // Still pieces of the ground are in the ground cache's blocks.
+        if (kind == 0 && (!statics || statics->GetStillLayer(number) == 0)) continue;
+        AddObject(new StaticObject(kind, number, x, y));
+    }
+}
+
+void MapPane::SpawnMapEffects(const Rect& now, const Rect& old) {
+    if (!map_) return;
+    // The effects that enter are found here; their runners start them once effects exist.
+    std::vector<uint32_t> entering;
+    map_->GetEffectsEntering(now, old, entering);
+}
+
+void MapPane::SpawnMultiStateObjects(const Rect& now, const Rect& old) {
+    if (!map_) return;
+    // The map's multi-state table yields no entries: the server places these objects.
+    std::vector<uint32_t> entering;
+    map_->GetMultiStatesEntering(now, old, entering);
+}
+
+void MapPane::RequestObject(uint32_t id) {
+    const uint32_t now = ticks_ ? ticks_() : platform::TickCount();
+    for (auto it = requests_.begin(); it != requests_.end(); ++it) {
+        if (it->id != id) continue;
+        // Unsigned differences: the counter's wrap never blocks a request.
+        if (now - it->tick <= kRequestMs) return;
+        requests_.erase(it);
+        break;
+    }
+    requests_.push_back({id, now});
+    auto* packet = new CPutRequestPacket();
+    packet->objectId = id;
+    Send(packet);
+}
+
+// ---- Rules ------------------------------------------------------------------------------
+
+bool MapPane::IsTileOccupied(const Point& tile) const { return objects_->FindAtTile(tile, nullptr); }
+
+void MapPane::GetTileProps(int32_t x, int32_t y, TileCell& out) const {
+    if (!map_ || !map_->GetTileCell(x, y)) {
+        out = TileCell{};
+        out.flags = MapData::kBlocked;
+        return;
+    }
+    if (overlay_) {
+        overlay_->GetTileProps(x, y, out);
+    } else {
+        out = *map_->GetTileCell(x, y);
+    }
+}
+
+bool MapPane::CanMoveTo(const Point& from, const Point& to) const {
+    if (IsTileOccupied(to)) return false;
+    if (const Status* status = Status::Instance(); status && status->IsFreeMovement()) return true;
+    TileCell target, source;
+    GetTileProps(to.x, to.y, target);
+    if (target.flags & MapData::kBlocked) return false;
+    GetTileProps(from.x, from.y, source);
+    if (!(source.flags & MapData::kLeaveMask)) return true;
+    Point step;
+    MakePoint(step, to.x - from.x, to.y - from.y);
+    const int32_t d = GetDirectionOfStep(step);
+    return (source.extra & (1u << (16 + d))) == 0;
+}
+
+bool MapPane::IsLineClear(const Point& a, const Point& b) const {
+    auto blocks = [this](int32_t x, int32_t y) {
+        const TileCell* cell = map_ ? map_->GetTileCell(x, y) : nullptr;
+        return !cell || (cell->flags & MapData::kBlocksLine) != 0;
+    };
+    if (a.x == b.x) {
+        for (int32_t y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
+            if (blocks(a.x, y)) return false;
+        return true;
+    }
+    const int32_t dx = b.x - a.x, dy = b.y - a.y;
+    if (std::abs(dy) > std::abs(dx)) {
+        const auto m = static_cast<float>(static_cast<double>(dx) / dy);
+        const auto c = static_cast<float>(a.x - a.y * static_cast<double>(m));
+        for (int32_t y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
+            if (blocks(static_cast<int32_t>(std::trunc(y * static_cast<double>(m) + c + 0.0001)), y)) return false;
+    } else {
+        const auto m = static_cast<float>(static_cast<double>(dy) / dx);
+        const auto c = static_cast<float>(a.y - a.x * static_cast<double>(m));
+        for (int32_t x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x)
+            if (blocks(x, static_cast<int32_t>(std::trunc(x * static_cast<double>(m) + c + 0.0001)))) return false;
+    }
+    return true;
+}
+
+void MapPane::SetFootprint(GameObject* object, bool on) {
+    if (!object || !overlay_) return;
+    Rect bounds;
+    object->GetBounds(bounds);
+    Point at;
+    object->GetPosition(at);
+    Rect placed = bounds;
+    Rect::Offset(placed, at.x, at.y);
+    Rect view, inside;
+    GetViewRectClipped(view);
+    if (!Rect::Intersect(placed, view, &inside)) return;
+    const Image* frame = object->GetFrameImage(0);
+    if (!frame || !frame->GetDepthPlane()) return;
+    const int16_t* depth = frame->GetDepthPlane();
+    const int32_t b = bounds.top;
+    for (int32_t i = inside.top - placed.top; i < inside.bottom - placed.top && i < frame->GetHeight(); ++i)
+        for (int32_t j = inside.left - placed.left; j < inside.right - placed.left && j < frame->GetWidth(); ++j) {
+            const int32_t d = depth[static_cast<size_t>(i) * frame->GetPitch() + j];
+            if (d == -32768) continue;
+            const int32_t h = (3 * d - (b + i)) / 2;
+            if (h >= 24) continue;
+            const int32_t y = placed.top + i + (3 * d + b + i) / 2, x = placed.left + j;
+            if (!Rect::Contains(y, x, placed)) continue;
+            const uint32_t bit = MapData::kBlocked;
+            if (on)
+                overlay_->SetBits(x / kTileWidth, y / kTileHeight, &bit);
+            else
+                overlay_->ClearBits(x / kTileWidth, y / kTileHeight, bit);
+        }
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+void MapPane::PaintGround(Canvas* target, const Rect& tiles) { GroundPainter(map_.get()).Paint(target, tiles); }
+
+void MapPane::PreloadArea(const Rect& tiles) { GroundPainter(map_.get()).Preload(tiles); }
+
+void MapPane::Draw(int32_t top, int32_t left) {
+    Canvas* canvas = Canvas::GetCurrent();
+    if (!canvas) return;
+    Rect area = GetRect();
+    Rect::Offset(area, left, top);
+    if (loading_ || fade_) {
+        canvas->SetDrawMode(DrawMode::Normal);
+        canvas->SetDepthMode(DepthMode::Off);
+        canvas->SetColor(Color{0, 0, 0, 255});
+        canvas->FillRect(&area);
+        if (fade_) {
+            canvas->SetDrawMode(DrawMode::Translucent);
+            canvas->SetAlpha(fade_->GetAlpha());
+            canvas->DrawImage(fade_.get(), 0, 0);
+            canvas->SetDrawMode(DrawMode::Normal);
+        }
+        return;
+    }
+    UpdateViewSlide();
+    if (ground_) ground_->Draw(left + slideOffset_.x, top + slideOffset_.y);
+    const int32_t offsetTop = top - (viewOrigin_.y - slideOffset_.y);
+    const int32_t offsetLeft = left - (viewOrigin_.x - slideOffset_.x);
+    const UserProfile* profile = UserProfile::Instance();
+    if (!profile || profile->shadow) {
+        canvas->SetDepthWrite(0);
+        DrawShadowFunc shadows(offsetTop, offsetLeft);
+        objects_->IterateDrawingOrder(shadows);
+    }
+    DrawNoBlendsFunc solid(offsetTop, offsetLeft);
+    objects_->IterateDrawingOrder(solid);
+    DrawBlendsFunc blended(offsetTop, offsetLeft);
+    objects_->IterateDrawingOrder(blended);
+    canvas->SetDepthMode(DepthMode::Off);
+    canvas->SetDepthWrite(0);
+    canvas->SetDepthOffset(0);
+    canvas->SetDrawMode(DrawMode::Normal);
+    DrawMiniMap();
+}
+
+void MapPane::DrawMiniMap() {
+    Canvas* canvas = Canvas::GetCurrent();
+    if (!miniMap_ || !canvas || !map_ || !map_->GetMiniMap()) return;
+    canvas->SetDrawMode(DrawMode::Normal);
+    canvas->SetDepthMode(DepthMode::Off);
+    canvas->DrawImage(map_->GetMiniMap(), kMiniMapTop, kMiniMapLeft);
+}

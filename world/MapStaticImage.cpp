@@ -1,0 +1,373 @@
+#include "world/MapStaticImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/Application.h"
+#include "graphics/ImagePool.h"
+#include "graphics/SmallDepthCanvas.h"
+#include "graphics/Surface.h"
+#include "ui/PaneMan.h"
+#include "world/MapData.h"
+
+namespace {
+
+int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+std::unique_ptr<SmallDepthCanvas> MakeBlockCanvas() {
+    const Application* app = Application::Instance();
+    auto canvas = std::make_unique<SmallDepthCanvas>(MapStaticImage::kBlockWidth, MapStaticImage::kBlockHeight);
+    canvas->Create(app && app->IsHardwareAccelerated() ? 1 : 0);
+    return canvas;
+}
+
+bool IsNorthSouth(uint32_t side) { return side == MapStaticImage::North || side == MapStaticImage::South; }
+
+// Pauses the loader's idle queue for a scope, so that one row's requests reach it together.
+class IdlePause {
+public:
+    IdlePause() : pool_(ImagePool::Instance()) {
+        if (pool_) pool_->PauseIdle();
+    }
+    ~IdlePause() {
+        if (pool_) pool_->ResumeIdle();
+    }
+    IdlePause(const IdlePause&) = delete;
+    IdlePause& operator=(const IdlePause&) = delete;
+
+private:
+    ImagePool* pool_;
+};
+
+}  // namespace
+
+MapStaticImage::MapStaticImage(const MapData* map, int32_t viewWidth, int32_t viewHeight, GroundSource* source)
+    : map_(map), source_(source), viewWidth_(viewWidth), viewHeight_(viewHeight), rows_(WindowBlocks(viewHeight)),
+      columns_(WindowBlocks(viewWidth)) {
+    if (map_) {
+        mapRows_ = static_cast<int32_t>((map_->GetHeight() + 3) / 4);
+        mapColumns_ = static_cast<int32_t>((map_->GetWidth() + 3) / 4);
+    }
+    const size_t cells = static_cast<size_t>(rows_) * columns_;
+    grid_.assign(cells, -1);
+    slotUsed_.assign(cells, 0);
+    for (size_t i = 0; i < cells; ++i) slots_.push_back(MakeBlockCanvas());
+    for (uint32_t side = 0; side < 4; ++side) {
+        preload_[side].resize(static_cast<size_t>(IsNorthSouth(side) ? columns_ : rows_));
+        for (PreloadElem& e : preload_[side]) e.canvas = MakeBlockCanvas();
+    }
+}
+
+MapStaticImage::~MapStaticImage() { CancelAll(); }
+
+int32_t MapStaticImage::GetGridSlot(int32_t row, int32_t column) const {
+    if (row < 0 || column < 0 || row >= rows_ || column >= columns_) return -1;
+    return grid_[static_cast<size_t>(row) * columns_ + column];
+}
+
+int32_t MapStaticImage::GetElemState(uint32_t side, int32_t index) const {
+    const auto& v = Side(side);
+    return index >= 0 && static_cast<size_t>(index) < v.size() ? v[static_cast<size_t>(index)].state : Idle;
+}
+
+int32_t MapStaticImage::GetPreloadCount(uint32_t side) const { return static_cast<int32_t>(Side(side).size()); }
+
+size_t MapStaticImage::GetCanvasCount() const {
+    size_t n = slots_.size();
+    for (const auto& side : preload_) n += side.size();
+    return n;
+}
+
+SmallDepthCanvas* MapStaticImage::GetSlotCanvas(int32_t slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < slots_.size() ? slots_[static_cast<size_t>(slot)].get() : nullptr;
+}
+
+void MapStaticImage::PaintBlock(Canvas* canvas, int32_t bx, int32_t by) {
+    ++paints_;
+    if (!source_) return;
+    Rect tiles{by * kBlockTiles, bx * kBlockTiles, by * kBlockTiles + kBlockTiles, bx * kBlockTiles + kBlockTiles};
+    source_->PaintGround(canvas, tiles);
+}
+
+int32_t MapStaticImage::ElemCoordinate(uint32_t side, int32_t index) const {
+    return IsNorthSouth(side) ? firstColumn_ + index : firstRow_ + index;
+}
+
+void MapStaticImage::CancelElem(uint32_t side, int32_t index) {
+    auto& v = Side(side);
+    if (index < 0 || static_cast<size_t>(index) >= v.size()) return;
+    PreloadElem& e = v[static_cast<size_t>(index)];
+    if (e.state == Scheduled) {
+        if (PaneMan* panes = PaneMan::Instance())
+            panes->KillTimer(this, static_cast<int32_t>(kPaintTimer), true, side, true,
+                             static_cast<uint32_t>(ElemCoordinate(side, index)));
+    }
+    e.state = Idle;
+}
+
+void MapStaticImage::CancelSide(uint32_t side) {
+    for (int32_t i = 0; i < GetPreloadCount(side); ++i) CancelElem(side, i);
+}
+
+void MapStaticImage::CancelAll() {
+    for (uint32_t side = 0; side < 4; ++side)
+        for (PreloadElem& e : Side(side)) e.state = Idle;
+    if (PaneMan* panes = PaneMan::Instance())
+        panes->KillTimer(this, static_cast<int32_t>(kPaintTimer), false, 0, false, 0);
+}
+
+void MapStaticImage::FreeSlot(int32_t slot) {
+    if (slot >= 0 && static_cast<size_t>(slot) < slotUsed_.size()) slotUsed_[static_cast<size_t>(slot)] = 0;
+}
+
+int32_t MapStaticImage::FillEntry(int32_t bx, int32_t by, uint32_t side, int32_t index) {
+    if (!ColumnInMap(bx) || !RowInMap(by)) return -1;
+    const auto free = std::find(slotUsed_.begin(), slotUsed_.end(), 0u);
+    if (free == slotUsed_.end()) return -1;
+    *free = 1;
+    const auto slot = static_cast<size_t>(free - slotUsed_.begin());
+    SmallDepthCanvas* taken = nullptr;
+    if (index >= 0) taken = TakePreloaded(side, ElemCoordinate(side, index), slots_[slot].get());
+    if (taken) {
+        // The element now owns the slot's old canvas.
+        (void)slots_[slot].release();
+        slots_[slot].reset(taken);
+    } else {
+        PaintBlock(slots_[slot].get(), bx, by);
+    }
+    return static_cast<int32_t>(slot);
+}
+
+SmallDepthCanvas* MapStaticImage::TakePreloaded(uint32_t side, int32_t coordinate, SmallDepthCanvas* spare) {
+    const int32_t index = coordinate - (IsNorthSouth(side) ? firstColumn_ : firstRow_);
+    auto& v = Side(side);
+    if (index < 0 || static_cast<size_t>(index) >= v.size()) return nullptr;
+    PreloadElem& e = v[static_cast<size_t>(index)];
+    if (e.state != Painted) {
+        CancelElem(side, index);
+        return nullptr;
+    }
+    SmallDepthCanvas* canvas = e.canvas.release();
+    e.canvas.reset(spare);
+    e.state = Idle;
+    return canvas;
+}
+
+void MapStaticImage::SetOrigin(int32_t x, int32_t y) {
+    CancelAll();
+    MakePoint(origin_, x, y);
+    firstColumn_ = FloorDiv(x, kBlockTiles);
+    firstRow_ = FloorDiv(y, kBlockTiles);
+    endColumn_ = firstColumn_ + columns_;
+    endRow_ = firstRow_ + rows_;
+    std::fill(slotUsed_.begin(), slotUsed_.end(), 0u);
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < columns_; ++c)
+            grid_[static_cast<size_t>(r) * columns_ + c] = FillEntry(firstColumn_ + c, firstRow_ + r, 0, -1);
+}
+
+void MapStaticImage::RotateSide(uint32_t side, bool forward) {
+    auto& v = Side(side);
+    if (v.empty()) return;
+    const auto last = static_cast<int32_t>(v.size()) - 1;
+    CancelElem(side, forward ? last : 0);
+    if (forward) {
+        std::rotate(v.rbegin(), v.rbegin() + 1, v.rend());
+    } else {
+        std::rotate(v.begin(), v.begin() + 1, v.end());
+    }
+}
+
+void MapStaticImage::SchedulePreload(uint32_t side, int32_t bx, int32_t by, int32_t n) {
+    if (source_) {
+        Rect tiles{by * kBlockTiles, bx * kBlockTiles, by * kBlockTiles + kBlockTiles, bx * kBlockTiles + kBlockTiles};
+        source_->PreloadArea(tiles);
+    }
+    const int32_t index = IsNorthSouth(side) ? bx - firstColumn_ : by - firstRow_;
+    auto& v = Side(side);
+    if (index < 0 || static_cast<size_t>(index) >= v.size()) return;
+    v[static_cast<size_t>(index)].state = Scheduled;
+    const auto coordinate = static_cast<uint32_t>(IsNorthSouth(side) ? bx : by);
+    if (PaneMan* panes = PaneMan::Instance()) {
+        panes->KillTimer(this, static_cast<int32_t>(kPaintTimer), true, side, true, coordinate);
+        panes->SetTimer(this, kPaintTimer, static_cast<uint32_t>(n) * kPaintSpacingMs, side, coordinate);
+    }
+}
+
+int32_t MapStaticImage::ScrollNorth(int32_t n) {
+    if (origin_.y == firstRow_ * kBlockTiles) {
+        for (int32_t c = 0; c < columns_; ++c) FreeSlot(grid_[static_cast<size_t>(rows_ - 1) * columns_ + c]);
+        std::copy_backward(grid_.begin(), grid_.end() - columns_, grid_.end());
+        for (int32_t c = 0; c < columns_; ++c)
+            grid_[static_cast<size_t>(c)] = FillEntry(firstColumn_ + c, firstRow_ - 1, North, c);
+        CancelSide(South);
+        RotateSide(East, true);
+        RotateSide(West, true);
+        --firstRow_;
+        --endRow_;
+    } else if (RowInMap(firstRow_ - 1) && origin_.y == firstRow_ * kBlockTiles + 3) {
+        IdlePause pause;
+        for (int32_t c = 0; c < columns_; ++c)
+            if (ColumnInMap(firstColumn_ + c)) SchedulePreload(North, firstColumn_ + c, firstRow_ - 1, n++);
+    }
+    --origin_.y;
+    return n;
+}
+
+int32_t MapStaticImage::ScrollSouth(int32_t n) {
+    if (origin_.y + viewHeight_ == endRow_ * kBlockTiles) {
+        for (int32_t c = 0; c < columns_; ++c) FreeSlot(grid_[static_cast<size_t>(c)]);
+        std::copy(grid_.begin() + columns_, grid_.end(), grid_.begin());
+        for (int32_t c = 0; c < columns_; ++c)
+            grid_[static_cast<size_t>(rows_ - 1) * columns_ + c] = FillEntry(firstColumn_ + c, endRow_, South, c);
+        CancelSide(North);
+        RotateSide(East, false);
+        RotateSide(West, false);
+        ++firstRow_;
+        ++endRow_;
+    } else if (RowInMap(endRow_) && origin_.y + viewHeight_ - 1 == endRow_ * kBlockTiles - kBlockTiles) {
+        IdlePause pause;
+        for (int32_t c = 0; c < columns_; ++c)
+            if (ColumnInMap(firstColumn_ + c)) SchedulePreload(South, firstColumn_ + c, endRow_, n++);
+    }
+    ++origin_.y;
+    return n;
+}
+
+int32_t MapStaticImage::ScrollEast(int32_t n) {
+    if (origin_.x + viewWidth_ == endColumn_ * kBlockTiles) {
+        for (int32_t r = 0; r < rows_; ++r) {
+            int32_t* row = &grid_[static_cast<size_t>(r) * columns_];
+            FreeSlot(row[0]);
+            std::copy(row + 1, row + columns_, row);
+            row[columns_ - 1] = FillEntry(endColumn_, firstRow_ + r, East, r);
+        }
+        CancelSide(West);
+        RotateSide(North, false);
+        RotateSide(South, false);
+        ++firstColumn_;
+        ++endColumn_;
+    } else if (ColumnInMap(endColumn_) && origin_.x + viewWidth_ - 1 == endColumn_ * kBlockTiles - kBlockTiles) {
+        IdlePause pause;
+        for (int32_t r = 0; r < rows_; ++r)
+            if (RowInMap(firstRow_ + r)) SchedulePreload(East, endColumn_, firstRow_ + r, n++);
+    }
+    ++origin_.x;
+    return n;
+}
+
+int32_t MapStaticImage::ScrollWest(int32_t n) {
+    if (origin_.x == firstColumn_ * kBlockTiles) {
+        for (int32_t r = 0; r < rows_; ++r) {
+            int32_t* row = &grid_[static_cast<size_t>(r) * columns_];
+            FreeSlot(row[columns_ - 1]);
+            std::copy_backward(row, row + columns_ - 1, row + columns_);
+            row[0] = FillEntry(firstColumn_ - 1, firstRow_ + r, West, r);
+        }
+        CancelSide(East);
+        RotateSide(North, true);
+        RotateSide(South, true);
+        --firstColumn_;
+        --endColumn_;
+    } else if (ColumnInMap(firstColumn_ - 1) && origin_.x == firstColumn_ * kBlockTiles + 3) {
+        IdlePause pause;
+        for (int32_t r = 0; r < rows_; ++r)
+            if (RowInMap(firstRow_ + r)) SchedulePreload(West, firstColumn_ - 1, firstRow_ + r, n++);
+    }
+    --origin_.x;
+    return n;
+}
+
+void MapStaticImage::Scroll(int32_t direction) {
+    switch (direction) {
+        case 0: ScrollNorth(0); break;
+        case 1: ScrollEast(0); break;
+        case 2: ScrollSouth(0); break;
+        case 3: ScrollWest(0); break;
+        case 4: ScrollEast(ScrollNorth(0)); break;
+        case 5: ScrollEast(ScrollSouth(0)); break;
+        case 6: ScrollWest(ScrollSouth(0)); break;
+        case 7: ScrollWest(ScrollNorth(0)); break;
+        default: break;
+    }
+}
+
+void MapStaticImage::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
+    if (id != kPaintTimer || a > West) return;
+    const auto coordinate = static_cast<int32_t>(b);
+    int32_t bx = coordinate, by = coordinate;
+    switch (a) {
+        case North: by = firstRow_ - 1; break;
+        case South: by = endRow_; break;
+        case East: bx = endColumn_; break;
+        default: bx = firstColumn_ - 1; break;
+    }
+    const int32_t index = coordinate - (IsNorthSouth(a) ? firstColumn_ : firstRow_);
+    auto& v = Side(a);
+    if (index < 0 || static_cast<size_t>(index) >= v.size()) return;
+    PreloadElem& e = v[static_cast<size_t>(index)];
+    if (e.state != Scheduled) return;
+    PaintBlock(e.canvas.get(), bx, by);
+    e.state = Painted;
+}
+
+void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top,
+                               int32_t left) {
+    Canvas* target = Canvas::GetCurrent();
+    Rect dest{top, left, top + kBlockHeight, left + kBlockWidth};
+    Rect clipped;
+    if (!Rect::Intersect(dest, target->GetClipRect(), &clipped)) return;
+    Rect source = clipped;
+    Rect::Offset(source, -left, -top);
+
+    Surface* targetSurface = target->GetSurface();
+    if (block.IsVideoMemory() && block.GetSurface() && targetSurface && target->ArePixelsInSurface()) {
+        int32_t result = targetSurface->Copy(clipped.top, clipped.left, *block.GetSurface(), source);
+        if (result == SurfaceResult::Lost) {
+            block.RestoreIfLost();
+            target->RestoreIfLost();
+            PaintBlock(&block, bx, by);
+            Canvas::SetCurrent(target);
+            targetSurface->Copy(clipped.top, clipped.left, *block.GetSurface(), source);
+        }
+    } else if (uint16_t* pixels = target->GetPixels(); pixels && block.GetPixels()) {
+        const uint16_t* from = block.GetPixels();
+        for (int32_t y = 0; y < clipped.Height(); ++y)
+            std::memcpy(pixels + static_cast<size_t>(clipped.top + y) * target->GetStride() + clipped.left,
+                        from + static_cast<size_t>(source.top + y) * block.GetStride() + source.left,
+                        static_cast<size_t>(clipped.Width()) * 2);
+    }
+
+    auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
+    if (!depth || !depth->GetDepthBuffer() || !block.GetDepthBuffer()) return;
+    // Cells at half coordinates: the block's cell (0, 0) lands on the target's cell holding
+    // the block's top-left pixel.
+    const int32_t cellTop = FloorDiv(top, 2), cellLeft = FloorDiv(left, 2);
+    const int32_t targetRows = depth->GetCellRows(), targetColumns = (depth->GetWidth() + 1) / 2;
+    const int32_t rowFrom = std::max({FloorDiv(clipped.top, 2), cellTop, 0});
+    const int32_t rowTo = std::min({FloorDiv(clipped.bottom + 1, 2), cellTop + kBlockHeight / 2, targetRows});
+    const int32_t colFrom = std::max({FloorDiv(clipped.left, 2), cellLeft, 0});
+    const int32_t colTo = std::min({FloorDiv(clipped.right + 1, 2), cellLeft + kBlockWidth / 2, targetColumns});
+    if (colTo <= colFrom) return;
+    for (int32_t row = rowFrom; row < rowTo; ++row)
+        std::memcpy(depth->GetCellRow(2 * row) + colFrom, block.GetCellRow(2 * (row - cellTop)) + (colFrom - cellLeft),
+                    static_cast<size_t>(colTo - colFrom) * 2);
+}
+
+void MapStaticImage::Draw(int32_t x, int32_t y) {
+    Canvas* target = Canvas::GetCurrent();
+    if (!target || origin_.x == kUnset) return;
+    const int32_t baseTop = y + (firstRow_ * kBlockTiles - origin_.y) * 32;
+    const int32_t baseLeft = x + (firstColumn_ * kBlockTiles - origin_.x) * 48;
+    // Memory canvases are copied under one lock of the target.
+    const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
+    if (lockTarget && !target->Lock()) return;
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < columns_; ++c) {
+            const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
+            if (slot < 0) continue;
+            BlitBlock(*slots_[static_cast<size_t>(slot)], firstColumn_ + c, firstRow_ + r, baseTop + r * kBlockHeight,
+                      baseLeft + c * kBlockWidth);
+        }
+    if (lockTarget) target->Unlock();
+}

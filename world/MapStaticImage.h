@@ -1,0 +1,120 @@
+// The map's ground kept prerendered in blocks of 4 x 4 tiles (192 x 128 pixels with a
+// half-resolution depth buffer each), for a window of blocks that covers the view. Moving the
+// view one tile shifts the window by whole blocks only at block edges; the blocks that come
+// into view next are prepared beforehand (their pictures loaded on the loader thread, then one
+// block painted every 250 ms), so crossing an edge usually only swaps canvases. No canvas is
+// made or freed after construction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/Geometry.h"
+#include "app/TimerReceiver.h"
+
+class Canvas;
+class MapData;
+class SmallDepthCanvas;
+
+// Who paints and preloads a block of ground, given as a tile rectangle (the map screen).
+class GroundSource {
+public:
+    virtual ~GroundSource() = default;
+    // Paints the tiles of the rectangle into the canvas, its top-left tile at the canvas origin.
+    virtual void PaintGround(Canvas* target, const Rect& tiles) = 0;
+    virtual void PreloadArea(const Rect& tiles) = 0;
+};
+
+class MapStaticImage : public TimerReceiver {
+public:
+    static constexpr uint32_t kPaintTimer = 'MSps';
+    static constexpr int32_t kBlockTiles = 4;
+    static constexpr int32_t kBlockWidth = 192;
+    static constexpr int32_t kBlockHeight = 128;
+    static constexpr uint32_t kPaintSpacingMs = 250;
+    static constexpr int32_t kUnset = -30000;
+
+    enum Side : uint32_t { North = 0, East = 1, South = 2, West = 3 };
+    enum ElemState : int32_t { Idle = 0, Scheduled = 1, Painted = 2 };
+
+    MapStaticImage(const MapData* map, int32_t viewWidth, int32_t viewHeight, GroundSource* source);
+    ~MapStaticImage() override;
+    MapStaticImage(const MapStaticImage&) = delete;
+    MapStaticImage& operator=(const MapStaticImage&) = delete;
+
+    void SetOrigin(int32_t x, int32_t y);
+    // 0 north, 1 east, 2 south, 3 west; 4 to 7 as north-east, south-east, south-west, north-west.
+    void Scroll(int32_t direction);
+    // The view origin tile's top-left corner lands on (x, y) of the current canvas.
+    void Draw(int32_t x, int32_t y);
+    void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // The painted canvas of a preload element (the spare takes its place), else null; a
+    // scheduled element is cancelled.
+    SmallDepthCanvas* TakePreloaded(uint32_t side, int32_t coordinate, SmallDepthCanvas* spare);
+
+    // Inspection.
+    static int32_t WindowBlocks(int32_t tiles) { return tiles <= 1 ? 1 : (tiles - 2) / 4 + 2; }
+    Point GetOrigin() const { return origin_; }
+    int32_t GetFirstColumn() const { return firstColumn_; }
+    int32_t GetFirstRow() const { return firstRow_; }
+    int32_t GetWindowColumns() const { return columns_; }
+    int32_t GetWindowRows() const { return rows_; }
+    // The slot of window cell (row, column), -1 for a block outside the map.
+    int32_t GetGridSlot(int32_t row, int32_t column) const;
+    int32_t GetElemState(uint32_t side, int32_t index) const;
+    int32_t GetPreloadCount(uint32_t side) const;
+    size_t GetCanvasCount() const;
+    SmallDepthCanvas* GetSlotCanvas(int32_t slot) const;
+    // Blocks painted since construction (at once or by a preload).
+    uint32_t GetPaintCount() const { return paints_; }
+
+private:
+    struct PreloadElem {
+        std::unique_ptr<SmallDepthCanvas> canvas;
+        int32_t state = Idle;
+    };
+
+    int32_t ScrollNorth(int32_t n);
+    int32_t ScrollSouth(int32_t n);
+    int32_t ScrollEast(int32_t n);
+    int32_t ScrollWest(int32_t n);
+    bool ColumnInMap(int32_t bx) const { return bx >= 0 && bx < mapColumns_; }
+    bool RowInMap(int32_t by) const { return by >= 0 && by < mapRows_; }
+    void PaintBlock(Canvas* canvas, int32_t bx, int32_t by);
+    // Takes a free slot for block (bx, by) and fills it from the side's element `index` when
+    // painted there, else paints it. -1 outside the map.
+    int32_t FillEntry(int32_t bx, int32_t by, uint32_t side, int32_t index);
+    void FreeSlot(int32_t slot);
+    void CancelAll();
+    void CancelSide(uint32_t side);
+    void CancelElem(uint32_t side, int32_t index);
+    // The block coordinate a side's element stands for, as the window stands now.
+    int32_t ElemCoordinate(uint32_t side, int32_t index) const;
+    void SchedulePreload(uint32_t side, int32_t bx, int32_t by, int32_t n);
+    // Moves a side's elements one place toward its end (forward) or its start; the element
+    // that falls off is cancelled and its canvas wraps round, idle.
+    void RotateSide(uint32_t side, bool forward);
+    std::vector<PreloadElem>& Side(uint32_t side) { return preload_[side & 3]; }
+    const std::vector<PreloadElem>& Side(uint32_t side) const { return preload_[side & 3]; }
+    void BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left);
+
+    const MapData* map_;
+    GroundSource* source_;
+    int32_t mapRows_ = 0;
+    int32_t mapColumns_ = 0;
+    Point origin_{kUnset, kUnset};
+    int32_t viewWidth_;
+    int32_t viewHeight_;
+    int32_t firstRow_ = 0;
+    int32_t firstColumn_ = 0;
+    int32_t endRow_ = 0;
+    int32_t endColumn_ = 0;
+    int32_t rows_;
+    int32_t columns_;
+    std::vector<int32_t> grid_;
+    std::vector<uint32_t> slotUsed_;
+    std::vector<std::unique_ptr<SmallDepthCanvas>> slots_;
+    std::vector<PreloadElem> preload_[4];
+    uint32_t paints_ = 0;
+};
