@@ -2,7 +2,7 @@
 // window covers the screen with the picture scaled, the game's pointer is drawn where the X
 // pointer is, real clicks reach the buttons drawn under them, the server names and the terms are
 // on the picture, and after the login the place of the closed dialog is black again. Judged by X
-// dumps of the root window.
+// dumps of the root window, and by the client's output, which stays quiet about missing sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,7 +110,11 @@ protected:
             "key Return\n"
             "waitfor \"$trace\" '^enter-game$' || return 1\n"
             "pointat 550 700 \"$dir/game.xwd\" || return 1\n";
-        Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", actions, ""}, 110s);
+        const std::vector<std::string> out =
+            Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", actions, ""}, 110s);
+        // A machine without sound gets one line about it and none of the sound library's own.
+        EXPECT_LE(Count(out, "no sound device: sound off"), 1u);
+        EXPECT_EQ(Count(out, "ALSA lib"), 0u) << testing::PrintToString(out);
         EXPECT_TRUE(testsupport::InOrder(Trace(), {"build 27", "build 28", "close 28", "build 0", "build 1", "enter-game"}))
             << testing::PrintToString(Trace());
 
