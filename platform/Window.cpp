@@ -309,10 +309,6 @@ void MainWindow::LeaveFullScreen() {
     SDL_SetWindowFullscreen(window, 0);
 }
 
-bool MainWindow::IsFullScreen() const {
-    return covering_ || (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
 void MainWindow::Show() {
     SDL_ShowWindow(static_cast<SDL_Window*>(window_));
     PresentBlack();

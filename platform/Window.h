@@ -130,8 +130,6 @@ public:
     void EnterFullScreen(int display);
     // The window at its logical size again, framed, centred on its display.
     void LeaveFullScreen();
-    // Whether the window covers its display (either way).
-    bool IsFullScreen() const;
 
     void Show();
     void Hide();
