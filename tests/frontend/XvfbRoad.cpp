@@ -71,7 +71,8 @@ pointat() {
     timeout 2 xdotool mousemove --window "$window" $(spot "$1" "$2")
     set -- $(spot "$1" "$2") "$3"
     tries=0
-    until xwd -root -silent > "$3" && [ "$(convert "xwd:$3" -crop "$((2 + 4 * pw / 800))x$((2 + 8 * ph / 600))+$1+$2" -format '%[max]' info: 2>/dev/null)" = 65535 ]; do
+    # The brightest value of the box: full white whatever the converter's quantum depth.
+    until xwd -root -silent > "$3" && [ "$(convert "xwd:$3" -crop "$((2 + 4 * pw / 800))x$((2 + 8 * ph / 600))+$1+$2" -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]; do
         tries=$((tries + 1))
         if [ $tries -gt 50 ]; then echo "timeout: pointer at $1 $2"; return 1; fi
         sleep 0.1
