@@ -103,12 +103,8 @@ protected:
             "waitfor \"$trace\" '^ready 28$' || return 1\n"
             "pointat 300 600 \"$dir/terms.xwd\" || return 1\n"
             "clickuntil " + Centre(28, 1) + " \"$trace\" '^close 28$' || return 1\n"
-            "presson space '^ready intro$' '^build 0$' 2 || return 1\n"
-            "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' || return 1\n"
-            "typeit tester\n"
-            "click " + Centre(1, 3) + "; typeit hunter2\n"
-            "key Return\n"
-            "waitfor \"$trace\" '^enter-game$' || return 1\n"
+            "presson space '^ready intro$' '^build 0$' 2 || return 1\n" +
+            LogInFromMenu("tester", "hunter2") +
             "pointat 550 700 \"$dir/game.xwd\" || return 1\n";
         const std::vector<std::string> out =
             Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", actions, ""}, 110s);
