@@ -4,12 +4,12 @@ function(morvai_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-multichar -Werror)
     if(CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      # GCC 12 at -O3 reports overlapping copies inside std::string's operator+ and overflows
-      # inside std::vector's insert and reads past bounds in std::string compares that cannot
-      # happen (known false positives of that release);
-      # they stay warnings there.
-      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=stringop-overflow
-        -Wno-error=stringop-overread -Wno-error=array-bounds)
+      # GCC 12 reports overlapping copies inside std::string's operator+, overflows inside
+      # std::vector's insert and reads past bounds in std::string compares that cannot happen
+      # (known false positives of that release, from inside the standard library): they are off
+      # there, so that a build shows only what is worth reading.
+      target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow
+        -Wno-stringop-overread -Wno-array-bounds)
     endif()
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-multichar -Wno-four-char-constants)

@@ -113,7 +113,10 @@ void Screen::ReleaseDisplay() {
 void Screen::BeginFrame() {
     Canvas::SetCurrent(this);
     ResetDrawState();
-    if (!clearEachFrame_) return;
+    if (clearEachFrame_) ClearCanvas();
+}
+
+void Screen::ClearCanvas() {
     if (uint16_t* pixels = Lock()) {
         std::fill_n(pixels, static_cast<size_t>(GetStride()) * static_cast<size_t>(GetHeight()), uint16_t{0});
         Unlock();

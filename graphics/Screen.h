@@ -43,6 +43,8 @@ public:
     void BeginFrame();
     // Shows the frame. A frame that fails is simply not shown; the next is drawn in full again.
     void Present();
+    // Fills the canvas with black.
+    void ClearCanvas();
     // Set while a view leaves parts of the screen undrawn.
     void SetClearEachFrame(bool on) { clearEachFrame_ = on; }
     bool GetClearEachFrame() const { return clearEachFrame_; }

@@ -169,20 +169,9 @@ DisplayDevice::~DisplayDevice() {
 }
 
 int32_t DisplayDevice::Acquire(MainWindow& window) {
-    SDL_Window* sdlWindow = WindowOf(window);
-    if (!sdlWindow) return DisplayResult::Failed;
+    if (!WindowOf(window)) return DisplayResult::Failed;
     // A display that went away since the list was made leaves the window on the primary one.
-    int target = std::max(display_, 0);
-    if (target >= SDL_GetNumVideoDisplays()) target = 0;
-    const bool fullScreen = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_GetWindowDisplayIndex(sdlWindow) != target) {
-        if (fullScreen) SDL_SetWindowFullscreen(sdlWindow, 0);
-        SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(target),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(target));
-        SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else if (!fullScreen) {
-        SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
+    window.EnterFullScreen(std::max(display_, 0));
     SDL_ShowCursor(SDL_DISABLE);
     held_ = true;
     ++acquires_;
@@ -191,7 +180,7 @@ int32_t DisplayDevice::Acquire(MainWindow& window) {
 
 void DisplayDevice::Release(MainWindow& window) {
     SDL_ShowCursor(SDL_ENABLE);
-    if (SDL_Window* sdlWindow = WindowOf(window)) SDL_SetWindowFullscreen(sdlWindow, 0);
+    if (WindowOf(window)) window.LeaveFullScreen();
     held_ = false;
     ++releases_;
 }

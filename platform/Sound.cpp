@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -166,14 +168,44 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// The system sound library reports every device it fails to open on standard error, a page of
+// it on a machine without sound; its reports are dropped, and the program says once that sound
+// is off. The library is opened here only to set its handler: the audio driver loads it by the
+// same name and so shares the setting.
+void QuietSoundLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!library) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(&Silent);
+    });
+}
+
+bool StartAudio() {
+    QuietSoundLibrary();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+    ReportNoSound();
+    return false;
+}
+
 }  // namespace
 
+void ReportNoSound() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::fputs("no sound device: sound off\n", stderr); });
+}
+
 std::unique_ptr<SoundDevice> OpenSoundDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (!StartAudio()) return nullptr;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(kSoundRate, AUDIO_S16SYS, kSoundChannels, 1024) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ReportNoSound();
         return nullptr;
     }
     Mix_AllocateChannels(SoundDevice::kVoices);
@@ -183,7 +215,7 @@ std::unique_ptr<SoundDevice> OpenSoundDevice() {
 AudioSink* OpenOwnVideoSoundOutput() {
     static OwnOutput* output = nullptr;
     if (output) return output;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (!StartAudio()) return nullptr;
     SDL_AudioSpec want{};
     want.freq = kSoundRate;
     want.format = AUDIO_S16SYS;
@@ -192,6 +224,7 @@ AudioSink* OpenOwnVideoSoundOutput() {
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ReportNoSound();
         return nullptr;
     }
     output = new OwnOutput(device);

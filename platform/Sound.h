@@ -58,7 +58,11 @@ public:
     virtual AudioSink& VideoSound() = 0;
 };
 
-// The mixer on the system's sound output; null when no output opens.
+// Says once, on standard error, that the machine has no sound output and the program goes on
+// without sound.
+void ReportNoSound();
+
+// The mixer on the system's sound output; null (and the report above) when no output opens.
 std::unique_ptr<SoundDevice> OpenSoundDevice();
 
 // An output of its own for video sound, when the mixer has none; null when none opens. Lives

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/DesktopWindowManager.h"
 #include "platform/Display.h"
 #include "platform/File.h"
 #include "platform/InputTranslate.h"
@@ -230,8 +231,7 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
     const std::string utf8 = ToUtf8(title);
     // On the display the display device chose (with "SecondaryMonitor", the second one).
     const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(ChosenDisplay()));
-    SDL_Window* window = SDL_CreateWindow(utf8.c_str(), position, position, width, height,
-                                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow(utf8.c_str(), position, position, width, height, SDL_WINDOW_HIDDEN);
     if (!window) {
         SetLastErrorCode(ENODEV);
         return nullptr;
@@ -250,6 +250,7 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
     result->renderer_ = renderer;
     result->width_ = width;
     result->height_ = height;
+    result->EnterFullScreen(ChosenDisplay());
     result->PresentBlack();
     g_mainWindow = result;
     g_input.SetLogicalSize(width, height);
@@ -272,6 +273,40 @@ void MainWindow::PresentBlack() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+}
+
+void MainWindow::EnterFullScreen(int display) {
+    auto* window = static_cast<SDL_Window*>(window_);
+    if (display < 0 || display >= SDL_GetNumVideoDisplays()) display = 0;
+    if (DesktopHasWindowManager(window)) {
+        covering_ = false;
+        const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (fullScreen && SDL_GetWindowDisplayIndex(window) == display) return;
+        if (fullScreen) SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // Without a manager the X server takes a window's place and size as asked, at once.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    covering_ = true;
+}
+
+void MainWindow::LeaveFullScreen() {
+    auto* window = static_cast<SDL_Window*>(window_);
+    if (covering_) {
+        covering_ = false;
+        const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        SDL_SetWindowSize(window, width_, height_);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
 }
 
 void MainWindow::Show() {

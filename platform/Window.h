@@ -115,12 +115,21 @@ void UnregisterWindowClass();
 
 class MainWindow {
 public:
-    // A hidden full-screen (desktop mode) window scaled to a logical width x height, black.
-    // Null (with LastErrorCode()) when it cannot be made.
+    // A hidden window covering the chosen display (EnterFullScreen), scaled to a logical
+    // width x height, black. Null (with LastErrorCode()) when it cannot be made.
     static MainWindow* Create(std::u16string_view title, int width, int height, bool accelerated);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
+
+    // Covers a display (an index of ListDisplays) with the window, its picture scaled with the
+    // aspect kept: full screen in the desktop's mode where a window manager grants it; on an X
+    // desktop without one, where nothing would grant it, a borderless window of the display's
+    // size at its corner. Either way the window's real size is the one the scaling and the
+    // mouse mapping use.
+    void EnterFullScreen(int display);
+    // The window at its logical size again, framed, centred on its display.
+    void LeaveFullScreen();
 
     void Show();
     void Hide();
@@ -144,6 +153,8 @@ private:
 
     void* window_ = nullptr;
     void* renderer_ = nullptr;
+    // Covering its display as a borderless window, for want of a window manager.
+    bool covering_ = false;
     int width_ = 0;
     int height_ = 0;
 };

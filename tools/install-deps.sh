@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  zlib1g-dev libxerces-c-dev libsdl2-dev libsdl2-mixer-dev libjpeg-dev libcurl4-openssl-dev
+  zlib1g-dev libxerces-c-dev libsdl2-dev libx11-dev libsdl2-mixer-dev libjpeg-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libdw-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   liblua5.4-dev

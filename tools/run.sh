@@ -5,8 +5,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF -DMORVAI_BENCH=OFF
-cmake --build build-run -j "$(nproc)"
+# The build's own output goes to a log; the terminal shows one progress line, and the log's end
+# when the build fails.
+mkdir -p build-run
+log=build-run/build.log
+: > "$log"
+progress() {
+  local line
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >> "$log"
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      printf '\rrun.sh: building the client: %s of %s steps ' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+    fi
+  done
+}
+if ! { cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF -DMORVAI_BENCH=OFF &&
+       cmake --build build-run -j "$(nproc)"; } 2>&1 | progress; then
+  echo
+  tail -n 40 "$log" >&2
+  echo "run.sh: the build failed (the whole output is in $log)" >&2
+  exit 1
+fi
+echo
 
 world=run
 mkdir -p "$world"

@@ -51,10 +51,32 @@ settle() {
     done
     return 1
 }
+# The window's picture: the 800 x 600 frame scaled into the window with its aspect kept, centred.
+placement() {
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+    ww=${geometry%x*}; wh=${geometry#*x}
+    if [ $((ww * 600)) -le $((wh * 800)) ]; then pw=$ww; ph=$((ww * 600 / 800)); else ph=$wh; pw=$((wh * 800 / 600)); fi
+    px=$(((ww - pw) / 2)); py=$(((wh - ph) / 2))
+}
+# Window coordinates "X Y" of the picture's point Y X.
+spot() { echo "$((px + $2 * pw / 800)) $((py + $1 * ph / 600))"; }
 # Two moves, so that the client hears a motion to the spot before the button: a button alone
 # would be taken where the pointer was last seen moving.
 click() {
-    timeout 2 xdotool mousemove --window "$window" "$2" "$(($1 - 1))" mousemove --window "$window" "$2" "$1" click 1
+    timeout 2 xdotool mousemove --window "$window" $(spot "$(($1 - 1))" "$2") mousemove --window "$window" $(spot "$1" "$2") click 1
+}
+# Moves the pointer to the picture's point Y X and waits until the X screen shows pure white in
+# the pointer's tip there; that dump is kept as FILE.
+pointat() {
+    timeout 2 xdotool mousemove --window "$window" $(spot "$1" "$2")
+    set -- $(spot "$1" "$2") "$3"
+    tries=0
+    # The brightest value of the box: full white whatever the converter's quantum depth.
+    until xwd -root -silent > "$3" && [ "$(convert "xwd:$3" -crop "$((2 + 4 * pw / 800))x$((2 + 8 * ph / 600))+$1+$2" -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 50 ]; then echo "timeout: pointer at $1 $2"; return 1; fi
+        sleep 0.1
+    done
 }
 typeit() { timeout 10 xdotool type --delay 40 "$1"; }
 key() { timeout 2 xdotool key "$1"; }
@@ -92,6 +114,7 @@ pid=$!
 if [ -n "$ready" ]; then waitfor "$out" "$ready" || { kill $pid $spid; cat "$out"; exit 3; }; fi
 window=$(mainwindow $pid)
 if [ -z "$window" ]; then echo "no window"; kill $pid $spid; cat "$out"; exit 4; fi
+placement
 )sh" + road.atWindow + R"sh(
 timeout 3 xdotool windowfocus --sync "$window"
 run() {
@@ -132,7 +155,7 @@ std::string RoadTest::WorldClient() {
 std::unique_ptr<testsupport::ChildProcess> RoadTest::Run(const std::string& script) {
     EXPECT_TRUE(testsupport::HaveProgram("xvfb-run") && testsupport::HaveProgram("xdotool"));
     return std::make_unique<testsupport::ChildProcess>(
-        "/usr/bin/env", std::vector<std::string>{"xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script},
+        "/usr/bin/env", std::vector<std::string>{"xvfb-run", "-a", "-s", "-screen 0 " + screen, "/bin/sh", "-c", script},
         testsupport::XvfbEnvironment(dir));
 }
 

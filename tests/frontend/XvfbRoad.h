@@ -24,7 +24,8 @@ std::string Quoted(const std::string& text);
 
 // Starts the server and the client, waits for the client's ready line, focuses its window, runs
 // the actions (shell functions: waitfor FILE PATTERN [COUNT], click Y X, typeit TEXT, key KEY,
-// control LINE; files: $out the client's output, $trace the UI trace, $slog the server log),
+// control LINE, pointat Y X FILE; files: $out the client's output, $trace the UI trace, $slog
+// the server log; places Y X are the 800 x 600 picture's, mapped to the window as it is scaled),
 // ends the client with Alt+F4, stops the server and prints the client's output and its status.
 struct Road {
     std::string serverArgs;
@@ -57,7 +58,7 @@ protected:
     // The real client in a freshly generated world of its own.
     std::string WorldClient();
 
-    // Runs a road script under xvfb-run on an 800 x 600 x 24 screen.
+    // Runs a road script under xvfb-run on a screen of this size.
     std::unique_ptr<testsupport::ChildProcess> Run(const std::string& script);
     // Runs the road and checks that it went to its end: the script within the limit, every
     // action done, the client's exit status 0. The script's output lines.
@@ -66,6 +67,7 @@ protected:
     std::vector<std::string> ServerLog() const { return Lines(dir.Join("server.log")); }
 
     testsupport::TempDir dir;
+    std::string screen = "800x600x24";
 };
 
 }  // namespace xvfbroad

@@ -23,8 +23,8 @@ TEST(ScreenOnX, TheWindowShowsTheFramesTheClientDraws) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
     testsupport::TempDir dir;
     const std::string client = testsupport::TestProgramFolder() + "/screen_client";
-    // Waits (bounded) for the first shown frame, dumps the root window, ends the client. Without a
-    // window manager nothing makes the window full screen, so the X screen has the frame's size.
+    // Waits (bounded) for the first shown frame, dumps the root window, ends the client. The X
+    // screen has the frame's size, so the window covering it shows the frame unscaled.
     const std::string script =
         "\"$CLIENT\" > \"$OUT/client.out\" 2> \"$OUT/client.err\" & pid=$!; i=0; "
         "while [ $i -lt 200 ] && ! grep -q '^Drawn$' \"$OUT/client.out\"; do sleep 0.1; i=$((i+1)); done; "

@@ -49,10 +49,11 @@ echo "status $status"
 const char kClientShell[] = R"sh(
 mainwindow() {
     tries=0
+    screen=$(xdotool getdisplaygeometry 2>/dev/null | tr ' ' x)
     while [ $tries -lt 200 ]; do
         for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
             case "$(xdotool getwindowgeometry "$w" 2>/dev/null)" in
-            *"Geometry: 800x600"*) echo "$w"; return 0 ;;
+            *"Geometry: 800x600"*|*"Geometry: $screen"*) echo "$w"; return 0 ;;
             esac
         done
         kill -0 "$1" 2>/dev/null || return 1

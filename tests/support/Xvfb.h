@@ -28,7 +28,7 @@ class TempDir;
 std::map<std::string, std::optional<std::string>> XvfbEnvironment(TempDir& dir);
 
 // Shell text defining `mainwindow PID`, which prints the client's main window, its shown
-// 800 x 600 window, waiting up to about 20 s for it (a search by process alone can return the
+// 800 x 600 or screen-sized window, waiting up to about 20 s for it (a search by process alone can return the
 // start-up splash, which goes away a moment later and takes the pointer moves aimed at it
 // along); and `endclient`, which ends the client $pid with Alt+F4 (killing it after about 5 s)
 // and sets $status to its exit code.

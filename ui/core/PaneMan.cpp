@@ -106,6 +106,9 @@ void PaneMan::RedrawAll() {
     Screen* screen = Screen::Instance();
     if (!screen || !screen->IsReady()) return;
     screen->BeginFrame();
+    // Every pane draws itself anew each frame; what none of them draws would otherwise keep an
+    // older frame's picture: a dialog that has closed, the pointer where it was.
+    if (!screen->GetClearEachFrame()) screen->ClearCanvas();
     DrawLayers();
     screen->Present();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/worldgen/lib/DialogDress.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/UiSprites.h"
 
@@ -109,7 +110,7 @@ Layout LoginLayout() {
 // Hair style and colour; 1 to 4 the arrows, 5 and 6 what they change
 Layout HairStyleLayout() {
     Layout l;
-    l.x = 560, l.y = 200;
+    l.x = 590, l.y = 200;
     l.controls = {Panel(0, 0, 120, 200), Make(kButton, 20, 10, kButtonH, 40, "<"), Make(kButton, 20, 150, kButtonH, 40, ">"),
                   Make(kButton, 70, 10, kButtonH, 40, "<"), Make(kButton, 70, 150, kButtonH, 40, ">"),
                   Caption(20, 55, 90, "STYLE"), Caption(70, 55, 90, "COLOUR")};
@@ -197,9 +198,21 @@ Layout LayoutOf(int kind) {
     return row ? row->make() : Layout{};
 }
 
-std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
+}  // namespace
+
+bool ShownTogether(int kind, int other) {
+    if (kind == other) return false;
+    // The club dialog opens in the account form's place while the form is hidden.
+    const auto pair = [&](int a, int b) { return (kind == a && other == b) || (kind == b && other == a); };
+    return HolderOf(kind) == HolderOf(other) && !pair(12, 14);
+}
+
+namespace {
+
+std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, const std::vector<Control>& controls) {
     YPFFileDesc file;
-    for (const Control& c : controls) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Control& c = controls[i];
         const int32_t w = c.record.right - c.record.left;
         const int32_t h = c.record.bottom - c.record.top;
         switch (c.record.type) {
@@ -210,7 +223,7 @@ std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
             else if (!c.caption.empty())
                 file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(CaptionButton(c.caption, w, h, 0), 0, 0));
             else
-                AddPanelObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
+                AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             break;
         case kRadio:
         case kRadioItem: AddRadioItemObject(file, c.caption, w, h); break;
@@ -235,7 +248,7 @@ std::vector<uint8_t> ControlSprites(const std::vector<Control>& controls) {
 SkinDesc DefaultSkinDesc() {
     SkinDesc skin;
     for (int i = 0; i < kSkinHolders; ++i)
-        skin.holders.push_back({"Holder" + std::to_string(i), kSkinScreenWidth, kSkinScreenHeight, 0});
+        skin.holders.push_back({"Holder" + std::to_string(i), kSkinScreenWidth, kSkinScreenHeight, HolderImage(i)});
     for (int kind = 0; kind < kSkinDialogKinds; ++kind) {
         SkinDialogDesc d;
         d.name = "Dialog" + std::to_string(kind);
@@ -250,13 +263,14 @@ SkinDesc DefaultSkinDesc() {
 }
 
 ArchiveWriter BuildDefaultSkin() {
+    const SkinDesc skin = DefaultSkinDesc();
     std::vector<std::vector<uint8_t>> sprites(kSkinLayoutEntry);
-    YPFFileDesc frames;
-    AddPanelObject(frames, kSkinScreenWidth, kSkinScreenHeight, 1, Rgb565(10, 12, 24), Rgb565(60, 70, 110));
-    sprites[0] = frames.Build();
+    sprites[0] = BuildHolderBackdrops(skin);
     for (int kind = 0; kind < kSkinDialogKinds; ++kind)
-        if (LayoutRow(kind)) sprites[static_cast<size_t>(kind + 1)] = ControlSprites(LayoutOf(kind).controls);
-    return BuildSkinArchive(BuildSkinLayout(DefaultSkinDesc()), sprites);
+        if (LayoutRow(kind))
+            sprites[static_cast<size_t>(kind + 1)] =
+                ControlSprites(skin.dialogs[static_cast<size_t>(kind)], kind, LayoutOf(kind).controls);
+    return BuildSkinArchive(BuildSkinLayout(skin), sprites);
 }
 
 }  // namespace worldgen

@@ -16,6 +16,9 @@ constexpr uint32_t kSkinScreenWidth = 800;
 constexpr uint32_t kSkinScreenHeight = 600;
 
 SkinDesc DefaultSkinDesc();
+// Whether two dialog kinds can be on the screen at the same time: those of one holder, except
+// where one opens in the other's place.
+bool ShownTogether(int kind, int other);
 ArchiveWriter BuildDefaultSkin();
 
 }  // namespace worldgen

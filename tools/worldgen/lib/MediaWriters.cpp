@@ -1,6 +1,7 @@
 #include "tools/worldgen/lib/MediaWriters.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -140,11 +141,14 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// 3 x 5 digit shapes, one row of three bits per entry, top row first.
-constexpr uint8_t kDigits[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-};
+// A hill line: the height above the base line at x, a rounded wave of the given period.
+int HillLift(int x, int period, int shift, int amplitude) {
+    const int phase = ((x + shift) % period + period) % period;
+    const int half = period / 2;
+    const int d = phase < half ? phase : period - phase;  // 0..half
+    // A parabola over each half period: 0 at the ends, the amplitude at the middle.
+    return amplitude * 4 * d * (half - d) / std::max(half * half, 1);
+}
 
 }  // namespace
 
@@ -215,32 +219,45 @@ std::vector<uint8_t> EncodeMp3(const std::vector<int16_t>& stereo) {
 }
 
 std::vector<uint8_t> VideoFrameRgb(const VideoSpec& spec, int k) {
-    const int w = spec.width;
-    const int h = spec.height;
+    const int w = std::max(spec.width, 1);
+    const int h = std::max(spec.height, 1);
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-    const uint8_t base[3] = {static_cast<uint8_t>(40 + 70 * (spec.look % 3)), static_cast<uint8_t>(60 + 50 * (spec.look % 4)),
-                             static_cast<uint8_t>(200 - 25 * spec.look % 160)};
-    const int barTop = spec.frames > 0 ? (h * k) / std::max(spec.frames, 1) : 0;
-    const int barHeight = std::max(h / 16, 1);
-    const int cell = std::max(std::min(w / 16, h / 10), 1);
-    const std::string number = std::to_string(k);
+    // A landscape: a sky that lightens to the horizon, a sun that crosses it from picture to
+    // picture, far and near hills; the look chooses the time of day.
+    const int look = std::abs(spec.look);
+    const int sky[3] = {20 + 30 * (look % 3), 40 + 20 * (look % 4), 110 + 25 * (look % 5)};
+    const int far[3] = {60 + 10 * (look % 3), 80 + 12 * (look % 2), 110};
+    const int near[3] = {40 + 25 * (look % 2), 100 + 15 * (look % 3), 50};
+    const int frames = std::max(spec.frames, 1);
+    const int sunX = w * (2 + k) / (frames + 3);
+    const int sunY = h * 3 / 10 + h * std::abs(2 * k - frames) / (frames * 12);
+    const int sunR = std::max(h / 10, 2);
+    const int farBase = h * 58 / 100;
+    const int nearBase = h * 74 / 100;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
-            p[0] = static_cast<uint8_t>(base[0] + (x * 32) / std::max(w, 1));
-            p[1] = static_cast<uint8_t>(base[1] + (y * 32) / std::max(h, 1));
-            p[2] = base[2];
-            if (y >= barTop && y < barTop + barHeight) p[0] = p[1] = p[2] = 240;
-            // The frame number in digits of 3 x 5 cells from (cell, cell).
-            const int cx = x / cell - 1;
-            const int cy = y / cell - 1;
-            const int digit = cx / 4;
-            if (cy >= 0 && cy < 5 && cx >= 0 && digit < static_cast<int>(number.size()) && cx % 4 < 3 &&
-                (kDigits[number[static_cast<size_t>(digit)] - '0'][cy] >> (2 - cx % 4) & 1)) {
-                p[0] = 250;
-                p[1] = 250;
-                p[2] = 30;
+            int c[3];
+            const int farTop = farBase - HillLift(x, std::max(w / 2, 2), look * 37, h / 7);
+            const int nearTop = nearBase - HillLift(x, std::max(w / 3, 2), w / 5 + look * 53, h / 9);
+            if (y >= nearTop) {
+                const int shade = (y - nearTop) * 40 / std::max(h - nearTop, 1);
+                for (int i = 0; i < 3; ++i) c[i] = near[i] - shade;
+            } else if (y >= farTop) {
+                for (int i = 0; i < 3; ++i) c[i] = far[i] - (y - farTop) * 20 / std::max(h / 4, 1);
+            } else {
+                const int dx = x - sunX;
+                const int dy = y - sunY;
+                const int d2 = dx * dx + dy * dy;
+                for (int i = 0; i < 3; ++i) c[i] = sky[i] + y * 90 / h;
+                if (d2 <= sunR * sunR) {
+                    c[0] = 255, c[1] = 228, c[2] = 150;
+                } else if (d2 <= 4 * sunR * sunR) {
+                    // The glow round the sun.
+                    for (int i = 0; i < 3; ++i) c[i] += 30;
+                }
             }
+            for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>(std::clamp(c[i], 0, 255));
         }
     }
     return rgb;

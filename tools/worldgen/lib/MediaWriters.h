@@ -27,8 +27,8 @@ struct VideoSpec {
     bool sound = true;
 };
 
-// The picture of frame k as height rows of width x 3 bytes (red, green, blue): a coloured
-// background, a bar that moves with k and the frame number in large digits.
+// The picture of frame k as height rows of width x 3 bytes (red, green, blue): a landscape
+// whose colours the look chooses, with a sun that moves on from picture to picture.
 std::vector<uint8_t> VideoFrameRgb(const VideoSpec& spec, int k);
 // The video's sound: stereo 22050 Hz, as long as the pictures.
 std::vector<int16_t> VideoSound(const VideoSpec& spec);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tools/worldgen/lib/ImageEncoder.h"
+#include "tools/worldgen/lib/UiSprites.h"
 #include "tools/worldgen/lib/YPFWriter.h"
 
 namespace worldgen {
@@ -17,15 +18,6 @@ constexpr uint16_t kButtonPressed = Rgb565(126, 126, 138);
 constexpr uint16_t kGlyph = Rgb565(24, 24, 30);
 constexpr uint16_t kThumb = Rgb565(196, 196, 208);
 constexpr uint16_t kThumbEdge = Rgb565(96, 96, 110);
-
-// An opaque block of one colour with a one-pixel edge.
-SourceImage Box(int32_t w, int32_t h, uint16_t fill, uint16_t edge) {
-    SourceImage image(w, h, 31, fill);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = edge;
-    return image;
-}
 
 // A cap of the track: the edge colour, its outer corners cut.
 SourceImage Cap(bool top) {
@@ -48,7 +40,7 @@ SourceImage Track() {
 
 // An arrow button: a triangle pointing up or down; pressed, it is darker and moved one pixel.
 SourceImage ArrowButton(bool up, bool pressed) {
-    SourceImage image = Box(kScrollBarWidth, kScrollBarWidth, pressed ? kButtonPressed : kButton, kEdge);
+    SourceImage image = PanelImage(kScrollBarWidth, kScrollBarWidth, pressed ? kButtonPressed : kButton, kEdge);
     const int32_t shift = pressed ? 1 : 0;
     for (int32_t row = 0; row < 5; ++row) {
         const int32_t y = (up ? 5 + row : 10 - row) + shift;
@@ -58,7 +50,7 @@ SourceImage ArrowButton(bool up, bool pressed) {
 }
 
 SourceImage Thumb() {
-    SourceImage image = Box(14, 24, kThumb, kThumbEdge);
+    SourceImage image = PanelImage(14, 24, kThumb, kThumbEdge);
     for (int32_t y : {9, 12, 15})
         for (int32_t x = 4; x < 10; ++x) image.Colour(x, y) = kThumbEdge;
     return image;

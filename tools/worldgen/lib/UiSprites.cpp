@@ -61,26 +61,31 @@ int32_t CaptionWidth(const std::string& caption) {
     return caption.empty() ? 0 : static_cast<int32_t>(caption.size()) * 6 - 1;
 }
 
+void DrawCaptionText(SourceImage& image, const std::string& text, int32_t left, int32_t top, int32_t scale,
+                     uint16_t ink, int32_t inset) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* g = Glyph(text[i]);
+        if (!g) continue;
+        for (int32_t row = 0; row < 7 * scale; ++row)
+            for (int32_t col = 0; col < 5 * scale; ++col) {
+                const int32_t x = left + static_cast<int32_t>(i) * 6 * scale + col;
+                const int32_t y = top + row;
+                if (g[row / scale * 5 + col / scale] == '#' && x >= inset && y >= inset && x < image.width - inset &&
+                    y < image.height - inset) {
+                    image.Colour(x, y) = ink;
+                    image.Alpha(x, y) = 31;
+                }
+            }
+    }
+}
+
 SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look) {
     const uint16_t fills[] = {kFace, kHover, kPressed, kDisabled};
-    SourceImage image(w, h, 31, fills[std::clamp(look, 0, 3)]);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = kEdge;
+    SourceImage image = PanelImage(w, h, fills[std::clamp(look, 0, 3)], kEdge);
     const int32_t shift = look == 2 ? 1 : 0;
     const int32_t left = (w - CaptionWidth(caption)) / 2 + shift;
     const int32_t top = (h - kCaptionHeight) / 2 + shift;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        const char* g = Glyph(caption[i]);
-        if (!g) continue;
-        for (int32_t row = 0; row < 7; ++row)
-            for (int32_t col = 0; col < 5; ++col) {
-                const int32_t x = left + static_cast<int32_t>(i) * 6 + col;
-                const int32_t y = top + row;
-                if (g[row * 5 + col] == '#' && x > 0 && y > 0 && x < w - 1 && y < h - 1)
-                    image.Colour(x, y) = look == 3 ? kGreyInk : kInk;
-            }
-    }
+    DrawCaptionText(image, caption, left, top, 1, look == 3 ? kGreyInk : kInk, 1);
     return image;
 }
 
@@ -109,15 +114,19 @@ void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fi
     }
 }
 
+SourceImage PanelImage(int32_t w, int32_t h, uint16_t fill, uint16_t edge) {
+    SourceImage image(w, h, 31, fill);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = edge;
+    return image;
+}
+
 void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {
     YPFObjectDesc& object = file.objects.emplace_back();
-    for (int f = 0; f < n; ++f) {
-        SourceImage image(w, h, 31, static_cast<uint16_t>(fill + (n > 1 ? f * 0x0841 : 0)));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) image.Colour(x, y) = edge;
-        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
-    }
+    for (int f = 0; f < n; ++f)
+        object.frames.push_back(YPFFrameDesc::FromImage(
+            PanelImage(w, h, static_cast<uint16_t>(fill + (n > 1 ? f * 0x0841 : 0)), edge), 0, 0));
 }
 
 void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {

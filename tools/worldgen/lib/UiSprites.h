@@ -16,6 +16,11 @@ namespace worldgen {
 constexpr int32_t kCaptionHeight = 7;
 int32_t CaptionWidth(const std::string& caption);
 
+// Draws text in the caption letters, each pixel of a letter scale x scale pixels, its top-left
+// corner at (left, top); pixels closer than inset to the image's edge are left alone.
+void DrawCaptionText(SourceImage& image, const std::string& text, int32_t left, int32_t top, int32_t scale,
+                     uint16_t ink, int32_t inset = 0);
+
 // A w x h button face for a look 0..3 with the caption centred.
 SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look);
 // One object with the four looks.
@@ -25,6 +30,8 @@ void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, i
 void AddRadioItemObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h);
 // One object with the nine pieces of a frame, each piece x piece pixels.
 void AddFrameObject(YPFFileDesc& file, int32_t piece, uint16_t edge, uint16_t fill);
+// A w x h panel: fill inside a one-pixel edge.
+SourceImage PanelImage(int32_t w, int32_t h, uint16_t fill, uint16_t edge);
 // One object of n frames, each a w x h panel (n > 1: lighter from frame to frame).
 void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
 

@@ -1,0 +1,72 @@
+// The generated default skin's places: every dialog lies on the 800 x 600 screen, and dialogs
+// that are on the screen together never cover each other (a click on the covered part would
+// reach the wrong one).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "tools/worldgen/lib/DefaultSkin.h"
+
+namespace {
+
+struct Box {
+    int top, left, bottom, right;
+};
+
+std::string Show(const Box& b) {
+    return "(" + std::to_string(b.left) + "," + std::to_string(b.top) + ")-(" + std::to_string(b.right) + "," +
+           std::to_string(b.bottom) + ")";
+}
+
+// The screen rectangle of a dialog's controls; none for a dialog without any.
+std::optional<Box> ScreenBox(const worldgen::SkinDialogDesc& d) {
+    if (d.controls.empty()) return std::nullopt;
+    Box b{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const worldgen::SkinControlDesc& c : d.controls) {
+        b.top = std::min<int>(b.top, c.top);
+        b.left = std::min<int>(b.left, c.left);
+        b.bottom = std::max<int>(b.bottom, c.bottom);
+        b.right = std::max<int>(b.right, c.right);
+    }
+    return Box{b.top + d.y, b.left + d.x, b.bottom + d.y, b.right + d.x};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST(DefaultSkinLayout, DialogsLieOnTheScreen) {
+    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
+    for (size_t kind = 0; kind < skin.dialogs.size(); ++kind) {
+        const std::optional<Box> b = ScreenBox(skin.dialogs[kind]);
+        if (!b) continue;
+        EXPECT_TRUE(b->left >= 0 && b->top >= 0 && b->right <= static_cast<int>(worldgen::kSkinScreenWidth) &&
+                    b->bottom <= static_cast<int>(worldgen::kSkinScreenHeight))
+            << "kind " << kind << " at " << Show(*b);
+    }
+}
+
+TEST(DefaultSkinLayout, DialogsShownTogetherNeverOverlap) {
+    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
+    int pairs = 0;
+    for (size_t a = 0; a < skin.dialogs.size(); ++a) {
+        for (size_t b = a + 1; b < skin.dialogs.size(); ++b) {
+            if (!worldgen::ShownTogether(static_cast<int>(a), static_cast<int>(b))) continue;
+            const std::optional<Box> boxA = ScreenBox(skin.dialogs[a]);
+            const std::optional<Box> boxB = ScreenBox(skin.dialogs[b]);
+            if (!boxA || !boxB) continue;
+            ++pairs;
+            EXPECT_FALSE(Overlap(*boxA, *boxB)) << "holder " << skin.dialogs[a].holder << ": kind " << a << " at "
+                                                << Show(*boxA) << " and kind " << b << " at " << Show(*boxB);
+        }
+    }
+    // The account holder's form, hair and figure dialogs at least.
+    EXPECT_GE(pairs, 3);
+    EXPECT_TRUE(worldgen::ShownTogether(11, 14));
+    EXPECT_FALSE(worldgen::ShownTogether(12, 14));
+    EXPECT_FALSE(worldgen::ShownTogether(0, 1));
+}
+
+}  // namespace
