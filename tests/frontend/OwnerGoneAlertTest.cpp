@@ -8,13 +8,16 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/Event.h"
 #include "frontend/LoginDialogPane.h"
+#include "frontend/MakeInfoDialog.h"
 #include "frontend/SelectServerDialog.h"
 #include "frontend/ServerSession.h"
+#include "net/packets/SCheckPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/Echo.h"
 #include "tests/frontend/FrontRig.h"
@@ -22,6 +25,7 @@
 #include "tests/support/TempDir.h"
 #include "ui/core/PaneMan.h"
 #include "ui/core/PaneRef.h"
+#include "ui/text/TextEditControlPane.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"
 
@@ -111,6 +115,42 @@ void LoginDialogRow(Outcome& out, const std::function<void(const std::function<v
     answerWithin([&] { rig.PumpUntil([&] { return !out.dialog; }); });
 }
 
+// The account form refuses passwords that differ; an acceptance the form never asked for then
+// closes it under that alert.
+void AccountFormRow(Outcome& out, const std::function<void(const std::function<void()>&)>& answerWithin) {
+    menutest::MenuRig rig(1);
+    if (!SkinMan::Instance()->GetHolder(MakeInfoDialog::kHolder)) {
+        Rect all{0, 0, 600, 800};
+        SkinMan::Instance()->CreateHolder(MakeInfoDialog::kHolder, 1)->Register(&all, nullptr, nullptr, 2);
+    }
+    size_t sent = 0;
+    MakeInfoDialog::SetSender([&sent](CPacket* packet) {
+        ++sent;
+        delete packet;
+    });
+    auto* form = new MakeInfoDialog(nullptr);
+    out.dialog = form;
+    rig.Advance(11 * MakeInfoDialog::kFrameStepMs);
+    const std::pair<int32_t, const char16_t*> fields[] = {
+        {MakeInfoDialog::kUserId, u"abc"}, {MakeInfoDialog::kPassword, u"pw"}, {MakeInfoDialog::kPasswordAgain, u"px"}};
+    for (const auto& [index, text] : fields) {
+        auto* edit = dynamic_cast<TextEditControlPane*>(form->GetControl(index));
+        ASSERT_NE(edit, nullptr) << index;
+        edit->SetText(text);
+    }
+    form->UpdateControls();
+    form->OnCommand(MakeInfoDialog::kOk, 0);
+    out.alert = rig.TopModal();
+    ASSERT_NE(out.alert.Get(), nullptr);
+    Event answer(EventKind::NetworkData);
+    answer.packet.reset(new SCheckPacket());
+    form->OnPacketEvent(&answer);
+    ASSERT_TRUE(rig.PumpUntil([] { return SkinMan::Instance()->GetDialog(MakeInfoDialog::kKind) == nullptr; }));
+    out.sent = [&] { return ClientLines(rig.Server().Log()) + sent; };
+    answerWithin([&] { rig.PumpUntil([&] { return !out.dialog; }); });
+    MakeInfoDialog::SetSender(nullptr);
+}
+
 struct Row {
     const char* dialog;
     const char* alert;
@@ -121,6 +161,7 @@ struct Row {
 const Row kRows[] = {
     {"server selection", "new version offer", "terms", ServerDialogRow},
     {"login", "web page offer", "login answer 0", LoginDialogRow},
+    {"account form", "passwords differ", "an unasked acceptance", AccountFormRow},
 };
 
 TEST(OwnerGoneAlerts, AnAlertAnsweredAfterItsDialogClosedDoesNothing) {
