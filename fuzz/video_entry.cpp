@@ -27,6 +27,9 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Starting decoder threads for each input would cost more than the decoding.
+    static const bool oneThread = (platform::SetVideoDecoderThreads(1), true);
+    (void)oneThread;
     // Only the first bytes are read: the headers and the first pictures lie there, and stream
     // probing over longer inputs costs time per run without reaching other code.
     constexpr size_t kMaxInput = 8192;
