@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kFormats = "bink,avi";
 constexpr const char* kCodecs = "binkvideo,binkaudio_rdft,binkaudio_dct,ffv1,pcm_s16le";
 constexpr int kIoBuffer = 1 << 15;
-// Sliced pictures (the test world's) decode on this many threads; others on one.
-// Decoder threads per video; harnesses that open thousands of tiny videos take one.
+// Sliced pictures (the test world's) decode on this many threads; others on one. Harnesses
+// that open thousands of tiny videos take one.
 std::atomic<int> videoThreads{4};
 
 struct MemoryInput {
