@@ -1,5 +1,7 @@
-// The video reader over arbitrary bytes: open, decode the first pictures (three at most), go back to
-// the start and decode again. Sound goes into a sink that drops it.
+// The video reader over arbitrary bytes: open, decode the first pictures (two at most), go back to
+// the start and decode the first again. Sound goes into a sink that drops it. Opening already
+// decodes the first picture, so two reach past the kept one into the decoder; more pictures only
+// repeat that path at the cost of the rate.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,17 +27,21 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
+    // Starting decoder threads for each input would cost more than the decoding.
+    static const bool oneThread = (platform::SetVideoDecoderThreads(1), true);
+    (void)oneThread;
+    // Only the first bytes are read: the headers and the first pictures lie there, and stream
+    // probing over longer inputs costs time per run without reaching other code.
+    constexpr size_t kMaxInput = 8192;
+    if (size > kMaxInput) size = kMaxInput;
     // The reader keeps pointing into the data, as into the mapped archive.
     std::vector<uint8_t> bytes(data, data + size);
     Drop sound;
     std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(bytes.data(), bytes.size(), &sound);
     if (!video) return 0;
     std::vector<uint8_t> rgb(static_cast<size_t>(video->Width()) * static_cast<size_t>(video->Height()) * 3);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int k = 0; k < 3 && video->NextFrame(rgb.data()); ++k) {
-        }
-        if (!video->Rewind()) break;
+    for (int k = 0; k < 2 && video->NextFrame(rgb.data()); ++k) {
     }
+    if (video->Rewind()) video->NextFrame(rgb.data());
     return 0;
 }

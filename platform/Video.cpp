@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace {
 constexpr const char* kFormats = "bink,avi";
 constexpr const char* kCodecs = "binkvideo,binkaudio_rdft,binkaudio_dct,ffv1,pcm_s16le";
 constexpr int kIoBuffer = 1 << 15;
-// Sliced pictures (the test world's) decode on this many threads; others on one.
-constexpr int kVideoThreads = 4;
+// Sliced pictures (the test world's) decode on this many threads; others on one. Harnesses
+// that open thousands of tiny videos take one.
+std::atomic<int> videoThreads{4};
 
 struct MemoryInput {
     const uint8_t* data;
@@ -103,7 +105,7 @@ public:
         videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoIndex_ < 0) return false;
         const AVStream* stream = format_->streams[videoIndex_];
-        video_ = OpenDecoder(stream->codecpar, kVideoThreads);
+        video_ = OpenDecoder(stream->codecpar, videoThreads.load());
         if (!video_) return false;
         width_ = video_->width;
         height_ = video_->height;
@@ -281,6 +283,8 @@ std::unique_ptr<VideoStream> OpenVideo(const uint8_t* data, size_t size, AudioSi
     if (!video->Open(data, size, sound)) return nullptr;
     return video;
 }
+
+void SetVideoDecoderThreads(int threads) { videoThreads.store(std::max(threads, 1)); }
 
 bool VideoFormatsAvailable() {
     for (const char* format : {"bink", "avi"})

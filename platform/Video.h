@@ -37,6 +37,10 @@ public:
 // drop the sound) must too.
 std::unique_ptr<VideoStream> OpenVideo(const uint8_t* data, size_t size, AudioSink* sound);
 
+// Threads each video decoder starts (4 unless set). For harnesses that open many small videos,
+// where starting threads costs more than decoding; the client never changes it.
+void SetVideoDecoderThreads(int threads);
+
 // True when every container and codec the reader allows is built into the libraries.
 bool VideoFormatsAvailable();
 
