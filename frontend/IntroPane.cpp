@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/UITrace.h"
 #include "app/Application.h"
 #include "app/Event.h"
+#include "app/UITrace.h"
 #include "frontend/FrontEndRoad.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
