@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/EventMan.h"
 #include "app/Message.h"
+#include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "graphics/LightMap.h"
 #include "graphics/PixelMode.h"
@@ -13,6 +14,7 @@
 #include "net/Packet.h"
 #include "net/Socket.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
@@ -34,6 +36,10 @@ namespace {
 const Rect kFullView{-36, -56, 636, 856};
 
 uintptr_t HoverKey(const Pane* pane) { return reinterpret_cast<uintptr_t>(pane); }
+
+void TraceView(const Point& origin) {
+    if (UITrace::IsOn()) UITrace::Record("view " + std::to_string(origin.x) + " " + std::to_string(origin.y));
+}
 
 }  // namespace
 
@@ -94,7 +100,16 @@ void MapPane::LoadMap(uint16_t number, const char16_t* name) {
     map_ = std::make_unique<MapData>(number, name);
     ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
     overlay_ = std::make_unique<TilePropMod>(kViewTilesX, kViewTilesY, map_.get());
-    if (TileImageLib* tiles = TileImageLib::Instance())
+    SelectTileSets();
+    if (UITrace::IsOn()) {
+        char16_t shown[MapData::kMaxName + 1];
+        map_->GetName(shown);
+        UITrace::Record("map " + std::to_string(number) + " " + platform::ToUtf8(shown));
+    }
+}
+
+void MapPane::SelectTileSets() {
+    if (TileImageLib* tiles = TileImageLib::Instance(); tiles && map_)
         for (uint32_t layer = 0; layer < TileImageLib::kSlots; ++layer)
             tiles->SetTileSet(layer, static_cast<int32_t>(map_->GetHeaderValue(static_cast<int>(layer))));
 }
@@ -102,6 +117,7 @@ void MapPane::LoadMap(uint16_t number, const char16_t* name) {
 void MapPane::SetUserPosition(const Point& tile, const Point& anchor) {
     PlaceView(tile, anchor);
     loading_ = false;
+    UITrace::Record("loading cleared");
 }
 
 uint16_t MapPane::GetMapNumber() const { return map_ ? map_->GetNumber() : 0; }
@@ -126,6 +142,11 @@ void MapPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
         else
             SetGameTime(hour_, static_cast<uint8_t>(minute_ + 1));
         if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kClockTimer, kClockMs, 0, 0);
+        return;
+    }
+    // No answer came in time: the player may act again.
+    if (id == kActionTimer) {
+        if (actionState_ != 0) SetActionState(0);
         return;
     }
     Pane::OnTimer(id, a, b);
@@ -179,6 +200,7 @@ void MapPane::PlaceView(const Point& tile, const Point& anchor) {
     MoveView(old);
     if (ground_) ground_->SetOrigin(x, y);
     if (overlay_) overlay_->SetOrigin(x, y);
+    TraceView(viewOrigin_);
 }
 
 void MapPane::ScrollView(int32_t direction) {
@@ -191,6 +213,7 @@ void MapPane::ScrollView(int32_t direction) {
     MoveView(old);
     if (ground_) ground_->Scroll(direction);
     if (overlay_) overlay_->Scroll(direction);
+    TraceView(viewOrigin_);
 }
 
 void MapPane::StartViewSlide(int32_t direction, uint32_t duration) {
