@@ -299,7 +299,9 @@ TEST_P(Conversation, ALoginEntersTheWorldThroughTheMapCheck) {
     };
     for (const Case& c : {Case{nullptr, 1, static_cast<uint16_t>(town->checksum + 1)}, Case{nullptr, 2, town->checksum},
                           Case{"mapcheck bad", 1, town->checksum}}) {
-        if (c.control) ASSERT_TRUE(server->Control(c.control));
+        if (c.control) {
+            ASSERT_TRUE(server->Control(c.control));
+        }
         enter();
         EXPECT_EQ(check(c.map, c.checksum), SMapCRCPacket::kMismatch) << c.map << " " << c.checksum;
     }
