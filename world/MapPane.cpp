@@ -26,6 +26,7 @@
 #include "world/ObjectList.h"
 #include "world/TilePixels.h"
 #include "world/TilePropMod.h"
+#include "world/UserObject.h"
 
 DEFINE_CLASS_RECORD(MapPane, Pane)
 
@@ -60,6 +61,7 @@ MapPane::~MapPane() {
     fade_.reset();
     ResetViewSlide();
     // Leaving the game empties the registry first; whatever is still registered goes with it.
+    DisposeUser();
     DisposeOutside(Rect{});
     if (EventMan* events = EventMan::Instance()) events->RemoveHoverTimer(HoverKey(this));
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
@@ -177,8 +179,13 @@ bool MapPane::IsInView(int32_t x, int32_t y, int32_t margin) const {
     return Rect::Contains(y, x, view);
 }
 
-void MapPane::CenterView(const Point&) {
+void MapPane::CenterView(const Point& tile) {
     // The anchor is the user object's; until one exists there is nothing to centre on.
+    const UserObject* user = UserObject::Instance();
+    if (!user) return;
+    Point anchor;
+    user->GetViewOffset(anchor);
+    PlaceView(tile, anchor);
 }
 
 // Spawns what entered the view since `old`, drops what left it, and moves nothing else.

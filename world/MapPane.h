@@ -35,6 +35,7 @@ class LightMap;
 class MapData;
 class MapFadeImage;
 class ObjectList;
+class SUserAppearancePacket;
 class TilePropMod;
 struct TileCell;
 
@@ -156,6 +157,9 @@ public:
     void SetLocator(const Locator* locator);
     uint32_t GetTargetID() const { return targetId_; }
     void SetTarget(uint32_t id) { targetId_ = id; }
+    // 0 none, 1 an object, 2 and 3 the picking kinds of actions and items, 4 a protector command.
+    int32_t GetTargetingMode() const { return targetingMode_; }
+    void SetTargetingMode(int32_t mode) { targetingMode_ = mode; }
     bool IsMiniMapShown() const { return miniMap_; }
     void ShowMiniMap(bool show) { miniMap_ = show; }
     // The mini-map image, on the screen at (160, 3) whatever the pane's place.
@@ -182,6 +186,11 @@ public:
     void GetTileProps(int32_t x, int32_t y, TileCell& out) const;
     bool IsLineClear(const Point& a, const Point& b) const;
     void SetFootprint(GameObject* object, bool on);
+
+    // World object messages; each answers that it handled the message.
+    bool OnUserAppearance(SUserAppearancePacket& packet);
+    // The player's own character leaves the registry and is deleted (leaving the game).
+    void DisposeUser();
 
     // Where packets go; the socket unless replaced (tests record them). Null puts the socket back.
     using PacketSender = std::function<void(CPacket*)>;
@@ -228,6 +237,7 @@ private:
     uint8_t hour_ = 0;
     uint8_t minute_ = 0;
     uint32_t targetId_ = 0;
+    int32_t targetingMode_ = 0;
     std::vector<uint32_t> shownDialogs_;
     int32_t viewMode_ = 0;
     std::unique_ptr<MapFadeImage> fade_;
