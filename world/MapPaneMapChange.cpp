@@ -18,10 +18,12 @@
 #include "world/MapData.h"
 #include "world/MapFadeImage.h"
 #include "world/MapPane.h"
+#include "world/UserObject.h"
 
 void MapPane::SetPause(Pause pause) { pause_ = std::move(pause); }
 
 void MapPane::LoadMap(const SMapSizePacket& packet) {
+    if (UserObject* user = UserObject::Instance()) user->StopWalking();
     const bool fresh = !map_ || map_->GetNumber() != packet.mapNumber;
     if (!loading_) Fade(false, true);
     noDayCycle_ = packet.FirstSwitch();
@@ -44,6 +46,11 @@ void MapPane::OnUserPosition(const SUserPositionPacket& packet) {
     Point tile, anchor;
     MakePoint(tile, packet.x, packet.y);
     MakePoint(anchor, packet.column, packet.row);
+    if (UserObject* user = UserObject::Instance()) {
+        user->StopWalking();
+        user->SetTile(tile.x, tile.y, true);
+        user->SetViewOffset(anchor.x, anchor.y);
+    }
     SetUserPosition(tile, anchor);
     fade_.reset();
     Fade(true, true);

@@ -14,6 +14,7 @@
 #include "net/packets/SStatusPacket.h"
 #include "net/packets/STradePacket.h"
 #include "net/packets/SUseActionEndPacket.h"
+#include "net/packets/SUserAppearancePacket.h"
 #include "net/packets/SUserPositionPacket.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/DialogPane.h"
@@ -21,6 +22,7 @@
 #include "world/DialogLink.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
+#include "world/UserObject.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ bool MapPane::OnPacketEvent(Event* event) {
     static const PacketTable<MapPane> table =
         PacketTable<MapPane>()
             .On(&MapPane::OnUserPosition)
+            .On(&MapPane::OnUserAppearance)
             .On(&MapPane::OnStatus)
             .On(&MapPane::OnUseActionEnd)
             .On(&MapPane::OnMapCRC)
@@ -46,7 +49,13 @@ bool MapPane::OnPacketEvent(Event* event) {
 }
 
 void MapPane::OnStatus(const SStatusPacket& packet) {
-    if (Status* status = Status::Instance()) status->Update(packet);
+    Status* status = Status::Instance();
+    if (!status) return;
+    status->Update(packet);
+    UserObject* user = UserObject::Instance();
+    if (!user || !packet.Has(SStatusPacket::kMaxima)) return;
+    user->SetStatusByteA(static_cast<uint8_t>(status->signedValueK));
+    user->SetStatusByteB(status->abilities[4]);
 }
 
 void MapPane::OnUseActionEnd(const SUseActionEndPacket&) {

@@ -25,6 +25,7 @@
 #include "ui/dialogs/SkinMan.h"
 #include "world/DialogLink.h"
 #include "world/Status.h"
+#include "world/UserObject.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ protected:
 };
 
 TEST_F(MapSwitch, EveryTypeCodeWithoutARowGoesOnToThePanesBeneath) {
-    const std::set<int> rows{4, 8, 18, 20, 21, 25, 32, 68, 110, 113};
+    const std::set<int> rows{4, 5, 8, 18, 20, 21, 25, 32, 68, 110, 113};
     for (int code = 0; code < 256; ++code) {
         SPacket* packet = factory_.Create(static_cast<uint8_t>(code));
         if (!packet) {
@@ -129,13 +130,25 @@ TEST_F(MapSwitch, AMapArrivesIsCheckedAndPlacesTheViewAroundThePlayer) {
     EXPECT_TRUE(Deliver(Check(SMapCRCPacket::kAccepted)));
     EXPECT_TRUE(map_->IsLoadingMap());
 
+    auto* look = new SUserAppearancePacket();
+    look->objectId = 101;
+    look->last = 2;
+    ASSERT_TRUE(Deliver(look));
+    ASSERT_NE(UserObject::Instance(), nullptr);
+
     // Column 8 and row 9 put the player's tile at the screen's centre.
     ASSERT_TRUE(Deliver(Position(20, 16)));
     EXPECT_FALSE(map_->IsLoadingMap());
     EXPECT_EQ(map_->GetViewOrigin(), Tile((20 - 9) * 48, (16 - 10) * 32));
     EXPECT_EQ(map_->GetFadeImage(), nullptr);
-    EXPECT_GT(Registered(), 0u);
-    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"map 1 Market Town", "view 528 192", "loading cleared"}));
+    EXPECT_GT(Registered(), 1u);
+    Point tile, offset;
+    UserObject::Instance()->GetTile(tile);
+    UserObject::Instance()->GetViewOffset(offset);
+    EXPECT_EQ(tile, Tile(20, 16));
+    EXPECT_EQ(offset, Tile(8, 9));
+    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"map 1 Market Town", "player made 101 20 16", "view 528 192",
+                                                         "loading cleared"}));
 }
 
 TEST_F(MapSwitch, TheSameMapAgainKeepsItsObjectsAndGroundAndANewOneReplacesThem) {
@@ -251,12 +264,23 @@ TEST_F(MapSwitch, SoundsHourStatusAndTheEndOfAnActionReachTheirOwners) {
     EXPECT_EQ(map_->GetHour(), 13);
     EXPECT_EQ(map_->GetMinute(), 45);
 
+    // The main block's signed value and fifth ability go to the player's character too.
     Status status(u"tester");
-    auto* update = new SStatusPacket();
-    update->flags = SStatusPacket::kMaxima;
-    update->level = 9;
-    EXPECT_TRUE(Deliver(update));
+    UserObject player(HumanLook{}, 2, 101);
+    for (uint8_t flags : {SStatusPacket::kMaxima, SStatusPacket::kPoints}) {
+        auto* update = new SStatusPacket();
+        update->flags = flags;
+        update->level = 9;
+        update->bytes2[3] = static_cast<uint8_t>(flags == SStatusPacket::kMaxima ? -3 : 7);
+        update->abilities[4] = flags == SStatusPacket::kMaxima ? 44 : 55;
+        update->maxHit = 100;
+        update->hit = 5;
+        EXPECT_TRUE(Deliver(update));
+    }
     EXPECT_EQ(status.level, 9);
+    EXPECT_EQ(status.hit, 5u);
+    EXPECT_EQ(player.GetAttributeA(), static_cast<uint8_t>(-3));
+    EXPECT_EQ(player.GetAttributeB(), 44);
 
     // The end of an action answers only a waiting request.
     for (uint8_t state : {1, 2, 0}) {
