@@ -1,9 +1,6 @@
 // The map change messages of the map screen: the map to load, the player's place in it, and the
 // check of the map's data against the server's.
-#include <chrono>
 #include <cstdio>
-#include <string>
-#include <thread>
 
 #include "app/Application.h"
 #include "app/Message.h"
@@ -12,6 +9,7 @@
 #include "net/packets/SMapCRCPacket.h"
 #include "net/packets/SMapSizePacket.h"
 #include "net/packets/SUserPositionPacket.h"
+#include "platform/Clock.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/AlertPane.h"
 #include "world/DialogLink.h"
@@ -79,7 +77,7 @@ void MapPane::OnMapCRC(const SMapCRCPacket& packet) {
         if (pause_)
             pause_(kMismatchPauseMs);
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(kMismatchPauseMs));
+            platform::Sleep(kMismatchPauseMs);
         if (alert) alert->Close();
         if (Application* app = Application::Instance()) app->RequestQuit();
         return;
