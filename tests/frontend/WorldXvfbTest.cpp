@@ -63,9 +63,9 @@ TEST_F(WorldXvfb, Enter) {
 
     Dump world;
     ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("world.xwd").value_or(""), world));
-    ASSERT_EQ(world.width, 800);
     if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
         std::system(("convert xwd:" + dir.Join("world.xwd") + " " + keep + "/world_enter.png").c_str());
+    ASSERT_EQ(world.width, 800);
     // The ground around the centre: the market's paving, the grass beyond it.
     EXPECT_LE(Distance(world, ScreenX(22), ScreenY(14), kPaving), 8);
     EXPECT_LE(Distance(world, ScreenX(17), ScreenY(19), kPaving), 8);
