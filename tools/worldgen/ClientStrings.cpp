@@ -15,6 +15,7 @@ struct Text {
 constexpr Text kEnglishTexts[] = {
     {0, u"Morvai"},
     {6, u"Cannot connect to the server.\nPlease check your network and try again later."},
+    {7, u"The map files differ from the server's.\nPlease run the patcher, then start the game again."},
     {8, u"An update for the game is available.\nDo you want to update the game now?"},
     {9, u"A new version of the game is available.\nThe patcher will now bring it up to date."},
     {13, u"The server did not answer in time.\nPlease try again."},
