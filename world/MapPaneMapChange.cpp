@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/Message.h"
 #include "frontend/FrontAnswers.h"
+#include "frontend/LoadingDialog.h"
 #include "net/packets/CMapCRCPacket.h"
 #include "net/packets/SMapCRCPacket.h"
 #include "net/packets/SMapSizePacket.h"
@@ -68,6 +69,7 @@ void MapPane::OnMapCRC(const SMapCRCPacket& packet) {
         return;
     }
     case SMapCRCPacket::kAccepted:
+        LoadingDialog::ShowLoading(false);
         return;
     case SMapCRCPacket::kMismatch: {
         // The client's map files are not the server's: nothing shown would be true, so the

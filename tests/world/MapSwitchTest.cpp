@@ -12,6 +12,7 @@
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/UITrace.h"
+#include "frontend/LoadingDialog.h"
 #include "frontend/ScriptHook.h"
 #include "graphics/SoundManager.h"
 #include "net/NetServices.h"
@@ -127,7 +128,9 @@ TEST_F(MapSwitch, AMapArrivesIsCheckedAndPlacesTheViewAroundThePlayer) {
     const MapData town(1, nullptr);
     ASSERT_EQ(checks_.size(), 1u);
     EXPECT_EQ(checks_[0], std::make_pair(uint16_t{1}, town.ComputeCRC()));
+    LoadingDialog loading;
     EXPECT_TRUE(Deliver(Check(SMapCRCPacket::kAccepted)));
+    EXPECT_FALSE(loading.IsShown());
     EXPECT_TRUE(map_->IsLoadingMap());
 
     auto* look = new SUserAppearancePacket();
@@ -147,8 +150,8 @@ TEST_F(MapSwitch, AMapArrivesIsCheckedAndPlacesTheViewAroundThePlayer) {
     UserObject::Instance()->GetViewOffset(offset);
     EXPECT_EQ(tile, Tile(20, 16));
     EXPECT_EQ(offset, Tile(8, 9));
-    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"map 1 Market Town", "player made 101 20 16", "view 528 192",
-                                                         "loading cleared"}));
+    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"map 1 Market Town", "loading hidden", "player made 101 20 16",
+                                                         "view 528 192", "loading cleared"}));
 }
 
 TEST_F(MapSwitch, TheSameMapAgainKeepsItsObjectsAndGroundAndANewOneReplacesThem) {
