@@ -128,10 +128,13 @@ protected:
         ExpectPointerAt(terms, p, 300, 600);
         EXPECT_GT(WhiteIn(terms, p, 90, 150, 200, 650).count, 60) << "no terms text";
 
-        // The login dialog has closed and nothing took its place: black, no pointer trail.
+        // The login dialog has closed and only the loading dialog took part of its place: black
+        // around that, no pointer trail.
         const Dump game = Load("game.xwd");
         ExpectPointerAt(game, p, 550, 700);
-        EXPECT_EQ(NonBlackIn(game, p, 140, 234, 426, 566), 0);
+        const int loading = NonBlackIn(game, p, 214, 285, 385, 514);
+        EXPECT_GT(loading, 0);
+        EXPECT_EQ(NonBlackIn(game, p, 140, 234, 426, 566), loading);
     }
 };
 
