@@ -122,7 +122,8 @@ void ClubDialogRow(Outcome& out, const std::function<void(const std::function<vo
     }
     auto* dialog = new ZemkoClubAuthDialog(1);
     out.dialog = dialog;
-    for (uint16_t frame = 0; frame <= ZemkoClubAuthDialog::kOpenFrame; ++frame) rig.Advance(ZemkoClubAuthDialog::kStepMs);
+    for (uint16_t frame = 0; frame <= ZemkoClubAuthDialog::kOpenFrame; ++frame)
+        rig.Advance(ZemkoClubAuthDialog::kStepMs);
     const std::pair<int32_t, const char16_t*> fields[] = {{ZemkoClubAuthDialog::kId, u"zemkofan1"},
                                                           {ZemkoClubAuthDialog::kPassword, u"pass1"}};
     for (const auto& [index, text] : fields) {
