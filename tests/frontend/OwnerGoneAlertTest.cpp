@@ -62,6 +62,7 @@ void ServerDialogRow(Outcome& out, const std::function<void(const std::function<
     SelectServerDialog::SetTermsStep([](const std::u16string&) {});
     testsupport::TempDir folder;
     testserver::Options options;
+    options.port = 0;
     options.language = 1;
     fronttest::FrontRig rig(options, &folder);
     rig.LoadDefaultSkin();
