@@ -84,7 +84,7 @@ void BM_Span(benchmark::State& state, Routine routine, uint32_t mode, int length
 void RegisterSpans() {
     for (int routine = Blend16; routine <= Shadow; ++routine)
         for (uint32_t mode : {PixelMode::Rgb555, PixelMode::Rgb565})
-            for (int length : {1, 3, 4, 8, 15, 16, 17, 24, 32, 48, 64, 2047})
+            for (int length : {1, 7, 64, 2047})
                 for (int offset : {0, 2, 4, 6}) {
                     const std::string name = std::string("Span/") + kRoutineNames[routine] +
                                              (mode == PixelMode::Rgb555 ? "/555" : "/565") + "/n" +

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include "graphics/Image.h"
+#include "graphics/SmallDepthSpans.h"
 #include "graphics/SpanVector.h"
 #endif
 
@@ -216,6 +217,181 @@ WIDE inline void Copy(uint16_t* dst, const uint16_t* src, int32_t n) {
     Store16(dst + n - 16, last);
 }
 
+// Under the depth cells (see SmallDepthSpans.h) every pixel takes the one-pixel formula, and
+// what a pixel gives depends only on the pixels, depths and cells as they were before the run:
+// an odd pixel writes its cell only after its even partner has tested it. So the run is taken
+// in chunks of sixteen pixels from an even column (a cell in each pair of lanes), overlapping
+// ones or two windows (see Windows) included, each computed from the values before its stores.
+
+// The cells of the pixels: each of the eight cells in two lanes.
+WIDE inline __m256i CellPairs(__m128i cells) {
+    const __m256i wide = _mm256_cvtepu16_epi32(cells);
+    return _mm256_or_si256(wide, _mm256_slli_epi32(wide, 16));
+}
+// The odd lanes, eight cells.
+WIDE inline __m128i OddLanes(__m256i lanes) {
+    const __m256i odd = _mm256_srli_epi32(lanes, 16);
+    return _mm_packus_epi32(_mm256_castsi256_si128(odd), _mm256_extracti128_si256(odd, 1));
+}
+// A byte of 1 for each lane of pass (0 or 0xFFFF) that is set.
+WIDE inline __m128i MaskBytes(__m256i pass) {
+    const __m256i ones = _mm256_srli_epi16(pass, 15);
+    return _mm_packus_epi16(_mm256_castsi256_si128(ones), _mm256_extracti128_si256(ones, 1));
+}
+WIDE inline void StoreBytes(uint8_t* p, int32_t w, __m128i v) {
+    switch (w) {
+        case 16: _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); break;
+        case 8: _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); break;
+        case 4: {
+            const int32_t four = _mm_cvtsi128_si32(v);
+            std::memcpy(p, &four, 4);
+            break;
+        }
+        default: {
+            const auto two = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+            std::memcpy(p, &two, 2);
+            break;
+        }
+    }
+}
+
+// What a chunk gives: its pixels, its cells (in pairs of lanes) and the lanes that passed.
+struct CellChunk {
+    __m256i pixels, cells, pass;
+};
+template <bool k565, bool kOpaque>
+WIDE inline CellChunk BlendCellChunk(__m256i s, __m256i d, __m256i depth, __m256i cells, const Factors& f) {
+    const __m256i fail = _mm256_cmpgt_epi16(cells, depth);
+    const __m256i out = kOpaque ? s : Exact<k565>(Mix<k565>(s, d, f));
+    return {_mm256_blendv_epi8(out, d, fail), _mm256_blendv_epi8(depth, cells, fail),
+            _mm256_andnot_si256(fail, _mm256_cmpeq_epi16(fail, fail))};
+}
+
+template <bool k565, bool kOpaque, bool kConstDepth, bool kWrite, bool kMask>
+struct CellRun {
+    int32_t column;
+    const SpanParams& p;
+    const Factors& f;
+    uint32_t a;
+
+    // One pixel, as the reference does it.
+    void One(int32_t i) const {
+        const int32_t x = column + i;
+        const int16_t d = kConstDepth ? AddDepth(p.depthOffset, p.imageDepth[0]) : AddDepth(p.depthOffset, p.imageDepth[i]);
+        int16_t& cell = p.canvasDepth[x / 2];
+        const bool pass = cell <= d;
+        if (kMask) p.mask[i] = pass;
+        if (!pass) return;
+        p.dst[i] = kOpaque ? p.src[i] : span::BlendExact<k565>(p.src[i], p.dst[i], a);
+        if (kWrite && (x & 1)) cell = d;
+    }
+    WIDE __m256i Depth16(int32_t i) const {
+        if constexpr (kConstDepth) return Splat16(static_cast<uint16_t>(AddDepth(p.depthOffset, p.imageDepth[0])));
+        else return _mm256_add_epi16(Load16(reinterpret_cast<const uint16_t*>(p.imageDepth) + i), Splat16(static_cast<uint16_t>(p.depthOffset)));
+    }
+    // Sixteen pixels from i, at an even column.
+    WIDE CellChunk Chunk(int32_t i) const {
+        const __m256i cells = CellPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.canvasDepth + (column + i) / 2)));
+        return BlendCellChunk<k565, kOpaque>(Load16(p.src + i), Load16(p.dst + i), Depth16(i), cells, f);
+    }
+    WIDE void Store(int32_t i, const CellChunk& c) const {
+        Store16(p.dst + i, c.pixels);
+        if (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.canvasDepth + (column + i) / 2), OddLanes(c.cells));
+        if (kMask) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.mask + i), MaskBytes(c.pass));
+    }
+    // m pixels from i (an even column, m even, 2 <= m < 16) as two windows of w.
+    WIDE void Windowed(int32_t i, int32_t m) const {
+        const int32_t w = m >= 8 ? 8 : m >= 4 ? 4 : 2, hi = i + m - w;
+        const __m256i depth = kConstDepth ? Depth16(0)
+                                          : _mm256_add_epi16(Windows(reinterpret_cast<const uint16_t*>(p.imageDepth) + i, m, w),
+                                                             Splat16(static_cast<uint16_t>(p.depthOffset)));
+        const auto* cells = reinterpret_cast<uint16_t*>(p.canvasDepth);
+        const __m256i pairs = CellPairs(_mm_unpacklo_epi64(LoadWindow(cells + (column + i) / 2, w / 2),
+                                                           LoadWindow(cells + (column + hi) / 2, w / 2)));
+        const CellChunk c = BlendCellChunk<k565, kOpaque>(Windows(p.src + i, m, w), Windows(p.dst + i, m, w), depth, pairs, f);
+        StoreWindows(p.dst + i, m, w, c.pixels);
+        if (kWrite) {
+            const __m128i odd = OddLanes(c.cells);
+            StoreWindow(reinterpret_cast<uint16_t*>(p.canvasDepth) + (column + hi) / 2, w / 2, _mm_unpackhi_epi64(odd, odd));
+            StoreWindow(reinterpret_cast<uint16_t*>(p.canvasDepth) + (column + i) / 2, w / 2, odd);
+        }
+        if (kMask) {
+            const __m128i bytes = MaskBytes(c.pass);
+            StoreBytes(p.mask + hi, w, _mm_srli_si128(bytes, 8));
+            StoreBytes(p.mask + i, w, bytes);
+        }
+    }
+    WIDE __attribute__((always_inline)) void operator()() const {
+        int32_t i = 0, end = p.count;
+        // A pixel at an odd column first and one at an even column last stand alone; neither
+        // touches a cell that the chunks between them use.
+        if (column & 1) One(i++);
+        if (end > i && ((column + end) & 1)) One(--end);
+        const int32_t m = end - i;
+        if (m < 16) {
+            if (m > 0) Windowed(i, m);
+            return;
+        }
+        const CellChunk last = Chunk(end - 16);
+        for (; i < end - 16; i += 16) Store(i, Chunk(i));
+        Store(end - 16, last);
+    }
+};
+
+#define WIDE_INLINE WIDE __attribute__((always_inline)) inline
+
+template <bool k565, bool kConstDepth>
+WIDE_INLINE void CellRunBy(int32_t column, const SpanParams& p) {
+    const uint32_t a = EffectiveLevel(p.level);
+    const Factors f = FactorsFor(a);
+    const bool opaque = a == 31, write = p.depthWrite != 0;
+    if (p.mask) {
+        if (opaque) write ? CellRun<k565, true, kConstDepth, true, true>{column, p, f, a}()
+                          : CellRun<k565, true, kConstDepth, false, true>{column, p, f, a}();
+        else write ? CellRun<k565, false, kConstDepth, true, true>{column, p, f, a}()
+                   : CellRun<k565, false, kConstDepth, false, true>{column, p, f, a}();
+    } else {
+        if (opaque) write ? CellRun<k565, true, kConstDepth, true, false>{column, p, f, a}()
+                          : CellRun<k565, true, kConstDepth, false, false>{column, p, f, a}();
+        else write ? CellRun<k565, false, kConstDepth, true, false>{column, p, f, a}()
+                   : CellRun<k565, false, kConstDepth, false, false>{column, p, f, a}();
+    }
+}
+
+// EachCellRun (see SmallDepthSpans.h) walked here, so that each run's span is inlined.
+template <bool k565, bool kConstDepth>
+WIDE void CellImage(const CellImageBlit& c) {
+    const ImageBlit& b = c.image;
+    for (int32_t row = 0; row < b.height; ++row) {
+        const int32_t y = c.top + row;
+        SpanParams p{nullptr, nullptr, 0, 0, c.cells + static_cast<ptrdiff_t>(y / 2) * c.halfPitch, nullptr,
+                     (y & 1) ? c.depthWrite : 0u, c.imageDepth ? c.depthOffset : int16_t{0}, nullptr};
+        const ptrdiff_t line = static_cast<ptrdiff_t>(row) * b.srcPitch;
+        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+        uint8_t* mask = c.mask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr;
+        const uint8_t* run = b.rows[row];
+        for (int32_t position = 0; position < b.right; run += 2) {
+            const int32_t end = position + static_cast<int32_t>(RunLength(run));
+            const int32_t from = std::max(position, b.left), n = std::min(end, b.right) - from;
+            const int32_t i = from - b.left;
+            const uint8_t level = RunLevel(run);
+            position = end;
+            if (n <= 0) continue;
+            if (level == 0) {
+                if (mask) std::memset(mask + i, 0, static_cast<size_t>(n));
+                continue;
+            }
+            p.dst = dst + i;
+            p.src = b.src + line + i;
+            p.count = n;
+            p.level = b.alpha ? b.alpha : level;
+            p.imageDepth = c.imageDepth ? c.imageDepth + line + i : c.constDepth;
+            p.mask = mask ? mask + i : nullptr;
+            CellRunBy<k565, kConstDepth>(c.column + i, p);
+        }
+    }
+}
+
 template <bool k565>
 WIDE void Image(const ImageBlit& b) {
     const bool translucency = GetTranslucency() != 0;
@@ -259,6 +435,22 @@ void FillRun565(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<
 void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<false, true>(dst, nullptr, colour, n, a); }
 void BlendImage565(const ImageBlit* blit) { Image<true>(*blit); }
 void BlendImage555(const ImageBlit* blit) { Image<false>(*blit); }
+WIDE void BlendCells565(int32_t column, const SpanParams* params, bool constDepth) {
+    if (constDepth) CellRunBy<true, true>(column, *params);
+    else CellRunBy<true, false>(column, *params);
+}
+WIDE void BlendCells555(int32_t column, const SpanParams* params, bool constDepth) {
+    if (constDepth) CellRunBy<false, true>(column, *params);
+    else CellRunBy<false, false>(column, *params);
+}
+void BlendCellImage565(const CellImageBlit* blit) {
+    if (blit->imageDepth) CellImage<true, false>(*blit);
+    else CellImage<true, true>(*blit);
+}
+void BlendCellImage555(const CellImageBlit* blit) {
+    if (blit->imageDepth) CellImage<false, false>(*blit);
+    else CellImage<false, true>(*blit);
+}
 
 #else
 
@@ -270,6 +462,10 @@ void FillRun565(uint16_t*, uint16_t, int32_t, uint32_t) {}
 void FillRun555(uint16_t*, uint16_t, int32_t, uint32_t) {}
 void BlendImage565(const ImageBlit*) {}
 void BlendImage555(const ImageBlit*) {}
+void BlendCells565(int32_t, const SpanParams*, bool) {}
+void BlendCells555(int32_t, const SpanParams*, bool) {}
+void BlendCellImage565(const CellImageBlit*) {}
+void BlendCellImage555(const CellImageBlit*) {}
 
 #endif
 

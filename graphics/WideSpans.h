@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+struct CellImageBlit;
 struct ImageBlit;
+struct SpanParams;
 
 namespace span::wide {
 
@@ -25,5 +27,12 @@ void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a);
 // BlendImage (see CanvasSpans.h) with the level's factors made once for as long as it stays.
 void BlendImage565(const ImageBlit* blit);
 void BlendImage555(const ImageBlit* blit);
+
+// SmallDepthBlendSpan (or its constant-depth form) on a run under the depth cells, and
+// SmallDepthBlendImage (see SmallDepthSpans.h): the same pixels, cells and mask.
+void BlendCells565(int32_t column, const SpanParams* params, bool constDepth);
+void BlendCells555(int32_t column, const SpanParams* params, bool constDepth);
+void BlendCellImage565(const CellImageBlit* blit);
+void BlendCellImage555(const CellImageBlit* blit);
 
 }  // namespace span::wide
