@@ -116,6 +116,15 @@ WIDE inline __m256i OutsideGroupsFrom(int32_t first, const GroupSplit& g) {
     return OutsideGroups(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), near);
 }
 
+// Lane masks of the first k (head) and the last k (tail) of sixteen lanes, k = 0..3.
+alignas(32) constexpr uint16_t kHeadLanes[4][16] = {
+    {}, {0xFFFF}, {0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF}};
+alignas(32) constexpr uint16_t kTailLanes[4][16] = {
+    {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF}};
+WIDE inline __m256i LoadLanes(const uint16_t* lanes) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)); }
+
 template <bool kColour>
 WIDE inline __m256i Source(const uint16_t* src, __m256i colour, int32_t i) {
     if constexpr (kColour) return colour;
@@ -183,9 +192,13 @@ WIDE __attribute__((always_inline)) inline void Run(const Factors& f, uint16_t* 
     const __m256i lastSource = Source<kColour>(src, c, last), lastDst = Load16(dst + last);
     const __m256i firstSource = Source<kColour>(src, c, 0), firstDst = Load16(dst);
     __m256i firstOut, lastOut;
-    if (g.head == 0 && g.groupEnd == n) {
-        firstOut = AllGrouped<k565>(firstSource, firstDst, f);
-        lastOut = AllGrouped<k565>(lastSource, lastDst, f);
+    const int32_t tail = n - g.groupEnd;
+    if (n >= 19) {
+        // The head lies in the first chunk only, the tail in the last only.
+        firstOut = g.head ? Mixed<k565>(firstSource, firstDst, f, LoadLanes(kHeadLanes[g.head]))
+                          : AllGrouped<k565>(firstSource, firstDst, f);
+        lastOut = tail ? Mixed<k565>(lastSource, lastDst, f, LoadLanes(kTailLanes[tail]))
+                       : AllGrouped<k565>(lastSource, lastDst, f);
     } else {
         firstOut = Mixed<k565>(firstSource, firstDst, f, OutsideGroupsFrom(0, g));
         lastOut = Mixed<k565>(lastSource, lastDst, f, OutsideGroupsFrom(last, g));
