@@ -153,7 +153,11 @@ WIDE inline void StoreWindow(uint16_t* p, int32_t w, __m128i v) {
             std::memcpy(p, &two, 4);
             break;
         }
-        default: p[0] = static_cast<uint16_t>(_mm_cvtsi128_si32(v)); break;
+        default: {
+            const auto one = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+            std::memcpy(p, &one, 2);
+            break;
+        }
     }
 }
 // The largest window of 8, 4, 2 or 1 pixels that a run of 1 <= n < 16 holds.
@@ -251,22 +255,8 @@ WIDE inline __m128i MaskBytes(__m256i pass) {
     const __m256i ones = _mm256_srli_epi16(pass, 15);
     return _mm_packus_epi16(_mm256_castsi256_si128(ones), _mm256_extracti128_si256(ones, 1));
 }
-WIDE inline void StoreBytes(uint8_t* p, int32_t w, __m128i v) {
-    switch (w) {
-        case 16: _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); break;
-        case 8: _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); break;
-        case 4: {
-            const int32_t four = _mm_cvtsi128_si32(v);
-            std::memcpy(p, &four, 4);
-            break;
-        }
-        default: {
-            const auto two = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
-            std::memcpy(p, &two, 2);
-            break;
-        }
-    }
-}
+// w (2, 4, 8 or 16) bytes of v at p.
+WIDE inline void StoreBytes(uint8_t* p, int32_t w, __m128i v) { StoreWindow(reinterpret_cast<uint16_t*>(p), w / 2, v); }
 
 // What a chunk gives: its pixels, its cells (in pairs of lanes) and the lanes that passed.
 struct CellChunk {
@@ -376,31 +366,13 @@ template <bool k565, bool kConstDepth>
 WIDE void CellImage(const CellImageBlit& c) {
     const ImageBlit& b = c.image;
     for (int32_t row = 0; row < b.height; ++row) {
-        const int32_t y = c.top + row;
-        SpanParams p{nullptr, nullptr, 0, 0, c.cells + static_cast<ptrdiff_t>(y / 2) * c.halfPitch, nullptr,
-                     (y & 1) ? c.depthWrite : 0u, c.imageDepth ? c.depthOffset : int16_t{0}, nullptr};
-        const ptrdiff_t line = static_cast<ptrdiff_t>(row) * b.srcPitch;
-        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
-        uint8_t* mask = c.mask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr;
-        const uint8_t* run = b.rows[row];
-        for (int32_t position = 0; position < b.right; run += 2) {
-            const int32_t end = position + static_cast<int32_t>(RunLength(run));
-            const int32_t from = std::max(position, b.left), n = std::min(end, b.right) - from;
-            const int32_t i = from - b.left;
-            const uint8_t level = RunLevel(run);
-            position = end;
-            if (n <= 0) continue;
-            if (level == 0) {
-                if (mask) std::memset(mask + i, 0, static_cast<size_t>(n));
-                continue;
-            }
-            p.dst = dst + i;
-            p.src = b.src + line + i;
-            p.count = n;
-            p.level = b.alpha ? b.alpha : level;
-            p.imageDepth = c.imageDepth ? c.imageDepth + line + i : c.constDepth;
-            p.mask = mask ? mask + i : nullptr;
-            CellRunBy<k565, kConstDepth>(c.column + i, p);
+        CellRow r = CellRowOf(c, row);
+        RunParts parts{b.rows[row], b.left, b.right};
+        int32_t x = 0, n = 0;
+        uint8_t level = 0;
+        while (parts.Next(&x, &n, &level)) {
+            const int32_t i = x - b.left;
+            if (CellRunAt(c, r, i, n, level)) CellRunBy<k565, kConstDepth>(c.column + i, r.params);
         }
     }
 }
@@ -414,14 +386,12 @@ WIDE void Image(const ImageBlit& b) {
     for (int32_t row = 0; row < b.height; ++row) {
         uint16_t* const dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
         const uint16_t* const src = b.src + static_cast<ptrdiff_t>(row) * b.srcPitch;
-        const uint8_t* run = b.rows[row];
-        for (int32_t position = 0; position < b.right; run += 2) {
-            const int32_t end = position + static_cast<int32_t>(RunLength(run));
-            const int32_t from = std::max(position, b.left), n = std::min(end, b.right) - from;
-            const int32_t x = from - b.left;
-            const uint8_t level = RunLevel(run);
-            position = end;
-            if (n <= 0 || level == 0) continue;
+        RunParts parts{b.rows[row], b.left, b.right};
+        int32_t column = 0, n = 0;
+        uint8_t level = 0;
+        while (parts.Next(&column, &n, &level)) {
+            if (level == 0) continue;
+            const int32_t x = column - b.left;
             const uint32_t a = fixed != 0 ? fixed : translucency ? level : 31u;
             if (a == 31) {
                 Copy(dst + x, src + x, n);
