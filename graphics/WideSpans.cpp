@@ -367,6 +367,14 @@ WIDE void CellImage(const CellImageBlit& c) {
     const ImageBlit& b = c.image;
     for (int32_t row = 0; row < b.height; ++row) {
         CellRow r = CellRowOf(c, row);
+        // The next row's pixels and cells, fetched while this row is drawn: a sprite's rows lie a
+        // screen row apart, too far for the processor to see the pattern in time.
+        if (row + 1 < b.height) {
+            const uint16_t* next = r.dst + b.dstStride;
+            _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next + (b.right - b.left) - 1), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(r.params.canvasDepth + (c.column + (((c.top + row) & 1) ? c.halfPitch * 2 : 0)) / 2), _MM_HINT_T0);
+        }
         RunParts parts{b.rows[row], b.left, b.right};
         int32_t x = 0, n = 0;
         uint8_t level = 0;
