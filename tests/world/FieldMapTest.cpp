@@ -27,12 +27,7 @@ const Bytes kReady{63, 0, 0, 0, 2, 0, 16, 0x01, 0x2C};
 class FieldMap : public MapScreen {
 protected:
     FieldMap() {
-        MapPane::SetPacketSender([this](CPacket* packet) {
-            uint8_t buffer[64];
-            uint32_t length = sizeof buffer;
-            ASSERT_TRUE(packet->Encode(buffer, &length));
-            sent_.emplace_back(buffer, buffer + length);
-        });
+        KeepSentBytes();
         VideoPlayer::SetClock(&VideoClock);
         UITrace::Enable(true);
     }
@@ -73,8 +68,6 @@ protected:
         event.key = key;
         return event;
     }
-
-    std::vector<Bytes> sent_;
 };
 
 TEST_F(FieldMap, OnlyVideoAndThreeDigitsPlaysAVideoAndOnlyOneExitMovesThePlayer) {

@@ -27,16 +27,7 @@ public:
 
 class MapServices : public MapScreen {
 protected:
-    MapServices() {
-        MapPane::SetPacketSender([this](CPacket* packet) {
-            uint8_t buffer[64];
-            uint32_t length = sizeof buffer;
-            ASSERT_TRUE(packet->Encode(buffer, &length));
-            sent_.emplace_back(buffer, buffer + length);
-        });
-    }
-
-    std::vector<Bytes> sent_;
+    MapServices() { KeepSentBytes(); }
 };
 
 TEST_F(MapServices, TargetPickingTakesItsModeFromTheArgumentKind) {
