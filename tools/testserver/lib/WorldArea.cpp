@@ -226,7 +226,8 @@ bool TestServer::RunFieldMapControl(const std::string& line) {
     int number = -1, x = -1, y = -1, video = -1;
     words >> number >> x >> y;
     if (words >> videoWord && (videoWord != "video" || !(words >> video) || video < 0 || video > 999)) number = -1;
-    const worldgen::WorldMap* map = number >= 0 && number <= 0xFFFF ? worldgen::FindTestWorldMap(static_cast<uint16_t>(number)) : nullptr;
+    const worldgen::WorldMap* map =
+        number >= 0 && number <= 0xFFFF ? worldgen::FindTestWorldMap(static_cast<uint16_t>(number)) : nullptr;
     if (!map || !maps_.Find(map->number) || x < 0 || y < 0 || x >= map->layout.width || y >= map->layout.height) {
         AddLog("control: refused " + line);
         return true;
