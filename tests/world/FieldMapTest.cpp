@@ -8,6 +8,7 @@
 #include "app/Event.h"
 #include "app/UITrace.h"
 #include "graphics/VideoPlayer.h"
+#include "net/NetServices.h"
 #include "net/packets/SFieldMapPacket.h"
 #include "tests/world/MapScreenFixture.h"
 #include "world/MapFadeImage.h"
@@ -27,6 +28,8 @@ const Bytes kReady{63, 0, 0, 0, 2, 0, 16, 0x01, 0x2C};
 class FieldMap : public MapScreen {
 protected:
     FieldMap() {
+        // Delivered messages are freed through the network layer.
+        NetLink::Install(&net_);
         KeepSentBytes();
         VideoPlayer::SetClock(&VideoClock);
         UITrace::Enable(true);
@@ -34,6 +37,7 @@ protected:
     ~FieldMap() override {
         UITrace::Enable(false);
         VideoPlayer::SetClock(nullptr);
+        NetLink::Uninstall(&net_);
     }
 
     static SFieldMapPacket* Exits(const char16_t* name, size_t n) {
@@ -68,6 +72,8 @@ protected:
         event.key = key;
         return event;
     }
+
+    NetServices net_;
 };
 
 TEST_F(FieldMap, OnlyVideoAndThreeDigitsPlaysAVideoAndOnlyOneExitMovesThePlayer) {
