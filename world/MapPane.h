@@ -188,8 +188,8 @@ public:
     void ShowMiniMap(bool show) { miniMap_ = show; }
     // Answers the new state: 1 shown.
     int32_t ToggleMiniMap();
-    // After a view setting changed: a fresh ground cache where the view stands, and the server
-    // sends the surroundings again.
+    // After a view setting changed: a fresh ground cache for the view around the player's tile,
+    // and the server sends the surroundings again.
     void RefreshView();
     // The current map's name in a buffer of 256 units (empty without a map).
     void GetMapName(char16_t* out) const;
