@@ -12,7 +12,6 @@
 #include "graphics/Screen.h"
 #include "graphics/TileImageLib.h"
 #include "net/Packet.h"
-#include "net/Socket.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "ui/core/Cursor.h"
@@ -84,8 +83,9 @@ void MapPane::Send(CPacket* packet) {
     if (sender_) {
         sender_(packet);
         if (packet->IsAutoDelete()) delete packet;
-    } else if (Socket* socket = Socket::Instance()) {
-        socket->SendPacket(packet);
+    } else {
+        // Without a socket the packet is dropped (and freed).
+        packet->Send();
     }
 }
 

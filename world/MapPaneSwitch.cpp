@@ -6,6 +6,7 @@
 #include "graphics/SoundManager.h"
 #include "net/PacketTable.h"
 #include "net/packets/SChangeHourPacket.h"
+#include "net/packets/SFieldMapPacket.h"
 #include "net/packets/SMapCRCPacket.h"
 #include "net/packets/SMapSizePacket.h"
 #include "net/packets/SPlaySoundPacket.h"
@@ -44,7 +45,8 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(&MapPane::OnHour)
             .On(SScriptPacket::kType, &ScriptHook::HandOver)
             .On(&MapPane::OnTradeOpen)
-            .On(&MapPane::OnProtector);
+            .On(&MapPane::OnProtector)
+            .On(&MapPane::OnFieldMap);
     return event && table.Dispatch(*this, *event);
 }
 
