@@ -9,6 +9,10 @@ using namespace simkintest;
 
 namespace {
 
+// A clock that never moves: the time budget never runs out, so only the budget under test stops
+// a script however slow the machine is.
+std::chrono::steady_clock::time_point FrozenClock() { return {}; }
+
 // A host that makes objects and copies texts for the script, charging the entry for both.
 class Maker : public skExecutable {
 public:
@@ -52,13 +56,13 @@ TEST(Limits, EachEndsInLimitAndTheNextCallWorks) {
     for (const LimitRow& r : rows) {
         skSettings settings;
         r.tune(settings);
+        settings.clock = FrozenClock;
         Fixture f(r.body, settings);
         Maker maker;
         f.interpreter.addGlobalVariable(u"maker", skRValue(&maker, false));
-        const auto start = std::chrono::steady_clock::now();
         const Outcome out = f.run();
         EXPECT_EQ(out.describe(), "runtime Limit") << r.label << "\n" << out.message;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << r.label;
+        EXPECT_EQ(out.message.find("time budget"), std::string::npos) << r.label << ": " << out.message;
         EXPECT_EQ(f.run(u"Five").describe(), "int 5") << r.label;
     }
 }
@@ -76,12 +80,16 @@ TEST(Limits, TimeBudgetReadsTheReplacedClock) {
     EXPECT_EQ(f.run(u"Five").describe(), "int 5");
 }
 
+// Quickly: a budget other than the wall clock's stops each of them, so a slow machine changes
+// nothing (the clock stands still here).
 TEST(Limits, DefaultsStopRunawaysQuickly) {
     for (const char16_t* body : {u"return Rec(0);", u"while (true) { ; }", u"s = \"x\"; while (true) { s = s # s; }"}) {
-        Fixture f(body);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(f.run().describe(), "runtime Limit") << skToUtf8(body);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << skToUtf8(body);
+        skSettings settings;
+        settings.clock = FrozenClock;
+        Fixture f(body, settings);
+        const Outcome out = f.run();
+        EXPECT_EQ(out.describe(), "runtime Limit") << skToUtf8(body);
+        EXPECT_EQ(out.message.find("time budget"), std::string::npos) << skToUtf8(body) << ": " << out.message;
     }
 }
 
