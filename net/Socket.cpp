@@ -76,20 +76,25 @@ void Socket::SendPacket(CPacket* packet) {
     Post(kSendPacket, reinterpret_cast<uintptr_t>(packet), 0, FreePacket);
 }
 
-void Socket::SetRawMode(bool on) { Post(kSetRawMode, on, 0); }
+void Socket::PostReceiveChange(uint32_t code, uintptr_t p1, uintptr_t p2, ThreadMessageRelease release) {
+    receiveChanges_.fetch_add(1);
+    if (!Post(code, p1, p2, release)) receiveChanges_.fetch_sub(1);
+}
+
+void Socket::SetRawMode(bool on) { PostReceiveChange(kSetRawMode, on, 0); }
 
 void Socket::SendString(const char* text) {
     if (text) Post(kSendString, reinterpret_cast<uintptr_t>(CopyText(text)), 0, FreeText);
 }
 
 void Socket::SendByte(uint8_t byte) { Post(kSendByte, byte, 0); }
-void Socket::SetTextMode(bool on) { Post(kSetTextMode, on, 0); }
+void Socket::SetTextMode(bool on) { PostReceiveChange(kSetTextMode, on, 0); }
 
 void Socket::SetKey(const char* key) {
-    if (key) Post(kSetKey, reinterpret_cast<uintptr_t>(CopyText(key)), 0, FreeText);
+    if (key) PostReceiveChange(kSetKey, reinterpret_cast<uintptr_t>(CopyText(key)), 0, FreeText);
 }
 
-void Socket::SetTableMode(uint32_t mode) { Post(kSetTableMode, mode, 0); }
+void Socket::SetTableMode(uint32_t mode) { PostReceiveChange(kSetTableMode, mode, 0); }
 
 bool Socket::QueryConnected() {
     uint32_t answer = 0;
@@ -115,9 +120,20 @@ void Socket::OnMessage(uint32_t code, uintptr_t p1, uintptr_t p2) {
         CloseNow();
         break;
     case kReadable: {
-        // The main window has seen the last raw chunk: the reader may read on.
+        // The main window has seen the last raw chunk and asks for the next.
+        bool lost = false;
+        {
+            std::lock_guard<std::mutex> hold(receiveLock_);
+            if (!connection_) break;
+            lost = rawMode_ && ReceiveRaw() == ReadOutcome::Lost;
+            if (!lost) connection_->ArmWatcher();
+        }
+        if (lost) Fail();
+        break;
+    }
+    case kWatchAgain: {
         std::lock_guard<std::mutex> hold(receiveLock_);
-        if (connection_) connection_->ArmWatcher();
+        if (connection_ && connectionId_ == static_cast<uint32_t>(p1)) connection_->ArmWatcher();
         break;
     }
     case kSendBytes:
@@ -130,6 +146,7 @@ void Socket::OnMessage(uint32_t code, uintptr_t p1, uintptr_t p2) {
     case kSetRawMode: {
         std::lock_guard<std::mutex> hold(receiveLock_);
         rawMode_ = p1 != 0;
+        receiveChanges_.fetch_sub(1);
         break;
     }
     case kSendString:
@@ -141,13 +158,16 @@ void Socket::OnMessage(uint32_t code, uintptr_t p1, uintptr_t p2) {
         break;
     case kSetTextMode:
         SetTextModeNow(p1 != 0);
+        receiveChanges_.fetch_sub(1);
         break;
     case kSetKey:
         SetKeyNow(reinterpret_cast<const char*>(p1));
         FreeText(p1, p2);
+        receiveChanges_.fetch_sub(1);
         break;
     case kSetTableMode:
         SetTableModeNow(static_cast<uint32_t>(p1));
+        receiveChanges_.fetch_sub(1);
         break;
     case kNoticeLost:
         // Only for the connection the reader gave up: a later one is not its to end.
@@ -215,13 +235,21 @@ void Socket::ReadTurn(uint32_t id) {
         std::lock_guard<std::mutex> hold(receiveLock_);
         // Closed or replaced since: the socket thread ends this reader.
         if (!connection_ || connectionId_ != id) return;
-        outcome = rawMode_ ? ReceiveRaw() : Receive();
-        if (outcome == ReadOutcome::WatchAgain) connection_->ArmWatcher();
+        if (rawMode_) {
+            outcome = ReadOutcome::AskMainWindow;
+        } else if (receiveChanges_.load() > 0) {
+            // A mode, key or table posted before these bytes came applies to them.
+            outcome = ReadOutcome::AskSocketThread;
+        } else {
+            outcome = Receive();
+            if (outcome == ReadOutcome::WatchAgain) connection_->ArmWatcher();
+        }
     }
     if (outcome == ReadOutcome::AskMainWindow &&
         !platform::PostMessage(SocketMessage::Notice, 0, SocketMessage::kRead)) {
         outcome = ReadOutcome::Lost;
     }
+    if (outcome == ReadOutcome::AskSocketThread) Post(kWatchAgain, id, 0);
     // Only the socket thread may end the connection: it waits for this thread.
     if (outcome == ReadOutcome::Lost) Post(kNoticeLost, id, 0);
 }
@@ -243,7 +271,7 @@ Socket::ReadOutcome Socket::ReceiveRaw() {
     if (got == platform::TcpConnection::kNothingNow) return ReadOutcome::WatchAgain;
     const bool posted = PostSocketBytes(rawBuffer_.data(), static_cast<int32_t>(got > 0 ? got : got == 0 ? 0 : -1));
     if (got <= 0 || !posted) return ReadOutcome::Lost;
-    return ReadOutcome::AskMainWindow;
+    return ReadOutcome::WatchAgain;
 }
 
 bool Socket::Consume(const uint8_t* data, size_t n) {

@@ -4,8 +4,9 @@
 // watcher thread as soon as it arrives: it reassembles, deciphers, creates and decodes each
 // server message and posts it to the main window itself, so a message crosses threads once.
 // The receive side (modes, reassembly, the cipher's key and table) is shared by the two threads
-// under one lock. In raw mode (the greeting) each chunk is posted as it was read, and the next
-// read waits until the main window has seen it and asked for more: a chunk can switch the mode.
+// under one lock, and bytes are read only once every change of it posted before has been made.
+// In raw mode (the greeting) the main window is told that bytes wait and asks for them: the
+// socket thread reads and posts one chunk at a time, since a chunk can switch the mode.
 // Made, started and ended by the event manager through SocketLink.
 #pragma once
 
@@ -54,6 +55,8 @@ public:
         // The reader could not go on with the connection (its number in the first value): the
         // peer closed it, a read failed, or the main window took no more messages.
         kNoticeLost = 15,
+        // The reader waits for the receive changes queued before: watch again after them.
+        kWatchAgain = 16,
     };
 
     // The waits of the socket thread; tests shorten them.
@@ -114,12 +117,14 @@ private:
     // message the main window could not take): close it and tell the panes, once.
     void Fail();
     // What a turn of the reader left to do next.
-    enum class ReadOutcome { WatchAgain, AskMainWindow, Lost };
+    enum class ReadOutcome { WatchAgain, AskMainWindow, AskSocketThread, Lost };
     // On the watcher thread of connection `id`, whenever it is readable.
     void ReadTurn(uint32_t id);
     // Under the receive lock.
     ReadOutcome Receive();
     ReadOutcome ReceiveRaw();
+    // Posts a command that changes the receive side, counted until it is made.
+    void PostReceiveChange(uint32_t code, uintptr_t p1, uintptr_t p2, ThreadMessageRelease release = nullptr);
     // Feeds the bytes to the frame or armour reader; false when a message could not be posted.
     bool Consume(const uint8_t* data, size_t n);
     bool HandlePayload(const uint8_t* payload, size_t n);
@@ -134,6 +139,8 @@ private:
     std::mutex receiveLock_;
     std::unique_ptr<platform::TcpConnection> connection_;
     uint32_t connectionId_ = 0;
+    // Receive changes (modes, key, table) posted and not yet made.
+    std::atomic<int32_t> receiveChanges_{0};
     std::atomic<bool> connected_{false};
     std::atomic<uint32_t> peerAddress_{0};
     std::atomic<uint16_t> peerPort_{0};

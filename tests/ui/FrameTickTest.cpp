@@ -134,16 +134,20 @@ TEST_F(FrameTick, EverySixtyFirstFrameCompactsTheLayersAlsoWhileQuitting) {
     EXPECT_EQ(layer.GetNodeCount(), 2);
 }
 
-// The main loop sleeps until the tick has work: the next frame, or an earlier timer.
+// The main loop sleeps until the tick has work: a requested frame at the frame cadence, an
+// animation's frame at its time, or the earliest timer. An unchanged screen waits for its timers.
 TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
     struct Quiet : TimerReceiver {
         void OnTimer(uint32_t, uint32_t, uint32_t) override {}
     } receiver;
     EXPECT_EQ(panes_.UntilDue(), 0u);  // the first frame is due at once
     now_ = 100;
-    panes_.Tick();  // late: the next frame is due at once as well
-    EXPECT_EQ(panes_.UntilDue(), 0u);
     panes_.Tick();
+    EXPECT_GT(panes_.UntilDue(), 1000u);  // nothing changed since
+    PaneManLink::RequestFrame();
+    EXPECT_EQ(panes_.UntilDue(), 0u);  // late: the next frame is due at once
+    panes_.Tick();
+    PaneManLink::RequestFrame();
     EXPECT_EQ(panes_.UntilDue(), 16u);
     now_ = 110;
     EXPECT_EQ(panes_.UntilDue(), 6u);
@@ -154,7 +158,11 @@ TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
     now_ = 120;  // past both the timer and the frame
     EXPECT_EQ(panes_.UntilDue(), 0u);
     panes_.Tick();
-    EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one due at 116
+    EXPECT_EQ(panes_.UntilDue(), 40u);  // the second timer
+    PaneManLink::RequestFrameAfter(20);
+    EXPECT_EQ(panes_.UntilDue(), 20u);
+    PaneManLink::RequestFrameAfter(5);
+    EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one drawn at 120
 }
 
 TEST_F(FrameTick, AnUnhandledCloseRequestQuits) {
