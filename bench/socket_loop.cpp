@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/MainWindowProc.h"
+#include "bench/ShortMessage.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
@@ -32,18 +33,8 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x0100007F;
 
-// The client's writer of a server layout (u8, str8) that the client reads back as type 2.
-struct ShortMessage : CPacket {
-    ShortMessage() : CPacket(2) {}
-    const char* GetName() const override { return "ShortMessage"; }
-    void EncodeBody() override {
-        PutU8(0);
-        PutString8(text.c_str());
-    }
-    std::u16string text = std::u16string(38, u'a');
-};
-
-// Sends back every byte it reads, one connection after the other, until destroyed.
+// Sends back every byte it reads, on a thread for each connection, until destroyed (after its
+// clients).
 class EchoServer {
 public:
     EchoServer() {
@@ -59,34 +50,36 @@ public:
         thread_ = std::thread([this] { Serve(); });
     }
     ~EchoServer() {
-        stopping_ = true;
         shutdown(listener_, SHUT_RDWR);
-        close(listener_);
         thread_.join();
+        close(listener_);
+        for (std::thread& connection : connections_) connection.join();
     }
     uint16_t Port() const { return port_; }
 
 private:
     void Serve() {
-        while (!stopping_) {
+        for (;;) {
             const int fd = accept(listener_, nullptr, nullptr);
             if (fd < 0) return;
             const int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            char buffer[16384];
-            for (;;) {
-                const ssize_t got = read(fd, buffer, sizeof buffer);
-                if (got <= 0) break;
-                if (write(fd, buffer, static_cast<size_t>(got)) != got) break;
-            }
-            close(fd);
+            connections_.emplace_back([fd] {
+                char buffer[16384];
+                for (;;) {
+                    const ssize_t got = read(fd, buffer, sizeof buffer);
+                    if (got <= 0) break;
+                    if (write(fd, buffer, static_cast<size_t>(got)) != got) break;
+                }
+                close(fd);
+            });
         }
     }
 
     int listener_ = -1;
     uint16_t port_ = 0;
-    std::atomic<bool> stopping_{false};
     std::thread thread_;
+    std::vector<std::thread> connections_;
 };
 
 intptr_t NoProcedure(platform::WindowMessage&) { return 0; }

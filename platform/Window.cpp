@@ -103,10 +103,15 @@ bool DriverWithoutInput() {
 
 void PumpAvailable();
 
-// A wait ended by a wake: what the pump finds then, else a time-out.
-WaitResult Woken(std::atomic<bool>& quitEvent) {
+// A wait ended by a wake: what the posted queue (and SDL's, when the display has news) holds
+// then, else a time-out.
+WaitResult Woken(std::atomic<bool>& quitEvent, bool displayReadable) {
     if (quitEvent.exchange(false) || IsQuitSignalled()) return WaitResult::Quit;
-    PumpAvailable();
+    if (displayReadable) {
+        PumpAvailable();
+    } else {
+        TakePosted();
+    }
     return g_queue.empty() ? WaitResult::Timeout : WaitResult::Message;
 }
 
@@ -440,7 +445,8 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
             const int limit = static_cast<int>(displayFd >= 0 ? left : std::min(left, kHeadlessSliceMs));
             if (poll(fds, displayFd >= 0 ? 2 : 1, limit) > 0 && fds[0].revents) {
                 ClearWake();
-                return Woken(quitEvent);
+                // The pump above emptied SDL's queues; only new bytes from the display need one.
+                return Woken(quitEvent, displayFd >= 0 && fds[1].revents);
             }
             continue;
         }
@@ -450,7 +456,7 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
         SDL_Event event;
         if (SDL_WasInit(SDL_INIT_EVENTS)) {
             if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) {
-                if (event.type == g_postedType.load()) return Woken(quitEvent);
+                if (event.type == g_postedType.load()) return Woken(quitEvent, true);
                 Translate(event);
             }
         } else {

@@ -24,7 +24,8 @@ fi
 for program in "$build/morvai" "$build/tools/worldgen"; do
   [[ -x "$program" ]] || { echo "idle-cpu: $program is not built" >&2; exit 1; }
 done
-peer=build-bench/bench/bench_idle_peer
+peer=$build/bench/bench_idle_peer
+[[ -x $peer ]] || peer=build-bench/bench/bench_idle_peer
 [[ -x $peer ]] || peer=
 
 world=$(mktemp -d)
