@@ -1,5 +1,6 @@
 #include "client/VexalApp.h"
 
+#include "app/BlackHole.h"
 #include "app/DATFilePool.h"
 #include "app/Event.h"
 #include "app/InputMan.h"
@@ -8,11 +9,13 @@
 #include "app/RegistryConfig.h"
 #include "app/ServiceSteps.h"
 #include "app/SocketLink.h"
+#include "app/UserProfile.h"
 #include "dialogs/web/ShowAdBanner.h"
 #include "frontend/ConnectPane.h"
 #include "frontend/ISPLogoPane.h"
 #include "frontend/IntroPane.h"
 #include "frontend/LogoPane.h"
+#include "frontend/MainMenuPane.h"
 #include "graphics/DirectX.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
@@ -47,6 +50,7 @@ constexpr int kBannerSeconds = 60;
 }  // namespace
 
 void VexalApp::Init(WindowSize size) {
+    GameLink::Install(&game_);
     TraceStep("ShowSplash");
     ShowSplash();
     CreateService<DATFilePool>("DATFilePool");
@@ -81,7 +85,22 @@ void VexalApp::Init(WindowSize size) {
     CreateService<MetaDataMan>("MetaDataMan");
 }
 
+void VexalApp::LeaveWorld() {
+    // The profile exists exactly while the player is in the world.
+    if (!UserProfile::Instance()) return;
+    TraceStep("LeaveWorld");
+    if (SkinMan* skins = SkinMan::Instance()) {
+        skins->CloseAllDialogs();
+        skins->CloseAllHolders();
+    }
+    if (BlackHole* bin = BlackHole::Instance()) bin->Flush();
+    // Saves the profile.
+    MainMenuPane::ExitGame();
+}
+
 void VexalApp::Shutdown() {
+    // A signal, the map check's mismatch or a close request can end the program in the world.
+    LeaveWorld();
     // Front-end panes close through the bin, which the application's shutdown empties.
     if (LogoPane* logo = LogoPane::Instance()) logo->Close();
     if (IntroPane* intro = IntroPane::Instance()) intro->Close();
@@ -104,6 +123,7 @@ void VexalApp::Shutdown() {
         TraceStep("ShowAdBanner");
         ShowAdBanner(instance_, kBannerPage, kBannerWidth, kBannerHeight, kBannerSeconds);
     }
+    GameLink::Uninstall(&game_);
 }
 
 void VexalApp::CreateDisplayDevice() {

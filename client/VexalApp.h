@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "dialogs/GameAssembly.h"
 #include "net/CrashLogUploader.h"
 
 class VexalApp : public Application {
@@ -22,5 +23,9 @@ protected:
     void DeleteFrameServices() override;
 
 private:
+    // Ends the world as the map screen's leaving does, when the program ends in it.
+    void LeaveWorld();
+
     CrashLogUploader crashLogs_;
+    GameAssembly game_;
 };

@@ -68,9 +68,9 @@ private:
 }  // namespace
 
 // The alert itself notes in the UI trace which string or text it shows.
-void AlertString(int number, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer) {
+AlertPane* AlertString(int number, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer) {
     const LanguageMan* language = LanguageMan::Instance();
-    new AlertPane(language ? language->GetString(number) : u"", parent, image1, image2, answer);
+    return new AlertPane(language ? language->GetString(number) : u"", parent, image1, image2, answer);
 }
 
 void AlertText(std::u16string_view text, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+class AlertPane;
 class FunctionObject;
 class Pane;
 class SVersionCheckPacket;
@@ -14,7 +15,8 @@ class SVersionCheckPacket;
 namespace FrontAnswers {
 
 // An alert with a string of the language table; image2 -1 for one button. Takes the answer.
-void AlertString(int number, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer);
+// The alert closes itself on its answer; a caller that closes it sooner keeps the pointer.
+AlertPane* AlertString(int number, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer);
 // An alert with a text the server sent.
 void AlertText(std::u16string_view text, Pane* parent, int32_t image1, int32_t image2, FunctionObject* answer);
 

@@ -6,12 +6,17 @@
 #include "app/Event.h"
 #include "app/FunctionObject.h"
 #include "app/Geometry.h"
+#include "app/History.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/UITrace.h"
+#include "app/UserProfile.h"
 #include "frontend/CharSelectDialog.h"
+#include "frontend/ChatButton.h"
 #include "frontend/FrontAnswers.h"
 #include "frontend/FrontConnection.h"
+#include "frontend/GameLink.h"
+#include "frontend/LoadingDialog.h"
 #include "frontend/LoginDialogPane.h"
 #include "frontend/MakeInfoDialog.h"
 #include "frontend/SelectServerDialog.h"
@@ -60,6 +65,80 @@ void CloseMenuDialog() {
 }
 
 std::u16string Cut(const std::u16string& text, size_t length) { return text.substr(0, std::min(text.size(), length)); }
+
+// The in-game holders in the order they are made, each moved from the screen's corner.
+struct HolderPlace {
+    int32_t index;
+    int32_t dx;
+    int32_t dy;
+    bool centred = false;
+};
+
+constexpr HolderPlace kGameHolders[] = {
+    {3, 417, 0},  {20, 587, 0}, {14, 0, 13},   {10, 0, 13}, {2, 620, 0},
+    {4, 0, 0},    {5, 0, 430},  {6, 632, 534}, {8, 0, 0},   {9, 0, 0},
+    {11, -40, 0}, {13, 0, 0, true}, {19, 0, 20}, {21, 0, 0}, {22, 0, 0},
+};
+
+// The in-game dialogs in the order they are made; the hidden ones are hidden right after, the
+// others stay as their constructors leave them. The loading dialog comes after the group panel.
+struct DialogRow {
+    GameDialog dialog;
+    bool hidden;
+};
+
+constexpr DialogRow kGameDialogs[] = {
+    {GameDialog::kStatusDialog, true},
+    {GameDialog::kInventoryDialog, true},
+    {GameDialog::kSkillSpellDialog, true},
+    {GameDialog::kCommunityMenuDialog, true},
+    {GameDialog::kFriendListDialog, true},
+    {GameDialog::kUserListDialog, true},
+    {GameDialog::kGuildListDialog, true},
+    {GameDialog::kRightIconsDialog, false},
+    {GameDialog::kLeftIconsDialog, false},
+    {GameDialog::kHitManaStaminaDialog, false},
+    {GameDialog::kChatInputDialog, false},
+    {GameDialog::kShortcutDialog, false},
+    {GameDialog::kExpBarDialog, false},
+    {GameDialog::kUserPosDialog, false},
+    {GameDialog::kNPCMessageDialog, false},
+    {GameDialog::kHumanInfoDialog, true},
+    {GameDialog::kExchangeDialog, true},
+    {GameDialog::kLegendDialog, true},
+    {GameDialog::kOptionDialog, true},
+    {GameDialog::kLastingSpellDialog, false},
+    {GameDialog::kBackPackManager, false},
+    {GameDialog::kGroupMemberDialog, true},
+    {GameDialog::kTradeDialog, true},
+    {GameDialog::kProtectorDialog, true},
+};
+
+void MakePiece(GameLink* game, GamePiece piece, const GameEntryArgs& args) {
+    if (game) game->Make(piece, args);
+}
+
+void DeletePiece(GameLink* game, GamePiece piece) {
+    if (game) game->Delete(piece);
+}
+
+void MakeGameHolders() {
+    SkinMan* skins = SkinMan::Instance();
+    if (!skins) return;
+    for (const HolderPlace& place : kGameHolders) {
+        Holder* holder = skins->CreateHolder(place.index, 0);
+        if (!holder) continue;
+        Rect r = holder->GetRect();
+        int32_t dx = place.dx;
+        int32_t dy = place.dy;
+        if (place.centred) {
+            dx = Screen::CurrentWidth() / 2 - r.Width() / 2 - r.left;
+            dy = Screen::CurrentHeight() / 2 - r.Height() / 2 - r.top;
+        }
+        Rect::Offset(r, dx, dy);
+        holder->Register(&r, nullptr, nullptr, MainMenuPane::kLayer);
+    }
+}
 
 }  // namespace
 
@@ -306,8 +385,73 @@ void MainMenuPane::OnReconnectAnswer(uint32_t answer) {
 
 void MainMenuPane::EnterGame() {
     if (SoundManager* sound = SoundManager::Instance()) sound->StopMusic();
-    if (direct_ == 0) CloseMenuDialog();
+    // The menu object goes to the bin, so this routine may still read its fields. A direct menu
+    // was never registered and nothing else would end it.
+    if (direct_ == 0)
+        CloseMenuDialog();
+    else
+        Close();
     UITrace::Record("enter-game");
+
+    auto* profile = new UserProfile(userId_);
+    // Surfaces live in video memory exactly while translucency is off.
+    if (Application* app = Application::Instance()) app->SetHardwareAccelerated(profile->alphaBlending == 0);
+    if (Screen* screen = Screen::Instance()) screen->RecreateSurface();
+
+    GameLink* game = GameLink::Get();
+    GameEntryArgs args;
+    args.userId = userId_;
+    if (Socket* socket = Socket::Instance()) socket->GetPeer(&args.address, &args.port);
+    MakePiece(game, GamePiece::kMapPane, args);
+    MakePiece(game, GamePiece::kKeyBindingPane, args);
+    MakePiece(game, GamePiece::kStatus, args);
+    new History();
+    MakePiece(game, GamePiece::kInventory, args);
+    MakePiece(game, GamePiece::kActionInventory, args);
+    MakePiece(game, GamePiece::kLastingSpellInventory, args);
+    MakePiece(game, GamePiece::kAbility, args);
+    MakePiece(game, GamePiece::kEquipment, args);
+
+    MakeGameHolders();
+
+    for (const DialogRow& row : kGameDialogs) {
+        Pane* pane = game ? game->MakeDialog(row.dialog) : nullptr;
+        if (pane && row.hidden) pane->Show(false);
+        // The chat line starts hidden: its button on the bar is pressed.
+        if (row.dialog == GameDialog::kShortcutDialog && profile->showChatShow == 0) PressChatButton(false);
+        if (row.dialog == GameDialog::kGroupMemberDialog) (new LoadingDialog())->Show(true);
+    }
+
+    if (game) game->SetViewMode(profile->viewMode);
+    if (SoundManager* sound = SoundManager::Instance()) sound->ApplyOptions();
+}
+
+void MainMenuPane::ExitGame() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopMusic();
+    GameLink* game = GameLink::Get();
+    DeletePiece(game, GamePiece::kEquipment);
+    DeletePiece(game, GamePiece::kAbility);
+    DeletePiece(game, GamePiece::kLastingSpellInventory);
+    DeletePiece(game, GamePiece::kActionInventory);
+    DeletePiece(game, GamePiece::kInventory);
+    delete History::Instance();
+    DeletePiece(game, GamePiece::kStatus);
+    DeletePiece(game, GamePiece::kKeyBindingPane);
+    DeletePiece(game, GamePiece::kMapPane);
+    // Saves the profile file.
+    delete UserProfile::Instance();
+    if (game) {
+        for (GameDialog dialog : {GameDialog::kUserPosDialog, GameDialog::kLastingSpellDialog,
+                                  GameDialog::kBackPackManager, GameDialog::kGroupMemberDialog,
+                                  GameDialog::kItemEstimateDialog})
+            game->DeleteDialog(dialog);
+    }
+    delete LoadingDialog::Instance();
+    if (game) {
+        game->DeleteDialog(GameDialog::kNPCMessageDialog);
+        game->DeleteDialog(GameDialog::kItemManufactureDialog);
+        game->DestroyMessageScroll();
+    }
 }
 
 // ---- MainEpilogPane ---------------------------------------------------------------------

@@ -62,9 +62,14 @@ public:
     // The server closed the connection: the alert that offers the reconnect.
     bool OnSystemEvent(Event* event) override;
 
-    // After a successful login. Until the map screen exists: the music stops, a shown menu
-    // closes, and the entry is recorded in the UI trace; the screen stays empty.
+    // After a successful login: the menu goes to the bin (a shown one through its dialog), the
+    // profile of the user id is loaded, and the map screen, the player's state, the in-game
+    // holders and dialogs and the loading dialog are made. Once per entry; ExitGame between two.
     void EnterGame();
+    // Deletes what EnterGame made outside the skin dialogs, each piece only when it exists; the
+    // profile is saved as it goes. Needs no menu: the map screen calls it on the next menu when
+    // the player leaves, and the shutdown when the program ends in the world.
+    static void ExitGame();
 
     const char16_t* GetUserId() const { return userId_; }
     uint8_t IsDirect() const { return direct_; }

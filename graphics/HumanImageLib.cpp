@@ -473,7 +473,7 @@ void HumanImageLib::DrawTranslucent(const HumanLook& look, int32_t top, int32_t 
     canvas->SetDepthWrite(1);
     canvas->DrawImage(entry->image, top - entry->offsetY, left - entry->offsetX);
     canvas->SetDrawMode(DrawMode::Normal);
-    SetTranslucency(before);
+    RestorePlayerTranslucency(before);
     if (!entry->cached) DiscardEntry(entry);
 }
 

@@ -163,7 +163,7 @@ void MonsterImageLib::DrawTranslucent(const MonsterLook& look, int32_t top, int3
         canvas->SetMaskTest(0);
         canvas->SetDrawMode(DrawMode::Normal);
     }
-    SetTranslucency(before);
+    RestorePlayerTranslucency(before);
 }
 
 void MonsterImageLib::DrawShadow(const MonsterLook& look, int32_t top, int32_t left, const YPFDrawInfo& info) {

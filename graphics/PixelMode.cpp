@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "app/UserProfile.h"
+
 namespace {
 
 std::atomic<uint16_t> g_colorKey{0};
@@ -18,6 +20,11 @@ void SelectPixelMode(uint32_t mode) {
 }
 
 void SetTranslucency(uint32_t on) { pixel_detail::translucency.store(on, std::memory_order_relaxed); }
+
+void RestorePlayerTranslucency(uint32_t fallback) {
+    const UserProfile* profile = UserProfile::Instance();
+    SetTranslucency(profile ? (profile->alphaBlending != 0 ? 1u : 0u) : fallback);
+}
 
 uint16_t GetColorKey() {
     const uint32_t mode = GetPixelMode();

@@ -32,6 +32,9 @@ void SelectPixelMode(uint32_t mode);
 
 inline uint32_t GetTranslucency() { return pixel_detail::translucency.load(std::memory_order_relaxed); }
 void SetTranslucency(uint32_t on);
+// The switch back to the player's translucency option while a profile is in play, else to the
+// fallback (the character and monster libraries after their fading draws).
+void RestorePlayerTranslucency(uint32_t fallback);
 
 inline bool IsRgb555() { return GetPixelMode() == PixelMode::Rgb555; }
 

@@ -3,6 +3,8 @@
 // every question answers "none".
 #pragma once
 
+#include <cstdint>
+
 class DialogLink {
 public:
     // The installed link, or one that does nothing.
@@ -17,6 +19,10 @@ public:
 
     // The chat log pane goes away (the view without dialogs).
     virtual void DestroyMessageScroll() {}
+    // The banner with the name of the map just entered (the one shown before goes).
+    virtual void ShowMapName(const char16_t* /*name*/) {}
+    // The personal shop dialog's mode (3: a shop being opened by the player).
+    virtual void SetTradeMode(int32_t /*mode*/) {}
 
 protected:
     // Installs itself; the last one made answers.

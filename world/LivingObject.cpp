@@ -1,3 +1,53 @@
 #include "world/LivingObject.h"
 
+#include "app/Message.h"
+#include "graphics/YPFState.h"
+
 DEFINE_CLASS_RECORD(LivingObject, IDGameObject)
+
+LivingObject::LivingObject(uint32_t direction, uint32_t id, const char16_t* name, int32_t tileX, int32_t tileY)
+    : IDGameObject(id, name, tileX, tileY), direction_(direction) {}
+
+void LivingObject::SetPosition(int32_t x, int32_t y) {
+    IDGameObject::SetPosition(x, y);
+    UpdateAnchor();
+}
+
+void LivingObject::SetDirection(uint32_t direction) {
+    if (direction == direction_) return;
+    direction_ = direction;
+    UpdateAnimation();
+}
+
+void LivingObject::PlayMotion(uint32_t, uint16_t) {
+    if (!actionPointPending_) return;
+    actionPointPending_ = false;
+    Message message(kActionPoint);
+    Notify(&message);
+}
+
+int32_t LivingObject::EndAction() { return GetPlayingAction(); }
+
+void LivingObject::SetTargetedTime(uint32_t ms) { targetedTime_ = ms; }
+
+void LivingObject::SetLastingEffect(uint16_t) {}
+
+void LivingObject::FirePendingEffect() {}
+
+int32_t LivingObject::GetPlayingAction() const { return animation_ ? animation_->GetAction() : kNoAction; }
+
+void LivingObject::UpdateAnchor() {
+    if (!animation_) return;
+    Point offset;
+    GetAnchorOffset(offset);
+    const Point anchor{position_.y + offset.y, position_.x + offset.x};
+    if (anchor.x == anchor_.x && anchor.y == anchor_.y) return;
+    anchor_ = anchor;
+    Message message(kAnchorMoved);
+    Notify(&message);
+}
+
+void LivingObject::OnFrameChanged(uint32_t frame) {
+    GameObject::OnFrameChanged(frame);
+    UpdateAnchor();
+}

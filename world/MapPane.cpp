@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/EventMan.h"
 #include "app/Message.h"
+#include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "graphics/LightMap.h"
 #include "graphics/PixelMode.h"
@@ -13,6 +14,7 @@
 #include "net/Packet.h"
 #include "net/Socket.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
@@ -24,6 +26,7 @@
 #include "world/ObjectList.h"
 #include "world/TilePixels.h"
 #include "world/TilePropMod.h"
+#include "world/UserObject.h"
 
 DEFINE_CLASS_RECORD(MapPane, Pane)
 
@@ -34,6 +37,10 @@ namespace {
 const Rect kFullView{-36, -56, 636, 856};
 
 uintptr_t HoverKey(const Pane* pane) { return reinterpret_cast<uintptr_t>(pane); }
+
+void TraceView(const Point& origin) {
+    if (UITrace::IsOn()) UITrace::Record("view " + std::to_string(origin.x) + " " + std::to_string(origin.y));
+}
 
 }  // namespace
 
@@ -54,6 +61,7 @@ MapPane::~MapPane() {
     fade_.reset();
     ResetViewSlide();
     // Leaving the game empties the registry first; whatever is still registered goes with it.
+    DisposeUser();
     DisposeOutside(Rect{});
     if (EventMan* events = EventMan::Instance()) events->RemoveHoverTimer(HoverKey(this));
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
@@ -94,7 +102,16 @@ void MapPane::LoadMap(uint16_t number, const char16_t* name) {
     map_ = std::make_unique<MapData>(number, name);
     ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
     overlay_ = std::make_unique<TilePropMod>(kViewTilesX, kViewTilesY, map_.get());
-    if (TileImageLib* tiles = TileImageLib::Instance())
+    SelectTileSets();
+    if (UITrace::IsOn()) {
+        char16_t shown[MapData::kMaxName + 1];
+        map_->GetName(shown);
+        UITrace::Record("map " + std::to_string(number) + " " + platform::ToUtf8(shown));
+    }
+}
+
+void MapPane::SelectTileSets() {
+    if (TileImageLib* tiles = TileImageLib::Instance(); tiles && map_)
         for (uint32_t layer = 0; layer < TileImageLib::kSlots; ++layer)
             tiles->SetTileSet(layer, static_cast<int32_t>(map_->GetHeaderValue(static_cast<int>(layer))));
 }
@@ -102,6 +119,7 @@ void MapPane::LoadMap(uint16_t number, const char16_t* name) {
 void MapPane::SetUserPosition(const Point& tile, const Point& anchor) {
     PlaceView(tile, anchor);
     loading_ = false;
+    UITrace::Record("loading cleared");
 }
 
 uint16_t MapPane::GetMapNumber() const { return map_ ? map_->GetNumber() : 0; }
@@ -126,6 +144,11 @@ void MapPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
         else
             SetGameTime(hour_, static_cast<uint8_t>(minute_ + 1));
         if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kClockTimer, kClockMs, 0, 0);
+        return;
+    }
+    // No answer came in time: the player may act again.
+    if (id == kActionTimer) {
+        if (actionState_ != 0) SetActionState(0);
         return;
     }
     Pane::OnTimer(id, a, b);
@@ -156,8 +179,13 @@ bool MapPane::IsInView(int32_t x, int32_t y, int32_t margin) const {
     return Rect::Contains(y, x, view);
 }
 
-void MapPane::CenterView(const Point&) {
+void MapPane::CenterView(const Point& tile) {
     // The anchor is the user object's; until one exists there is nothing to centre on.
+    const UserObject* user = UserObject::Instance();
+    if (!user) return;
+    Point anchor;
+    user->GetViewOffset(anchor);
+    PlaceView(tile, anchor);
 }
 
 // Spawns what entered the view since `old`, drops what left it, and moves nothing else.
@@ -179,6 +207,7 @@ void MapPane::PlaceView(const Point& tile, const Point& anchor) {
     MoveView(old);
     if (ground_) ground_->SetOrigin(x, y);
     if (overlay_) overlay_->SetOrigin(x, y);
+    TraceView(viewOrigin_);
 }
 
 void MapPane::ScrollView(int32_t direction) {
@@ -191,6 +220,7 @@ void MapPane::ScrollView(int32_t direction) {
     MoveView(old);
     if (ground_) ground_->Scroll(direction);
     if (overlay_) overlay_->Scroll(direction);
+    TraceView(viewOrigin_);
 }
 
 void MapPane::StartViewSlide(int32_t direction, uint32_t duration) {

@@ -15,20 +15,35 @@
 #include "app/Geometry.h"
 #include "app/Singleton.h"
 #include "app/SubjectObserver.h"
+#include "graphics/MapActionLink.h"
 #include "ui/core/Pane.h"
 #include "world/Locator.h"
 #include "world/MapStaticImage.h"
 
 class CPacket;
 class GameObject;
+class SMapCRCPacket;
+class SMapSizePacket;
+class SPlaySoundPacket;
+class SProtectorPacket;
+class SStatusPacket;
+class STradePacket;
+class SUseActionEndPacket;
+class SUserPositionPacket;
+class SChangeHourPacket;
 class LightMap;
 class MapData;
 class MapFadeImage;
 class ObjectList;
+class SUserAppearancePacket;
 class TilePropMod;
 struct TileCell;
 
-class MapPane : public SubjectObserver, public Singleton<MapPane>, public Pane, public GroundSource {
+class MapPane : public SubjectObserver,
+                public Singleton<MapPane>,
+                public Pane,
+                public GroundSource,
+                public MapActionLink {
 public:
     DECLARE_CLASS_RECORD()
 
@@ -40,6 +55,21 @@ public:
     static constexpr uint32_t kClockTimer = 'MPat';
     static constexpr uint32_t kClockMs = 7500;
     static constexpr uint32_t kWorldClock = 'MPwc';
+    static constexpr uint32_t kMapChanged = 'MPmc';
+    static constexpr uint32_t kActionTimer = 'MPrs';
+    static constexpr uint32_t kActionQuickMs = 500;
+    static constexpr uint32_t kActionSlowMs = 1000;
+    static constexpr uint32_t kMismatchPauseMs = 3000;
+    // Language strings: the map check failed.
+    static constexpr int kMismatchString = 7;
+    // Skin dialog kinds the message switch reaches.
+    static constexpr int32_t kRightIconStrip = 2;
+    static constexpr int32_t kInventoryDialog = 4;
+    static constexpr int32_t kShopDialog = 34;
+    static constexpr int32_t kProtectorDialog = 35;
+    // The right icon strip's command that opens the inventory.
+    static constexpr int32_t kOpenInventoryCommand = 3;
+    static constexpr int32_t kShopOpeningMode = 3;
     static constexpr uint32_t kHoverMs = 300;
     static constexpr uint32_t kRequestMs = 5000;
     static constexpr int32_t kDialogKinds = 29;
@@ -52,6 +82,9 @@ public:
 
     // Pane.
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // The server's world messages: a table from the type code to the handler; a type without a
+    // row is left to the panes beneath.
+    bool OnPacketEvent(Event* event) override;
     bool OnTargetEvent(Event* event) override;
     void Draw(int32_t top, int32_t left) override;
 
@@ -64,6 +97,26 @@ public:
     // The user stands on `tile`, `anchor` tiles from the view's corner: the view is placed
     // there and the loading ends.
     void SetUserPosition(const Point& tile, const Point& anchor);
+
+    // The map change messages. The map to load: a new number replaces the map and everything on
+    // it; the same number keeps both and only starts loading again.
+    void LoadMap(const SMapSizePacket& packet);
+    void OnUserPosition(const SUserPositionPacket& packet);
+    // The map check: asked (the answer is the map's number and checksum), accepted (the loading
+    // dialog goes) or refused (an alert, then the program ends).
+    void OnMapCRC(const SMapCRCPacket& packet);
+    // The blocking pause between the refused check's alert and the end; tests replace it (null:
+    // the real pause).
+    using Pause = std::function<void(uint32_t ms)>;
+    static void SetPause(Pause pause);
+    // The map's no-day-cycle switch and its second setting, from the last map message.
+    bool HasNoDayCycle() const { return noDayCycle_; }
+    bool GetSecondSetting() const { return secondSetting_; }
+
+    // The action request state: 0 idle, 1 waiting for the server's answer, 2 answered. Waiting
+    // ends by itself after 'MPrs' (quicker when the status says the server answers quickly).
+    void SetActionState(uint8_t state) override;
+    uint8_t GetActionState() const { return actionState_; }
 
     // Time of day.
     void SetGameTime(uint8_t hour, uint8_t minute);
@@ -104,6 +157,9 @@ public:
     void SetLocator(const Locator* locator);
     uint32_t GetTargetID() const { return targetId_; }
     void SetTarget(uint32_t id) { targetId_ = id; }
+    // 0 none, 1 an object, 2 and 3 the picking kinds of actions and items, 4 a protector command.
+    int32_t GetTargetingMode() const { return targetingMode_; }
+    void SetTargetingMode(int32_t mode) { targetingMode_ = mode; }
     bool IsMiniMapShown() const { return miniMap_; }
     void ShowMiniMap(bool show) { miniMap_ = show; }
     // The mini-map image, on the screen at (160, 3) whatever the pane's place.
@@ -131,6 +187,11 @@ public:
     bool IsLineClear(const Point& a, const Point& b) const;
     void SetFootprint(GameObject* object, bool on);
 
+    // World object messages; each answers that it handled the message.
+    bool OnUserAppearance(SUserAppearancePacket& packet);
+    // The player's own character leaves the registry and is deleted (leaving the game).
+    void DisposeUser();
+
     // Where packets go; the socket unless replaced (tests record them). Null puts the socket back.
     using PacketSender = std::function<void(CPacket*)>;
     static void SetPacketSender(PacketSender sender);
@@ -139,6 +200,15 @@ public:
     static void SetTickSource(TickSource ticks);
 
 private:
+    // Rows of the message switch.
+    void OnStatus(const SStatusPacket& packet);
+    void OnUseActionEnd(const SUseActionEndPacket& packet);
+    void OnSound(const SPlaySoundPacket& packet);
+    void OnHour(const SChangeHourPacket& packet);
+    void OnTradeOpen(const STradePacket& packet);
+    void OnProtector(const SProtectorPacket& packet);
+    void SelectTileSets();
+
     uint32_t Now() const;
     // Takes the packet (deleted after sending when it deletes itself).
     void Send(CPacket* packet);
@@ -147,6 +217,7 @@ private:
 
     static inline PacketSender sender_;
     static inline TickSource ticks_;
+    static inline Pause pause_;
 
     uint32_t loginAddress_;
     uint16_t loginPort_;
@@ -166,6 +237,7 @@ private:
     uint8_t hour_ = 0;
     uint8_t minute_ = 0;
     uint32_t targetId_ = 0;
+    int32_t targetingMode_ = 0;
     std::vector<uint32_t> shownDialogs_;
     int32_t viewMode_ = 0;
     std::unique_ptr<MapFadeImage> fade_;
@@ -176,4 +248,7 @@ private:
     };
     std::vector<Request> requests_;
     bool miniMap_ = false;
+    bool noDayCycle_ = false;
+    bool secondSetting_ = false;
+    uint8_t actionState_ = 0;
 };

@@ -59,12 +59,7 @@ TEST_F(FrontEndXvfb, ReconnectAtMenu) {
 // Logo (Esc), intro (a key), the server list (Enter), the terms (Enter), intro, the menu, a
 // login with a wrong password and then with the right one.
 std::string LoginRoadActions() {
-    return "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
-           "presson space '^ready intro$' '^build 27$' || return 1\n"
-           // Enter connects once the list has come and its row is chosen.
-           "presson Return '^ready 27$' '^build 28$' || return 1\n"
-           "presson Return '^ready 28$' '^close 28$' || return 1\n"
-           "presson space '^ready intro$' '^build 0$' 2 || return 1\n"
+    return RoadToMenu() +
            "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' || return 1\n"
            "typeit tester\n"
            "click " + Centre(1, 3) + "; typeit wrong\n"
@@ -87,6 +82,9 @@ void ExpectLoginRoad(const std::vector<std::string>& trace, const std::vector<st
 TEST_F(FrontEndXvfb, LoginRoad) {
     Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions(), ""}, 120s);
     ExpectLoginRoad(Trace(), ServerLog());
+    // The loading dialog covers the entry; the client ended in the world saves the profile.
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"enter-game", "shell 9", "loading shown"}));
+    EXPECT_TRUE(dir.ReadFile("world/Profiles/tester.dat"));
 }
 
 TEST_F(FrontEndXvfb, LoginRoadArmour) {

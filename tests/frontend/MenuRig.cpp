@@ -1,6 +1,8 @@
 #include "net/NetServices.h"
 #include "tests/frontend/MenuRig.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -9,6 +11,7 @@
 #include "app/MainWindowProc.h"
 #include "app/SocketLink.h"
 #include "app/UITrace.h"
+#include "app/UserProfile.h"
 #include "frontend/FrontConnection.h"
 #include "frontend/MainMenuPane.h"
 #include "net/DescribeLine.h"
@@ -56,6 +59,11 @@ private:
 }  // namespace
 
 MenuRig::MenuRig(int language, bool armour) {
+    // The roads that enter the game write the player's profile in the current folder.
+    char folder[4096];
+    EXPECT_NE(::getcwd(folder, sizeof folder), nullptr);
+    oldDir_ = folder;
+    EXPECT_EQ(::chdir(dir_.Path().c_str()), 0);
     // A string table with the alert strings of the menu and the login dialog in every language.
     std::u16string strings;
     for (int section = 0; section < 4; ++section) {
@@ -107,6 +115,9 @@ MenuRig::~MenuRig() {
          alert = dynamic_cast<AlertPane*>(panes_.TopModal()))
         alert->Close();
     bin_.Flush();
+    // A road that entered the game leaves it as the map screen would.
+    if (UserProfile::Instance()) MainMenuPane::ExitGame();
+    for (PaneRef<MainMenuPane>& menu : directMenus_) delete menu.Get();
     directMenus_.clear();
     server_->Stop();
     greeter_.reset();
@@ -123,6 +134,7 @@ MenuRig::~MenuRig() {
     MaxNameLength = 12;
     // Closed panes still waiting in the bin go before the services they use.
     bin_.Flush();
+    EXPECT_EQ(::chdir(oldDir_.c_str()), 0);
 }
 
 MainMenuPane* MenuRig::Menu(uint8_t direct, uint8_t newAccount) {

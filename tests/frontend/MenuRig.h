@@ -23,6 +23,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "ui/core/PaneMan.h"
+#include "ui/core/PaneRef.h"
 #include "ui/dialogs/SkinMan.h"
 
 class EventMan;
@@ -40,8 +41,8 @@ public:
     ~MenuRig();
 
     testserver::TestServer& Server() { return *server_; }
-    // A menu; one in the direct mode is never shown nor closed by the road (it only owns the
-    // login dialog), so the rig deletes it at the end.
+    // A menu; one in the direct mode is never shown, and only the entry into the game hands it
+    // to the bin, so the rig deletes one that is left at the end.
     MainMenuPane* Menu(uint8_t direct, uint8_t newAccount);
     // The greeted first connection, up to the version answer applied.
     bool Connect();
@@ -81,7 +82,8 @@ private:
     std::unique_ptr<LanguageMan> language_;
     PaneMan panes_;
     std::unique_ptr<SkinMan> skins_;
-    std::vector<std::unique_ptr<MainMenuPane>> directMenus_;
+    std::vector<PaneRef<MainMenuPane>> directMenus_;
+    std::string oldDir_;
     PacketFactory factory_;
     NetServices net_;
     EventMan* events_ = nullptr;

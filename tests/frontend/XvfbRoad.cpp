@@ -29,6 +29,15 @@ std::string LogInFromMenu(const std::string& id, const std::string& password) {
            "waitfor \"$trace\" '^enter-game$' || return 1\n";
 }
 
+std::string RoadToMenu() {
+    return "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
+           "presson space '^ready intro$' '^build 27$' || return 1\n"
+           // Enter connects once the list has come and its row is chosen.
+           "presson Return '^ready 27$' '^build 28$' || return 1\n"
+           "presson Return '^ready 28$' '^close 28$' || return 1\n"
+           "presson space '^ready intro$' '^build 0$' 2 || return 1\n";
+}
+
 std::string RoadScript(const std::string& dir, const std::string& server, const Road& road) {
     std::string s = std::string(testsupport::kClientShell) + "dir=" + Quoted(dir) + "; ready=" + Quoted(road.ready) + R"sh(
 out="$dir/client.log"; trace="$dir/trace.txt"; slog="$dir/server.log"

@@ -43,6 +43,9 @@ struct Road {
 // Actions: LOGIN on the menu until the login dialog is built, the id, the password, Enter, and
 // the wait for the game's entry.
 std::string LogInFromMenu(const std::string& id, const std::string& password);
+// Actions of the real client in languages 0 and 1 from its start to the menu: the logo (Esc),
+// the intro (a key), the server list (Enter), the terms (Enter), the intro.
+std::string RoadToMenu();
 
 std::string RoadScript(const std::string& dir, const std::string& server, const Road& road);
 

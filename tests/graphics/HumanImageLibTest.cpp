@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/UserProfile.h"
 #include "graphics/HumanLook.h"
 #include "graphics/ModImage.h"
 #include "graphics/YPFImages.h"
@@ -123,15 +124,31 @@ TEST_F(HumanLib, HighlightAndBlinkBrightenTheOutlineOncePerFlag) {
     EXPECT_EQ(At(60, 70), kShirt) << "the composition lands on its anchor";
 }
 
-TEST_F(HumanLib, TranslucentRestoresTheSwitchWithoutAProfile) {
-    MakeCanvas(120, 120, 0);
-    SetTranslucency(0);
-    lib().DrawTranslucent(Armed(), 100, 60, Frame(2), 16);
-    EXPECT_EQ(GetTranslucency(), 0u);
+// The fading draw switches translucency on; afterwards the player's option holds again, or,
+// outside the world, whatever was set before.
+TEST_F(HumanLib, TranslucentRestoresTheSwitchFromTheProfile) {
+    struct Case {
+        int profile;  // -1 none, else the option
+        uint32_t before;
+        uint32_t after;
+    } cases[] = {{-1, 0, 0}, {-1, 1, 1}, {0, 1, 0}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "profile " << c.profile << ", before " << c.before);
+        // A name that is no file name keeps the profile in memory.
+        std::unique_ptr<UserProfile> profile;
+        if (c.profile >= 0) {
+            profile = std::make_unique<UserProfile>(u"in/memory");
+            profile->alphaBlending = static_cast<uint32_t>(c.profile);
+        }
+        MakeCanvas(120, 120, 0);
+        SetTranslucency(c.before);
+        lib().DrawTranslucent(Armed(), 100, 60, Frame(2), 16);
+        EXPECT_EQ(GetTranslucency(), c.after);
+        const uint16_t shirt = At(60, 70);
+        EXPECT_NE(shirt, 0);
+        EXPECT_NE(shirt, kShirt) << "blended, not opaque";
+    }
     SetTranslucency(1);
-    const uint16_t shirt = At(60, 70);
-    EXPECT_NE(shirt, 0);
-    EXPECT_NE(shirt, kShirt) << "blended, not opaque";
 }
 
 TEST_F(HumanLib, ShadowDarkensTheGroundUnderTheAnchor) {

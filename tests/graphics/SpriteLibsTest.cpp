@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/UserProfile.h"
 #include "graphics/ByteSource.h"
 #include "graphics/DataBlock.h"
 #include "graphics/InventoryEntry.h"
@@ -66,6 +67,13 @@ TEST_F(SpriteLibs, MonsterShadowTranslucencyAndQueries) {
     SetTranslucency(0);
     MonsterImageLib::DrawTranslucent(look, 80, 50, Frame(4), 10);
     EXPECT_EQ(GetTranslucency(), 0u);
+    {
+        // In the world the player's option comes back, whatever was set before.
+        UserProfile profile(u"in/memory");
+        profile.alphaBlending = 1;
+        MonsterImageLib::DrawTranslucent(look, 80, 50, Frame(4), 10);
+        EXPECT_EQ(GetTranslucency(), 1u);
+    }
     SetTranslucency(1);
     EXPECT_NE(At(50, 55), 0xFFFF);
 

@@ -12,6 +12,7 @@
 #include "net/packets/AllPackets.h"
 #include "tests/net/NetRig.h"
 #include "tools/testserver/lib/TestServer.h"
+#include "tools/testserver/lib/WorldMaps.h"
 
 namespace {
 
@@ -245,6 +246,73 @@ TEST_P(Conversation, AccountAnswersCanBeHeldAndTheLooksAreKept) {
     EXPECT_EQ(looks, (std::array<uint8_t, 5>{1, 3, 145, 90, 40}));
     EXPECT_TRUE(server->WaitForLog("account \"waiter\" looks shape 1 hair 3 colour 145 90 40", 0));
     EXPECT_FALSE(server->AccountLooks(u"shorty", &looks));
+}
+
+// After a login the player's character enters map 1 at its spawn: the map, the look and the map
+// check; a right check is answered with the place, the hour and the status, a wrong one (or any
+// after "mapcheck bad") with a refusal.
+TEST_P(Conversation, ALoginEntersTheWorldThroughTheMapCheck) {
+    testserver::WorldMaps maps;
+    maps.LoadDescribed();
+    const testserver::ServerMap* town = maps.Find(1);
+    ASSERT_NE(town, nullptr);
+    Connect();
+    ASSERT_NE(TakeVersionAnswer(), nullptr);
+    auto check = [&](uint16_t map, uint16_t checksum) {
+        auto* packet = new CMapCRCPacket();
+        packet->mapNumber = map;
+        packet->checksum = checksum;
+        packet->Send();
+        auto answer = Await<SMapCRCPacket>();
+        return answer ? answer->subType : 0;
+    };
+    auto enter = [&]() {
+        Login(u"tester", u"hunter2");
+        EXPECT_EQ(CheckAnswer(), 0);
+        auto size = Await<SMapSizePacket>();
+        auto look = Await<SUserAppearancePacket>();
+        auto ask = Await<SMapCRCPacket>();
+        ASSERT_TRUE(size && look && ask);
+        EXPECT_EQ(size->mapNumber, 1);
+        EXPECT_EQ(size->name, u"Market Town");
+        EXPECT_EQ(look->objectId, 101u);
+        EXPECT_EQ(look->last, 2);
+        EXPECT_EQ(ask->subType, SMapCRCPacket::kAsk);
+    };
+    enter();
+    EXPECT_EQ(check(1, town->checksum), SMapCRCPacket::kAccepted);
+    auto place = Await<SUserPositionPacket>();
+    auto hour = Await<SChangeHourPacket>();
+    auto status = Await<SStatusPacket>();
+    ASSERT_TRUE(place && hour && status);
+    EXPECT_EQ(std::vector<int>({place->x, place->y, place->column, place->row}), std::vector<int>({20, 16, 8, 9}));
+    EXPECT_TRUE(status->Has(SStatusPacket::kMaxima));
+    ASSERT_TRUE(server->Control("hour 21 30"));
+    hour = Await<SChangeHourPacket>();
+    ASSERT_NE(hour, nullptr);
+    EXPECT_EQ(std::make_pair(hour->hour, hour->minute), std::make_pair(uint8_t{21}, uint8_t{30}));
+
+    struct Case {
+        const char* control;
+        uint16_t map;
+        uint16_t checksum;
+    };
+    for (const Case& c : {Case{nullptr, 1, static_cast<uint16_t>(town->checksum + 1)}, Case{nullptr, 2, town->checksum},
+                          Case{"mapcheck bad", 1, town->checksum}}) {
+        if (c.control) {
+            ASSERT_TRUE(server->Control(c.control));
+        }
+        enter();
+        EXPECT_EQ(check(c.map, c.checksum), SMapCRCPacket::kMismatch) << c.map << " " << c.checksum;
+    }
+    // The refusal was for one check only; a check nobody asked for is refused and unanswered.
+    enter();
+    EXPECT_EQ(check(1, town->checksum), SMapCRCPacket::kAccepted);
+    const size_t mark = server->Log().size();
+    auto* unasked = new CMapCRCPacket();
+    unasked->mapNumber = 1;
+    unasked->Send();
+    EXPECT_TRUE(server->WaitForLog("refused: a map check that was not asked for", 5000, mark));
 }
 
 struct BadCase {

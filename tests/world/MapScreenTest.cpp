@@ -188,7 +188,7 @@ namespace {
 // A living object standing on a tile, for the occupation rule.
 class Standing : public LivingObject {
 public:
-    Standing(uint32_t id, int x, int y) : LivingObject(id, u"", x, y) { layer_ = 0; }
+    Standing(uint32_t id, int x, int y) : LivingObject(0, id, u"", x, y) { layer_ = 0; }
     void GetBounds(Rect& out) override { out = Rect{}; }
     bool IsOutside(const Rect&) override { return false; }
     void Draw(int32_t, int32_t) override {}
@@ -196,6 +196,11 @@ public:
     void UpdateAnimation() override {}
     int16_t GetHeight() override { return 0; }
     void GetLabelPosition(Point& out) override { GetPosition(out); }
+    void WalkStep(uint32_t) override {}
+    bool IsHidden() override { return false; }
+    bool IsPickable() override { return true; }
+    void GetTopOffset(Point& out) override { out = Point{}; }
+    void GetAnchorOffset(Point& out) override { out = Point{}; }
 };
 
 }  // namespace

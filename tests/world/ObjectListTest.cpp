@@ -49,7 +49,17 @@ public:
 };
 using Thing = Probe<GameObject>;
 using Marker = IdProbe<IDGameObject>;
-using Living = IdProbe<LivingObject>;
+// Standing still, visible and pickable.
+class Living : public IdProbe<LivingObject> {
+public:
+    Living(int32_t layer, uint32_t id, const char16_t* name, int32_t x, int32_t y)
+        : IdProbe<LivingObject>(layer, 0u, id, name, x, y) {}
+    void WalkStep(uint32_t) override {}
+    bool IsHidden() override { return false; }
+    bool IsPickable() override { return true; }
+    void GetTopOffset(Point& out) override { out = Point{}; }
+    void GetAnchorOffset(Point& out) override { out = Point{}; }
+};
 
 Point P(int32_t x, int32_t y) {
     Point p;

@@ -176,6 +176,11 @@ TEST_F(GeneratedWorld, AlertSpritesAndTheDefaultSkinLoad) {
     SkinMan skins(SkinMan::kDefaultPath, u"");
     for (int32_t kind = 0; kind < SkinLayout::kDialogCount; ++kind) EXPECT_EQ(skins.GetDialogEntry(kind).valid, 1u);
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);
+    // The front end's holders draw a full-screen frame; the in-game ones none, so the map shows.
+    for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {
+        const bool frontEnd = h == 0 || h == 1 || h == 7 || h == 17 || h == 18;
+        EXPECT_EQ(lib.GetFrameImage(skins.GetHolderEntry(h).image, 0) != nullptr, frontEnd) << "holder " << h;
+    }
     // Every control image of the front-end kinds is in the skin.
     for (int32_t kind : {0, 1, 11, 12, 13, 14, 27, 28}) {
         const SkinDialogEntry& entry = skins.GetDialogEntry(kind);

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
                 options.port = static_cast<uint16_t>(port);
             } else if (arg == "--world") {
                 world = text;
+                options.world = text;
             } else if (arg == "--language") {
                 options.language = static_cast<int>(std::strtol(v, nullptr, 10));
                 if (options.language < 0 || options.language > 3) return Usage("language is 0 to 3");

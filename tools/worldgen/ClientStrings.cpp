@@ -15,6 +15,7 @@ struct Text {
 constexpr Text kEnglishTexts[] = {
     {0, u"Morvai"},
     {6, u"Cannot connect to the server.\nPlease check your network and try again later."},
+    {7, u"The map files differ from the server's.\nPlease run the patcher, then start the game again."},
     {8, u"An update for the game is available.\nDo you want to update the game now?"},
     {9, u"A new version of the game is available.\nThe patcher will now bring it up to date."},
     {13, u"The server did not answer in time.\nPlease try again."},
@@ -56,6 +57,7 @@ constexpr Text kJapaneseTexts[] = {
 constexpr Text kChineseTexts[] = {
     {0, u"莫爾瓦伊"},
     {6, u"無法連線到伺服器。\n請檢查網路後再試一次。"},
+    {7, u"地圖檔案與伺服器的不同。\n請執行修補程式，然後重新啟動遊戲。"},
     {8, u"遊戲有可用的更新。\n要現在更新遊戲嗎？"},
     {9, u"有新版本。\n修補程式將更新遊戲。"},
     {13, u"伺服器沒有及時回應。\n請再試一次。"},

@@ -320,16 +320,6 @@ void ReadBody(uint8_t type, Reader& r, int form) {
     }
 }
 
-ServerMessage Done(const WireOut& out, const char* name, int subType) {
-    ServerMessage m;
-    m.type = out.Payload()[0];
-    m.name = name;
-    m.subType = subType;
-    m.payload = out.Payload();
-    m.line = out.Line();
-    return m;
-}
-
 void Colour(WireOut& out, uint32_t r, uint32_t g, uint32_t b) {
     out.U8(r);
     out.U8(g);
@@ -376,21 +366,21 @@ std::vector<ServerMessage> CatalogServerSamples() {
     {
         WireOut o(4);
         for (uint32_t v : {120, 80, 8, 9}) o.U16(v);
-        s.push_back(Done(o, "SUserPositionPacket", -1));
+        s.push_back(Finish(o, "SUserPositionPacket", -1));
     }
     {
         WireOut o(6);
         o.U32(0x01020304);
         o.U16(1);
         o.U16(65535);
-        s.push_back(Done(o, "SMoveHumanAckPacket", -1));
+        s.push_back(Finish(o, "SMoveHumanAckPacket", -1));
     }
     {
         WireOut o(11);
         o.U16(121);
         o.U16(80);
         o.U8(1);
-        s.push_back(Done(o, "SMovePacket", -1));
+        s.push_back(Finish(o, "SMovePacket", -1));
     }
     {
         WireOut o(12);
@@ -399,18 +389,18 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U16(11);
         o.U8(3);
         o.U8(2);
-        s.push_back(Done(o, "SMoveObjectPacket", -1));
+        s.push_back(Finish(o, "SMoveObjectPacket", -1));
     }
     {
         WireOut o(17);
         o.U32(5001);
         o.U8(6);
-        s.push_back(Done(o, "SChangeDirectionPacket", -1));
+        s.push_back(Finish(o, "SChangeDirectionPacket", -1));
     }
     for (uint32_t sub : {1, 2, 3}) {
         WireOut o(20);
         o.U8(sub);
-        s.push_back(Done(o, "SMapCRCPacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SMapCRCPacket", static_cast<int>(sub)));
     }
     {
         WireOut o(21);
@@ -420,25 +410,25 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U8(3);
         o.U8(1);
         o.Str8(u"Harbour");
-        s.push_back(Done(o, "SMapSizePacket", -1));
+        s.push_back(Finish(o, "SMapSizePacket", -1));
     }
     for (uint32_t kind : {0, 1}) {
         WireOut o(25);
         o.U8(kind);
         if (kind == 1) o.U8(40);
         o.U8(12);
-        s.push_back(Done(o, "SPlaySoundPacket", static_cast<int>(kind)));
+        s.push_back(Finish(o, "SPlaySoundPacket", static_cast<int>(kind)));
     }
     {
         WireOut o(31);
         o.U8(2);
-        s.push_back(Done(o, "SChangeWeatherPacket", -1));
+        s.push_back(Finish(o, "SChangeWeatherPacket", -1));
     }
     {
         WireOut o(32);
         o.U8(23);
         o.U8(59);
-        s.push_back(Done(o, "SChangeHourPacket", -1));
+        s.push_back(Finish(o, "SChangeHourPacket", -1));
     }
     for (uint32_t n : {2, 0}) {
         WireOut o(46);
@@ -456,19 +446,19 @@ std::vector<ServerMessage> CatalogServerSamples() {
         }
         // With no exits the reader still wants a byte behind the skipped one.
         if (n == 0) o.Filler(1);
-        s.push_back(Done(o, "SFieldMapPacket", static_cast<int>(n)));
+        s.push_back(Finish(o, "SFieldMapPacket", static_cast<int>(n)));
     }
     for (uint32_t release : {0, 1}) {
         WireOut o(81);
         o.U8(release);
         o.U8(5);
-        s.push_back(Done(o, "SBlockClientPacket", static_cast<int>(release)));
+        s.push_back(Finish(o, "SBlockClientPacket", static_cast<int>(release)));
     }
     {
         WireOut o(88);
         o.U8(1);
         o.U8(255);
-        s.push_back(Done(o, "SMapStatusPacket", -1));
+        s.push_back(Finish(o, "SMapStatusPacket", -1));
     }
     for (uint32_t n : {2, 11}) {
         WireOut o(100);
@@ -481,7 +471,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U16(12);
         o.U16(13);
         o.U8(2);
-        s.push_back(Done(o, "SMovePathPacket", static_cast<int>(n)));
+        s.push_back(Finish(o, "SMovePathPacket", static_cast<int>(n)));
     }
     // World objects.
     for (uint32_t flags : {0x00000093u, 0u}) {
@@ -490,7 +480,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         for (uint32_t v : {1, 2, 3}) o.U8(v);
         Appearance(o, flags);
         o.U8(77);
-        s.push_back(Done(o, "SUserAppearancePacket", flags ? 1 : 0));
+        s.push_back(Finish(o, "SUserAppearancePacket", flags ? 1 : 0));
     }
     {
         WireOut o(7);
@@ -521,12 +511,12 @@ std::vector<ServerMessage> CatalogServerSamples() {
                 o.U8(1);
             }
         }
-        s.push_back(Done(o, "SDrawObjectsPacket", 1));
+        s.push_back(Finish(o, "SDrawObjectsPacket", 1));
     }
     {
         WireOut o(7);
         o.U16(0);
-        s.push_back(Done(o, "SDrawObjectsPacket", 0));
+        s.push_back(Finish(o, "SDrawObjectsPacket", 0));
     }
     for (uint32_t flags : {0x19u, 0u}) {
         WireOut o(19);
@@ -546,7 +536,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
             o.U32(7);
         }
         o.U8(8);
-        s.push_back(Done(o, "SDamageEffectPacket", flags ? 1 : 0));
+        s.push_back(Finish(o, "SDamageEffectPacket", flags ? 1 : 0));
     }
     {
         WireOut o(26);
@@ -554,7 +544,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U8(4);
         o.U16(150);
         o.U8(1);
-        s.push_back(Done(o, "SMotionPacket", -1));
+        s.push_back(Finish(o, "SMotionPacket", -1));
     }
     for (uint32_t flags : {3, 0}) {
         WireOut o(41);
@@ -563,7 +553,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U16(77);
         o.U16(10);
         o.U8(flags);
-        s.push_back(Done(o, "SEffectPacket", static_cast<int>(flags)));
+        s.push_back(Finish(o, "SEffectPacket", static_cast<int>(flags)));
     }
     for (uint32_t flags : {0x00002093u, 0u}) {
         WireOut o(51);
@@ -580,7 +570,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U8(2);
         o.U16(3);
         o.U8(4);
-        s.push_back(Done(o, "SPutHumanObjectPacket", flags ? 1 : 0));
+        s.push_back(Finish(o, "SPutHumanObjectPacket", flags ? 1 : 0));
     }
     {
         WireOut o(52);
@@ -593,7 +583,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U8(4);
         o.U8(0);
         o.U8(2);
-        s.push_back(Done(o, "SObjectInfoReplyPacket", 6));
+        s.push_back(Finish(o, "SObjectInfoReplyPacket", 6));
     }
     for (uint32_t flags : {0x1Fu, 0u}) {
         WireOut o(52);
@@ -635,12 +625,12 @@ std::vector<ServerMessage> CatalogServerSamples() {
             o.Str8(u"");
             o.Str8(kName30);
         }
-        s.push_back(Done(o, "SObjectInfoReplyPacket", flags ? 11 : 110));
+        s.push_back(Finish(o, "SObjectInfoReplyPacket", flags ? 11 : 110));
     }
     {
         WireOut o(54);
         o.U16(321);
-        s.push_back(Done(o, "SUserListPacket", -1));
+        s.push_back(Finish(o, "SUserListPacket", -1));
     }
     {
         WireOut o(57);
@@ -652,7 +642,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.Filler(1);
         o.Filler(4);
         o.Filler(1);
-        s.push_back(Done(o, "SSelfLookPacket", -1));
+        s.push_back(Finish(o, "SSelfLookPacket", -1));
     }
     {
         WireOut o(60);
@@ -660,18 +650,18 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U8(1);
         o.U8(80);
         o.U8(0);
-        s.push_back(Done(o, "SShowObjectInfoPacket", -1));
+        s.push_back(Finish(o, "SShowObjectInfoPacket", -1));
     }
-    s.push_back(Done(WireOut(73), "SPortraitPacket", -1));
+    s.push_back(Finish(WireOut(73), "SPortraitPacket", -1));
     {
         WireOut o(14);
         o.U32(5007);
-        s.push_back(Done(o, "SRemoveObjectsPacket", -1));
+        s.push_back(Finish(o, "SRemoveObjectsPacket", -1));
     }
     {
         WireOut o(95);
         o.U32(5008);
-        s.push_back(Done(o, "SDieObjectsPacket", -1));
+        s.push_back(Finish(o, "SDieObjectsPacket", -1));
     }
     // Items.
     for (uint32_t kind : {0, 1, 2, 3}) {
@@ -702,7 +692,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
                 Count(o, c);
             }
         }
-        s.push_back(Done(o, "SAddInventoryPacket", static_cast<int>(kind)));
+        s.push_back(Finish(o, "SAddInventoryPacket", static_cast<int>(kind)));
     }
     {
         WireOut o(15);
@@ -715,12 +705,12 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U8(2);
         o.U8(0);
         o.U8(0);
-        s.push_back(Done(o, "SAddInventoryPacket", 20));
+        s.push_back(Finish(o, "SAddInventoryPacket", 20));
     }
     {
         WireOut o(16);
         o.U8(4);
-        s.push_back(Done(o, "SRemoveInventoryPacket", -1));
+        s.push_back(Finish(o, "SRemoveInventoryPacket", -1));
     }
     {
         WireOut o(55);
@@ -732,12 +722,12 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.Str8(u"Sharp.");
         o.U8(2);
         o.U8(3);
-        s.push_back(Done(o, "SAddEquipmentPacket", -1));
+        s.push_back(Finish(o, "SAddEquipmentPacket", -1));
     }
     {
         WireOut o(56);
         o.U8(3);
-        s.push_back(Done(o, "SRemoveEquipmentPacket", -1));
+        s.push_back(Finish(o, "SRemoveEquipmentPacket", -1));
     }
     for (uint32_t sub : {0, 2, 3, 4}) {
         WireOut o(103);
@@ -757,7 +747,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         } else if (sub == 3) {
             o.U8(5);
         }
-        s.push_back(Done(o, "SManufacturePacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SManufacturePacket", static_cast<int>(sub)));
     }
     for (uint32_t sub : {0, 1, 2, 3}) {
         WireOut o(106);
@@ -774,7 +764,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
             o.U8(4);
             Count(o, 1);
         }
-        s.push_back(Done(o, "SBackPackPacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SBackPackPacket", static_cast<int>(sub)));
     }
     // Trade, exchange and merchants.
     for (uint32_t sub : {0, 1, 2, 3, 4, 5, 6, 8}) {
@@ -814,7 +804,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
             o.U32(2);
             o.Str8(u"Two");
         }
-        s.push_back(Done(o, "SMerchantPacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SMerchantPacket", static_cast<int>(sub)));
     }
     for (uint32_t sub : {0, 1, 2, 3, 4, 5, 6}) {
         WireOut o(66);
@@ -839,7 +829,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         } else if (sub == 4 || sub == 5) {
             o.Str8(sub == 4 ? u"Accepted." : u"");
         }
-        s.push_back(Done(o, "SExchangePacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SExchangePacket", static_cast<int>(sub)));
     }
     for (uint32_t sub : {0, 1, 2, 3, 4}) {
         WireOut o(110);
@@ -867,21 +857,21 @@ std::vector<ServerMessage> CatalogServerSamples() {
         } else if (sub == 3) {
             o.U8(1);
         }
-        s.push_back(Done(o, "STradePacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "STradePacket", static_cast<int>(sub)));
     }
     // Chat and community.
     {
         WireOut o(10);
         o.U8(1);
         o.Str16(u"The server restarts soon.\tSave your work.");
-        s.push_back(Done(o, "SMessagePacket", -1));
+        s.push_back(Finish(o, "SMessagePacket", -1));
     }
     {
         WireOut o(13);
         o.U8(0);
         o.U32(5010);
         o.Str8(u"Hello \"there\"");
-        s.push_back(Done(o, "SSayPacket", -1));
+        s.push_back(Finish(o, "SSayPacket", -1));
     }
     for (uint32_t sub : {0, 3, 4}) {
         WireOut o(58);
@@ -895,7 +885,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         } else if (sub == 3) {
             o.U8(70);
         }
-        s.push_back(Done(o, "SUpdateGroupMembersPacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SUpdateGroupMembersPacket", static_cast<int>(sub)));
     }
     struct MemberForm {
         uint32_t sub;
@@ -921,7 +911,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
         } else if ((f.sub == 1 && f.op == 4) || (f.sub == 2 && f.op == 0)) {
             o.U8(5);
         }
-        s.push_back(Done(o, "SMemberListPacket", static_cast<int>(f.sub * 10 + f.op)));
+        s.push_back(Finish(o, "SMemberListPacket", static_cast<int>(f.sub * 10 + f.op)));
     }
     // Actions, spells and status.
     for (uint32_t flags : {0xFBu, 0x20u, 0x00u}) {
@@ -958,9 +948,9 @@ std::vector<ServerMessage> CatalogServerSamples() {
             for (uint32_t v : {1, 2, 3, 4, 5}) o.U8(v);
             o.Str8(u"Blessed");
         }
-        s.push_back(Done(o, "SStatusPacket", static_cast<int>(flags)));
+        s.push_back(Finish(o, "SStatusPacket", static_cast<int>(flags)));
     }
-    s.push_back(Done(WireOut(18), "SUseActionEndPacket", -1));
+    s.push_back(Finish(WireOut(18), "SUseActionEndPacket", -1));
     {
         WireOut o(44);
         o.U32(31);
@@ -971,23 +961,23 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.U8(3);
         o.U32(60);
         o.U32(120);
-        s.push_back(Done(o, "SAddLastingSpellPacket", -1));
+        s.push_back(Finish(o, "SAddLastingSpellPacket", -1));
     }
     {
         WireOut o(45);
         o.U32(31);
-        s.push_back(Done(o, "SRemoveLastingSpellPacket", -1));
+        s.push_back(Finish(o, "SRemoveLastingSpellPacket", -1));
     }
     {
         WireOut o(72);
         o.U32(17);
-        s.push_back(Done(o, "SCancelCastSpellPacket", -1));
+        s.push_back(Finish(o, "SCancelCastSpellPacket", -1));
     }
     {
         WireOut o(82);
         o.U32(18);
         o.U8(2);
-        s.push_back(Done(o, "SCastSpellPacket", -1));
+        s.push_back(Finish(o, "SCastSpellPacket", -1));
     }
     {
         WireOut o(98);
@@ -1003,13 +993,13 @@ std::vector<ServerMessage> CatalogServerSamples() {
         o.Str8(u"Burns.");
         o.U8(4);
         o.U16(5);
-        s.push_back(Done(o, "SAddActionPacket", -1));
+        s.push_back(Finish(o, "SAddActionPacket", -1));
     }
     {
         WireOut o(99);
         o.U8(1);
         o.U8(40);
-        s.push_back(Done(o, "SRemoveActionPacket", -1));
+        s.push_back(Finish(o, "SRemoveActionPacket", -1));
     }
     // Scripts, board and others.
     for (uint32_t sub : {0, 1, 2, 3, 4}) {
@@ -1040,19 +1030,19 @@ std::vector<ServerMessage> CatalogServerSamples() {
             o.Str8(u"shop");
             o.U32(2);
         }
-        s.push_back(Done(o, "SScriptPacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SScriptPacket", static_cast<int>(sub)));
     }
     {
         WireOut o(75);
         o.Bytes16({0, 1, 2, 0xFE, 0xFF});
-        s.push_back(Done(o, "SBouncePacket", -1));
+        s.push_back(Finish(o, "SBouncePacket", -1));
     }
     {
         WireOut o(97);
         o.U8(0);
         o.Str8(u"http://127.0.0.1/board/");
         o.Str8(u"list?page=2");
-        s.push_back(Done(o, "SWebBoardPacket", -1));
+        s.push_back(Finish(o, "SWebBoardPacket", -1));
     }
     for (uint32_t sub : {0, 1, 2}) {
         WireOut o(113);
@@ -1069,7 +1059,7 @@ std::vector<ServerMessage> CatalogServerSamples() {
             o.U32(3);
             o.U8(4);
         }
-        s.push_back(Done(o, "SProtectorPacket", static_cast<int>(sub)));
+        s.push_back(Finish(o, "SProtectorPacket", static_cast<int>(sub)));
     }
     return s;
 }

@@ -20,6 +20,9 @@ struct TestServer::Session {
     std::u16string account;
     std::u16string pendingId;
     bool keyed = false;
+    // The map check was asked and not yet answered; the player stands in the world.
+    bool mapCheckAsked = false;
+    bool inWorld = false;
 };
 
 struct TestServer::Connection {

@@ -24,6 +24,7 @@ void TestServer::OnLogin(Connection& c, ClientMessage& m) {
     } else {
         c.session->account = m.texts[0];
         Send(c, Check(0, u""));
+        EnterWorld(c);
     }
 }
 

@@ -9,8 +9,6 @@
 
 namespace testserver {
 
-namespace {
-
 ServerMessage Finish(const WireOut& out, const char* name, int subType) {
     ServerMessage m;
     m.type = out.Payload()[0];
@@ -20,6 +18,8 @@ ServerMessage Finish(const WireOut& out, const char* name, int subType) {
     m.line = out.Line();
     return m;
 }
+
+namespace {
 
 void Texts(WireOut& out, const std::vector<std::u16string>& texts) {
     out.U8(static_cast<uint32_t>(texts.size()));

@@ -19,6 +19,7 @@ enum ClientType : uint8_t {
     kLogin = 3,
     kNewUserInfo = 4,
     kQuit = 11,
+    kMapCRC = 53,
     kMetaData = 15,
     kTransferServer = 16,
     kCancelNewUser = 21,
@@ -62,6 +63,10 @@ struct ServerMessage {
     // For the server list: the bytes its checksum covers.
     std::vector<uint8_t> inner;
 };
+
+class WireOut;
+// The message a writer holds, with its description; subType -1 when it has none.
+ServerMessage Finish(const WireOut& out, const char* name, int subType = -1);
 
 struct MetaEntry {
     std::u16string name;

@@ -77,6 +77,10 @@ TestServer::TestServer(Options options) : options_(std::move(options)) {
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     language_ = options_.language >= 0 ? options_.language : LanguageMan::SystemLanguageIndex();
     for (const auto& [id, password] : options_.accounts) accounts_[id] = Account{password, true, {}};
+    if (options_.world.empty())
+        maps_.LoadDescribed();
+    else if (!maps_.Load(options_.world))
+        AddLog("world " + options_.world + ": " + maps_.Error());
 }
 
 void TestServer::AnswerAccount(Connection& c, const ServerMessage& m) {
@@ -194,7 +198,8 @@ bool TestServer::Control(const std::string& line) {
         SetBrowserText(platform::FromUtf8(line.size() > 8 ? line.substr(8) : std::string()));
         return true;
     }
-    static const char* kVerbs[] = {"send", "raw", "transfer", "bad", "close", "hold-account", "release-account"};
+    static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
+                                   "hold-account", "release-account", "mapcheck", "hour"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -550,6 +555,7 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 }
 
 void TestServer::RunControl(const std::string& line) {
+    if (RunWorldControl(line)) return;
     if (line == "hold-account") {
         holdAccount_ = true;
         AddLog("control: account answers held");

@@ -19,6 +19,7 @@
 
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/Messages.h"
+#include "tools/testserver/lib/WorldMaps.h"
 
 namespace testserver {
 
@@ -39,6 +40,21 @@ struct Options {
     std::map<std::string, std::string> clubAccounts;
     // The metadata blob goes out with a checksum that does not match it (the client asks again).
     bool brokenBlob = false;
+    // The client folder whose map archives the map check compares with; empty: the maps as the
+    // world generator describes them.
+    std::string world;
+};
+
+// A player's character in the world: made at the account's first login.
+struct Character {
+    uint32_t id = 0;
+    // The account's chosen looks (shape, hair style, red, green, blue), or the test world's
+    // default figure.
+    std::array<uint8_t, 5> looks{};
+    uint16_t map = 0;
+    int x = 0;
+    int y = 0;
+    uint8_t direction = 2;
 };
 
 // The one metadata element the server announces: its name, and the inflated blob.
@@ -66,7 +82,9 @@ public:
     // A control line for the newest connection: "send NAME [SUB]", "raw HEX", "transfer",
     // "bad MODE", "close"; for every connection: "hold-account" (the answers to account
     // creation and to the looks are kept back) and "release-account" (the kept answers go out
-    // now, late). False for a line it does not know.
+    // now, late); for the world: "mapcheck bad" (the next map check is refused) and "hour H M"
+    // (the world's time, sent to the newest connection in the world). False for a line it does
+    // not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -114,6 +132,10 @@ private:
     void OnMetaData(Connection& c, ClientMessage& m);
     void OnMultiServer(Connection& c, ClientMessage& m);
     void OnStipulation(Connection& c, ClientMessage& m);
+    // The world: entering it after a login, and the map check.
+    void EnterWorld(Connection& c);
+    void OnMapCRC(Connection& c, ClientMessage& m);
+    bool RunWorldControl(const std::string& line);
 
     void Run();
     void Accept();
@@ -173,6 +195,12 @@ private:
     std::map<std::vector<uint8_t>, std::shared_ptr<Session>> tickets_;
     std::unique_ptr<ClubResponder> club_;
     std::array<Handler, 256> handlers_{};
+    WorldMaps maps_;
+    std::map<std::u16string, Character> characters_;
+    uint32_t nextCharacter_ = 101;
+    bool mapCheckBad_ = false;
+    uint8_t hour_ = 10;
+    uint8_t minute_ = 0;
 };
 
 }  // namespace testserver

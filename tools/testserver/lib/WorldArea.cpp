@@ -1,9 +1,198 @@
-// The game world's messages: each area of the world adds its rows here (or a table of its own,
+// The game world's messages: entering the world after a login (the map, the player's look and
+// the map check), the map check's answer with the player's place, the hour and the status, and
+// the world's control lines. Each area of the world adds its rows here (or a table of its own,
 // gathered in the server's constructor) and its handlers in a file of its own.
+#include <sstream>
+
 #include "tools/testserver/lib/Connection.h"
+#include "tools/testserver/lib/Wire.h"
+#include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/TestWorld.h"
 
 namespace testserver {
 
-std::vector<TestServer::HandlerRow> TestServer::WorldArea() { return {}; }
+namespace {
+
+constexpr uint16_t kStartMap = 1;
+constexpr uint8_t kCheckAsk = 1, kCheckAccepted = 2, kCheckRefused = 3;
+// The player's tile is drawn at the screen's centre (400, 300) with this place in the view.
+constexpr uint16_t kViewColumn = 8, kViewRow = 9;
+// The default figure: a man of the first body and hair style, brown hair, a sword in hand.
+constexpr std::array<uint8_t, 5> kDefaultLooks{0, 0, 120, 80, 40};
+constexpr uint8_t kDefaultWeapon = 1;
+constexpr uint8_t kBlade[3] = {200, 200, 215};
+// The colour that tints nothing (no shield is worn).
+constexpr uint8_t kNoTint[3] = {255, 0, 255};
+
+ServerMessage MapSize(const worldgen::WorldMap& map) {
+    WireOut o(21);
+    o.U16(map.number);
+    o.U16(map.layout.width);
+    o.U16(map.layout.height);
+    o.U8(0);  // a day and a night
+    o.U8(1);
+    o.Str8(map.name);
+    return Finish(o, "SMapSizePacket");
+}
+
+// The look's fields in the order the client fills its appearance record: sex, job, state, the
+// body, the hair with its colour, the weapon with its colour, the shield with its colour, the
+// flags and the restricted colour; the facing direction last.
+ServerMessage UserAppearance(const Character& who) {
+    WireOut o(5);
+    o.U32(who.id);
+    // The world has a figure of each sex with its hair styles.
+    o.U8(who.looks[0] != 0 ? 1 : 0);
+    o.U8(0);
+    o.U8(0);
+    o.U16(0);
+    o.U8(who.looks[1] % worldgen::kHeadsPerSex);
+    for (size_t i = 2; i < 5; ++i) o.U8(who.looks[i]);
+    o.U8(kDefaultWeapon);
+    for (uint32_t c : kBlade) o.U8(c);
+    o.U8(0);
+    for (uint32_t c : kNoTint) o.U8(c);
+    o.U32(0);
+    for (int i = 0; i < 3; ++i) o.U8(0);
+    o.U8(who.direction);
+    return Finish(o, "SUserAppearancePacket");
+}
+
+ServerMessage MapCheck(uint8_t subType) {
+    WireOut o(20);
+    o.U8(subType);
+    return Finish(o, "SMapCRCPacket", subType);
+}
+
+ServerMessage UserPosition(const Character& who) {
+    WireOut o(4);
+    o.U16(static_cast<uint32_t>(who.x));
+    o.U16(static_cast<uint32_t>(who.y));
+    o.U16(kViewColumn);
+    o.U16(kViewRow);
+    return Finish(o, "SUserPositionPacket");
+}
+
+ServerMessage Hour(uint8_t hour, uint8_t minute) {
+    WireOut o(32);
+    o.U8(hour);
+    o.U8(minute);
+    return Finish(o, "SChangeHourPacket");
+}
+
+// The maxima with the abilities, and the current points at their maxima.
+ServerMessage Status() {
+    WireOut o(8);
+    o.U8(0x60);
+    o.Filler(1);
+    o.U8(1);  // level
+    for (uint32_t maximum : {100, 50, 80}) o.U32(maximum);
+    for (int i = 0; i < 2; ++i) o.U16(0);
+    for (int i = 0; i < 2; ++i) o.U8(0);
+    for (int i = 0; i < 2; ++i) o.U16(0);
+    for (uint32_t ability : {10, 10, 10, 10, 10, 0}) o.U8(ability);
+    o.U32(0);
+    o.U16(0);
+    for (int i = 0; i < 5; ++i) o.U8(0);
+    for (uint32_t points : {100, 50, 80}) o.U32(points);
+    return Finish(o, "SStatusPacket", 0x60);
+}
+
+}  // namespace
+
+std::vector<TestServer::HandlerRow> TestServer::WorldArea() { return {{kMapCRC, &TestServer::OnMapCRC}}; }
+
+void TestServer::EnterWorld(Connection& c) {
+    Session& s = *c.session;
+    const std::string who = "#" + std::to_string(c.id);
+    const worldgen::WorldMap* start = worldgen::FindTestWorldMap(kStartMap);
+    if (!start) {
+        AddLog(who + " refused: the world has no map " + std::to_string(kStartMap));
+        return;
+    }
+    auto found = characters_.find(s.account);
+    if (found == characters_.end()) {
+        Character made;
+        made.id = nextCharacter_++;
+        made.looks = kDefaultLooks;
+        // An account made here keeps the looks it was completed with.
+        AccountLooks(s.account, &made.looks);
+        made.map = start->number;
+        made.x = start->spawn.x;
+        made.y = start->spawn.y;
+        found = characters_.emplace(s.account, made).first;
+    }
+    const Character& player = found->second;
+    const worldgen::WorldMap* map = worldgen::FindTestWorldMap(player.map);
+    if (!map) map = start;
+    AddLog(who + " enters the world: character " + std::to_string(player.id) + " on map " +
+           std::to_string(map->number) + " at " + std::to_string(player.x) + " " + std::to_string(player.y));
+    Send(c, MapSize(*map));
+    Send(c, UserAppearance(player));
+    s.mapCheckAsked = true;
+    Send(c, MapCheck(kCheckAsk));
+}
+
+void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
+    Session& s = *c.session;
+    const std::string who = "#" + std::to_string(c.id);
+    const auto found = characters_.find(s.account);
+    if (!s.mapCheckAsked || found == characters_.end()) {
+        AddLog(who + " refused: a map check that was not asked for");
+        return;
+    }
+    s.mapCheckAsked = false;
+    const Character& player = found->second;
+    const ServerMap* map = maps_.Find(player.map);
+    const bool match = map && m.numbers[0] == player.map && m.numbers[1] == map->checksum;
+    if (!match || mapCheckBad_) {
+        AddLog(who + " map check refused: " +
+               (mapCheckBad_ ? std::string("as the control asked")
+                             : "the server's map " + std::to_string(player.map) + " has checksum " +
+                                   std::to_string(map ? map->checksum : 0)));
+        mapCheckBad_ = false;
+        Send(c, MapCheck(kCheckRefused));
+        return;
+    }
+    Send(c, MapCheck(kCheckAccepted));
+    Send(c, UserPosition(player));
+    Send(c, Hour(hour_, minute_));
+    Send(c, Status());
+    s.inWorld = true;
+}
+
+bool TestServer::RunWorldControl(const std::string& line) {
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    if (verb == "mapcheck") {
+        std::string how;
+        words >> how;
+        if (how != "bad") {
+            AddLog("control: refused " + line);
+            return true;
+        }
+        mapCheckBad_ = true;
+        AddLog("control: the next map check is refused");
+        return true;
+    }
+    if (verb == "hour") {
+        int hour = -1, minute = -1;
+        words >> hour >> minute;
+        if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+            AddLog("control: refused " + line);
+            return true;
+        }
+        hour_ = static_cast<uint8_t>(hour);
+        minute_ = static_cast<uint8_t>(minute);
+        for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
+            if ((*it)->session->inWorld) {
+                Send(**it, Hour(hour_, minute_));
+                break;
+            }
+        return true;
+    }
+    return false;
+}
 
 }  // namespace testserver

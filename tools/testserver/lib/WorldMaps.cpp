@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/worldgen/lib/TestWorld.h"
+
 namespace testserver {
 
 namespace {
@@ -156,6 +158,14 @@ bool WorldMaps::Load(const std::filesystem::path& folder) {
         }
     }
     return ok;
+}
+
+void WorldMaps::LoadDescribed() {
+    maps_.clear();
+    error_.clear();
+    for (const worldgen::WorldMap& described : worldgen::TestWorldMaps())
+        if (auto map = ReadMap(described.number, worldgen::BuildMapEntry(described.layout)))
+            maps_[described.number] = std::move(*map);
 }
 
 const ServerMap* WorldMaps::Find(uint16_t number) const {

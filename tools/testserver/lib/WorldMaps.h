@@ -35,6 +35,8 @@ public:
     // Error(), when an archive is missing or damaged. Entries whose layout is damaged are left
     // out and named in Error().
     bool Load(const std::filesystem::path& folder);
+    // Every map of the world generator's description, as its writer lays it out.
+    void LoadDescribed();
     const ServerMap* Find(uint16_t number) const;
     const std::map<uint16_t, ServerMap>& Maps() const { return maps_; }
     const std::string& Error() const { return error_; }

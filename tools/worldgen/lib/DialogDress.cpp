@@ -22,6 +22,7 @@ constexpr uint16_t kLabelInk = Rgb565(210, 215, 235);
 constexpr uint8_t kEdit = 1;
 constexpr int32_t kScreenW = 800;
 constexpr int32_t kScreenH = 600;
+constexpr int kAccountHolder = 7;
 
 // A dressed screen: its holder, its dialog kind, the title, and the box behind the dialog in the
 // dialog's coordinates (the part that shows while no page is open).
@@ -93,7 +94,9 @@ SourceImage Screen() { return PanelImage(kScreenW, kScreenH, kScreenFill, kScree
 uint16_t HolderImage(int holder) {
     for (size_t i = 0; i < std::size(kBackdrops); ++i)
         if (kBackdrops[i].holder == holder) return static_cast<uint16_t>(i + 1);
-    return 0;
+    // The account screens stand on the plain screen; an in-game holder has no frame, so the map
+    // shows through it (and takes the clicks it lets through).
+    return holder == kAccountHolder ? 0 : static_cast<uint16_t>(std::size(kBackdrops) + 1);
 }
 
 std::vector<uint8_t> BuildHolderBackdrops(const SkinDesc& skin) {
@@ -111,6 +114,8 @@ std::vector<uint8_t> BuildHolderBackdrops(const SkinDesc& skin) {
         DressFields(image, d, b.kind, b.top, b.left, b.bottom, b.right, d.y, d.x);
         file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
     }
+    // The in-game holders' frame: an object without frames draws nothing.
+    file.objects.emplace_back();
     return file.Build();
 }
 

@@ -14,8 +14,9 @@
 
 namespace worldgen {
 
-// The holder's picture: object 0 of the skin's entry 0 is the plain screen, each dressed holder
-// has one of its own after it.
+// The holder's picture: object 0 of the skin's entry 0 is the plain screen (the account
+// screens'), each dressed holder has one of its own after it, and the in-game holders share the
+// last object, which has no frame.
 uint16_t HolderImage(int holder);
 // Entry 0 of the skin's sprites for a skin whose holders take HolderImage.
 std::vector<uint8_t> BuildHolderBackdrops(const SkinDesc& skin);

@@ -1,0 +1,90 @@
+#include "dialogs/GameAssembly.h"
+
+#include "dialogs/DialogShell.h"
+#include "world/DialogLink.h"
+#include "world/Equipment.h"
+#include "world/LastingSpellInventory.h"
+#include "world/MapPane.h"
+#include "world/Status.h"
+
+namespace {
+
+// The say mode's chat button.
+constexpr int32_t kSayChatButton = 2;
+
+}  // namespace
+
+// The key bindings' pane, the inventories and the abilities come with the issues that build
+// their classes; until then the world runs without them.
+void GameAssembly::Make(GamePiece piece, const GameEntryArgs& args) {
+    switch (piece) {
+    case GamePiece::kMapPane: new MapPane(args.address, args.port); break;
+    case GamePiece::kStatus: new Status(args.userId); break;
+    case GamePiece::kLastingSpellInventory: new LastingSpellInventory(); break;
+    case GamePiece::kEquipment: Equipment::SetCurrent(new Equipment()); break;
+    case GamePiece::kKeyBindingPane:
+    case GamePiece::kInventory:
+    case GamePiece::kActionInventory:
+    case GamePiece::kAbility: break;
+    }
+}
+
+void GameAssembly::Delete(GamePiece piece) {
+    switch (piece) {
+    case GamePiece::kMapPane: delete MapPane::Instance(); break;
+    case GamePiece::kStatus: delete Status::Instance(); break;
+    case GamePiece::kLastingSpellInventory: delete LastingSpellInventory::Instance(); break;
+    // Its destructor clears the current instance.
+    case GamePiece::kEquipment: delete Equipment::GetCurrent(); break;
+    case GamePiece::kKeyBindingPane:
+    case GamePiece::kInventory:
+    case GamePiece::kActionInventory:
+    case GamePiece::kAbility: break;
+    }
+}
+
+int32_t GameAssembly::SkinKindOf(GameDialog dialog) {
+    switch (dialog) {
+    case GameDialog::kStatusDialog: return 3;
+    case GameDialog::kInventoryDialog: return 4;
+    case GameDialog::kSkillSpellDialog: return 5;
+    case GameDialog::kCommunityMenuDialog: return 30;
+    case GameDialog::kFriendListDialog: return 32;
+    case GameDialog::kUserListDialog: return 31;
+    case GameDialog::kGuildListDialog: return 33;
+    case GameDialog::kRightIconsDialog: return 2;
+    case GameDialog::kLeftIconsDialog: return 15;
+    case GameDialog::kHitManaStaminaDialog: return 7;
+    case GameDialog::kChatInputDialog: return 8;
+    case GameDialog::kShortcutDialog: return GameLink::kShortcutKind;
+    case GameDialog::kExpBarDialog: return GameLink::kExpBarKind;
+    case GameDialog::kHumanInfoDialog: return 20;
+    case GameDialog::kExchangeDialog: return 21;
+    case GameDialog::kLegendDialog: return 24;
+    case GameDialog::kOptionDialog: return 23;
+    case GameDialog::kTradeDialog: return 34;
+    case GameDialog::kProtectorDialog: return 35;
+    default: return -1;
+    }
+}
+
+// Every dialog with a skin kind is a shell until its own class is built; the position panel,
+// the NPC holder, the lasting-spell overlay, the back-pack manager and the group panel have no
+// skin kind and wait for their issues.
+Pane* GameAssembly::MakeDialog(GameDialog dialog) {
+    const int32_t kind = SkinKindOf(dialog);
+    return kind < 0 ? nullptr : new DialogShell(kind);
+}
+
+// Of the dialogs the exit deletes, none is built yet; the shells are skin dialogs, which the
+// leaving of the world (or the shutdown) closes with all the others.
+void GameAssembly::DeleteDialog(GameDialog) {}
+
+// Without the chat dialog's modes the chat line is in its say mode.
+int32_t GameAssembly::UpdateChatButtonIndex() { return kSayChatButton; }
+
+void GameAssembly::SetViewMode(int32_t mode) {
+    if (MapPane* map = MapPane::Instance()) map->SetViewMode(mode);
+}
+
+void GameAssembly::DestroyMessageScroll() { DialogLink::Get().DestroyMessageScroll(); }

@@ -1,0 +1,95 @@
+// Into the world on a virtual display: the login road, the loading dialog while the map is
+// checked, then the market town around the player's character at the screen's centre; and a map
+// check the server refuses, after which the client ends by itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/frontend/XvfbRoad.h"
+#include "tests/support/Xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace xvfbroad;
+using testsupport::Dump;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The X server shows the 5-6-5 frame widened: each channel within 8 of the drawn colour.
+int Distance(const Dump& dump, int x, int y, Rgb want) {
+    const uint32_t got = dump.At(x, y);
+    const int r = static_cast<int>(got >> 16 & 0xFF), g = static_cast<int>(got >> 8 & 0xFF), b = static_cast<int>(got & 0xFF);
+    return std::max({std::abs(r - want.r), std::abs(g - want.g), std::abs(b - want.b)});
+}
+
+// Market town's spawn (20, 16) with the player's place 8 columns and 9 rows into the view: the
+// view's corner is tile (11, 6), the pane 56 left of and 36 above the screen.
+constexpr int kLeft = 11, kTop = 6;
+int ScreenX(int column) { return (column - kLeft) * 48 - 56 + 1; }
+int ScreenY(int row) { return (row - kTop) * 32 - 36 + 1; }
+constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150};
+
+class WorldXvfb : public RoadTest {
+protected:
+    // The client in a world of its own and the server reading the same maps.
+    Road WorldRoad(const std::string& actions) {
+        const std::string client = WorldClient();
+        return {"--language 1 --account tester:hunter2 --world " + Quoted(dir.Join("world")), client, "", "",
+                actions, ""};
+    }
+};
+
+TEST_F(WorldXvfb, Enter) {
+    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+                                "waitfor \"$slog\" 'C 53 CMapCRCPacket 1 ' || return 1\n"
+                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+                                // The fade in has drawn; a few frames more show the map.
+                                "sleep 1\n"
+                                "xwd -root -silent > \"$dir/world.xwd\"\n";
+    Drive(WorldRoad(actions), 150s);
+    const std::vector<std::string> trace = Trace();
+    EXPECT_TRUE(testsupport::InOrder(trace, {"enter-game", "loading shown", "map 1 Market Town", "loading hidden",
+                                             "player made 101 20 16", "view 528 192", "loading cleared"}))
+        << testing::PrintToString(trace);
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_EQ(Count(log, "S 20 SMapCRCPacket 2"), 1u) << testing::PrintToString(log);
+
+    Dump world;
+    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("world.xwd").value_or(""), world));
+    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
+        std::system(("convert xwd:" + dir.Join("world.xwd") + " " + keep + "/world_enter.png").c_str());
+    ASSERT_EQ(world.width, 800);
+    // The ground around the centre: the market's paving, the grass beyond it.
+    EXPECT_LE(Distance(world, ScreenX(22), ScreenY(14), kPaving), 8);
+    EXPECT_LE(Distance(world, ScreenX(17), ScreenY(19), kPaving), 8);
+    EXPECT_LE(Distance(world, ScreenX(13), ScreenY(10), kGrass), 8);
+    // The character stands on the centre: its figure covers the paving just above (400, 300).
+    int figure = 0;
+    for (int y = 260; y < 300; y += 2)
+        for (int x = 392; x <= 408; x += 2) figure += Distance(world, x, y, kPaving) > 24;
+    EXPECT_GT(figure, 20);
+}
+
+TEST_F(WorldXvfb, MapMismatch) {
+    const std::string actions = "control 'mapcheck bad'\n" + RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+                                "waitfor \"$trace\" '^alert S7$' || return 1\n"
+                                // The alert stays three seconds; then the client ends itself.
+                                "tries=0\n"
+                                "while kill -0 $pid 2>/dev/null; do\n"
+                                "    tries=$((tries + 1)); [ $tries -gt 100 ] && return 1\n"
+                                "    sleep 0.1\n"
+                                "done\n"
+                                "echo 'ended by itself'\n";
+    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
+    EXPECT_TRUE(testsupport::InOrder(out, {"ended by itself", "status 0"})) << testing::PrintToString(out);
+    EXPECT_EQ(Count(ServerLog(), "S 20 SMapCRCPacket 3"), 1u) << testing::PrintToString(ServerLog());
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The HumanLook of a character from the appearance block that the server's character messages
+// carry, field by field.
+#pragma once
+
+#include "graphics/HumanLook.h"
+
+class SUserAppearancePacket;
+
+// The player's own look: its body colour only in the restricted state.
+HumanLook MakeUserLook(const SUserAppearancePacket& packet);

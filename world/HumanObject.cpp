@@ -1,0 +1,301 @@
+#include "world/HumanObject.h"
+
+#include <cstdio>
+#include <iterator>
+#include <limits>
+
+#include "app/Application.h"
+#include "app/FunctionObject.h"
+#include "graphics/HumanImageLib.h"
+#include "graphics/YPFObject.h"
+#include "graphics/YPFState.h"
+#include "ui/core/PaneMan.h"
+#include "world/MapPane.h"
+#include "world/TilePixels.h"
+
+DEFINE_CLASS_RECORD(HumanObject, LivingObject)
+
+namespace {
+
+bool IsMonsterLook(const HumanLook& look) { return (look.flags & HumanLook::kMonsterForm) != 0; }
+
+bool InMonsterRange(uint16_t body) {
+    return body >= HumanObject::kMonsterFormBase && body <= HumanObject::kMonsterFormEnd;
+}
+
+// The parts whose change rebuilds the body sprite.
+bool SameSpriteKey(const HumanLook& a, const HumanLook& b) {
+    return a.gender == b.gender && a.job == b.job && a.style == b.style && a.body == b.body && a.hair == b.hair &&
+           a.weapon == b.weapon && a.shield == b.shield;
+}
+
+uint16_t LastingOf(const HumanLook& look) {
+    return (look.flags & HumanLook::kLastingEffect) ? look.lastingEffect : 0;
+}
+
+FunctionObject* FrameListener(HumanObject* object) {
+    return new PlainMemberFunctionObject<HumanObject>(object, &HumanObject::OnActionPoint);
+}
+
+}  // namespace
+
+HumanObject::HumanObject(const HumanLook& look, uint8_t attributeA, uint8_t attributeB, uint8_t nameColorKind,
+                         uint32_t direction, uint32_t id, const char16_t* name, uint16_t speedPercent, int32_t tileX,
+                         int32_t tileY)
+    : LivingObject(direction, id, name, tileX, tileY),
+      look_(Normalized(look, id)),
+      attributeA_(attributeA),
+      attributeB_(attributeB) {
+    speed_ = IsMonsterForm() ? 100.0f : speedPercent;
+    static constexpr Color kNameColors[] = {
+        {255, 255, 255, 255}, {254, 96, 96, 255}, {62, 184, 0, 255}, {34, 128, 255, 255}};
+    if (nameColorKind < std::size(kNameColors)) nameColor_ = kNameColors[nameColorKind];
+    layer_ = 0;
+    if (HumanImageLib* lib = HumanImageLib::Instance())
+        animation_.reset(lib->MakeBodyState(look_, direction_, FrameListener(this)));
+    StartPulse();
+    UpdateZOrder();
+    UpdateAnchor();
+    UpdateAnimation();
+    if (look_.flags & HumanLook::kLastingEffect)
+        if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kLastingEffectTimer, 0, 0, 0);
+}
+
+HumanObject::~HumanObject() { KillPulse(); }
+
+HumanLook HumanObject::Normalized(const HumanLook& look, uint32_t id) {
+    HumanLook out = look;
+    if (!IsMonsterLook(look)) return out;
+    if (InMonsterRange(look.body)) {
+        out.body = static_cast<uint16_t>(look.body - kMonsterFormBase);
+    } else {
+        std::fprintf(stderr, "character %u: monster form %u names no monster; it is not drawn\n", id, look.body);
+        out.body = kNoBody;
+    }
+    return out;
+}
+
+uint32_t HumanObject::Now() {
+    if (const PaneMan* panes = PaneMan::Instance()) return panes->Now();
+    const Application* app = Application::Instance();
+    return app ? app->GetElapsedTime() : 0;
+}
+
+// ---- Timers -----------------------------------------------------------------------------
+
+void HumanObject::StartPulse() {
+    const bool pulses = (look_.flags & HumanLook::kHidden) && (look_.secondFlags & kPulseWhileHidden) &&
+                        !(look_.secondFlags & kInvisibleWhileHidden);
+    if (!pulses) return;
+    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kPulseUpTimer, kPulseStepMs, 0, 0);
+}
+
+void HumanObject::KillPulse() {
+    PaneMan* panes = PaneMan::Instance();
+    if (!panes) return;
+    panes->KillTimer(this, static_cast<int32_t>(kPulseUpTimer), false, 0, false, 0);
+    panes->KillTimer(this, static_cast<int32_t>(kPulseDownTimer), false, 0, false, 0);
+}
+
+void HumanObject::OnTimer(uint32_t id, uint32_t, uint32_t) {
+    uint32_t next = 0;
+    if (id == kPulseUpTimer) {
+        ++pulse_;
+        next = pulse_ >= kPulseHigh ? kPulseDownTimer : kPulseUpTimer;
+    } else if (id == kPulseDownTimer) {
+        --pulse_;
+        next = pulse_ <= kPulseLow ? kPulseUpTimer : kPulseDownTimer;
+    } else if (id == kLastingEffectTimer) {
+        SetLastingEffect(look_.lastingEffect);
+        return;
+    } else {
+        return;
+    }
+    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, next, kPulseStepMs, 0, 0);
+}
+
+// ---- Look -------------------------------------------------------------------------------
+
+void HumanObject::SetAppearance(const HumanLook& look) {
+    if (IsMonsterForm() && IsMonsterLook(look) && !InMonsterRange(look.body)) {
+        std::fprintf(stderr, "character %u: monster form %u names no monster; the look is ignored\n", id_, look.body);
+        return;
+    }
+    // Compared as kept, so that the same monster form sent again changes nothing.
+    const HumanLook next = Normalized(look, id_);
+    if (HumanLook::LookEquals(look_, next)) return;
+    const bool sameSprite = SameSpriteKey(look_, next);
+    const uint16_t lastingBefore = LastingOf(look_);
+    look_ = next;
+    if (!sameSprite) {
+        if (IsMonsterForm()) speed_ = 100.0f;
+        if (HumanImageLib* lib = HumanImageLib::Instance()) {
+            if (animation_)
+                lib->UpdateBodyState(animation_.get(), look_, direction_);
+            else
+                animation_.reset(lib->MakeBodyState(look_, direction_, FrameListener(this)));
+        }
+    }
+    if (LastingOf(look_) != lastingBefore) SetLastingEffect(LastingOf(look_));
+    PointAtBody();
+    UpdateAnimation();
+}
+
+void HumanObject::PointAtBody() {
+    YPFObject body;
+    if (!animation_ || !HumanImageLib::BodyFile(look_, body)) return;
+    const uint16_t state = IsMonsterForm() ? static_cast<uint16_t>(8 + direction_) : YPFState::kNone;
+    animation_->SetImage(body.slot, body.entry, 0, state);
+}
+
+void HumanObject::GetNameColor(Color& out) const { out = nameColor_; }
+
+// ---- Poses ------------------------------------------------------------------------------
+
+void HumanObject::UpdateAnimation() {
+    if (!animation_) return;
+    const bool altStance = (look_.flags & HumanLook::kAltStance) != 0;
+    uint32_t state = 0;
+    if (IsMonsterForm()) {
+        state = (altStance ? 16 : 8) + direction_;
+    } else if (altStance) {
+        state = 16 + direction_;
+    } else if (IsWalking()) {
+        return;
+    } else {
+        state = !IsArmed() || look_.job == 5 ? direction_ : 8 + direction_;
+    }
+    animation_->SetState(static_cast<uint16_t>(state));
+}
+
+bool HumanObject::IsWalking() {
+    const int32_t action = GetPlayingAction();
+    return action >= 0 && HumanImageLib::IsMoveAction(static_cast<uint32_t>(action));
+}
+
+uint16_t HumanObject::GetMotionState(uint32_t kind) {
+    const bool armed = IsArmed() && look_.job != 5;
+    uint32_t state = direction_;
+    if (kind == 1)
+        state += IsMonsterForm() ? 40 : armed ? 48 : 16;
+    else if (kind == 2)
+        state += IsMonsterForm() ? 40 : armed ? 722 : 714;
+    return static_cast<uint16_t>(state);
+}
+
+double HumanObject::GetStepTime(bool twice) {
+    const double step = fastSteps_ ? 0.7 : 0.8;
+    return twice ? 2 * step : step;
+}
+
+void HumanObject::SetDirection(uint32_t direction) {
+    if (direction == direction_) return;
+    direction_ = direction;
+    if (!IsWalking()) UpdateAnimation();
+}
+
+void HumanObject::WalkStep(uint32_t) {}
+
+void HumanObject::OnActionPoint(uint32_t frame) { LivingObject::OnFrameChanged(frame); }
+
+// ---- Geometry ---------------------------------------------------------------------------
+
+int16_t HumanObject::GetDepth() { return static_cast<int16_t>((anchor_.y - 3200) * 5); }
+
+void HumanObject::GetBounds(Rect& out) {
+    out = Rect{};
+    HumanImageLib* lib = HumanImageLib::Instance();
+    if (!lib || !animation_) return;
+    YPFDrawInfo info;
+    animation_->GetDrawInfo(info);
+    lib->GetDrawInfoRect(look_, info, out);
+}
+
+bool HumanObject::IsOutside(const Rect& rect) { return !Rect::Contains(tile_.y, tile_.x, PixelRectToTiles(rect)); }
+
+int16_t HumanObject::GetHeight() {
+    HumanImageLib* lib = HumanImageLib::Instance();
+    return lib && animation_ ? lib->GetZHeight(look_, animation_->GetFrame()) : 0;
+}
+
+void HumanObject::GetLabelPosition(Point& out) {
+    if (IsWalking()) {
+        Rect bounds;
+        GetBounds(bounds);
+        MakePoint(out, anchor_.x, position_.y + bounds.top);
+        return;
+    }
+    HumanImageLib* lib = HumanImageLib::Instance();
+    const int32_t top = lib ? lib->GetTop(look_) : std::numeric_limits<int32_t>::max();
+    // A body without frames has no top: the label sits on the ground point.
+    MakePoint(out, position_.x, position_.y + (top == std::numeric_limits<int32_t>::max() ? 0 : top));
+}
+
+bool HumanObject::IsHidden() { return (look_.flags & HumanLook::kHidden) != 0; }
+
+bool HumanObject::IsPickable() { return !IsHidden() || (look_.secondFlags & kRevealed); }
+
+void HumanObject::GetTopOffset(Point& out) {
+    Rect bounds;
+    GetBounds(bounds);
+    MakePoint(out, 0, bounds.top);
+}
+
+void HumanObject::GetAnchorOffset(Point& out) {
+    out = Point{};
+    const int32_t action = GetPlayingAction();
+    HumanImageLib* lib = HumanImageLib::Instance();
+    if (action < 0 || !lib) return;
+    lib->GetActionElemOffset(look_, static_cast<uint32_t>(action), animation_->GetActionElemIndex(), out);
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
+    HumanImageLib* lib = HumanImageLib::Instance();
+    if (!lib || !animation_) return;
+    const MapPane* map = MapPane::Instance();
+    const bool targeted = map && map->GetTargetID() == id_;
+    const int32_t mode = map ? map->GetTargetingMode() : 0;
+    if (targeted && (mode == 1 || mode == 2)) {
+        const uint32_t now = Now();
+        if (now - targetedTime_ > kBlinkMs) {
+            blink_ = !blink_;
+            targetedTime_ = now;
+        }
+    } else if (!targeted || mode == 0) {
+        blink_ = false;
+    }
+    const Point at{position_.y + glideOffset_.y + offsetTop, position_.x + glideOffset_.x + offsetLeft};
+    YPFDrawInfo info;
+    animation_->GetDrawInfo(info);
+    if (!IsMonsterForm() && info.direct) {
+        lib->DrawWithState(look_, at.y, at.x, *animation_, false, blink_);
+        return;
+    }
+    DrawBody(at, info);
+}
+
+void HumanObject::DrawBody(const Point& at, const YPFDrawInfo& info) {
+    HumanImageLib* lib = HumanImageLib::Instance();
+    if (!IsHidden()) {
+        lib->Draw(look_, at.y, at.x, info, false, false, blink_);
+    } else if (look_.secondFlags & kInvisibleWhileHidden) {
+        lib->DrawInvisible(look_, at.y, at.x, info);
+    } else {
+        lib->DrawTranslucent(look_, at.y, at.x, info, (look_.secondFlags & kPulseWhileHidden) ? pulse_ : kHiddenAlpha);
+    }
+}
+
+void HumanObject::DrawShadow(int32_t offsetTop, int32_t offsetLeft) {
+    HumanImageLib* lib = HumanImageLib::Instance();
+    if (!lib || !animation_ || IsHidden()) return;
+    YPFDrawInfo info;
+    animation_->GetDrawInfo(info);
+    lib->DrawShadow(look_, position_.y + glideOffset_.y + offsetTop, position_.x + glideOffset_.x + offsetLeft, info);
+}
+
+void HumanObject::Dispose() {
+    if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
+    LivingObject::Dispose();
+}

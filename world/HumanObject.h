@@ -1,0 +1,114 @@
+// A character in the world: another player, a non-player character or, through UserObject, the
+// player's own. Its appearance is one HumanLook, from which the character image library composes
+// body, head, weapon and shield, or draws a monster when the character has taken a monster form.
+// It chooses its standing pose, draws itself with the target blink, and, while hidden, fully
+// invisible, translucent or with a translucency that pulses on the pane manager's timers.
+#pragma once
+
+#include <cstdint>
+
+#include "app/Color.h"
+#include "app/TimerReceiver.h"
+#include "graphics/HumanLook.h"
+#include "world/LivingObject.h"
+
+struct YPFDrawInfo;
+
+class HumanObject : public TimerReceiver, public LivingObject {
+public:
+    DECLARE_CLASS_RECORD()
+
+    // Timers: the pulse level rises or falls one step; the look's lasting effect starts.
+    static constexpr uint32_t kPulseUpTimer = 'HOia';
+    static constexpr uint32_t kPulseDownTimer = 'HOda';
+    static constexpr uint32_t kLastingEffectTimer = 'HOae';
+    static constexpr uint32_t kPulseStepMs = 40;
+    static constexpr uint8_t kPulseLow = 10;
+    static constexpr uint8_t kPulseHigh = 31;
+    // A hidden character that does not pulse is drawn at this alpha.
+    static constexpr uint8_t kHiddenAlpha = 10;
+    static constexpr uint32_t kBlinkMs = 400;
+    // The server sends a monster form's number plus this; other numbers name no monster.
+    static constexpr uint16_t kMonsterFormBase = 16384;
+    static constexpr uint16_t kMonsterFormEnd = 32767;
+    // The body of a monster form whose number named no monster: nothing is drawn.
+    static constexpr uint16_t kNoBody = 0xFFFF;
+    // Second flag bits.
+    static constexpr uint8_t kInvisibleWhileHidden = 0x1;
+    static constexpr uint8_t kRevealed = 0x2;
+    static constexpr uint8_t kPulseWhileHidden = 0x4;
+
+    HumanObject(const HumanLook& look, uint8_t attributeA, uint8_t attributeB, uint8_t nameColorKind,
+                uint32_t direction, uint32_t id, const char16_t* name, uint16_t speedPercent, int32_t tileX,
+                int32_t tileY);
+    // Kills the pulse timers; the base kills the rest.
+    ~HumanObject() override;
+
+    // TimerReceiver: the pulse and the look's lasting effect.
+    void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // Composed characters have no single frame image.
+    virtual Image* GetCurrentImage() { return nullptr; }
+    // Seconds of one step (0.8, 0.7 with fast steps); twice that when asked.
+    virtual double GetStepTime(bool twice);
+    // The body state of a walk half (kind 1 or 2) for the facing direction; other kinds give the
+    // direction itself.
+    virtual uint16_t GetMotionState(uint32_t kind);
+    // The animation player plays a movement action.
+    virtual bool IsWalking();
+    // The animation player's frame listener.
+    void OnActionPoint(uint32_t frame);
+
+    // GameObject.
+    int16_t GetDepth() override;
+    void Dispose() override;
+    void GetBounds(Rect& out) override;
+    bool IsOutside(const Rect& rect) override;
+    void Draw(int32_t offsetTop, int32_t offsetLeft) override;
+    void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
+    void UpdateAnimation() override;
+    int16_t GetHeight() override;
+    // IDGameObject.
+    void GetLabelPosition(Point& out) override;
+    // LivingObject.
+    void SetDirection(uint32_t direction) override;
+    void WalkStep(uint32_t stepKind) override;
+    bool IsHidden() override;
+    bool IsPickable() override;
+    void GetTopOffset(Point& out) override;
+    void GetAnchorOffset(Point& out) override;
+
+    void GetLook(HumanLook& out) const { out = look_; }
+    const HumanLook& Look() const { return look_; }
+    // A look equal to the current one changes nothing; a new sprite key rebuilds the body.
+    void SetAppearance(const HumanLook& look);
+    void GetNameColor(Color& out) const;
+    bool IsArmed() const { return look_.weapon != 0 || look_.shield != 0; }
+    bool IsMonsterForm() const { return (look_.flags & HumanLook::kMonsterForm) != 0; }
+    uint8_t GetAttributeA() const { return attributeA_; }
+    uint8_t GetAttributeB() const { return attributeB_; }
+    uint8_t GetPulseLevel() const { return pulse_; }
+    bool GetBlink() const { return blink_; }
+    uint8_t GetSlideCount() const { return slideCount_; }
+
+protected:
+    // A look as the character keeps it: a monster form's number made local, or kNoBody.
+    static HumanLook Normalized(const HumanLook& look, uint32_t id);
+    // The time the blink and the targeted time are measured on: the pane manager's clock.
+    static uint32_t Now();
+    void StartPulse();
+    void KillPulse();
+    // Point the animation player at the look's body file.
+    void PointAtBody();
+    void DrawBody(const Point& at, const YPFDrawInfo& info);
+
+    HumanLook look_;
+    uint8_t attributeA_;
+    uint8_t attributeB_;
+    Color nameColor_{255, 255, 255, 255};
+    uint8_t pulse_ = kPulseLow;
+    bool blink_ = false;
+    bool fastSteps_ = false;
+    uint8_t slideCount_ = 0;
+    // Moved while a glide step plays.
+    Point glideOffset_;
+};

@@ -1,0 +1,105 @@
+// The map screen's message switch and its small rows: the status, the end of an action, sounds,
+// the hour, scripts, the personal shop's opening and the protector; and the action request
+// state that the end-of-action row and the character library reset.
+#include "app/Event.h"
+#include "frontend/ScriptHook.h"
+#include "graphics/SoundManager.h"
+#include "net/PacketTable.h"
+#include "net/packets/SChangeHourPacket.h"
+#include "net/packets/SMapCRCPacket.h"
+#include "net/packets/SMapSizePacket.h"
+#include "net/packets/SPlaySoundPacket.h"
+#include "net/packets/SProtectorPacket.h"
+#include "net/packets/SScriptPacket.h"
+#include "net/packets/SStatusPacket.h"
+#include "net/packets/STradePacket.h"
+#include "net/packets/SUseActionEndPacket.h"
+#include "net/packets/SUserAppearancePacket.h"
+#include "net/packets/SUserPositionPacket.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/dialogs/SkinMan.h"
+#include "world/DialogLink.h"
+#include "world/MapPane.h"
+#include "world/Status.h"
+#include "world/UserObject.h"
+
+namespace {
+
+constexpr uint8_t kProtectorShow = 0;
+constexpr uint8_t kProtectorHide = 2;
+
+}  // namespace
+
+bool MapPane::OnPacketEvent(Event* event) {
+    static const PacketTable<MapPane> table =
+        PacketTable<MapPane>()
+            .On(&MapPane::OnUserPosition)
+            .On(&MapPane::OnUserAppearance)
+            .On(&MapPane::OnStatus)
+            .On(&MapPane::OnUseActionEnd)
+            .On(&MapPane::OnMapCRC)
+            .On(static_cast<void (MapPane::*)(const SMapSizePacket&)>(&MapPane::LoadMap))
+            .On(&MapPane::OnSound)
+            .On(&MapPane::OnHour)
+            .On(SScriptPacket::kType, &ScriptHook::HandOver)
+            .On(&MapPane::OnTradeOpen)
+            .On(&MapPane::OnProtector);
+    return event && table.Dispatch(*this, *event);
+}
+
+void MapPane::OnStatus(const SStatusPacket& packet) {
+    Status* status = Status::Instance();
+    if (!status) return;
+    status->Update(packet);
+    UserObject* user = UserObject::Instance();
+    if (!user || !packet.Has(SStatusPacket::kMaxima)) return;
+    user->SetStatusByteA(static_cast<uint8_t>(status->signedValueK));
+    user->SetStatusByteB(status->abilities[4]);
+}
+
+void MapPane::OnUseActionEnd(const SUseActionEndPacket&) {
+    if (actionState_ == 1) SetActionState(0);
+}
+
+void MapPane::OnSound(const SPlaySoundPacket& packet) {
+    SoundManager* sound = SoundManager::Instance();
+    if (!sound) return;
+    if (packet.kind == 1)
+        sound->PlayMusic(packet.sound);
+    else if (packet.sound != 0)
+        sound->PlayEffect(packet.sound);
+}
+
+void MapPane::OnHour(const SChangeHourPacket& packet) { SetGameTime(packet.hour, packet.minute); }
+
+// The server opens the player's own shop: the shop dialog shows in its opening mode, beside the
+// inventory it sells from. The other sub-types belong to the shop dialog.
+void MapPane::OnTradeOpen(const STradePacket& packet) {
+    SkinMan* skins = SkinMan::Instance();
+    if (packet.subType != STradePacket::kList || !skins || skins->IsDialogVisible(kShopDialog)) return;
+    DialogLink::Get().SetTradeMode(kShopOpeningMode);
+    if (!skins->IsDialogVisible(kInventoryDialog))
+        if (DialogPane* strip = skins->GetDialog(kRightIconStrip)) strip->OnCommand(kOpenInventoryCommand, 0);
+    skins->ShowDialog(kShopDialog, true);
+}
+
+void MapPane::OnProtector(const SProtectorPacket& packet) {
+    SkinMan* skins = SkinMan::Instance();
+    if (!skins) return;
+    if (packet.subType == kProtectorShow) skins->ShowDialog(kProtectorDialog, true);
+    if (packet.subType == kProtectorHide) skins->ShowDialog(kProtectorDialog, false);
+}
+
+// ---- Action request state ---------------------------------------------------------------
+
+void MapPane::SetActionState(uint8_t state) {
+    actionState_ = state;
+    PaneMan* panes = PaneMan::Instance();
+    // "Answered" only changes the state; a new wait starts its time afresh.
+    if (!panes || (state != 0 && state != 1)) return;
+    panes->KillTimer(this, static_cast<int32_t>(kActionTimer), false, 0, false, 0);
+    if (state == 0) return;
+    const Status* status = Status::Instance();
+    panes->SetTimer(this, kActionTimer, status && status->quickAnswer != 0 ? kActionQuickMs : kActionSlowMs, 0, 0);
+}
