@@ -20,7 +20,7 @@ namespace {
 constexpr char16_t kInstanceMutex[] = u"Zemko.SingleInstance";
 constexpr uint32_t kInstanceWaitMs = 5000;
 constexpr uint32_t kLoopWaitMs = 5;
-// No frame or timer lies further ahead than a frame interval; a bound all the same.
+// An unchanged screen with no timer due sleeps this long at most; requests wake it sooner.
 constexpr uint32_t kLongestLoopWaitMs = 100;
 // The command line is examined up to this many units.
 constexpr size_t kMaxExamined = 259;
@@ -82,6 +82,8 @@ void Application::Run() {
                 platform::ReleaseMessage(message);
                 std::this_thread::yield();
             }
+            // Input, a server message, an expose: any of them may change what is shown.
+            PaneManLink::RequestFrame();
         }
         if (PaneManLink* panes = PaneManLink::Get()) panes->Tick();
     }
@@ -90,6 +92,7 @@ void Application::Run() {
 void Application::RequestQuit() {
     quitting_.store(true, std::memory_order_relaxed);
     quitEvent_.store(true);
+    platform::WakeMessageWait();
 }
 
 bool Application::HandleMessage(platform::WindowMessage& message) {

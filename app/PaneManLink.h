@@ -2,6 +2,7 @@
 // frame tick and its event routing) through this link, which the pane manager implements.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "app/Link.h"
@@ -18,7 +19,32 @@ public:
     virtual uint32_t UntilDue() const { return 0; }
     virtual void HandleEvent(Event* event) = 0;
 
+    // A frame is drawn only when something may look different since the last one. Whatever
+    // changes the picture outside an event or a timer asks for it: from any thread (an image
+    // that finished loading). The first request since the last frame ends the main loop's wait.
+    static void RequestFrame();
+    // The first frame due ms from now or later is drawn (an animation's next picture), or the
+    // next one without a pane manager; main thread.
+    static void RequestFrameAfter(uint32_t ms) {
+        if (PaneManLink* panes = Get()) {
+            panes->ScheduleFrame(ms);
+        } else {
+            RequestFrame();
+        }
+    }
+
 protected:
     PaneManLink() { Install(this); }
     virtual ~PaneManLink() { Uninstall(this); }
+    virtual void ScheduleFrame(uint32_t ms) {
+        (void)ms;
+        RequestFrame();
+    }
+    // Takes the request: true when one was made since the last take.
+    static bool TakeFrameRequest() { return frameRequested_.exchange(false); }
+    static bool IsFrameRequested() { return frameRequested_.load(); }
+
+private:
+    // The first frame of a run is always drawn.
+    static inline std::atomic<bool> frameRequested_{true};
 };

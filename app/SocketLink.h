@@ -1,6 +1,6 @@
 // The socket thread belongs to the network layer, above the application frame. The event
-// manager makes, starts and ends it, and the window procedure hands it the connection's read
-// notices, through this link, which the network layer's socket implements.
+// manager makes, starts and ends it, and the window procedure hands it the read notices of the
+// greeting's raw chunks, through this link, which the network layer's socket implements.
 #pragma once
 
 #include "app/Link.h"
@@ -39,6 +39,7 @@ public:
     virtual void Close() = 0;
     // Returns once the socket thread has handled every earlier command.
     virtual void Flush() = 0;
-    // Data has arrived: posts the read command and returns at once.
+    // The main window has taken the raw chunk the socket read and asks for more: posts the read
+    // command and returns at once.
     virtual void OnReadable() = 0;
 };

@@ -89,12 +89,16 @@ void TimerHeap::KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint
     UpdateNextDue();
 }
 
-void TimerHeap::Fire(uint32_t now) {
+size_t TimerHeap::Fire(uint32_t now) {
+    size_t fired = 0;
     while (!records_.empty() && AtOrAfter(now, records_[0].due)) {
         const Record record = records_[0];
         PopRoot();
         UpdateNextDue();
         --record.receiver->pendingTimers_;
+        // Asked first: the handler may destroy its receiver.
+        if (!record.receiver->RequestsItsOwnFrames()) ++fired;
         record.receiver->OnTimer(record.id, record.a, record.b);
     }
+    return fired;
 }

@@ -44,8 +44,9 @@ public:
     void KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b);
     // Fires, earliest first, every timer due at or before now. Each record leaves the
     // heap and its receiver's count before OnTimer runs, so a handler may set, kill or destroy
-    // anything; a timer it sets for no later than now fires in this call.
-    void Fire(uint32_t now);
+    // anything; a timer it sets for no later than now fires in this call. The count fired of
+    // receivers that do not request their own frames.
+    size_t Fire(uint32_t now);
 
     // Due time of the earliest timer, kNone when there is none.
     uint32_t GetNextDue() const { return nextDue_; }

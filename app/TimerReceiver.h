@@ -17,6 +17,11 @@ public:
 
     int32_t GetPendingTimerCount() const { return pendingTimers_; }
 
+    // Whether its timers change the screen only through frame requests of its own (an
+    // animation that asks for a frame only while it is drawn). For any other receiver a fired
+    // timer brings a frame.
+    virtual bool RequestsItsOwnFrames() const { return false; }
+
 private:
     friend class TimerHeap;
     int32_t pendingTimers_ = 0;

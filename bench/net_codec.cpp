@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShortMessage.h"
 #include "net/Armour.h"
 #include "net/Cipher.h"
 #include "net/Frame.h"
@@ -20,18 +21,8 @@
 
 namespace {
 
-// Client-side writers of the two server layouts the bench reads back: a check answer (u8, str8)
-// and a club-service page (u8, str8, str16).
-struct ShortMessage : CPacket {
-    ShortMessage() : CPacket(2) {}
-    const char* GetName() const override { return "ShortMessage"; }
-    void EncodeBody() override {
-        PutU8(0);
-        PutString8(text.c_str());
-    }
-    std::u16string text = std::u16string(38, u'a');  // 40 bytes with type and code
-};
-
+// The client-side writer of the other server layout the bench reads back (beside the check
+// answer): a club-service page (u8, str8, str16).
 struct LongMessage : CPacket {
     LongMessage() : CPacket(104) {}
     const char* GetName() const override { return "LongMessage"; }

@@ -152,6 +152,41 @@ void Decoder::GetCompressed(void* dest, uint32_t limit, uint32_t* length) {
     if (length) *length = static_cast<uint32_t>(inflated);
 }
 
+void Decoder::GetCompressed(std::vector<uint8_t>& out, uint32_t limit) {
+    out.clear();
+    const uint32_t n = GetNumber(2);
+    if (!Has(n)) return;
+    z_stream stream{};
+    stream.next_in = const_cast<Bytef*>(buffer_ + position_);
+    stream.avail_in = n;
+    position_ += n;
+    if (inflateInit(&stream) != Z_OK) {
+        ok_ = false;
+        return;
+    }
+    // Text deflates to about a third; the buffer doubles when that was not enough.
+    size_t room = std::min<size_t>(limit, std::max<size_t>(size_t{n} * 4, 256));
+    int result = Z_OK;
+    for (;;) {
+        out.resize(room);
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(room - stream.total_out);
+        result = inflate(&stream, Z_FINISH);
+        // Anything but a full buffer before the end is damaged or cut short.
+        if (result == Z_STREAM_END || stream.avail_out != 0 || room == limit) break;
+        if (result != Z_OK && result != Z_BUF_ERROR) break;
+        room = std::min<size_t>(limit, room * 2);
+    }
+    const size_t inflated = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        out.clear();
+        ok_ = false;
+        return;
+    }
+    out.resize(inflated);
+}
+
 void Decoder::Skip(uint32_t n) {
     // One byte must remain behind the skipped ones; callers skip to a field that follows.
     if (!Has(uint64_t(n) + 1)) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Decoder {
 public:
@@ -33,6 +34,9 @@ public:
     void GetBytes16(void* dest, uint32_t limit, uint32_t* length = nullptr);
     // A 2-byte length n, then n bytes inflated into room for limit bytes.
     void GetCompressed(void* dest, uint32_t limit, uint32_t* length = nullptr);
+    // The same inflated into `out`, which grows to the inflated size (at most limit bytes), so a
+    // short block costs a short buffer.
+    void GetCompressed(std::vector<uint8_t>& out, uint32_t limit);
     // Needs one byte left behind the skipped ones.
     void Skip(uint32_t n);
 

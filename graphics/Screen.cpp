@@ -137,6 +137,12 @@ void Screen::Present() {
     }
 }
 
+bool Screen::NeedsFrame() const {
+    if (!primary_) return false;
+    if (const Surface* surface = ArePixelsInSurface() ? GetSurface() : nullptr; surface && surface->IsLost()) return true;
+    return primary_->NeedsFrame();
+}
+
 int32_t Screen::GetPixelFormatKind() const {
     if (!primary_) return 0;
     const platform::PixelMasks masks = primary_->GetPixelFormat();

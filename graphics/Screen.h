@@ -43,6 +43,9 @@ public:
     void BeginFrame();
     // Shows the frame. A frame that fails is simply not shown; the next is drawn in full again.
     void Present();
+    // The window needs a frame drawn again though nothing on screen changed (an expose, a lost
+    // or restored display, a present that failed).
+    bool NeedsFrame() const;
     // Fills the canvas with black.
     void ClearCanvas();
     // Set while a view leaves parts of the screen undrawn.

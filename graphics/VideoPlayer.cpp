@@ -6,6 +6,7 @@
 #include "app/DATFile.h"
 #include "app/DATFileContainer.h"
 #include "app/DATFilePool.h"
+#include "app/PaneManLink.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SoundManager.h"
 #include "platform/Clock.h"
@@ -96,6 +97,8 @@ VideoPlayer::VideoPlayer(int32_t width, int32_t height, DATFile* file, std::uniq
     frameCount_ = video_->FrameCount();
     rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     openTime_ = currentClock();
+    // Its first picture is due now.
+    PaneManLink::RequestFrame();
 }
 
 VideoPlayer::~VideoPlayer() {
@@ -104,9 +107,22 @@ VideoPlayer::~VideoPlayer() {
 }
 
 uint32_t VideoPlayer::Update() {
+    if (still_) return 1;
     if (!video_) return 0;
+    if (frameCount_ > 0 && shown_ >= frameCount_ && loop_ && timeline_ == shown_ && !firstPicture_.empty()) {
+        // The first pass is over and showed one picture throughout.
+        still_ = true;
+        firstPicture_ = {};
+        video_.reset();
+        return 1;
+    }
     if (frameCount_ > 0 && shown_ >= frameCount_) {
-        if (!loop_) return 0;
+        if (!loop_) {
+            // The owner learns of the end in this frame and moves on: one more frame shows that.
+            if (!endSeen_) PaneManLink::RequestFrame();
+            endSeen_ = true;
+            return 0;
+        }
         if (!video_->Rewind()) {
             video_.reset();
             return 0;
@@ -115,17 +131,35 @@ uint32_t VideoPlayer::Update() {
     }
     // Picture n of the timeline is due n / rate seconds after the open.
     const uint32_t elapsed = currentClock() - openTime_;
-    const int64_t due = timeline_ * 1000 * video_->RateDenominator() / video_->RateNumerator();
-    if (elapsed < due) return 1;
+    const int64_t due = DueTime(timeline_);
+    if (elapsed < due) {
+        // The screen stays as it is until then.
+        PaneManLink::RequestFrameAfter(static_cast<uint32_t>(due - elapsed));
+        return 1;
+    }
     if (!video_->NextFrame(rgb_.data())) {
         // The header promised more than the data holds: what was shown is the whole video.
         frameCount_ = shown_;
+        PaneManLink::RequestFrame();
         return loop_ ? 1 : 0;
     }
     CopyPicture();
+    if (loop_ && timeline_ == shown_ && !video_->HasSound()) {
+        if (shown_ == 0) {
+            firstPicture_ = rgb_;
+        } else if (!firstPicture_.empty() && firstPicture_ != rgb_) {
+            firstPicture_ = {};
+        }
+    }
     ++shown_;
     ++timeline_;
+    const int64_t next = DueTime(timeline_);
+    PaneManLink::RequestFrameAfter(next > elapsed ? static_cast<uint32_t>(next - elapsed) : 0);
     return 1;
+}
+
+int64_t VideoPlayer::DueTime(int64_t picture) const {
+    return picture * 1000 * video_->RateDenominator() / video_->RateNumerator();
 }
 
 void VideoPlayer::CopyPicture() {

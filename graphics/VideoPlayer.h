@@ -33,7 +33,10 @@ public:
 
     // 1 while the video plays (whether or not a new picture was copied), 0 once it has finished
     // (the image keeps the last picture) or when it has no video. A looping video starts again
-    // from its first picture and never reports 0.
+    // from its first picture and never reports 0. While it plays it asks for the frame at which
+    // its next picture is due; the screen need not be drawn before. A looping video without
+    // sound whose first pass showed one picture throughout is a still: it keeps that picture
+    // and decodes nothing more.
     uint32_t Update();
 
     // Pictures shown since the start or the last loop; 0 before the first.
@@ -52,6 +55,8 @@ public:
 
 private:
     void CopyPicture();
+    // Milliseconds after the open at which picture n of the timeline is due.
+    int64_t DueTime(int64_t picture) const;
 
     std::unique_ptr<DATFile> file_;
     std::unique_ptr<platform::VideoStream> video_;
@@ -59,6 +64,11 @@ private:
     uint32_t scale_;
     int32_t frameCount_ = 0;
     int32_t shown_ = 0;
+    bool endSeen_ = false;
+    // The first pass of a silent looping video: its first picture, while every later one has
+    // matched it; then whether the video is a still.
+    std::vector<uint8_t> firstPicture_;
+    bool still_ = false;
     // Pictures shown since the video was opened, loops included: the timeline.
     int64_t timeline_ = 0;
     uint32_t openTime_ = 0;

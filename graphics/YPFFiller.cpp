@@ -1,5 +1,6 @@
 #include "graphics/YPFFiller.h"
 
+#include "app/PaneManLink.h"
 #include "graphics/ByteSource.h"
 #include "graphics/Image.h"
 #include "graphics/YPFImages.h"
@@ -38,4 +39,6 @@ void YPFFillerBase::Run() {
             break;
     }
     array.Unlock();
+    // The frames drawn while it was loading went without it (or with its runs only).
+    if (pool->IsLoaderThread()) PaneManLink::RequestFrame();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/PaneManLink.h"
 #include "app/TimerHeap.h"
 #include "graphics/ImageLib.h"
 #include "graphics/YPFImages.h"
@@ -258,6 +259,7 @@ void YPFState::StopAction() {
 }
 
 void YPFState::GetDrawInfo(YPFDrawInfo& out) const {
+    drawn_ = true;
     out.frame = frame_;
     if (action_ != kNone) {
         out.direct = 0;
@@ -292,7 +294,29 @@ void YPFState::SetImage(uint32_t slot, uint32_t entry, uint16_t object, uint16_t
     if (found) frame_ = frame;
 }
 
-void YPFState::OnTimer(uint32_t id, uint32_t a, uint32_t) {
+void YPFState::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
+    // Listeners may change anything on screen, and may end this object's owner.
+    if (frameListener_ || onEnd_) {
+        PaneManLink::RequestFrame();
+        Step(id, a, b);
+        return;
+    }
+    const bool drawn = drawn_;
+    YPFDrawInfo before;
+    GetDrawInfo(before);
+    Step(id, a, b);
+    YPFDrawInfo after;
+    GetDrawInfo(after);
+    drawn_ = drawn;
+    const bool changed = before.frame != after.frame || before.direct != after.direct ||
+                         before.action != after.action || before.element != after.element;
+    if (changed && drawn_) {
+        drawn_ = false;
+        PaneManLink::RequestFrame();
+    }
+}
+
+void YPFState::Step(uint32_t id, uint32_t a, uint32_t) {
     if (id == kNextElemTimer) {
         StartStateElem(ChooseNextStateElem());
         return;

@@ -50,6 +50,9 @@ public:
     void SetImage(uint32_t slot, uint32_t entry, uint16_t object, uint16_t state);
 
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // A step asks for a frame when what it shows changed and it was drawn since its last
+    // request: an animation nobody draws (a hidden control) costs no frames.
+    bool RequestsItsOwnFrames() const override { return true; }
 
     // (cumulative ms x factor) truncated, in single precision as the animation has always been
     // timed: 100 ms at 70 percent is 70 ms, not 69.
@@ -85,6 +88,8 @@ private:
     void StartAction(uint16_t action, float percent, FunctionObject* onEnd);
     void ShowFrame(uint16_t frame);
     void KillTimers();
+    // What a timer does.
+    void Step(uint32_t id, uint32_t a, uint32_t b);
     void CancelCallback();
     void SetTimer(uint32_t id, uint32_t delay);
     static int Rand();
@@ -95,6 +100,8 @@ private:
     uint16_t elemIndex_ = 0;
     uint32_t kind_ = 1;
     uint16_t frame_ = 0;
+    // GetDrawInfo was asked since the last step that asked for a frame.
+    mutable bool drawn_ = false;
     bool requested_ = false;
     uint16_t action_ = kNone;
     uint16_t actionCount_ = 0;

@@ -53,8 +53,9 @@ Socket::~Socket() {
     // Ends a connect, a write or the pause after a connect that is under way.
     stop_.Set();
     Stop(kStopWaitMs);
-    armourIn_.reset();
+    // The reader goes with the connection, before the state it reads.
     CloseAndReset();
+    armourIn_.reset();
 }
 
 // Commands.
@@ -75,20 +76,25 @@ void Socket::SendPacket(CPacket* packet) {
     Post(kSendPacket, reinterpret_cast<uintptr_t>(packet), 0, FreePacket);
 }
 
-void Socket::SetRawMode(bool on) { Post(kSetRawMode, on, 0); }
+void Socket::PostReceiveChange(uint32_t code, uintptr_t p1, uintptr_t p2, ThreadMessageRelease release) {
+    receiveChanges_.fetch_add(1);
+    if (!Post(code, p1, p2, release)) receiveChanges_.fetch_sub(1);
+}
+
+void Socket::SetRawMode(bool on) { PostReceiveChange(kSetRawMode, on, 0); }
 
 void Socket::SendString(const char* text) {
     if (text) Post(kSendString, reinterpret_cast<uintptr_t>(CopyText(text)), 0, FreeText);
 }
 
 void Socket::SendByte(uint8_t byte) { Post(kSendByte, byte, 0); }
-void Socket::SetTextMode(bool on) { Post(kSetTextMode, on, 0); }
+void Socket::SetTextMode(bool on) { PostReceiveChange(kSetTextMode, on, 0); }
 
 void Socket::SetKey(const char* key) {
-    if (key) Post(kSetKey, reinterpret_cast<uintptr_t>(CopyText(key)), 0, FreeText);
+    if (key) PostReceiveChange(kSetKey, reinterpret_cast<uintptr_t>(CopyText(key)), 0, FreeText);
 }
 
-void Socket::SetTableMode(uint32_t mode) { Post(kSetTableMode, mode, 0); }
+void Socket::SetTableMode(uint32_t mode) { PostReceiveChange(kSetTableMode, mode, 0); }
 
 bool Socket::QueryConnected() {
     uint32_t answer = 0;
@@ -113,9 +119,23 @@ void Socket::OnMessage(uint32_t code, uintptr_t p1, uintptr_t p2) {
     case kClose:
         CloseNow();
         break;
-    case kReadable:
-        Receive();
+    case kReadable: {
+        // The main window has seen the last raw chunk and asks for the next.
+        bool lost = false;
+        {
+            std::lock_guard<std::mutex> hold(receiveLock_);
+            if (!connection_) break;
+            lost = rawMode_ && ReceiveRaw() == ReadOutcome::Lost;
+            if (!lost) connection_->ArmWatcher();
+        }
+        if (lost) Fail();
         break;
+    }
+    case kWatchAgain: {
+        std::lock_guard<std::mutex> hold(receiveLock_);
+        if (connection_ && connectionId_ == static_cast<uint32_t>(p1)) connection_->ArmWatcher();
+        break;
+    }
     case kSendBytes:
         SendFrame(reinterpret_cast<const uint8_t*>(p1), p2);
         FreeBytes(p1, p2);
@@ -123,9 +143,12 @@ void Socket::OnMessage(uint32_t code, uintptr_t p1, uintptr_t p2) {
     case kSendPacket:
         SendPacketNow(reinterpret_cast<CPacket*>(p1));
         break;
-    case kSetRawMode:
+    case kSetRawMode: {
+        std::lock_guard<std::mutex> hold(receiveLock_);
         rawMode_ = p1 != 0;
+        receiveChanges_.fetch_sub(1);
         break;
+    }
     case kSendString:
         SendStringNow(reinterpret_cast<const char*>(p1));
         FreeText(p1, p2);
@@ -135,16 +158,20 @@ void Socket::OnMessage(uint32_t code, uintptr_t p1, uintptr_t p2) {
         break;
     case kSetTextMode:
         SetTextModeNow(p1 != 0);
+        receiveChanges_.fetch_sub(1);
         break;
     case kSetKey:
         SetKeyNow(reinterpret_cast<const char*>(p1));
         FreeText(p1, p2);
+        receiveChanges_.fetch_sub(1);
         break;
     case kSetTableMode:
         SetTableModeNow(static_cast<uint32_t>(p1));
+        receiveChanges_.fetch_sub(1);
         break;
     case kNoticeLost:
-        Fail();
+        // Only for the connection the reader gave up: a later one is not its to end.
+        if (connection_ && connectionId_ == static_cast<uint32_t>(p1)) Fail();
         break;
     default:
         Thread::OnMessage(code, p1, p2);
@@ -163,25 +190,35 @@ void Socket::ConnectNow(uint32_t address, uint16_t port) {
     CloseAndReset();
     peerAddress_ = address;
     peerPort_ = port;
-    connection_ = platform::TcpConnection::Connect(address, port, GetTiming().connectMs, stop_);
-    if (!connection_) return;
+    std::unique_ptr<platform::TcpConnection> connection =
+        platform::TcpConnection::Connect(address, port, GetTiming().connectMs, stop_);
+    if (!connection) return;
+    platform::TcpConnection* reader = connection.get();
+    uint32_t id = 0;
+    {
+        std::lock_guard<std::mutex> hold(receiveLock_);
+        connection_ = std::move(connection);
+        id = ++connectionId_;
+    }
     connected_ = true;
-    connection_->StartWatcher([this] {
-        if (!platform::PostMessage(SocketMessage::Notice, 0, SocketMessage::kRead)) Post(kNoticeLost, 0, 0);
-    });
-    connection_->ArmWatcher();
+    reader->StartWatcher([this, id] { ReadTurn(id); });
+    reader->ArmWatcher();
 }
 
 void Socket::CloseNow() { CloseAndReset(); }
 
 void Socket::CloseAndReset() {
     connected_ = false;
-    connection_.reset();
-    receiveIndex_ = 0;
-    receiveCount_ = 0;
-    frames_.Reset();
-    if (armourIn_) armourIn_->Reset();
+    std::unique_ptr<platform::TcpConnection> closing;
+    {
+        std::lock_guard<std::mutex> hold(receiveLock_);
+        closing = std::move(connection_);
+        frames_.Reset();
+        if (armourIn_) armourIn_->Reset();
+    }
     armourOut_.Reset();
+    // Outside the lock: ending the connection waits for its reader, which may be waiting for it.
+    closing.reset();
 }
 
 void Socket::Fail() {
@@ -190,44 +227,51 @@ void Socket::Fail() {
     PostClosedNotice();
 }
 
-// Receiving.
+// Receiving, on the connection's watcher thread.
 
-void Socket::Receive() {
-    if (!connection_) return;
-    if (rawMode_) {
-        ReceiveRaw();
-    } else {
-        // Bytes left from an earlier read first, then read until nothing more is there, or
-        // until a batch of reads is done: a server that never stops sending must not starve
-        // the sends and the close waiting in the queue. The rest is read after them.
-        for (int reads = 0;; ++reads) {
-            if (receiveIndex_ < receiveCount_) {
-                const size_t start = receiveIndex_;
-                receiveIndex_ = receiveCount_;
-                if (!Consume(receiveBuffer_.data() + start, receiveCount_ - start)) return;
-            }
-            if (reads == kReadsPerTurn) {
-                if (Post(kReadable, 0, 0)) return;
-                break;  // a full queue: the watcher brings the next turn
-            }
-            const long got = connection_->Read(receiveBuffer_.data(), receiveBuffer_.size());
-            if (got == platform::TcpConnection::kNothingNow) break;
-            if (got <= 0) {
-                Fail();
-                return;
-            }
-            receiveIndex_ = 0;
-            receiveCount_ = static_cast<size_t>(got);
+void Socket::ReadTurn(uint32_t id) {
+    ReadOutcome outcome;
+    {
+        std::lock_guard<std::mutex> hold(receiveLock_);
+        // Closed or replaced since: the socket thread ends this reader.
+        if (!connection_ || connectionId_ != id) return;
+        if (rawMode_) {
+            outcome = ReadOutcome::AskMainWindow;
+        } else if (receiveChanges_.load() > 0) {
+            // A mode, key or table posted before these bytes came applies to them.
+            outcome = ReadOutcome::AskSocketThread;
+        } else {
+            outcome = Receive();
+            if (outcome == ReadOutcome::WatchAgain) connection_->ArmWatcher();
         }
     }
-    if (connection_) connection_->ArmWatcher();
+    if (outcome == ReadOutcome::AskMainWindow &&
+        !platform::PostMessage(SocketMessage::Notice, 0, SocketMessage::kRead)) {
+        outcome = ReadOutcome::Lost;
+    }
+    if (outcome == ReadOutcome::AskSocketThread) Post(kWatchAgain, id, 0);
+    // Only the socket thread may end the connection: it waits for this thread.
+    if (outcome == ReadOutcome::Lost) Post(kNoticeLost, id, 0);
 }
 
-void Socket::ReceiveRaw() {
+Socket::ReadOutcome Socket::Receive() {
+    // Read until nothing more is there, or until a batch of reads is done: a server that never
+    // stops sending must not keep the socket thread's close or key change waiting for the lock.
+    for (int reads = 0; reads < kReadsPerTurn; ++reads) {
+        const long got = connection_->Read(receiveBuffer_.data(), receiveBuffer_.size());
+        if (got == platform::TcpConnection::kNothingNow) break;
+        if (got <= 0) return ReadOutcome::Lost;
+        if (!Consume(receiveBuffer_.data(), static_cast<size_t>(got))) return ReadOutcome::Lost;
+    }
+    return ReadOutcome::WatchAgain;
+}
+
+Socket::ReadOutcome Socket::ReceiveRaw() {
     const long got = connection_->Read(rawBuffer_.data(), rawBuffer_.size());
-    if (got == platform::TcpConnection::kNothingNow) return;
+    if (got == platform::TcpConnection::kNothingNow) return ReadOutcome::WatchAgain;
     const bool posted = PostSocketBytes(rawBuffer_.data(), static_cast<int32_t>(got > 0 ? got : got == 0 ? 0 : -1));
-    if (got <= 0 || !posted) Fail();
+    if (got <= 0 || !posted) return ReadOutcome::Lost;
+    return ReadOutcome::WatchAgain;
 }
 
 bool Socket::Consume(const uint8_t* data, size_t n) {
@@ -241,7 +285,6 @@ bool Socket::Consume(const uint8_t* data, size_t n) {
             at += frames_.Feed(data + at, n - at, &done);
             if (done && !HandlePayload(frames_.Payload(), frames_.Length())) return false;
         }
-        if (!connection_) return false;
     }
     return true;
 }
@@ -252,9 +295,9 @@ bool Socket::HandlePayload(const uint8_t* payload, size_t n) {
     const uint8_t* message = payload;
     size_t length = n;
     if (!Cipher::IsClearReceived(type)) {
-        const long deciphered = cipher_.Decipher(payload, n, cipherBuffer_.data());
+        const long deciphered = cipher_.Decipher(payload, n, decipherBuffer_.data());
         if (deciphered < 1) return true;
-        message = cipherBuffer_.data();
+        message = decipherBuffer_.data();
         length = static_cast<size_t>(deciphered);
     }
     PacketFactory* factory = PacketFactory::Instance();
@@ -265,11 +308,7 @@ bool Socket::HandlePayload(const uint8_t* payload, size_t n) {
         return true;
     }
     // A message the main window cannot take would put the conversation out of step.
-    if (!PostServerPacket(packet)) {
-        Fail();
-        return false;
-    }
-    return true;
+    return PostServerPacket(packet);
 }
 
 // Sending.
@@ -321,6 +360,7 @@ void Socket::SendByteNow(uint8_t byte) {
 // Modes, key and table.
 
 void Socket::SetTextModeNow(bool on) {
+    std::lock_guard<std::mutex> hold(receiveLock_);
     if (on == textMode_) return;
     textMode_ = on;
     if (on) {
@@ -331,10 +371,20 @@ void Socket::SetTextModeNow(bool on) {
 }
 
 void Socket::SetKeyNow(const char* key) {
+    bool taken = false;
+    {
+        std::lock_guard<std::mutex> hold(receiveLock_);
+        taken = cipher_.SetKeyNow(key);
+    }
     // A key the cipher cannot take would leave the two ends with different keys.
-    if (!cipher_.SetKeyNow(key)) Fail();
+    if (!taken) Fail();
 }
 
 void Socket::SetTableModeNow(uint32_t mode) {
-    if (!cipher_.BuildTable(mode)) Fail();
+    bool built = false;
+    {
+        std::lock_guard<std::mutex> hold(receiveLock_);
+        built = cipher_.BuildTable(mode);
+    }
+    if (!built) Fail();
 }

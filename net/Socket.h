@@ -1,8 +1,13 @@
 // The socket thread: owns the one connection to a login or game server. The main thread posts
 // numbered commands (connect, close, read, send, modes, key and table); on its own thread the
-// socket encodes, enciphers and frames what goes out, and reassembles, deciphers, creates and
-// decodes what comes in, posting each server message (or, in raw mode, each chunk of bytes) to
-// the main window. Made, started and ended by the event manager through SocketLink.
+// socket encodes, enciphers and frames what goes out. What comes in is read by the connection's
+// watcher thread as soon as it arrives: it reassembles, deciphers, creates and decodes each
+// server message and posts it to the main window itself, so a message crosses threads once.
+// The receive side (modes, reassembly, the cipher's key and table) is shared by the two threads
+// under one lock, and bytes are read only once every change of it posted before has been made.
+// In raw mode (the greeting) the main window is told that bytes wait and asks for them: the
+// socket thread reads and posts one chunk at a time, since a chunk can switch the mode.
+// Made, started and ended by the event manager through SocketLink.
 #pragma once
 
 #include <array>
@@ -10,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "app/Singleton.h"
 #include "app/SocketLink.h"
@@ -26,7 +32,8 @@ public:
     static constexpr int32_t kQueueCapacity = 256;
     static constexpr size_t kRawBufferSize = 1000;
     static constexpr size_t kBufferSize = 16384;
-    // Reads of the buffer's size before the queued commands are served again.
+    // Reads of the buffer's size before the receive lock is let go for the socket thread's
+    // commands (a close, a key) and the reader watches again.
     static constexpr int kReadsPerTurn = 16;
     static constexpr size_t kEncodeAreaSize = 10000;
     // A payload the sender may hand over: the encode area's worth.
@@ -45,8 +52,11 @@ public:
         kSetTextMode = 12,
         kSetKey = 13,
         kSetTableMode = 14,
-        // The watcher could not tell the main window: the connection cannot go on.
+        // The reader could not go on with the connection (its number in the first value): the
+        // peer closed it, a read failed, or the main window took no more messages.
         kNoticeLost = 15,
+        // The reader waits for the receive changes queued before: watch again after them.
+        kWatchAgain = 16,
     };
 
     // The waits of the socket thread; tests shorten them.
@@ -106,9 +116,16 @@ private:
     // The connection broke (the peer closed it, an error, a write that could not finish, a
     // message the main window could not take): close it and tell the panes, once.
     void Fail();
-    void Receive();
-    void ReceiveRaw();
-    // Feeds the bytes to the frame or armour reader; false once the connection failed.
+    // What a turn of the reader left to do next.
+    enum class ReadOutcome { WatchAgain, AskMainWindow, AskSocketThread, Lost };
+    // On the watcher thread of connection `id`, whenever it is readable.
+    void ReadTurn(uint32_t id);
+    // Under the receive lock.
+    ReadOutcome Receive();
+    ReadOutcome ReceiveRaw();
+    // Posts a command that changes the receive side, counted until it is made.
+    void PostReceiveChange(uint32_t code, uintptr_t p1, uintptr_t p2, ThreadMessageRelease release = nullptr);
+    // Feeds the bytes to the frame or armour reader; false when a message could not be posted.
     bool Consume(const uint8_t* data, size_t n);
     bool HandlePayload(const uint8_t* payload, size_t n);
     void SendFrame(const uint8_t* bytes, size_t count);
@@ -117,7 +134,13 @@ private:
     void SetTableModeNow(uint32_t mode);
 
     platform::StopSignal stop_;
+    // The socket thread sets the connection, its number and the receive side's state under
+    // this lock; the reader reads them under it.
+    std::mutex receiveLock_;
     std::unique_ptr<platform::TcpConnection> connection_;
+    uint32_t connectionId_ = 0;
+    // Receive changes (modes, key, table) posted and not yet made.
+    std::atomic<int32_t> receiveChanges_{0};
     std::atomic<bool> connected_{false};
     std::atomic<uint32_t> peerAddress_{0};
     std::atomic<uint16_t> peerPort_{0};
@@ -125,13 +148,14 @@ private:
     bool textMode_ = false;
     std::array<uint8_t, kRawBufferSize> rawBuffer_{};
     std::array<uint8_t, kBufferSize> receiveBuffer_{};
-    size_t receiveIndex_ = 0;
-    size_t receiveCount_ = 0;
     FrameReader frames_;
     std::unique_ptr<ArmourReader> armourIn_;
     ArmourWriter armourOut_;
+    // Enciphering (socket thread) moves only the send sequence; deciphering (reader) reads the
+    // key and table, which change under the receive lock.
     Cipher cipher_;
     std::array<uint8_t, kBufferSize + 2> cipherBuffer_{};
+    std::array<uint8_t, kBufferSize + 2> decipherBuffer_{};
     std::array<uint8_t, kEncodeAreaSize> encodeArea_{};
     std::array<uint8_t, kBufferSize + FrameWriter::kHeaderSize> sendBuffer_{};
 };

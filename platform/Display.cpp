@@ -253,6 +253,11 @@ bool Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int he
     return changed;
 }
 
+bool Presenter::NeedsFrame() const {
+    return IsLost() || exposed_.load(std::memory_order_relaxed) || shownWidth_ < 0 ||
+           WindowBlackPaints() != blackPaints_;
+}
+
 bool Presenter::NeedsClear() {
     auto* renderer = static_cast<SDL_Renderer*>(renderer_);
     int w = 0;

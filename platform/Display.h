@@ -119,6 +119,9 @@ public:
     int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
     // Frames uploaded and shown so far (skipped equal frames not counted).
     uint64_t GetUploadCount() const { return uploads_; }
+    // The window does not show the last frame as it was handed over (lost, exposed, painted
+    // black, a present that failed): the next one must be drawn even if nothing changed.
+    bool NeedsFrame() const;
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }

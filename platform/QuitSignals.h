@@ -4,11 +4,14 @@
 namespace platform {
 
 // SIGINT and SIGTERM only set a lock-free flag that the main loop's wait polls
-// (WaitForMessage). The first one puts the default action back, so a second ends a client that
+// (WaitForMessage), and wake that wait. The first one puts the default action back, so a second ends a client that
 // no longer reaches its loop.
 void InstallQuitSignals();
 // True once either signal arrived; it stays set.
 bool IsQuitSignalled();
+// A descriptor (an eventfd) the signal handler also writes to, so that a wait watching it ends
+// at once; -1 for none.
+void SetQuitWakeFd(int fd);
 // Flushes standard output and error and ends the process at once, without running static
 // destructors or exit handlers: threads that may still run cannot touch freed statics.
 [[noreturn]] void ExitProcess(int code);

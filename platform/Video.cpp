@@ -134,6 +134,7 @@ public:
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
     int32_t FrameCount() const override { return frameCount_; }
+    bool HasSound() const override { return audio_ != nullptr; }
     int32_t RateNumerator() const override { return rate_.num; }
     int32_t RateDenominator() const override { return rate_.den; }
 

@@ -32,6 +32,8 @@ public:
     virtual bool NextFrame(uint8_t* rgb) = 0;
     // Back to the first picture.
     virtual bool Rewind() = 0;
+    // Its sound is decoded along with the pictures (it has sound, and a sink to play it).
+    virtual bool HasSound() const { return false; }
 };
 
 // Null when the data is not a video of the allowed kinds whose first picture decodes, or its

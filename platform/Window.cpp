@@ -1,9 +1,13 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -12,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DesktopWindowManager.h"
+#include "platform/DisplayConnection.h"
 #include "platform/Display.h"
 #include "platform/File.h"
 #include "platform/InputTranslate.h"
@@ -24,8 +29,12 @@ namespace platform {
 
 namespace {
 
-// How long a quit set by a signal handler may go unseen by a waiting main loop.
+// How long a quit may go unseen by a main loop that waits in SDL (no X connection to watch).
 constexpr uint32_t kQuitSliceMs = 20;
+// How long an SDL event pushed by another thread may wait when there is no display to watch.
+constexpr uint32_t kHeadlessSliceMs = 5;
+// Posted records not yet taken: as many as SDL's own queue held before, where they used to wait.
+constexpr size_t kPostedCapacity = 65535;
 WindowProcedure g_procedure = nullptr;
 bool g_registered = false;
 MainWindow* g_mainWindow = nullptr;
@@ -34,6 +43,88 @@ std::atomic<uint64_t> g_blackPaints{0};
 std::atomic<uint32_t> g_postedType{0};
 // Messages already translated and waiting for the main loop (main thread only).
 std::deque<WindowMessage> g_queue;
+// Records posted by any thread, in order, for the main loop to take; the wake descriptor
+// (an eventfd) ends its wait. Under X the wait watches the X connection and this descriptor
+// itself, so a posted record wakes the main thread directly; under other drivers it waits in
+// SDL, and a post also pushes an empty record event to end that wait.
+std::mutex g_postedLock;
+std::deque<WindowMessage> g_posted;
+int g_wakeFd = -1;
+// The X connection of the main window, and the window it was read for.
+constexpr int kNoDisplayFd = -1;
+constexpr int kWaitInSdl = -2;
+int g_displayFd = kWaitInSdl;
+const MainWindow* g_displayFdWindow = nullptr;
+int WakeFd() {
+    static const int fd = [] {
+        const int made = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        g_wakeFd = made;
+        SetQuitWakeFd(made);
+        return made;
+    }();
+    return fd;
+}
+
+// Set while the main loop watches the descriptors rather than waiting in SDL.
+std::atomic<bool> g_watchingDescriptors{false};
+
+void SignalWake() {
+    if (const int fd = WakeFd(); fd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(fd, &one, sizeof one);
+    }
+    // A main loop waiting in SDL does not watch the wake descriptor: an empty record event ends
+    // that wait.
+    const uint32_t type = g_postedType.load();
+    if (!g_watchingDescriptors.load() && type != 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    }
+}
+
+void ClearWake() {
+    uint64_t count = 0;
+    if (g_wakeFd >= 0) [[maybe_unused]] const ssize_t got = read(g_wakeFd, &count, sizeof count);
+}
+
+void TakePosted() {
+    std::lock_guard<std::mutex> hold(g_postedLock);
+    for (WindowMessage& record : g_posted) g_queue.push_back(std::move(record));
+    g_posted.clear();
+}
+
+// A video driver without input of its own (headless runs): only posts and SDL events pushed
+// by the program itself arrive.
+bool DriverWithoutInput() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+void PumpAvailable();
+
+// A wait ended by a wake: what the posted queue (and SDL's, when the display has news) holds
+// then, else a time-out.
+WaitResult Woken(std::atomic<bool>& quitEvent, bool displayReadable) {
+    if (quitEvent.exchange(false) || IsQuitSignalled()) return WaitResult::Quit;
+    if (displayReadable) {
+        PumpAvailable();
+    } else {
+        TakePosted();
+    }
+    return g_queue.empty() ? WaitResult::Timeout : WaitResult::Message;
+}
+
+// The descriptor to watch beside the wake descriptor, kNoDisplayFd to watch that one alone, or
+// kWaitInSdl.
+int DisplayFd() {
+    if (g_displayFdWindow != g_mainWindow || g_displayFd == kWaitInSdl) {
+        g_displayFdWindow = g_mainWindow;
+        g_displayFd = g_mainWindow ? DisplayConnectionFd(g_mainWindow->NativeWindow()) : kNoDisplayFd;
+        if (g_displayFd < 0) g_displayFd = DriverWithoutInput() ? kNoDisplayFd : kWaitInSdl;
+    }
+    return g_displayFd;
+}
 // Keyboard, mouse and text input of the main window (main thread only).
 InputTranslator g_input;
 
@@ -126,14 +217,8 @@ void TranslateInput(const SDL_Event& event) {
 
 void Translate(const SDL_Event& event) {
     const uint32_t posted = g_postedType.load();
-    if (posted != 0 && event.type == posted) {
-        auto* record = static_cast<WindowMessage*>(event.user.data1);
-        if (record) {
-            g_queue.push_back(std::move(*record));
-            delete record;
-        }
-        return;
-    }
+    // Only wakes the wait: the records themselves are in the posted queue.
+    if (posted != 0 && event.type == posted) return;
     switch (event.type) {
     case SDL_QUIT:
         // The session is ending: the same orderly path as closing the window.
@@ -176,10 +261,12 @@ void PumpAvailable() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+    TakePosted();
 }
 
 // Releases every record that never reached the window procedure.
 void DrainQueues() {
+    TakePosted();
     for (WindowMessage& record : g_queue) Release(record);
     g_queue.clear();
     const uint32_t posted = g_postedType.load();
@@ -189,13 +276,7 @@ void DrainQueues() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_TEXTEDITING_EXT, SDL_TEXTEDITING_EXT) > 0) {
         SDL_free(event.editExt.text);
     }
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, posted, posted) > 0) {
-        auto* record = static_cast<WindowMessage*>(event.user.data1);
-        if (record) {
-            Release(*record);
-            delete record;
-        }
-    }
+    SDL_FlushEvent(posted);
 }
 
 }  // namespace
@@ -344,6 +425,7 @@ uint64_t WindowBlackPaints() { return g_blackPaints.load(std::memory_order_relax
 
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
     const uint32_t start = TickCount();
+    const int wakeFd = WakeFd();
     for (;;) {
         // The quit event wins over waiting input, as the first object of the wait.
         if (quitEvent.exchange(false) || IsQuitSignalled()) return WaitResult::Quit;
@@ -351,17 +433,39 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
         if (!g_queue.empty()) return WaitResult::Message;
         const uint32_t waited = TickCount() - start;
         if (waited >= timeoutMs) return WaitResult::Timeout;
-        // A quit requested by a signal handler cannot wake SDL, so the wait runs in slices short
-        // enough for the quit to be seen promptly, and no shorter: every slice wakes the process.
+        const int displayFd = SDL_WasInit(SDL_INIT_EVENTS) && wakeFd >= 0 ? DisplayFd() : kWaitInSdl;
+        g_watchingDescriptors.store(displayFd != kWaitInSdl);
+        if (displayFd != kWaitInSdl) {
+            // The pump above left nothing in SDL's or the X library's queue: whatever comes next
+            // arrives on the X connection or the wake descriptor, which posts, quit requests and
+            // quit signals write. Without a display, SDL events another thread pushes are seen
+            // at the next slice.
+            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {displayFd, POLLIN, 0}};
+            const uint32_t left = timeoutMs - waited;
+            const int limit = static_cast<int>(displayFd >= 0 ? left : std::min(left, kHeadlessSliceMs));
+            if (poll(fds, displayFd >= 0 ? 2 : 1, limit) > 0 && fds[0].revents) {
+                ClearWake();
+                // The pump above emptied SDL's queues; only new bytes from the display need one.
+                return Woken(quitEvent, displayFd >= 0 && fds[1].revents);
+            }
+            continue;
+        }
+        // SDL's wait cannot see a signal handler's quit, so it runs in slices short enough for
+        // the quit to be seen promptly, and no shorter: every slice wakes the process.
         const uint32_t slice = std::min<uint32_t>(timeoutMs - waited, kQuitSliceMs);
         SDL_Event event;
         if (SDL_WasInit(SDL_INIT_EVENTS)) {
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) Translate(event);
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) {
+                if (event.type == g_postedType.load()) return Woken(quitEvent, true);
+                Translate(event);
+            }
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(slice));
         }
     }
 }
+
+void WakeMessageWait() { SignalWake(); }
 
 bool PeekMessage(WindowMessage& out) {
     if (g_queue.empty()) PumpAvailable();
@@ -386,16 +490,16 @@ bool PostMessage(WindowMessage&& message) {
         return false;
     }
     if (message.time == 0) message.time = TickCount();
-    auto* record = new WindowMessage(std::move(message));
-    SDL_Event event{};
-    event.type = type;
-    event.user.data1 = record;
-    if (SDL_PushEvent(&event) != 1) {
-        Release(*record);
-        delete record;
-        SetLastErrorCode(EAGAIN);
-        return false;
+    {
+        std::lock_guard<std::mutex> hold(g_postedLock);
+        if (g_posted.size() >= kPostedCapacity) {
+            Release(message);
+            SetLastErrorCode(EAGAIN);
+            return false;
+        }
+        g_posted.push_back(std::move(message));
     }
+    SignalWake();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The one main window and its message queue. SDL's events become message records with the
-// Windows numbers and meanings the program is written against; other threads post records
-// through SDL's own queue. Everything here except PostMessage runs on the main thread.
+// Windows numbers and meanings the program is written against; other threads post records to a
+// queue of our own, whose post wakes the main loop's wait directly. Everything here except
+// PostMessage and WakeMessageWait runs on the main thread.
 #pragma once
 
 #include <atomic>
@@ -170,6 +171,8 @@ enum class WaitResult { Quit, Message, Timeout };
 // be set from any thread; it resets itself when the wait reports it. A quit signal
 // (IsQuitSignalled) is reported as the quit event too, and stays.
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent);
+// Ends a WaitForMessage under way at once, from any thread (after setting its quit event).
+void WakeMessageWait();
 // Takes the next queued message off the queue; false when none is left.
 bool PeekMessage(WindowMessage& out);
 // Hands a message to the window procedure; its result.

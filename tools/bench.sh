@@ -20,3 +20,8 @@ for b in "$build"/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" "${args[@]}"
 done
+# The main loop's wait as players have it: a window on an X server.
+if command -v xvfb-run >/dev/null && [[ -x "$build/bench/bench_socket_loop" ]]; then
+  echo "== bench_socket_loop (X server)"
+  SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1024x768x24' "$build/bench/bench_socket_loop" "${args[@]}"
+fi

@@ -1,37 +1,64 @@
 #!/usr/bin/env bash
-# The idle client's processor use: writes the test world into a temporary folder, starts the
-# client there on a virtual X server (Xvfb), lets it settle on its first screen, then reads the
-# client's user and system time from /proc over 30 seconds and prints the share of one core.
-# Target: under 5%.
-#   tools/idle-cpu.sh [build folder, default build-release] [seconds, default 30]
+# The idle client's processor use: builds the client as tools/run.sh does (build-run/, Release),
+# writes the test world into a temporary folder, starts the client there on a virtual X server
+# (Xvfb), lets it settle on its first screen, then reads the client's user and system time from
+# /proc over the measured seconds and prints the share of one core, beside the share of the SDL
+# peer (bench_idle_peer: one window of the client's size and renderer that waits for events and
+# draws nothing) measured on the same server. A client that ends before or during the
+# measurement is a failure.
+# Target: under 2% of a core.
+#   tools/idle-cpu.sh [build folder, default build-run] [seconds, default 30]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-release}
+build=${1:-build-run}
 seconds=${2:-30}
+command -v xvfb-run >/dev/null || { echo "idle-cpu: xvfb-run is not installed" >&2; exit 1; }
+if [[ $build == build-run ]]; then
+  cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF -DMORVAI_BENCH=OFF >/dev/null
+  cmake --build build-run --target morvai worldgen >/dev/null
+  if [[ ! -x build-bench/bench/bench_idle_peer ]]; then
+    cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVAI_TESTS=OFF >/dev/null
+    cmake --build build-bench --target bench_idle_peer >/dev/null
+  fi
+fi
 for program in "$build/morvai" "$build/tools/worldgen"; do
   [[ -x "$program" ]] || { echo "idle-cpu: $program is not built" >&2; exit 1; }
 done
-command -v xvfb-run >/dev/null || { echo "idle-cpu: xvfb-run is not installed" >&2; exit 1; }
+peer=$build/bench/bench_idle_peer
+[[ -x $peer ]] || peer=build-bench/bench/bench_idle_peer
+[[ -x $peer ]] || peer=
 
 world=$(mktemp -d)
 trap 'rm -rf "$world"' EXIT
 "$build/tools/worldgen" "$world" >/dev/null
 cp "$build/morvai" "$world/morvai"
+[[ -n $peer ]] && cp "$peer" "$world/idle_peer"
 
-# Inside the X server: start the client, settle, measure, stop it.
+# Inside the X server: start the client, settle, measure, stop it; then the peer.
 measure='
   cd "$WORLD"
   ./morvai > client.out 2> client.err & pid=$!
   sleep 5
-  kill -0 $pid 2>/dev/null || { echo "the client ended early" >&2; cat client.err >&2; exit 1; }
+  kill -0 $pid 2>/dev/null || { echo "idle-cpu: FAILED: the client ended before the measurement" >&2; cat client.err >&2; exit 1; }
   ticks() { awk "{ print \$14 + \$15 }" /proc/$pid/stat; }
   before=$(ticks); start=$(date +%s.%N)
   sleep "$SECONDS_TO_MEASURE"
-  after=$(ticks); end=$(date +%s.%N)
+  after=$(ticks 2>/dev/null) || after=
+  end=$(date +%s.%N)
+  if [[ -z $after ]] || ! kill -0 $pid 2>/dev/null; then
+    echo "idle-cpu: FAILED: the client ended during the measurement" >&2; cat client.err >&2; exit 1
+  fi
   kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
-  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$end" "BEGIN {
-    share = 100 * t / hz / (e - s);
-    printf \"idle client: %.1f%% of one core over %.0f s (target under 5%%: %s)\n\", share, e - s, share < 5 ? \"met\" : \"NOT met\" }"
+  client=$(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$end" \
+    "BEGIN { printf \"%.2f\", 100 * t / hz / (e - s) }")
+  peer=
+  if [[ -x ./idle_peer ]]; then
+    peer=$(./idle_peer --seconds "$SECONDS_TO_MEASURE" 2>/dev/null | awk "/^idle peer:/ { print \$3 }")
+  fi
+  awk -v c="$client" -v p="$peer" -v s="$SECONDS_TO_MEASURE" "BEGIN {
+    printf \"idle client: %.1f%% of one core over %d s\", c, s;
+    if (p != \"\") printf \"; SDL peer %.1f%%, ratio %.2f\", p, (p > 0 ? c / p : 0);
+    printf \" (target under 2%%: %s)\n\", c < 2 ? \"met\" : \"NOT met\" }"
 '
-WORLD="$world" SECONDS_TO_MEASURE="$seconds" SDL_AUDIODRIVER=dummy \
+WORLD="$world" SECONDS_TO_MEASURE="$seconds" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
   xvfb-run -a -s '-screen 0 1024x768x24' /bin/bash -c "$measure"

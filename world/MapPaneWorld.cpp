@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/BlackHole.h"
+#include "app/PaneManLink.h"
 #include "app/UserProfile.h"
 #include "graphics/Canvas.h"
 #include "graphics/Image.h"
@@ -215,6 +216,8 @@ void MapPane::PaintGround(Canvas* target, const Rect& tiles) { GroundPainter(map
 void MapPane::PreloadArea(const Rect& tiles) { GroundPainter(map_.get()).Preload(tiles); }
 
 void MapPane::Draw(int32_t top, int32_t left) {
+    // The view slides, shakes and fades with the clock: the world is drawn on every frame.
+    PaneManLink::RequestFrame();
     Canvas* canvas = Canvas::GetCurrent();
     if (!canvas) return;
     Rect area = GetRect();

@@ -37,11 +37,10 @@ void SScriptPacket::DecodeBody() {
             pairs.push_back(std::move(p));
         }
     } else if (subType == kText) {
-        std::vector<uint8_t> block(kMaxText);
-        uint32_t size = 0;
-        GetCompressed(block.data(), kMaxText, &size);
+        std::vector<uint8_t> block;
+        GetCompressed(block, kMaxText);
         if (!IsOk()) return;
-        text = UniAPI::FromCodePage(std::string_view(reinterpret_cast<const char*>(block.data()), size));
+        text = UniAPI::FromCodePage(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
     } else if (subType == kAnnounce) {
         ReadScripts(GetU16());
     }

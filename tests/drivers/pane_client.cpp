@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Event.h"
+#include "app/PaneManLink.h"
 #include "client/ClientMain.h"
 #include "tests/drivers/DriverApp.h"
 #include "tests/drivers/Panel.h"
@@ -28,6 +29,8 @@ public:
         if (frames_++ == 0) Print("drawn");
         // The frame drawn before the second one after the click has been presented.
         if (clicked_ > 0 && ++clicked_ == 3) Print("shown");
+        // An unchanged screen is not drawn again: ask for the frames until the one that tells.
+        if (clicked_ > 0 && clicked_ < 3) PaneManLink::RequestFrame();
         Panel::Draw(top, left);
     }
 

@@ -1,6 +1,7 @@
 // The client's start-up and main loop with a drawing pane of its own above the front end: four
 // quadrants (red, green, blue, white) with a black frame around a yellow centre square. Prints
 // "Drawn" once a frame has been shown, and the steps of start-up and shutdown.
+#include "app/PaneManLink.h"
 #include "app/StartupTrace.h"
 #include "client/ClientMain.h"
 #include "graphics/Canvas.h"
@@ -27,6 +28,8 @@ public:
         Canvas& canvas = *Canvas::GetCurrent();
         // The frame drawn before this one has been presented.
         if (frames_++ == 1) PrintStep("Drawn");
+        // An unchanged screen is not drawn again: ask for the frame that tells.
+        if (frames_ == 1) PaneManLink::RequestFrame();
         Fill(canvas, 0, 0, 400, 300, Color{255, 0, 0, 255});
         Fill(canvas, 400, 0, 800, 300, Color{0, 255, 0, 255});
         Fill(canvas, 0, 300, 400, 600, Color{0, 0, 255, 255});

@@ -3,8 +3,9 @@
 // pieces, effects and item cells. Prints "Drawn" once a frame has been shown.
 #include <memory>
 
-#include "client/ClientMain.h"
+#include "app/PaneManLink.h"
 #include "app/StartupTrace.h"
+#include "client/ClientMain.h"
 #include "graphics/Canvas.h"
 #include "graphics/EffectImageLib.h"
 #include "graphics/HumanImageLib.h"
@@ -133,6 +134,8 @@ protected:
     std::unique_ptr<DrawingPane> Make() override {
         return std::make_unique<DrawingPane>([this](Canvas& canvas) {
             if (frames_++ == 1) PrintStep("Drawn");
+            // An unchanged screen is not drawn again: ask for the frame that tells.
+            if (frames_ == 1) PaneManLink::RequestFrame();
             Canvas* previous = Canvas::SetCurrent(&canvas);
             Ground(canvas);
             Characters(canvas);

@@ -194,18 +194,50 @@ public:
     int32_t RateDenominator() const override { return 1; }
     bool NextFrame(uint8_t* rgb) override {
         if (next_ >= real_) return false;
-        std::fill_n(rgb, 6, static_cast<uint8_t>(8 * ++next_));
+        if (decoded) ++*decoded;
+        ++next_;
+        std::fill_n(rgb, 6, static_cast<uint8_t>(still ? 8 : 8 * next_));
         return true;
     }
     bool Rewind() override {
         next_ = 0;
         return canRewind_;
     }
+    bool HasSound() const override { return sound; }
+
+    // Every picture alike; with sound; where the pictures decoded are counted.
+    bool still = false;
+    bool sound = false;
+    int* decoded = nullptr;
 
 private:
     int32_t count_, real_, next_ = 0;
     bool canRewind_;
 };
+
+// A silent loop whose pictures are all alike keeps its picture and decodes nothing after its
+// first pass; one with sound, or with pictures that differ, plays on.
+TEST_F(VideoPlayerTest, ASilentStillLoopDecodesOnlyItsFirstPass) {
+    PixelModeScope scope(PixelMode::Rgb565);
+    const struct {
+        bool still, sound;
+        int decoded;
+    } cases[] = {{true, false, 3}, {true, true, 9}, {false, false, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "still " << c.still << " sound " << c.sound);
+        int decoded = 0;
+        auto video = std::make_unique<FakeVideo>(3, 3, true);
+        video->still = c.still;
+        video->sound = c.sound;
+        video->decoded = &decoded;
+        VideoPlayer player(2, 1, new DATFile(), std::move(video), 1, 0);
+        for (int i = 0; i < 9; ++i, now += 100) {
+            EXPECT_EQ(player.Update(), 1u);
+            EXPECT_EQ(player.GetPixels()[0] >> 11, c.still ? 1 : i % 3 + 1);
+        }
+        EXPECT_EQ(decoded, c.decoded);
+    }
+}
 
 TEST_F(VideoPlayerTest, NumberingFollowsTheHeaderUntilTheDataEnds) {
     PixelModeScope scope(PixelMode::Rgb565);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/FunctionObject.h"
+#include "app/PaneManLink.h"
 #include "app/TimerHeap.h"
 #include "graphics/ImageLib.h"
 #include "graphics/YPFImages.h"
@@ -188,6 +189,31 @@ TEST_F(YPFStateTest, StateElementsByRepeatChanceAndWeight) {
     state = Play(file);
     RunUntil(100);
     EXPECT_EQ(events_, (Events{{0, "f1"}, {100, "f2"}}));
+}
+
+// The frame requests a pane manager would take.
+struct FrameRequests : PaneManLink {
+    static bool Take() { return TakeFrameRequest(); }
+};
+
+// An animation's step asks for a frame only when its picture changed and it was drawn since
+// its last request: a hidden control's animation costs no frames.
+TEST_F(YPFStateTest, AStepAsksForAFrameOnlyWhileItsAnimationIsDrawn) {
+    worldgen::YPFFileDesc file = File({});
+    file.objects[0].states[0].elems = {{1, 0, 50, 1, 100, {}}, {1, 0, 50, 2, 100, {}}};
+    // Never a repeat; the weights alternate the two elements.
+    randoms_ = {99, 60, 99, 10, 99, 60, 99, 10};
+    lib_.InstallImages(11, 0, spritetest::Parse(file));
+    YPFState state(11, 0, 0, 0);
+    FrameRequests::Take();
+    RunUntil(150);
+    EXPECT_FALSE(FrameRequests::Take());
+    YPFDrawInfo info;
+    state.GetDrawInfo(info);
+    RunUntil(250);
+    EXPECT_TRUE(FrameRequests::Take());
+    RunUntil(350);
+    EXPECT_FALSE(FrameRequests::Take());
 }
 
 TEST_F(YPFStateTest, TransitionsAndForcedStates) {

@@ -114,6 +114,16 @@ TEST_F(DecoderTest, FieldsThatPassTheEndFail) {
         {"compressed block past the end", {0xFF, 0xF0, 0x78, 0x9C},
          [](Decoder& d, char16_t* t) { d.GetCompressed(t, 100); }},
         {"corrupt compressed block", {0x00, 0x03, 1, 2, 3}, [](Decoder& d, char16_t* t) { d.GetCompressed(t, 100); }},
+        {"corrupt compressed block, growing", {0x00, 0x03, 1, 2, 3},
+         [](Decoder& d, char16_t*) {
+             std::vector<uint8_t> out;
+             d.GetCompressed(out, 100);
+         }},
+        {"cut compressed block, growing", {0x00, 0x02, 0x78, 0x9C},
+         [](Decoder& d, char16_t*) {
+             std::vector<uint8_t> out;
+             d.GetCompressed(out, 100);
+         }},
         {"raw bytes", {1, 2}, [](Decoder& d, char16_t* t) { d.GetBytes(t, 0xFFFFFFFFu); }},
     };
     for (const Case& c : cases) {
@@ -161,6 +171,21 @@ TEST_F(DecoderTest, CompressedBlockInflatesWithinItsLimit) {
 
     Attach(field);
     d.GetCompressed(out.data(), 299, &length);
+    EXPECT_FALSE(d.Finish());
+
+    // The growing form: the buffer ends at the inflated size, whatever the first guess was.
+    for (const uint32_t limit : {300u, 1u << 20}) {
+        Attach(field);
+        std::vector<uint8_t> grown;
+        d.GetCompressed(grown, limit);
+        EXPECT_EQ(std::string(grown.begin(), grown.end()), plain);
+        EXPECT_EQ(d.GetU8(), 0x5Au);
+        EXPECT_TRUE(d.Finish());
+    }
+    Attach(field);
+    std::vector<uint8_t> grown;
+    d.GetCompressed(grown, 299);
+    EXPECT_TRUE(grown.empty());
     EXPECT_FALSE(d.Finish());
 }
 

@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/MainWindowProc.h"
 #include "net/Frame.h"
 #include "net/packets/AllPackets.h"
+#include "platform/Window.h"
 #include "tests/net/NetRig.h"
 
 namespace {
@@ -147,6 +149,23 @@ TEST_F(SocketThread, FramesSplitAcrossReadsAndSendsInBetweenStayIntact) {
     auto transfer = rig.WaitPacket(STransferServerPacket::kType);
     ASSERT_NE(transfer, nullptr);
     EXPECT_EQ(transfer->Describe(), "16777343 7000 2 abcd");
+}
+
+// A server message reaches the main window as the one record of its arrival: the thread that
+// read it decoded it, with no turn of the main loop in between.
+TEST_F(SocketThread, AServerMessageArrivesWithoutAMainLoopTurn) {
+    Peer peer;
+    Connect(peer);
+    socket.SetRawMode(false);
+    socket.Flush();
+    peer.Write(Frame({3, 1, 0, 0, 0x7F, 0x1B, 0x58, 2, 0xAB, 0xCD}));
+    std::atomic<bool> quit{false};
+    platform::WindowMessage first;
+    for (int wait = 0; wait < 100 && !platform::PeekMessage(first); ++wait) platform::WaitForMessage(100, quit);
+    EXPECT_EQ(first.message, SocketMessage::Packet);
+    platform::DispatchMessage(first);
+    platform::ReleaseMessage(first);
+    ASSERT_NE(rig.WaitPacket(STransferServerPacket::kType), nullptr);
 }
 
 // A server that never stops sending, faster than the client can decipher (large frames of a

@@ -1,10 +1,14 @@
-// The frame tick against the injectable clock: the 16 ms cadence, the housekeeping of every
-// 61st frame, nothing drawn while inactive, the quit check after the housekeeping.
+// The frame tick against the injectable clock: the 16 ms cadence, frames drawn only after a
+// change, the housekeeping of every 61st frame, nothing drawn while inactive, the quit check
+// after the housekeeping.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app/Application.h"
 #include "app/BlackHole.h"
 #include "app/Event.h"
+#include "app/PaneManLink.h"
 #include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
@@ -37,6 +41,10 @@ protected:
         panes_.Tick();
         return !log_.empty();
     }
+    bool ChangedAndDrawnAt(uint32_t now) {
+        PaneManLink::RequestFrame();
+        return DrawnAt(now);
+    }
 
     testsupport::IsolatedXdg xdg_;
     Application app_{nullptr, u"Zemko", u"Morvai"};
@@ -49,16 +57,55 @@ protected:
 };
 
 TEST_F(FrameTick, FramesFollowTheDueTimeAndCatchUpAfterAStall) {
-    EXPECT_TRUE(DrawnAt(0));
-    EXPECT_FALSE(DrawnAt(15));
-    EXPECT_TRUE(DrawnAt(16));
-    EXPECT_FALSE(DrawnAt(31));
+    EXPECT_TRUE(ChangedAndDrawnAt(0));
+    EXPECT_FALSE(ChangedAndDrawnAt(15));
+    EXPECT_TRUE(DrawnAt(16));  // the change came between frames
+    EXPECT_FALSE(ChangedAndDrawnAt(31));
     // A stall: the late frame comes at once, the next one at once too (due := now), then 16 on.
-    EXPECT_TRUE(DrawnAt(132));
-    EXPECT_TRUE(DrawnAt(133));
-    EXPECT_FALSE(DrawnAt(147));
-    EXPECT_TRUE(DrawnAt(148));
+    EXPECT_TRUE(ChangedAndDrawnAt(132));
+    EXPECT_TRUE(ChangedAndDrawnAt(133));
+    EXPECT_FALSE(ChangedAndDrawnAt(147));
+    EXPECT_TRUE(ChangedAndDrawnAt(148));
     EXPECT_EQ(panes_.GetNextFrameDue(), 164u);
+}
+
+// An unchanged screen is neither drawn nor compared again; every kind of change brings one
+// frame, an animation's request the first frame at or after its time.
+TEST_F(FrameTick, OnlyAChangeBringsAFrame) {
+    struct Quiet : TimerReceiver {
+        void OnTimer(uint32_t, uint32_t, uint32_t) override {}
+    } receiver;
+    uitest::RecordingPane other(log_, "O");
+    Event key(EventKind::KeyDown);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a request from any thread", [] { PaneManLink::RequestFrame(); }},
+        {"an event", [&] { panes_.HandleEvent(&key); }},
+        {"a timer that fires", [&] { panes_.SetTimer(&receiver, 1, 0, 0, 0); }},
+        {"a pane that comes", [&] { other.Register(nullptr, nullptr, nullptr, 0); }},
+        {"a pane hidden", [&] { panes_.SetLayerVisible(&other, false); }},
+        {"a pane that goes", [&] { other.Unregister(); }},
+    };
+    uint32_t now = 0;
+    EXPECT_TRUE(DrawnAt(now));
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        EXPECT_FALSE(DrawnAt(now += 16));
+        EXPECT_FALSE(DrawnAt(now += 16));
+        c.make();
+        EXPECT_TRUE(DrawnAt(now += 16));
+        EXPECT_FALSE(DrawnAt(now += 16));
+    }
+
+    PaneManLink::RequestFrameAfter(40);
+    PaneManLink::RequestFrameAfter(70);  // the earlier one stands
+    EXPECT_FALSE(DrawnAt(now += 16));
+    EXPECT_FALSE(DrawnAt(now += 16));
+    EXPECT_TRUE(DrawnAt(now += 16));
+    EXPECT_FALSE(DrawnAt(now += 16));
+    EXPECT_FALSE(DrawnAt(now += 16));
 }
 
 TEST_F(FrameTick, InactiveDrawsNothingAndFlushesOnEveryTick) {
@@ -87,16 +134,20 @@ TEST_F(FrameTick, EverySixtyFirstFrameCompactsTheLayersAlsoWhileQuitting) {
     EXPECT_EQ(layer.GetNodeCount(), 2);
 }
 
-// The main loop sleeps until the tick has work: the next frame, or an earlier timer.
+// The main loop sleeps until the tick has work: a requested frame at the frame cadence, an
+// animation's frame at its time, or the earliest timer. An unchanged screen waits for its timers.
 TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
     struct Quiet : TimerReceiver {
         void OnTimer(uint32_t, uint32_t, uint32_t) override {}
     } receiver;
     EXPECT_EQ(panes_.UntilDue(), 0u);  // the first frame is due at once
     now_ = 100;
-    panes_.Tick();  // late: the next frame is due at once as well
-    EXPECT_EQ(panes_.UntilDue(), 0u);
     panes_.Tick();
+    EXPECT_GT(panes_.UntilDue(), 1000u);  // nothing changed since
+    PaneManLink::RequestFrame();
+    EXPECT_EQ(panes_.UntilDue(), 0u);  // late: the next frame is due at once
+    panes_.Tick();
+    PaneManLink::RequestFrame();
     EXPECT_EQ(panes_.UntilDue(), 16u);
     now_ = 110;
     EXPECT_EQ(panes_.UntilDue(), 6u);
@@ -107,7 +158,11 @@ TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
     now_ = 120;  // past both the timer and the frame
     EXPECT_EQ(panes_.UntilDue(), 0u);
     panes_.Tick();
-    EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one due at 116
+    EXPECT_EQ(panes_.UntilDue(), 40u);  // the second timer
+    PaneManLink::RequestFrameAfter(20);
+    EXPECT_EQ(panes_.UntilDue(), 20u);
+    PaneManLink::RequestFrameAfter(5);
+    EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one drawn at 120
 }
 
 TEST_F(FrameTick, AnUnhandledCloseRequestQuits) {

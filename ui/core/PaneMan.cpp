@@ -1,6 +1,7 @@
 #include "ui/core/PaneMan.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "app/Application.h"
@@ -70,14 +71,22 @@ void PaneMan::SetClock(std::function<uint32_t()> clock) {
 
 uint32_t PaneMan::UntilDue() const {
     const uint32_t now = Now();
-    int32_t until = static_cast<int32_t>(nextFrame_ - now);
+    // A frame is due only when something asked for one: an unchanged screen sleeps until its
+    // next timer (or a request wakes the loop).
+    int32_t until = std::numeric_limits<int32_t>::max();
+    const Screen* screen = Screen::Instance();
+    if (IsFrameRequested() || (screen && screen->NeedsFrame())) {
+        until = static_cast<int32_t>(nextFrame_ - now);
+    } else if (frameScheduled_) {
+        until = std::max(static_cast<int32_t>(nextFrame_ - now), static_cast<int32_t>(scheduledFrame_ - now));
+    }
     if (timers_.GetCount() != 0) until = std::min(until, static_cast<int32_t>(timers_.GetNextDue() - now));
     return until > 0 ? static_cast<uint32_t>(until) : 0;
 }
 
 void PaneMan::Tick() {
     const uint32_t now = Now();
-    timers_.Fire(now);
+    if (timers_.Fire(now) != 0) RequestFrame();
     if (nextFrame_ > now) return;
 
     if (BlackHole* bin = BlackHole::Instance()) bin->Flush();
@@ -91,26 +100,46 @@ void PaneMan::Tick() {
     // due, so the deferred deletes still run on every tick.
     if (!app->IsActive()) return;
 
-    RedrawAll();
+    // An unchanged screen costs neither a drawing nor a comparison with the last frame.
+    bool draw = TakeFrameRequest();
+    if (frameScheduled_ && static_cast<int32_t>(now - scheduledFrame_) >= 0) {
+        frameScheduled_ = false;
+        draw = true;
+    }
+    if (const Screen* screen = Screen::Instance(); screen && screen->NeedsFrame()) draw = true;
+    // A screen not ready yet keeps the request for its first frame.
+    if (draw && !RedrawAll()) RequestFrame();
     nextFrame_ += kFrameInterval;
     if (now > nextFrame_) nextFrame_ = now;
 }
 
+void PaneMan::ScheduleFrame(uint32_t ms) {
+    const uint32_t due = Now() + ms;
+    if (!frameScheduled_ || static_cast<int32_t>(due - scheduledFrame_) < 0) scheduledFrame_ = due;
+    frameScheduled_ = true;
+}
+
 void PaneMan::Housekeeping() {
     if (ChangeMan* changes = ChangeMan::Instance()) changes->Purge();
-    if (ImagePool* images = ImagePool::Instance()) images->EvictStale();
+    // Images age only while frames are drawn: a screen left unchanged keeps those it shows.
+    if (drawnSinceHousekeeping_) {
+        if (ImagePool* images = ImagePool::Instance()) images->EvictStale();
+    }
+    drawnSinceHousekeeping_ = false;
     for (auto& layer : layers_) layer->Compact();
 }
 
-void PaneMan::RedrawAll() {
+bool PaneMan::RedrawAll() {
     Screen* screen = Screen::Instance();
-    if (!screen || !screen->IsReady()) return;
+    if (!screen || !screen->IsReady()) return false;
+    drawnSinceHousekeeping_ = true;
     screen->BeginFrame();
     // Every pane draws itself anew each frame; what none of them draws would otherwise keep an
     // older frame's picture: a dialog that has closed, the pointer where it was.
     if (!screen->GetClearEachFrame()) screen->ClearCanvas();
     DrawLayers();
     screen->Present();
+    return true;
 }
 
 void PaneMan::DrawLayers() {
@@ -121,6 +150,7 @@ void PaneMan::DrawLayers() {
 
 void PaneMan::Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
     if (layer < 0 || layer >= kLayerCount) return;
+    RequestFrame();
     layers_[static_cast<size_t>(layer)]->Insert(Layer::kAllFlags, rectInParent, pane, sibling, parent);
     pane->layer_ = layer;
     UpdateImeMode();
@@ -128,12 +158,14 @@ void PaneMan::Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane
 
 void PaneMan::RegisterFirst(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
     if (layer < 0 || layer >= kLayerCount) return;
+    RequestFrame();
     layers_[static_cast<size_t>(layer)]->InsertFirst(Layer::kAllFlags, rectInParent, pane, sibling, parent);
     pane->layer_ = layer;
     UpdateImeMode();
 }
 
 void PaneMan::Unregister(Pane* pane) {
+    RequestFrame();
     const int32_t layer = pane->layer_;
     if (layer >= 0 && layer < kLayerCount) layers_[static_cast<size_t>(layer)]->Remove(pane);
     for (Slot* slot : {&focus_, &hover_, &dropTarget_, &pickTarget_}) {
@@ -151,6 +183,7 @@ void PaneMan::Unregister(Pane* pane) {
 }
 
 void PaneMan::Raise(Pane* pane) {
+    RequestFrame();
     const int32_t layer = pane->layer_;
     if (layer < 0 || layer >= kLayerCount) return;
     layers_[static_cast<size_t>(layer)]->Raise(pane);
@@ -173,6 +206,7 @@ void PaneMan::GetAbsolutePosition(Point* out, const Pane* pane) const {
 }
 
 void PaneMan::SetLayerVisible(Pane* pane, bool visible) {
+    RequestFrame();
     const int32_t layer = pane->layer_;
     if (layer < 0 || layer >= kLayerCount) return;
     layers_[static_cast<size_t>(layer)]->SetFlags(pane, visible ? Layer::kShownInTree : 0, Layer::kShownInTree);
@@ -219,6 +253,7 @@ void PaneMan::UpdateImeMode() {
 // ---- Routing ----------------------------------------------------------------------------
 
 void PaneMan::HandleEvent(Event* event) {
+    RequestFrame();
     if (event->kind != EventKind::System) {
         const bool handled = Route(event);
         if (!handled && event->kind == EventKind::CloseRequest) {

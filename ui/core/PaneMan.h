@@ -37,11 +37,14 @@ public:
     ~PaneMan() override;
 
     // Timers, then (when a frame is due) the deferred deletes, the housekeeping of every 61st
-    // frame and the drawing of the layers.
+    // frame and, when anything may have changed since the last frame, the drawing of the
+    // layers: an event, a fired timer, a change of the trees, a frame request (an animation's
+    // next picture, a finished image load) or a window that needs its picture again.
     void Tick() override;
     uint32_t UntilDue() const override;
-    // Draws the six layers and presents them now (feedback inside a handler).
-    void RedrawAll();
+    // Draws the six layers and presents them now (feedback inside a handler); false when the
+    // screen is not ready to draw yet.
+    bool RedrawAll();
     // Draws the six layers, bottom first, into the current canvas.
     void DrawLayers();
 
@@ -132,6 +135,7 @@ private:
         slot.part = slot.pane ? part : -1;
     }
 
+    void ScheduleFrame(uint32_t ms) override;
     void Housekeeping();
     void ToggleCapture();
     void RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
@@ -146,6 +150,11 @@ private:
     TimerHeap timers_;
     uint32_t nextFrame_ = 0;
     int frameCounter_ = 0;
+    // The earliest frame an animation asked for, when it asked.
+    bool frameScheduled_ = false;
+    uint32_t scheduledFrame_ = 0;
+    // A frame was drawn since the last housekeeping.
+    bool drawnSinceHousekeeping_ = false;
     Slot focus_;
     Slot hover_;
     Slot dropTarget_;

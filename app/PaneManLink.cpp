@@ -1,0 +1,7 @@
+#include "app/PaneManLink.h"
+
+#include "platform/Window.h"
+
+void PaneManLink::RequestFrame() {
+    if (!frameRequested_.exchange(true)) platform::WakeMessageWait();
+}
