@@ -23,6 +23,10 @@ public:
     virtual void ShowMapName(const char16_t* /*name*/) {}
     // The personal shop dialog's mode (3: a shop being opened by the player).
     virtual void SetTradeMode(int32_t /*mode*/) {}
+    // The chat input dialog keeps a log of its own (false without a chat dialog).
+    virtual bool ChatHasOwnLog() { return false; }
+    // The group panel is shown.
+    virtual bool IsGroupPanelShown() { return false; }
 
 protected:
     // Installs itself; the last one made answers.

@@ -16,10 +16,13 @@
 #include "app/Singleton.h"
 #include "app/SubjectObserver.h"
 #include "graphics/MapActionLink.h"
+#include "net/GreetingScanner.h"
 #include "ui/core/Pane.h"
+#include "ui/core/PaneRef.h"
 #include "world/Locator.h"
 #include "world/MapStaticImage.h"
 
+class AlertPane;
 class CPacket;
 class GameObject;
 class SMapCRCPacket;
@@ -28,6 +31,7 @@ class SPlaySoundPacket;
 class SProtectorPacket;
 class SStatusPacket;
 class STradePacket;
+class STransferServerPacket;
 class SUseActionEndPacket;
 class SUserPositionPacket;
 class SChangeHourPacket;
@@ -56,12 +60,17 @@ public:
     static constexpr uint32_t kClockMs = 7500;
     static constexpr uint32_t kWorldClock = 'MPwc';
     static constexpr uint32_t kMapChanged = 'MPmc';
+    static constexpr uint32_t kQuitNotice = 'MPqu';
     static constexpr uint32_t kActionTimer = 'MPrs';
     static constexpr uint32_t kActionQuickMs = 500;
     static constexpr uint32_t kActionSlowMs = 1000;
     static constexpr uint32_t kMismatchPauseMs = 3000;
     // Language strings: the map check failed.
     static constexpr int kMismatchString = 7;
+    // The hand-over to another server failed.
+    static constexpr int kTransferFailedString = 6;
+    // The connection was lost: reconnect?
+    static constexpr int kConnectionLostString = 16;
     // Skin dialog kinds the message switch reaches.
     static constexpr int32_t kRightIconStrip = 2;
     static constexpr int32_t kInventoryDialog = 4;
@@ -86,7 +95,34 @@ public:
     // row is left to the panes beneath.
     bool OnPacketEvent(Event* event) override;
     bool OnTargetEvent(Event* event) override;
+    // A close request (the window's close box, Alt+F4) leaves the world for the main menu; a
+    // lost connection asks whether to reconnect.
+    bool OnSystemEvent(Event* event) override;
     void Draw(int32_t top, int32_t left) override;
+
+    // Leaving the world: the chat and group display flags go to the profile, the quit message
+    // (when asked) goes out before anything is disposed, 'MPqu' is told, the world is emptied,
+    // every skin dialog and holder closes, the next main menu is made and the exit deletes the
+    // rest, this pane last. Nothing of this pane may be touched after the call.
+    void LeaveGame(bool sendQuit);
+    // The answer to the connection-lost question: 1 reconnects to the login server with a
+    // greeted connection (its greeting is answered here, then the world is left for the menu),
+    // 0 ends the program. A connection that cannot be made asks again.
+    void OnQuitAnswer(uint32_t answer);
+    // The exit's end of this pane: the world emptied and the timers stopped, no longer the
+    // published instance, closed into the deferred-delete bin (the leaving may run inside its
+    // handlers).
+    void Retire();
+    // A lost connection is then ignored (the server ends the game on purpose).
+    void SetDisconnectExpected(bool expected) { disconnectExpected_ = expected; }
+    // The server message shown for a moment: while it shows, a lost connection waits for it
+    // and a failed hand-over only marks the quit for its end.
+    void SetMessageAlert(AlertPane* alert);
+    bool IsMessageAlertShown() const;
+    bool IsCloseDeferred() const { return closeDeferred_; }
+    bool IsQuitAfterAlert() const { return quitAfterAlert_; }
+    // Set once the player was handed over to another game server.
+    bool IsTransferring() const { return transferring_; }
 
     // GroundSource: the ground of a tile rectangle, for the ground cache.
     void PaintGround(Canvas* target, const Rect& tiles) override;
@@ -207,6 +243,14 @@ private:
     void OnHour(const SChangeHourPacket& packet);
     void OnTradeOpen(const STradePacket& packet);
     void OnProtector(const SProtectorPacket& packet);
+    // The hand-over to another game server: the ticket on the new connection, the world emptied
+    // until the new server rebuilds it; or, when no connection can be made, the end.
+    void OnTransferServer(const STransferServerPacket& packet);
+    void OnTransferFailedAnswer(uint32_t answer);
+    void ShowQuitQuestion();
+    // The raw bytes of a reconnect: the greeting answered, then the world left. True when the
+    // event was raw.
+    bool OnRawGreeting(Event* event);
     void SelectTileSets();
 
     uint32_t Now() const;
@@ -251,4 +295,12 @@ private:
     bool noDayCycle_ = false;
     bool secondSetting_ = false;
     uint8_t actionState_ = 0;
+    bool disconnectExpected_ = false;
+    PaneRef<AlertPane> messageAlert_;
+    bool closeDeferred_ = false;
+    bool quitAfterAlert_ = false;
+    bool transferring_ = false;
+    // The reconnect's greeting, read until answered.
+    GreetingScanner greeting_;
+    bool awaitingGreeting_ = false;
 };
