@@ -83,10 +83,12 @@ uint32_t MapPane::Now() const {
 void MapPane::Send(CPacket* packet) {
     if (sender_) {
         sender_(packet);
-        if (packet->IsAutoDelete()) delete packet;
     } else if (Socket* socket = Socket::Instance()) {
         socket->SendPacket(packet);
+        return;
     }
+    // Recorded, or nowhere to go.
+    if (packet->IsAutoDelete()) delete packet;
 }
 
 // ---- Map change -------------------------------------------------------------------------
