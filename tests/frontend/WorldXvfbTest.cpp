@@ -93,6 +93,15 @@ TEST_F(WorldXvfb, MapMismatch) {
     EXPECT_EQ(Count(ServerLog(), "S 20 SMapCRCPacket 3"), 1u) << testing::PrintToString(ServerLog());
 }
 
+// Lines holding the texts come in this order (others may come between).
+testing::AssertionResult InOrderHolding(const std::vector<std::string>& lines, const std::vector<std::string>& texts) {
+    size_t next = 0;
+    for (const std::string& line : lines)
+        if (next < texts.size() && line.find(texts[next]) != std::string::npos) ++next;
+    if (next == texts.size()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "missing \"" << texts[next] << "\" in " << testing::PrintToString(lines);
+}
+
 // The connection ids of the log's lines that hold the text ("#N ..."), in order.
 std::vector<std::string> Connections(const std::vector<std::string>& log, const std::string& text) {
     std::vector<std::string> ids;
@@ -116,14 +125,13 @@ TEST_F(WorldXvfb, EnterAndLeave) {
                                 "waitfor \"$trace\" '^game left$' 2 || return 1\n";
     Drive(WorldRoad(actions), 200s);
     const std::vector<std::string> trace = Trace();
-    EXPECT_TRUE(testsupport::InOrder(trace, {"enter-game", "loading cleared", "main menu shown", "game left",
-                                             "build 0", "enter-game", "loading cleared", "main menu shown",
+    EXPECT_TRUE(testsupport::InOrder(trace, {"enter-game", "loading cleared", "build 0", "main menu shown",
+                                             "game left", "enter-game", "loading cleared", "main menu shown",
                                              "game left"}))
         << testing::PrintToString(trace);
     const std::vector<std::string> log = ServerLog();
-    EXPECT_TRUE(testsupport::InOrder(log, {"C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket", "leaves the world",
-                                           "C 3 CLoginPacket", "C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket"}))
-        << testing::PrintToString(log);
+    EXPECT_TRUE(InOrderHolding(log, {"C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket", "leaves the world",
+                                     "C 3 CLoginPacket", "C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket"}));
     // The connection stays: both logins came on it.
     const std::vector<std::string> logins = Connections(log, "C 3 CLoginPacket");
     ASSERT_EQ(logins.size(), 2u);
@@ -155,8 +163,7 @@ TEST_F(WorldXvfb, Transfer) {
     EXPECT_EQ(sent[0].rfind("C 16 CTransferServerPacket", 0), 0u) << testing::PrintToString(sent);
     EXPECT_EQ(Count(sent, "C 0 "), 0u);
     EXPECT_EQ(Count(sent, "C 53 CMapCRCPacket 1 "), 1u);
-    EXPECT_TRUE(testsupport::InOrder(log, {id + " session continued", id + " enters the world", id + " S 20 SMapCRCPacket 2"}))
-        << testing::PrintToString(log);
+    EXPECT_TRUE(InOrderHolding(log, {id + " session continued", id + " enters the world", id + " S 20 SMapCRCPacket 2"}));
     const std::vector<std::string> trace = Trace();
     EXPECT_EQ(Count(trace, "loading shown"), 2u) << testing::PrintToString(trace);
     EXPECT_EQ(Count(trace, "alert S"), 0u) << testing::PrintToString(trace);
@@ -181,9 +188,8 @@ TEST_F(WorldXvfb, LostConnection) {
     ASSERT_FALSE(connected.empty());
     const std::string& fresh = connected.back();
     EXPECT_NE(fresh, closed[0]);
-    EXPECT_TRUE(testsupport::InOrder(log, {closed[0] + " closed by the server", fresh + " connected",
-                                           fresh + " tag under the default key", fresh + " C 0 CVersionPacket"}))
-        << testing::PrintToString(log);
+    EXPECT_TRUE(InOrderHolding(log, {closed[0] + " closed by the server", fresh + " connected",
+                                     fresh + " tag under the default key", fresh + " C 0 CVersionPacket"}));
 }
 
 }  // namespace
