@@ -1,7 +1,7 @@
 // Leaving the world from the map screen: the profile's two display flags, the quit message
 // before anything is disposed, the world emptied, the next main menu and the map screen gone
 // through the bin; the lost connection's question and when it waits; a hand-over that cannot
-// connect.
+// connect, and one that connects.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +17,9 @@
 #include "dialogs/GameAssembly.h"
 #include "frontend/FrontEndRoad.h"
 #include "net/packets/CQuitPacket.h"
+#include "net/Socket.h"
 #include "net/packets/STransferServerPacket.h"
+#include "tests/support/SilentListener.h"
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/PaneRef.h"
 #include "ui/dialogs/AlertPane.h"
@@ -208,6 +210,37 @@ TEST_F(MapLeave, AHandOverThatCannotConnectEndsTheGame) {
         EXPECT_EQ(Registered(), standing);
         Clear();
     }
+}
+
+// The hand-over empties the world and sends the ticket; the new server's placement on the same
+// map at the same tile fills the view again.
+TEST_F(MapLeave, AHandOverEmptiesTheWorldUntilTheNewPlacement) {
+    Socket::Timing timing;
+    timing.pauseAfterConnectMs = 0;
+    Socket::SetTiming(timing);
+    testsupport::SilentListener server;
+    Socket socket;
+    socket.Start();
+    Enter();
+    const size_t standing = Registered();
+    ASSERT_GT(standing, 1u);
+    auto* transfer = new STransferServerPacket();
+    transfer->address = 0x0100007F;
+    transfer->port = server.Port();
+    transfer->ticket = {1, 2, 3};
+    Event event(EventKind::NetworkData);
+    event.packet.reset(transfer);
+    EXPECT_TRUE(map_->OnPacketEvent(&event));
+    EXPECT_EQ(events_, Log{"CTransferServerPacket"});
+    EXPECT_TRUE(map_->IsTransferring());
+    EXPECT_TRUE(map_->IsLoadingMap());
+    EXPECT_EQ(UserObject::Instance(), nullptr);
+    EXPECT_EQ(Registered(), 0u);
+
+    map_->AddObject(new UserObject(HumanLook{}, 2, 101));
+    map_->SetUserPosition(Tile(20, 16), Tile(9, 9));
+    EXPECT_EQ(Registered(), standing);
+    Socket::SetTiming(Socket::Timing{});
 }
 
 }  // namespace
