@@ -4,9 +4,9 @@
 
 #include "app/Application.h"
 #include "app/Event.h"
-#include "app/History.h"
 #include "app/FunctionObject.h"
 #include "app/Geometry.h"
+#include "app/History.h"
 #include "app/LanguageMan.h"
 #include "app/Message.h"
 #include "app/UITrace.h"
@@ -75,46 +75,43 @@ struct HolderPlace {
 };
 
 constexpr HolderPlace kGameHolders[] = {
-    {3, 417, 0}, {20, 587, 0}, {14, 0, 13}, {10, 0, 13}, {2, 620, 0},   {4, 0, 0},    {5, 0, 430}, {6, 632, 534},
-    {8, 0, 0},   {9, 0, 0},    {11, -40, 0}, {13, 0, 0, true},         {19, 0, 20}, {21, 0, 0},  {22, 0, 0},
+    {3, 417, 0},  {20, 587, 0}, {14, 0, 13},   {10, 0, 13}, {2, 620, 0},
+    {4, 0, 0},    {5, 0, 430},  {6, 632, 534}, {8, 0, 0},   {9, 0, 0},
+    {11, -40, 0}, {13, 0, 0, true}, {19, 0, 20}, {21, 0, 0}, {22, 0, 0},
 };
 
-// How a dialog starts: as its constructor leaves it, hidden, or shown.
-enum class Start { kAsMade, kHidden, kShown };
-
+// The in-game dialogs in the order they are made; the hidden ones are hidden right after, the
+// others stay as their constructors leave them. The loading dialog comes after the group panel.
 struct DialogRow {
     GameDialog dialog;
-    Start start;
-    // The loading dialog, the front end's own.
-    bool loading = false;
+    bool hidden;
 };
 
 constexpr DialogRow kGameDialogs[] = {
-    {GameDialog::kStatusDialog, Start::kHidden},
-    {GameDialog::kInventoryDialog, Start::kHidden},
-    {GameDialog::kSkillSpellDialog, Start::kHidden},
-    {GameDialog::kCommunityMenuDialog, Start::kHidden},
-    {GameDialog::kFriendListDialog, Start::kHidden},
-    {GameDialog::kUserListDialog, Start::kHidden},
-    {GameDialog::kGuildListDialog, Start::kHidden},
-    {GameDialog::kRightIconsDialog, Start::kAsMade},
-    {GameDialog::kLeftIconsDialog, Start::kAsMade},
-    {GameDialog::kHitManaStaminaDialog, Start::kAsMade},
-    {GameDialog::kChatInputDialog, Start::kAsMade},
-    {GameDialog::kShortcutDialog, Start::kAsMade},
-    {GameDialog::kExpBarDialog, Start::kAsMade},
-    {GameDialog::kUserPosDialog, Start::kAsMade},
-    {GameDialog::kNPCMessageDialog, Start::kAsMade},
-    {GameDialog::kHumanInfoDialog, Start::kHidden},
-    {GameDialog::kExchangeDialog, Start::kHidden},
-    {GameDialog::kLegendDialog, Start::kHidden},
-    {GameDialog::kOptionDialog, Start::kHidden},
-    {GameDialog::kLastingSpellDialog, Start::kAsMade},
-    {GameDialog::kBackPackManager, Start::kAsMade},
-    {GameDialog::kGroupMemberDialog, Start::kHidden},
-    {GameDialog::kStatusDialog, Start::kShown, true},
-    {GameDialog::kTradeDialog, Start::kHidden},
-    {GameDialog::kProtectorDialog, Start::kHidden},
+    {GameDialog::kStatusDialog, true},
+    {GameDialog::kInventoryDialog, true},
+    {GameDialog::kSkillSpellDialog, true},
+    {GameDialog::kCommunityMenuDialog, true},
+    {GameDialog::kFriendListDialog, true},
+    {GameDialog::kUserListDialog, true},
+    {GameDialog::kGuildListDialog, true},
+    {GameDialog::kRightIconsDialog, false},
+    {GameDialog::kLeftIconsDialog, false},
+    {GameDialog::kHitManaStaminaDialog, false},
+    {GameDialog::kChatInputDialog, false},
+    {GameDialog::kShortcutDialog, false},
+    {GameDialog::kExpBarDialog, false},
+    {GameDialog::kUserPosDialog, false},
+    {GameDialog::kNPCMessageDialog, false},
+    {GameDialog::kHumanInfoDialog, true},
+    {GameDialog::kExchangeDialog, true},
+    {GameDialog::kLegendDialog, true},
+    {GameDialog::kOptionDialog, true},
+    {GameDialog::kLastingSpellDialog, false},
+    {GameDialog::kBackPackManager, false},
+    {GameDialog::kGroupMemberDialog, true},
+    {GameDialog::kTradeDialog, true},
+    {GameDialog::kProtectorDialog, true},
 };
 
 void MakePiece(GameLink* game, GamePiece piece, const GameEntryArgs& args) {
@@ -418,15 +415,11 @@ void MainMenuPane::EnterGame() {
     MakeGameHolders();
 
     for (const DialogRow& row : kGameDialogs) {
-        Pane* pane = nullptr;
-        if (row.loading)
-            pane = new LoadingDialog();
-        else if (game)
-            pane = game->MakeDialog(row.dialog);
-        if (pane && row.start != Start::kAsMade) pane->Show(row.start == Start::kShown);
+        Pane* pane = game ? game->MakeDialog(row.dialog) : nullptr;
+        if (pane && row.hidden) pane->Show(false);
         // The chat line starts hidden: its button on the bar is pressed.
-        if (!row.loading && row.dialog == GameDialog::kShortcutDialog && profile->showChatShow == 0)
-            PressChatButton(false);
+        if (row.dialog == GameDialog::kShortcutDialog && profile->showChatShow == 0) PressChatButton(false);
+        if (row.dialog == GameDialog::kGroupMemberDialog) (new LoadingDialog())->Show(true);
     }
 
     if (game) game->SetViewMode(profile->viewMode);

@@ -1,5 +1,6 @@
 #include "frontend/MakeInfoDialog.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -426,6 +427,14 @@ bool MakeInfoDialog::OnPacketEvent(Event* event) {
 }
 
 void MakeInfoDialog::OnAccountResult(uint8_t code, const std::u16string& text) {
+    // While the form is still being filled in no request went out: an answer now is nobody's,
+    // and taking it would close the form (in language 3 open the login dialog) or cancel an
+    // account that was never asked for.
+    if (state_ == kEditing) {
+        std::fprintf(stderr, "An account answer (code %u) came before any request and was ignored.\n",
+                     static_cast<unsigned>(code));
+        return;
+    }
     DeleteWaitDimmer();
     failedField_ = 0;
     if (code == 3 || code == 4 || code == 18 || code == 26 || code == 31) failedField_ = kUserId;

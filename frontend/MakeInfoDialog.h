@@ -80,7 +80,8 @@ public:
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
     bool OnKeyEvent(Event* event) override;
     bool OnPacketEvent(Event* event) override;
-    // The server's answer to the account request or to the looks.
+    // The server's answer to the account request or to the looks; ignored (and said on standard
+    // error) while the form is still being filled in.
     void OnAccountResult(uint8_t code, const std::u16string& text);
     // Whether the mouse lies inside the dialog's rectangle (the screen's light effects ask).
     bool IsMouseOver() const;

@@ -101,6 +101,10 @@ public:
         if (!format_->format_whitelist || !format_->codec_whitelist || !format_->protocol_whitelist) return false;
         // On failure the library frees the context (not our reader).
         if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) return false;
+        // The stream analysis opens a decoder for every stream the header declares; a damaged
+        // header may declare hundreds of sound tracks.
+        if (format_->nb_streams == 0 || format_->nb_streams > static_cast<unsigned>(kMaxVideoStreams))
+            return false;
         if (avformat_find_stream_info(format_, nullptr) < 0) return false;
         videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoIndex_ < 0) return false;

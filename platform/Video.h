@@ -14,6 +14,8 @@ class AudioSink;
 
 // The largest picture side played; larger videos do not open.
 constexpr int32_t kMaxVideoSide = 2048;
+// The most streams (the picture and its sound tracks) a video may declare; more do not open.
+constexpr int32_t kMaxVideoStreams = 8;
 
 class VideoStream {
 public:

@@ -1,6 +1,7 @@
 #include "world/HumanObject.h"
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "app/Application.h"

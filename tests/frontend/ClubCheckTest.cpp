@@ -13,16 +13,14 @@
 
 #include "app/Event.h"
 #include "app/LanguageMan.h"
-#include "app/RegistryConfig.h"
 #include "app/UITrace.h"
 #include "frontend/ClubUrl.h"
 #include "frontend/ZemkoClubAuthDialog.h"
 #include "net/NetServices.h"
 #include "net/packets/SBrowserPacket.h"
-#include "platform/Registry.h"
 #include "platform/UniAPI.h"
 #include "platform/WebRequest.h"
-#include "tests/support/TestCertificates.h"
+#include "tests/frontend/ClubRig.h"
 #include "tests/ui/ControlFixture.h"
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/TestServer.h"
@@ -113,15 +111,6 @@ void CloseAlerts(PaneMan& panes, BlackHole& bin) {
 
 class ClubCheckTest : public controltest::ControlFixture {
 protected:
-    static void SetUpTestSuite() {
-        folder = new testsupport::TempDir();
-        certificates = new testsupport::TestCertificates(testsupport::MakeTestCertificates(folder->Path()));
-    }
-    static void TearDownTestSuite() {
-        delete certificates;
-        delete folder;
-    }
-
     ClubCheckTest() {
         UniAPI::SetCurrentCodePage(kKorean);
         UITrace::Enable(true);
@@ -131,22 +120,20 @@ protected:
     ~ClubCheckTest() override {
         ModalDialogPane::SetPause(nullptr);
         UITrace::Enable(false);
-        if (responder) responder->Stop();
     }
 
     void TearDown() override { CloseAlerts(panes, bin); }
 
     void SetUp() override {
-        if (!certificates->Made()) GTEST_SKIP() << certificates->error;
+        if (!clubtest::Certificates().Made()) GTEST_SKIP() << clubtest::Certificates().error;
         // Alerts are traced by their string number, which only the string table can tell; the
         // club service takes the Korean code page.
         if (!LanguageMan::Instance()) strings = std::make_unique<LanguageMan>(0);
-        responder = std::make_unique<testserver::ClubResponder>(
-            certificates->serverCertificate, certificates->serverKey,
-            std::map<std::string, std::string>{{"zemkofan1", "pass1"},
-                                               {"hangul", UniAPI::ToCodePage(u"a&/% \uac00", kKorean)}});
-        ASSERT_TRUE(responder->Start()) << responder->Error();
-        format = u"https://localhost:" + Number(responder->Port()) + u"/check?id=%s&pw=%s";
+        club = std::make_unique<clubtest::ClubRig>(std::map<std::string, std::string>{
+            {"zemkofan1", "pass1"}, {"hangul", UniAPI::ToCodePage(u"a&/% \uac00", kKorean)}});
+        ASSERT_TRUE(club->Start()) << club->Error();
+        responder = &club->Responder();
+        format = club->Format();
     }
 
     static std::u16string Number(uint32_t n) {
@@ -155,29 +142,13 @@ protected:
     }
 
     // The settings as the client reads them from the user's store.
-    void Settings(bool withCa) {
-        auto key = platform::RegistryKey::Open(platform::RegistryRoot::CurrentUser, u"Software\\Zemko\\Morvai",
-                                               platform::RegistryKey::Access::ReadWrite, true);
-        ASSERT_TRUE(key);
-        key->SetString(u"ClubHost", u"localhost");
-        if (withCa)
-            key->SetString(u"ClubCAFile", std::u16string(certificates->caFile.begin(), certificates->caFile.end()));
-        else
-            key->DeleteValue(u"ClubCAFile");
-        config = std::make_unique<RegistryConfig>(u"Zemko", u"Morvai");
-        ASSERT_TRUE(config->LoadStore());
-    }
+    void Settings(bool withCa) { ASSERT_TRUE(club->Settings(withCa)); }
 
-    static testsupport::TempDir* folder;
-    static testsupport::TestCertificates* certificates;
     std::unique_ptr<LanguageMan> strings;
-    std::unique_ptr<testserver::ClubResponder> responder;
-    std::unique_ptr<RegistryConfig> config;
+    std::unique_ptr<clubtest::ClubRig> club;
+    testserver::ClubResponder* responder = nullptr;
     std::u16string format;
 };
-
-testsupport::TempDir* ClubCheckTest::folder = nullptr;
-testsupport::TestCertificates* ClubCheckTest::certificates = nullptr;
 
 TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
     struct Row {
@@ -223,7 +194,7 @@ TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
         {"certificate for another name", good, u"zemkofan1", u"pass1", Mode::Normal, true, 0, "alert S13", 2, "",
          true},
     };
-    testserver::ClubResponder other(certificates->otherCertificate, certificates->otherKey, {{"zemkofan1", "pass1"}});
+    testserver::ClubResponder other(clubtest::Certificates().otherCertificate, clubtest::Certificates().otherKey, {{"zemkofan1", "pass1"}});
     ASSERT_TRUE(other.Start()) << other.Error();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -278,7 +249,7 @@ TEST_F(ClubCheckTest, ChecksThePairWithTheClubService) {
 TEST_F(ClubCheckTest, TheRequestKeepsTheFirstBytesAndSpeaksOnlyHttps) {
     const std::string port = std::to_string(responder->Port());
     platform::WebGetOptions options;
-    options.caFile = certificates->caFile;
+    options.caFile = clubtest::Certificates().caFile;
     std::string body = "left over";
     responder->SetMode(testserver::ClubResponder::Mode::Long);
     ASSERT_TRUE(platform::HttpsGetFirstBytes("https://localhost:" + port + "/c?id=a&pw=b", 128, options, &body));
@@ -297,14 +268,14 @@ TEST_F(ClubCheckTest, TheRequestKeepsTheFirstBytesAndSpeaksOnlyHttps) {
 TEST_F(ClubCheckTest, TheTestServerRunsTheResponderWhenGivenACertificate) {
     testserver::Options options;
     options.port = 0;
-    options.clubCertificate = certificates->serverCertificate;
-    options.clubKey = certificates->serverKey;
+    options.clubCertificate = clubtest::Certificates().serverCertificate;
+    options.clubKey = clubtest::Certificates().serverKey;
     options.clubAccounts = {{"Fan1", "pw1"}};
     testserver::TestServer server(options);
     ASSERT_TRUE(server.Start());
     ASSERT_NE(server.ClubPort(), 0);
     platform::WebGetOptions web;
-    web.caFile = certificates->caFile;
+    web.caFile = clubtest::Certificates().caFile;
     const std::string base = "https://localhost:" + std::to_string(server.ClubPort()) + "/check?id=fan1&pw=";
     std::string body;
     ASSERT_TRUE(platform::HttpsGetFirstBytes(base + "pw1", 128, web, &body));

@@ -1,12 +1,13 @@
 // The front end as a player sees it on desktops of three sizes without a window manager: the
 // window covers the screen with the picture scaled, the game's pointer is drawn where the X
 // pointer is, real clicks reach the buttons drawn under them, the server names and the terms are
-// on the picture, and after the login the place of the closed dialog is black again. Judged by X
+// on the picture, and after the login the world takes the place of the closed dialog. Judged by X
 // dumps of the root window, and by the client's output, which stays quiet about missing sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,10 +63,16 @@ WhiteSpots WhiteIn(const Dump& d, const Picture& p, int top, int left, int botto
     return s;
 }
 
-int NonBlackIn(const Dump& d, const Picture& p, int top, int left, int bottom, int right) {
+// The pixels of a logical box that show the test world's paving (150, 150, 150).
+int PavingIn(const Dump& d, const Picture& p, int top, int left, int bottom, int right) {
     int n = 0;
     for (int y = p.Y(top); y < p.Y(bottom); ++y)
-        for (int x = p.X(left); x < p.X(right); ++x) n += d.At(x, y) != 0;
+        for (int x = p.X(left); x < p.X(right); ++x) {
+            const uint32_t c = d.At(x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0}) near = near && std::abs(static_cast<int>(c >> shift & 0xFF) - 150) <= 24;
+            n += near;
+        }
     return n;
 }
 
@@ -105,6 +112,7 @@ protected:
             "clickuntil " + Centre(28, 1) + " \"$trace\" '^close 28$' || return 1\n"
             "presson space '^ready intro$' '^build 0$' 2 || return 1\n" +
             LogInFromMenu("tester", "hunter2") +
+            "waitfor \"$trace\" '^loading cleared$' || return 1\n"
             "pointat 550 700 \"$dir/game.xwd\" || return 1\n";
         const std::vector<std::string> out =
             Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", actions, ""}, 110s);
@@ -128,10 +136,12 @@ protected:
         ExpectPointerAt(terms, p, 300, 600);
         EXPECT_GT(WhiteIn(terms, p, 90, 150, 200, 650).count, 60) << "no terms text";
 
-        // The login dialog has closed and nothing took its place: black, no pointer trail.
+        // The login dialog has closed and the world took its place: the market's paving around
+        // the player, no pointer trail.
         const Dump game = Load("game.xwd");
         ExpectPointerAt(game, p, 550, 700);
-        EXPECT_EQ(NonBlackIn(game, p, 140, 234, 426, 566), 0);
+        const int box = (p.Y(426) - p.Y(140)) * (p.X(566) - p.X(234));
+        EXPECT_GT(PavingIn(game, p, 140, 234, 426, 566), box * 7 / 10);
     }
 };
 

@@ -6,14 +6,18 @@
 #include <atomic>
 #include <chrono>
 
+#include "app/Event.h"
 #include "app/EventMan.h"
 #include "app/MainWindowProc.h"
+#include "frontend/SelectServerDialog.h"
 #include "net/Packet.h"
+#include "net/packets/SVersionCheckPacket.h"
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
 #include "platform/Window.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
 #include "tests/support/MessagePump.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
+#include "ui/dialogs/AlertPane.h"
 
 namespace fronttest {
 
@@ -94,6 +98,20 @@ std::string FrontRig::LogText() const {
     std::string all;
     for (const std::string& line : server_->Log()) all += line + "\n";
     return all;
+}
+
+ThreeItemsAlertPane* OfferNewVersion(SelectServerDialog& dialog, const std::u16string& firstLink,
+                                     const std::u16string& secondLink) {
+    Event event(EventKind::NetworkData);
+    auto* answer = new SVersionCheckPacket();
+    answer->result = SVersionCheckPacket::kNewVersion;
+    answer->message = u"A new version exists.";
+    answer->firstLinks = {firstLink};
+    answer->secondLinks = {secondLink};
+    event.packet.reset(answer);
+    if (!dialog.OnPacketEvent(&event)) return nullptr;
+    PaneMan* panes = PaneMan::Instance();
+    return panes ? dynamic_cast<ThreeItemsAlertPane*>(panes->TopModal()) : nullptr;
 }
 
 }  // namespace fronttest

@@ -24,6 +24,8 @@
 #include "ui/dialogs/SkinMan.h"
 
 class EventMan;
+class SelectServerDialog;
+class ThreeItemsAlertPane;
 
 namespace fronttest {
 
@@ -74,5 +76,11 @@ private:
     std::unique_ptr<MetaDataMan> cache_;
     std::unique_ptr<testserver::TestServer> server_;
 };
+
+// Hands the dialog a version answer that offers a new version, each list of links holding one;
+// returns the three-button alert the dialog opened (null when it did not take the answer or
+// opened no such alert).
+ThreeItemsAlertPane* OfferNewVersion(SelectServerDialog& dialog, const std::u16string& firstLink,
+                                     const std::u16string& secondLink);
 
 }  // namespace fronttest

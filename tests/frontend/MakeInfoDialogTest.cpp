@@ -556,6 +556,30 @@ TEST_F(AccountForm, TheWaitTimesOutAndALateAcceptanceIsGivenUp) {
     }
 }
 
+// Before the summary is confirmed nothing went out: an answer then is nobody's. It neither closes
+// the form under its alert (nor opens the login dialog in language 3) nor cancels an account.
+TEST_F(AccountForm, AnAnswerBeforeAnyRequestChangesNothing) {
+    for (int languageIndex : {1, 3}) {
+        for (uint8_t code : {0, 17}) {
+            SCOPED_TRACE(std::to_string(languageIndex) + " code " + std::to_string(code));
+            Open(languageIndex, languageIndex >= 2);
+            Fill(u"abc", u"pw", u"px");
+            form->OnCommand(M::kOk, 0);
+            ASSERT_EQ(UITrace::Take(), (Lines{"alert S77"}));
+            AlertPane* alert = TopAlert();
+            Reply(code, u"welcome");
+            EXPECT_EQ(UITrace::Take(), Lines{});
+            EXPECT_TRUE(packets.empty());
+            EXPECT_EQ(form->GetState(), M::kEditing);
+            EXPECT_EQ(skins->GetDialog(M::kKind), form);
+            EXPECT_EQ(TopAlert(), alert);
+            Answer(1);
+            EXPECT_EQ(form->GetFocus(), M::kPassword);
+            CloseForm();
+        }
+    }
+}
+
 TEST_F(AccountForm, TheWaitAlertMayGoFirstAndNeverOutlivesTheForm) {
     SendRequest(1);
     AlertPane* wait = TopAlert();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,17 +18,18 @@
 #include "frontend/MakeInfoDialog.h"
 #include "frontend/SelectServerDialog.h"
 #include "frontend/ServerSession.h"
-#include "net/packets/SCheckPacket.h"
-#include "net/packets/SVersionCheckPacket.h"
+#include "frontend/ZemkoClubAuthDialog.h"
+#include "net/packets/SBrowserPacket.h"
 #include "platform/Echo.h"
+#include "tests/frontend/ClubRig.h"
 #include "tests/frontend/FrontRig.h"
 #include "tests/frontend/MenuRig.h"
 #include "tests/support/TempDir.h"
 #include "ui/core/PaneMan.h"
 #include "ui/core/PaneRef.h"
-#include "ui/text/TextEditControlPane.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"
+#include "ui/text/TextEditControlPane.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ namespace {
 struct Outcome {
     PaneRef<Pane> dialog;
     PaneRef<ModalDialogPane> alert;
-    // Client messages the server logged so far.
+    // What went out so far: client messages the server logged, requests to other services.
     std::function<size_t()> sent;
 };
 
@@ -60,6 +62,7 @@ void ServerDialogRow(Outcome& out, const std::function<void(const std::function<
     SelectServerDialog::SetTermsStep([](const std::u16string&) {});
     testsupport::TempDir folder;
     testserver::Options options;
+    options.port = 0;
     options.language = 1;
     fronttest::FrontRig rig(options, &folder);
     rig.LoadDefaultSkin();
@@ -70,15 +73,7 @@ void ServerDialogRow(Outcome& out, const std::function<void(const std::function<
                dialog->GetControl(SelectServerDialog::kConnect)->IsEnabled();
     })) << rig.LogText();
     dialog->OnCommand(SelectServerDialog::kConnect, 0);
-    Event offer(EventKind::NetworkData);
-    auto* packet = new SVersionCheckPacket();
-    packet->result = SVersionCheckPacket::kNewVersion;
-    packet->message = u"A new version is out.";
-    packet->firstLinks = {u"https://127.0.0.1/first"};
-    packet->secondLinks = {u"https://127.0.0.1/second"};
-    offer.packet.reset(packet);
-    dialog->OnPacketEvent(&offer);
-    out.alert = dynamic_cast<ModalDialogPane*>(PaneMan::Instance()->TopModal());
+    out.alert = fronttest::OfferNewVersion(*dialog, u"https://127.0.0.1/first", u"https://127.0.0.1/second");
     ASSERT_NE(out.alert.Get(), nullptr);
     ASSERT_NE(out.alert.Get(), dialog);
     ASSERT_TRUE(rig.PumpUntil([] { return SkinMan::Instance()->GetDialog(SelectServerDialog::kKind) == nullptr; }))
@@ -115,40 +110,50 @@ void LoginDialogRow(Outcome& out, const std::function<void(const std::function<v
     answerWithin([&] { rig.PumpUntil([&] { return !out.dialog; }); });
 }
 
-// The account form refuses passwords that differ; an acceptance the form never asked for then
-// closes it under that alert.
-void AccountFormRow(Outcome& out, const std::function<void(const std::function<void()>&)>& answerWithin) {
-    menutest::MenuRig rig(1);
+// The club dialog is sent an address for another host, which it refuses with an alert; a second
+// authorisation, which the club service accepts, then closes the dialog under that alert.
+void ClubDialogRow(Outcome& out, const std::function<void(const std::function<void()>&)>& answerWithin) {
+    menutest::MenuRig rig(0);
+    clubtest::ClubRig club(std::map<std::string, std::string>{{"zemkofan1", "pass1"}});
+    ASSERT_TRUE(club.Start()) << club.Error();
+    ASSERT_TRUE(club.Settings(true));
     if (!SkinMan::Instance()->GetHolder(MakeInfoDialog::kHolder)) {
         Rect all{0, 0, 600, 800};
         SkinMan::Instance()->CreateHolder(MakeInfoDialog::kHolder, 1)->Register(&all, nullptr, nullptr, 2);
     }
-    size_t sent = 0;
-    MakeInfoDialog::SetSender([&sent](CPacket* packet) {
-        ++sent;
-        delete packet;
-    });
-    auto* form = new MakeInfoDialog(nullptr);
-    out.dialog = form;
-    rig.Advance(11 * MakeInfoDialog::kFrameStepMs);
-    const std::pair<int32_t, const char16_t*> fields[] = {
-        {MakeInfoDialog::kUserId, u"abc"}, {MakeInfoDialog::kPassword, u"pw"}, {MakeInfoDialog::kPasswordAgain, u"px"}};
+    auto* dialog = new ZemkoClubAuthDialog(1);
+    out.dialog = dialog;
+    for (uint16_t frame = 0; frame <= ZemkoClubAuthDialog::kOpenFrame; ++frame)
+        rig.Advance(ZemkoClubAuthDialog::kStepMs);
+    const std::pair<int32_t, const char16_t*> fields[] = {{ZemkoClubAuthDialog::kId, u"zemkofan1"},
+                                                          {ZemkoClubAuthDialog::kPassword, u"pass1"}};
     for (const auto& [index, text] : fields) {
-        auto* edit = dynamic_cast<TextEditControlPane*>(form->GetControl(index));
+        auto* edit = dynamic_cast<TextEditControlPane*>(dialog->GetControl(index));
         ASSERT_NE(edit, nullptr) << index;
         edit->SetText(text);
     }
-    form->UpdateControls();
-    form->OnCommand(MakeInfoDialog::kOk, 0);
+    auto authorise = [&](std::u16string format) {
+        Event data(EventKind::NetworkData);
+        auto* packet = new SBrowserPacket();
+        packet->subType = SBrowserPacket::kAuthorisation;
+        packet->first = std::move(format);
+        data.packet.reset(packet);
+        dialog->OnPacketEvent(&data);
+    };
+    std::u16string elsewhere = club.Format();
+    elsewhere.replace(elsewhere.find(u"localhost"), 9, u"127.0.0.1");
+    authorise(elsewhere);
     out.alert = rig.TopModal();
-    ASSERT_NE(out.alert.Get(), nullptr);
-    Event answer(EventKind::NetworkData);
-    answer.packet.reset(new SCheckPacket());
-    form->OnPacketEvent(&answer);
-    ASSERT_TRUE(rig.PumpUntil([] { return SkinMan::Instance()->GetDialog(MakeInfoDialog::kKind) == nullptr; }));
-    out.sent = [&] { return ClientLines(rig.Server().Log()) + sent; };
+    ASSERT_NE(dynamic_cast<AlertPane*>(out.alert.Get()), nullptr);
+    authorise(club.Format());
+    ASSERT_EQ(club.Responder().RequestCount(), 1u);
+    ASSERT_EQ(dialog->IsAuthorised(), 1u);
+    for (int step = 0; step < 20 && SkinMan::Instance()->GetDialog(ZemkoClubAuthDialog::kKind); ++step)
+        rig.Advance(ZemkoClubAuthDialog::kStepMs);
+    ASSERT_EQ(SkinMan::Instance()->GetDialog(ZemkoClubAuthDialog::kKind), nullptr);
+    // Messages to the game server and requests to the club service alike.
+    out.sent = [&] { return ClientLines(rig.Server().Log()) + club.Responder().RequestCount(); };
     answerWithin([&] { rig.PumpUntil([&] { return !out.dialog; }); });
-    MakeInfoDialog::SetSender(nullptr);
 }
 
 struct Row {
@@ -161,7 +166,7 @@ struct Row {
 const Row kRows[] = {
     {"server selection", "new version offer", "terms", ServerDialogRow},
     {"login", "web page offer", "login answer 0", LoginDialogRow},
-    {"account form", "passwords differ", "an unasked acceptance", AccountFormRow},
+    {"club check", "address refused", "an accepted second authorisation", ClubDialogRow},
 };
 
 TEST(OwnerGoneAlerts, AnAlertAnsweredAfterItsDialogClosedDoesNothing) {

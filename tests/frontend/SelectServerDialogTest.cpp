@@ -158,15 +158,8 @@ TEST_F(ServerDialog, NewVersionAndPatchAnswers) {
             opened.emplace_back(address);
             return true;
         });
-        Event event(EventKind::NetworkData);
-        auto* answer = new SVersionCheckPacket();
-        answer->result = SVersionCheckPacket::kNewVersion;
-        answer->message = u"A new version exists.";
-        answer->firstLinks = {u"file:///etc/passwd"};
-        answer->secondLinks = {u"https://example.invalid/page"};
-        event.packet.reset(answer);
-        EXPECT_TRUE(dialog->OnPacketEvent(&event));
-        auto* alert = dynamic_cast<ThreeItemsAlertPane*>(PaneMan::Instance()->TopModal());
+        ThreeItemsAlertPane* alert =
+            fronttest::OfferNewVersion(*dialog, u"file:///etc/passwd", u"https://example.invalid/page");
         ASSERT_NE(alert, nullptr);
         alert->OnCommand(static_cast<int32_t>(c.button), 0);
         ServerSession::SetAddressOpener({});

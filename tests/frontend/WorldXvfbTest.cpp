@@ -57,7 +57,7 @@ TEST_F(WorldXvfb, Enter) {
     Drive(WorldRoad(actions), 150s);
     const std::vector<std::string> trace = Trace();
     EXPECT_TRUE(testsupport::InOrder(trace, {"enter-game", "loading shown", "map 1 Market Town", "loading hidden",
-                                             "view 528 192", "loading cleared"}))
+                                             "player made 101 20 16", "view 528 192", "loading cleared"}))
         << testing::PrintToString(trace);
     const std::vector<std::string> log = ServerLog();
     EXPECT_EQ(Count(log, "S 20 SMapCRCPacket 2"), 1u) << testing::PrintToString(log);

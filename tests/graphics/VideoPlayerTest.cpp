@@ -240,4 +240,17 @@ TEST_F(VideoPlayerTest, NumberingFollowsTheHeaderUntilTheDataEnds) {
 
 TEST(VideoFormatsTest, BinkAndTheTestWorldsFormatsAreBuiltIn) { EXPECT_TRUE(platform::VideoFormatsAvailable()); }
 
+// The stream analysis opens a decoder per declared stream: a header that declares more streams
+// than a video may have is refused, one at the limit still plays.
+TEST(VideoStreamsTest, MoreStreamsThanTheLimitDoNotOpen) {
+    worldgen::VideoSpec spec = SmallVideo();
+    // The picture and the sound are two streams.
+    for (int empty : {platform::kMaxVideoStreams - 2, platform::kMaxVideoStreams - 1}) {
+        spec.emptyTracks = empty;
+        const std::vector<uint8_t> bytes = worldgen::EncodeAvi(spec);
+        const bool opens = platform::OpenVideo(bytes.data(), bytes.size(), nullptr) != nullptr;
+        EXPECT_EQ(opens, 2 + empty <= platform::kMaxVideoStreams) << empty;
+    }
+}
+
 }  // namespace

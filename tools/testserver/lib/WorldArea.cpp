@@ -20,6 +20,9 @@ constexpr uint16_t kViewColumn = 8, kViewRow = 9;
 // The default figure: a man of the first body and hair style, brown hair, a sword in hand.
 constexpr std::array<uint8_t, 5> kDefaultLooks{0, 0, 120, 80, 40};
 constexpr uint8_t kDefaultWeapon = 1;
+constexpr uint8_t kBlade[3] = {200, 200, 215};
+// The colour that tints nothing (no shield is worn).
+constexpr uint8_t kNoTint[3] = {255, 0, 255};
 
 ServerMessage MapSize(const worldgen::WorldMap& map) {
     WireOut o(21);
@@ -33,8 +36,8 @@ ServerMessage MapSize(const worldgen::WorldMap& map) {
 }
 
 // The look's fields in the order the client fills its appearance record: sex, job, state, the
-// body, the hair with its colour, weapon, shield, their colours, the flags and the restricted
-// colour; the facing direction last.
+// body, the hair with its colour, the weapon with its colour, the shield with its colour, the
+// flags and the restricted colour; the facing direction last.
 ServerMessage UserAppearance(const Character& who) {
     WireOut o(5);
     o.U32(who.id);
@@ -46,8 +49,9 @@ ServerMessage UserAppearance(const Character& who) {
     o.U8(who.looks[1] % worldgen::kHeadsPerSex);
     for (size_t i = 2; i < 5; ++i) o.U8(who.looks[i]);
     o.U8(kDefaultWeapon);
+    for (uint32_t c : kBlade) o.U8(c);
     o.U8(0);
-    for (int i = 0; i < 6; ++i) o.U8(0);
+    for (uint32_t c : kNoTint) o.U8(c);
     o.U32(0);
     for (int i = 0; i < 3; ++i) o.U8(0);
     o.U8(who.direction);

@@ -281,15 +281,15 @@ std::vector<uint8_t> EncodeAvi(const VideoSpec& spec) {
         av_dict_set(options, "level", "3", 0);
         av_dict_set(options, "slices", "4", 0);
     });
+    const auto pcm = [](AVCodecContext& codec, AVDictionary**) {
+        codec.sample_rate = kRate;
+        codec.sample_fmt = AV_SAMPLE_FMT_S16;
+        av_channel_layout_default(&codec.ch_layout, 2);
+        codec.time_base = AVRational{1, kRate};
+    };
     int audio = -1;
-    if (spec.sound) {
-        audio = muxer.AddStream("pcm_s16le", [](AVCodecContext& codec, AVDictionary**) {
-            codec.sample_rate = kRate;
-            codec.sample_fmt = AV_SAMPLE_FMT_S16;
-            av_channel_layout_default(&codec.ch_layout, 2);
-            codec.time_base = AVRational{1, kRate};
-        });
-    }
+    if (spec.sound) audio = muxer.AddStream("pcm_s16le", pcm);
+    for (int i = 0; i < spec.emptyTracks; ++i) muxer.AddStream("pcm_s16le", pcm);
     muxer.Begin();
     const std::vector<int16_t> sound = spec.sound ? VideoSound(spec) : std::vector<int16_t>{};
     const size_t soundFrames = sound.size() / 2;

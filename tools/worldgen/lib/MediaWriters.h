@@ -25,6 +25,8 @@ struct VideoSpec {
     // Chooses the colours and the tone, so that videos can be told apart.
     int look = 0;
     bool sound = true;
+    // Further sound tracks that the header declares but that carry no sound.
+    int emptyTracks = 0;
 };
 
 // The picture of frame k as height rows of width x 3 bytes (red, green, blue): a landscape
