@@ -3,7 +3,8 @@
 // map and the locator; it keeps the view (a window of 19 x 21 tiles that glides by one tile
 // while the player steps), the time of day, the view mode and the fade between maps, and offers
 // the world services: spawning and removing map objects as the view moves, asking the server
-// for unknown objects, and the step and line-of-sight rules.
+// for unknown objects, and the step and line-of-sight rules. It also leads out of the world: back
+// to the main menu, the reconnect after a lost connection, the hand-over to another server.
 #pragma once
 
 #include <cstdint>
