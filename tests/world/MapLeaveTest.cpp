@@ -17,6 +17,7 @@
 #include "dialogs/GameAssembly.h"
 #include "frontend/FrontEndRoad.h"
 #include "net/packets/CQuitPacket.h"
+#include "net/NetServices.h"
 #include "net/Socket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "tests/support/SilentListener.h"
@@ -42,6 +43,8 @@ public:
 class MapLeave : public MapScreen {
 protected:
     MapLeave() {
+        // Server messages delivered here are freed as after routing.
+        NetLink::Install(&net_);
         GameLink::Install(&assembly_);
         SetFrontStepHook([this](const FrontStepArgs& args) {
             menus_.push_back(std::to_string(args.direct) + " " + std::to_string(args.newAccount));
@@ -55,6 +58,7 @@ protected:
         UITrace::Enable(false);
         SetFrontStepHook(nullptr);
         GameLink::Uninstall(&assembly_);
+        NetLink::Uninstall(&net_);
     }
 
     // Map 1 with the player on it, and the profile the leaving saves into.
@@ -75,6 +79,7 @@ protected:
         delete UserProfile::Instance();
     }
 
+    NetServices net_;
     GameAssembly assembly_;
     // The alerts' strings.
     LanguageMan strings_{1};
