@@ -1,11 +1,11 @@
 // Span throughput (the "pixels" rate: M/s is megapixels per second), a sprite blend against SDL's
-// own 16-bit alpha blit and pixman's composite (target: twice SDL's speed), and a busy frame on
-// the screen-sized half-resolution depth canvas (target: median under 0.7 ms).
+// own 16-bit alpha blit and pixman's composite, whole and cut by the screen's left or right edge
+// (target: twice SDL's speed), and a busy frame on the screen-sized half-resolution depth canvas
+// with ten chat lines drawn through the font library (target: median under 0.6 ms).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -13,10 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ChatLines.h"
+#include "bench/FontWorld.h"
 #include "bench/Pixman.h"
+#include "bench/ThreadClock.h"
 #include "graphics/AlignedBuffer.h"
 #include "graphics/Canvas.h"
 #include "graphics/CanvasSpans.h"
+#include "graphics/FontImageLib.h"
 #include "graphics/Image.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
@@ -126,9 +130,13 @@ std::unique_ptr<Image> UniformSprite(int w, int h, uint8_t level) {
     return image;
 }
 
-// Sprite positions shared by both sides of the comparison.
-Point SpritePosition(int64_t i) {
-    return Point{static_cast<int32_t>((i * 37) % (kHeight - 96)), static_cast<int32_t>((i * 53) % (kWidth - 64))};
+// Sprite positions shared by both sides of the comparison: wholly on the screen, or crossing its
+// left or right edge (by turns) with 1 to 63 of the 64 columns shown.
+Point SpritePosition(int64_t i, bool clipped) {
+    const auto top = static_cast<int32_t>((i * 37) % (kHeight - 96));
+    if (!clipped) return Point{top, static_cast<int32_t>((i * 53) % (kWidth - 64))};
+    const auto shown = static_cast<int32_t>(1 + (i * 53) % 63);
+    return Point{top, i % 2 ? shown - 64 : kWidth - shown};
 }
 
 // Both sides of the sprite comparison draw the same 64 x 96 picture at the same positions onto
@@ -170,14 +178,14 @@ struct SpriteTargets {
 #endif
     }
     bool Ready() const { return screen && sdlSprite; }
-    void DrawCanvas(int64_t i, bool depth) {
-        const Point at = SpritePosition(i);
+    void DrawCanvas(int64_t i, bool depth, bool clipped) {
+        const Point at = SpritePosition(i, clipped);
         (depth ? static_cast<Canvas&>(depthCanvas) : canvas).DrawImage(sprite.get(), at.y, at.x);
     }
     // Level 16 of 31 on SDL's 0..255 scale is 132; SDL blends 16-bit surfaces with alpha >> 3,
     // and takes a faster path for exactly 128.
-    void DrawSDL(int64_t i, uint8_t alpha) {
-        const Point at = SpritePosition(i);
+    void DrawSDL(int64_t i, uint8_t alpha, bool clipped) {
+        const Point at = SpritePosition(i, clipped);
         SDL_SetSurfaceAlphaMod(sdlSprite, alpha);
         SDL_Rect to{at.x, at.y, 64, 96};
         SDL_BlitSurface(sdlSprite, nullptr, screen, &to);
@@ -185,7 +193,7 @@ struct SpriteTargets {
     bool HasPixman() const { return kHasPixman; }
     void DrawPixman(int64_t i) {
 #ifdef MORVAI_BENCH_PIXMAN
-        const Point at = SpritePosition(i);
+        const Point at = SpritePosition(i, false);
         pixman_image_composite32(PIXMAN_OP_OVER, pixmanSprite, pixmanLevel, pixmanScreen, 0, 0, 0, 0, at.x, at.y, 64, 96);
 #else
         (void)i;
@@ -199,7 +207,7 @@ SpriteTargets& Sprites() {
 
 enum class SpriteSide { Canvas, DepthCanvas, Sdl128, Sdl132, Pixman };
 
-void BM_Sprite(benchmark::State& state, SpriteSide side) {
+void BM_Sprite(benchmark::State& state, SpriteSide side, bool clipped) {
     PixelModeScope scope(PixelMode::Rgb565);
     SpriteTargets& t = Sprites();
     if (!t.Ready()) {
@@ -213,10 +221,10 @@ void BM_Sprite(benchmark::State& state, SpriteSide side) {
     int64_t i = 0;
     for (auto _ : state) {
         switch (side) {
-            case SpriteSide::Canvas: t.DrawCanvas(i++, false); break;
-            case SpriteSide::DepthCanvas: t.DrawCanvas(i++, true); break;
-            case SpriteSide::Sdl128: t.DrawSDL(i++, 128); break;
-            case SpriteSide::Sdl132: t.DrawSDL(i++, 132); break;
+            case SpriteSide::Canvas: t.DrawCanvas(i++, false, clipped); break;
+            case SpriteSide::DepthCanvas: t.DrawCanvas(i++, true, clipped); break;
+            case SpriteSide::Sdl128: t.DrawSDL(i++, 128, clipped); break;
+            case SpriteSide::Sdl132: t.DrawSDL(i++, 132, clipped); break;
             case SpriteSide::Pixman: t.DrawPixman(i++); break;
         }
         benchmark::ClobberMemory();
@@ -225,63 +233,58 @@ void BM_Sprite(benchmark::State& state, SpriteSide side) {
                                                   benchmark::Counter::kIsRate);
 }
 
-// The ratios from batches of every side drawn in turn, the fastest batch of each: on a shared
-// machine the load changes between two benchmarks run one after the other.
+// The ratios from batches of every side drawn in turn, the fastest batch of each in the thread's
+// processor time: on a shared machine the load changes between two benchmarks run one after the
+// other, and the wall clock counts other programs' turns.
 void PrintSpriteRatio() {
     PixelModeScope scope(PixelMode::Rgb565);
     SpriteTargets& t = Sprites();
     if (!t.Ready()) return;
-    using Clock = std::chrono::steady_clock;
     auto batch = [](auto draw) {
-        const auto start = Clock::now();
-        for (int64_t i = 0; i < 100; ++i) draw(i);
-        return std::chrono::duration<double>(Clock::now() - start).count() / 100;
+        const double start = benchsupport::ThreadSeconds();
+        for (int64_t i = 0; i < 200; ++i) draw(i);
+        return (benchsupport::ThreadSeconds() - start) / 200;
     };
-    double canvas = 1e9, depth = 1e9, sdl128 = 1e9, sdl132 = 1e9, pixman = 1e9;
-    for (int round = 0; round < 60; ++round) {
-        canvas = std::min(canvas, batch([&](int64_t i) { t.DrawCanvas(i, false); }));
-        depth = std::min(depth, batch([&](int64_t i) { t.DrawCanvas(i, true); }));
-        sdl128 = std::min(sdl128, batch([&](int64_t i) { t.DrawSDL(i, 128); }));
-        sdl132 = std::min(sdl132, batch([&](int64_t i) { t.DrawSDL(i, 132); }));
-        if (t.HasPixman()) pixman = std::min(pixman, batch([&](int64_t i) { t.DrawPixman(i); }));
-    }
-    const std::pair<const char*, double> ours[] = {{"canvas", canvas}, {"depth canvas", depth}};
-    const std::pair<const char*, double> peers[] = {{"SDL blit alpha 128", sdl128}, {"SDL blit alpha 132", sdl132}};
-    for (const auto& [name, time] : ours) {
-        for (const auto& [peer, peerTime] : peers)
-            std::printf("Sprite 64x96 at level 16: %s %.0f ns, %s %.0f ns; ratio %.2f (target 2.0: %s)\n", name, time * 1e9,
-                        peer, peerTime * 1e9, peerTime / time, peerTime / time >= 2.0 ? "met" : "NOT met");
-        if (t.HasPixman())
-            std::printf("Sprite 64x96 at level 16: %s %.0f ns, pixman composite %.0f ns; ratio %.2f\n", name, time * 1e9,
-                        pixman * 1e9, pixman / time);
+    for (const bool clipped : {false, true}) {
+        double canvas = 1e9, depth = 1e9, sdl128 = 1e9, sdl132 = 1e9, pixman = 1e9;
+        for (int round = 0; round < 60; ++round) {
+            canvas = std::min(canvas, batch([&](int64_t i) { t.DrawCanvas(i, false, clipped); }));
+            depth = std::min(depth, batch([&](int64_t i) { t.DrawCanvas(i, true, clipped); }));
+            sdl128 = std::min(sdl128, batch([&](int64_t i) { t.DrawSDL(i, 128, clipped); }));
+            sdl132 = std::min(sdl132, batch([&](int64_t i) { t.DrawSDL(i, 132, clipped); }));
+            if (t.HasPixman() && !clipped) pixman = std::min(pixman, batch([&](int64_t i) { t.DrawPixman(i); }));
+        }
+        const char* what = clipped ? "Sprite 64x96 at level 16 across the screen's edge" : "Sprite 64x96 at level 16";
+        const std::pair<const char*, double> ours[] = {{"canvas", canvas}, {"depth canvas", depth}};
+        const std::pair<const char*, double> peers[] = {{"SDL blit alpha 128", sdl128}, {"SDL blit alpha 132", sdl132}};
+        for (const auto& [name, time] : ours) {
+            for (const auto& [peer, peerTime] : peers)
+                std::printf("%s: %s %.0f ns, %s %.0f ns; ratio %.2f (target 2.0: %s)\n", what, name, time * 1e9, peer,
+                            peerTime * 1e9, peerTime / time, peerTime / time >= 2.0 ? "met" : "NOT met");
+            if (t.HasPixman() && !clipped)
+                std::printf("%s: %s %.0f ns, pixman composite %.0f ns; ratio %.2f\n", what, name, time * 1e9, pixman * 1e9,
+                            pixman / time);
+        }
     }
 }
 
 // The busy frame: clear, clear depth, a ground of opaque tiles, 100 depth-tested sprites and ten
-// lines of glyph-like masks in the colour-fill mode.
-// A glyph-like mask: rows of coverage runs of one to three pixels, 7 to 10 wide and 12 high.
-std::unique_ptr<Image> GlyphLike(std::mt19937& rng) {
-    const int w = 7 + static_cast<int>(rng() % 4), h = 12;
-    auto image = std::make_unique<Image>(w, h);
-    Image::AlphaFiller filler(w, h);
-    filler.Begin();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w;) {
-            const int n = std::min(1 + static_cast<int>(rng() % 3), w - x);
-            const int roll = static_cast<int>(rng() % 4);
-            filler.AddRun(static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : 1 + rng() % 30), static_cast<uint16_t>(n));
-            x += n;
-        }
-        filler.EndRow();
-    }
-    filler.Finish(*image);
-    return image;
+// chat lines drawn through the font library with the test world's default face.
+using TextWorld = benchsupport::FontWorld<SmallDepthCanvas>;
+TextWorld& TheTextWorld() {
+    static TextWorld world("busyframe");
+    return world;
 }
+
+// The median of the last run, printed with the ratios.
+double g_busyMedian = -1;
 
 void BM_BusyFrame(benchmark::State& state) {
     PixelModeScope scope(PixelMode::Rgb565);
-    SmallDepthCanvas canvas(kWidth, kHeight);
-    canvas.Create(0);
+    TextWorld& world = TheTextWorld();
+    if (!world.Generated()) return state.SkipWithError("the world generator failed");
+    SmallDepthCanvas& canvas = world.Target();
+    FontImageLib& fonts = world.Fonts();
     std::mt19937 rng(2024);
     std::vector<std::unique_ptr<Image>> tiles, sprites;
     for (int i = 0; i < 4; ++i) tiles.push_back(UniformSprite(48, 32, 31));
@@ -294,12 +297,12 @@ void BM_BusyFrame(benchmark::State& state) {
     for (int i = 0; i < 100; ++i)
         placed.push_back({static_cast<int>(rng() % 8), static_cast<int>(rng() % (kHeight + 64)) - 64,
                           static_cast<int>(rng() % (kWidth + 32)) - 32, static_cast<int16_t>(rng() % 400)});
-    std::vector<std::unique_ptr<Image>> glyphs;
-    for (int i = 0; i < 60; ++i) glyphs.push_back(GlyphLike(rng));
+    std::vector<std::u16string> lines;
+    for (int line = 0; line < 10; ++line) lines.push_back(benchsupport::ChatLine(line));
     std::vector<double> times;
     const Rect whole{0, 0, kHeight, kWidth};
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = benchsupport::ThreadSeconds();
         canvas.ResetDrawState();
         canvas.SetColor(Color{0, 0, 0, 255});
         canvas.FillRect(&whole);
@@ -312,25 +315,27 @@ void BM_BusyFrame(benchmark::State& state) {
             canvas.SetDepthOffset(p.offset);
             canvas.DrawImage(sprites[p.sprite].get(), p.top, p.left);
         }
-        // Ten chat lines of about 53 glyphs.
         canvas.ResetDrawState();
-        canvas.SetDrawMode(DrawMode::ColorFill);
         canvas.SetColor(Color{255, 255, 255, 255});
-        for (int line = 0; line < 10; ++line) {
-            int pen = 8;
-            for (int i = 0; i < 53; ++i) {
-                Image* glyph = glyphs[(line * 7 + i * 13) % 60].get();
-                canvas.DrawImage(glyph, 440 + line * 14, pen);
-                pen += glyph->GetWidth();
-            }
-        }
+        int32_t advance = 0;
+        for (int line = 0; line < 10; ++line) advance += fonts.DrawText(lines[line].c_str(), Point{440 + line * 14, 8}, -1);
+        benchmark::DoNotOptimize(advance);
         benchmark::ClobberMemory();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back((benchsupport::ThreadSeconds() - start) * 1e3);
     }
     std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
+    const double median = times[times.size() / 2];
+    state.counters["median_ms"] = median;
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    state.counters["target_met"] = times[times.size() / 2] < 0.7 ? 1 : 0;
+    state.counters["target_met"] = median < 0.6 ? 1 : 0;
+    g_busyMedian = median;
+}
+
+void PrintBusyFrame() {
+    if (g_busyMedian < 0) return;
+    std::printf("Busy frame, 800x600, 100 depth-tested sprites and 10 chat lines: median %.3f ms of the thread's "
+                "processor time (target under 0.6: %s)\n",
+                g_busyMedian, g_busyMedian < 0.6 ? "met" : "NOT met");
 }
 
 }  // namespace
@@ -338,14 +343,20 @@ void BM_BusyFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RegisterSpans();
-    benchmark::RegisterBenchmark("Sprite64x96/level16/canvas", BM_Sprite, SpriteSide::Canvas);
-    benchmark::RegisterBenchmark("Sprite64x96/level16/depth_canvas", BM_Sprite, SpriteSide::DepthCanvas);
-    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit128", BM_Sprite, SpriteSide::Sdl128);
-    benchmark::RegisterBenchmark("Sprite64x96/level16/sdl_blit132", BM_Sprite, SpriteSide::Sdl132);
-    benchmark::RegisterBenchmark("Sprite64x96/level16/pixman", BM_Sprite, SpriteSide::Pixman);
+    for (const bool clipped : {false, true}) {
+        const std::string prefix = clipped ? "Sprite64x96/level16/edge/" : "Sprite64x96/level16/";
+        const std::pair<const char*, SpriteSide> sides[] = {{"canvas", SpriteSide::Canvas},
+                                                            {"depth_canvas", SpriteSide::DepthCanvas},
+                                                            {"sdl_blit128", SpriteSide::Sdl128},
+                                                            {"sdl_blit132", SpriteSide::Sdl132}};
+        for (const auto& [name, side] : sides)
+            benchmark::RegisterBenchmark((prefix + name).c_str(), BM_Sprite, side, clipped);
+    }
+    benchmark::RegisterBenchmark("Sprite64x96/level16/pixman", BM_Sprite, SpriteSide::Pixman, false);
     benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites_10lines", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintSpriteRatio();
+    PrintBusyFrame();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,36 +2,27 @@
 // with the test world's default face (the world generator is run into a temporary folder).
 // The chat window is measured against its peers in the same run: pixman's solid-over-a8-mask
 // composite onto 5-6-5 and SDL blits of the same glyph masks at the same pen positions.
-// Targets: faster than pixman, under 0.3 ms a frame.
+// Targets: under 0.25 ms a frame, faster than SDL's blits and than pixman.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ChatLines.h"
 #include "bench/FontWorld.h"
 #include "bench/Pixman.h"
+#include "bench/ThreadClock.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "graphics/Image.h"
 
 namespace {
 
-std::u16string ChatLine(int n) {
-    std::u16string line(u"[Player");
-    line += static_cast<char16_t>(u'0' + n % 10);
-    line += u"] ";
-    const char16_t* words[] = {u"hello", u"안녕하세요", u"anyone", u"selling", u"a", u"sword", u"가나다라", u"near", u"the", u"gate"};
-    for (int i = 0; line.size() < 60; ++i) {
-        line += words[(n + i * 3) % 10];
-        line += u' ';
-    }
-    return line;
-}
+using benchsupport::ChatLine;
 
 // Where each glyph lands, so that the peers draw the same masks at the same places.
 struct Placed {
@@ -212,29 +203,30 @@ void BM_WrapLines500(benchmark::State& state) {
 }
 BENCHMARK(BM_WrapLines500)->Unit(benchmark::kMicrosecond);
 
-// Batches of the three drawn in turn, the fastest batch of each: on a shared machine the load
-// changes between benchmarks run one after the other.
+// Batches of the three drawn in turn, the fastest batch of each in the thread's processor time:
+// on a shared machine the load changes between benchmarks run one after the other, and the wall
+// clock counts other programs' turns.
 void PrintChatRatios() {
     if (!TheWorld().Generated()) return;
     Peers& peers = ThePeers();
-    using Clock = std::chrono::steady_clock;
     double ours = 1e9, pixman = 1e9, sdl = 1e9;
     auto time = [](auto draw) {
-        const auto start = Clock::now();
+        const double start = benchsupport::ThreadSeconds();
         for (int i = 0; i < 10; ++i) draw();
-        return std::chrono::duration<double>(Clock::now() - start).count() / 10;
+        return (benchsupport::ThreadSeconds() - start) / 10;
     };
     for (int round = 0; round < 30; ++round) {
         ours = std::min(ours, time([] { DrawChatWindow(TheWorld().Fonts()); }));
         if (peers.HasPixman()) pixman = std::min(pixman, time([&] { peers.DrawPixman(); }));
         sdl = std::min(sdl, time([&] { peers.DrawSDL(); }));
     }
-    std::printf("Chat window, 40 lines, %zu glyphs: canvas %.3f ms (target under 0.3: %s)\n", peers.Glyphs(), ours * 1e3,
-                ours < 0.3e-3 ? "met" : "NOT met");
+    std::printf("Chat window, 40 lines, %zu glyphs: canvas %.3f ms (target under 0.25: %s)\n", peers.Glyphs(), ours * 1e3,
+                ours < 0.25e-3 ? "met" : "NOT met");
+    std::printf("  SDL blits of the masks %.3f ms; SDL time / canvas time %.2f (target above 1.0: %s)\n", sdl * 1e3,
+                sdl / ours, sdl > ours ? "met" : "NOT met");
     if (peers.HasPixman())
         std::printf("  pixman over_n_8_0565 %.3f ms; pixman time / canvas time %.2f (target above 1.0: %s)\n", pixman * 1e3,
                     pixman / ours, pixman > ours ? "met" : "NOT met");
-    std::printf("  SDL blits of the masks %.3f ms; SDL time / canvas time %.2f\n", sdl * 1e3, sdl / ours);
 }
 
 }  // namespace

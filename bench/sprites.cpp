@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "app/TimerHeap.h"
+#include "bench/ThreadClock.h"
 #include "graphics/ByteSource.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
@@ -60,20 +60,14 @@ void BM_DecodeFrame(benchmark::State& state) {
     auto images = Parse(SpriteFile(1, 64, 96));
     const YPFFrame& frame = *images->GetFrame(0, 0);
     const int64_t bytes = frame.runDataSize + 4 * frame.Height() + frame.colourSize;
-    // Processor time of this thread: on a shared machine the wall clock counts other programs' turns.
-    auto cpuSeconds = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-    };
-    const double started = cpuSeconds();
+    const double started = benchsupport::ThreadSeconds();
     for (auto _ : state) {
         Image image(frame.Width(), frame.Height(), Image::kWithDepth);
         image.ReadAlphaRows(*images->GetSource(), frame);
         image.DecodePixels(*images->GetSource(), frame, 4, nullptr);
         benchmark::DoNotOptimize(image.GetPixels());
     }
-    const double seconds = cpuSeconds() - started;
+    const double seconds = benchsupport::ThreadSeconds() - started;
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * bytes);
     // Targets: 1.2 GB/s in 5-6-5, 1.0 GB/s in 5-5-5.

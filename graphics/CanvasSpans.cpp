@@ -137,8 +137,8 @@ void BlendGroups(uint16_t* dst, const uint16_t* src, uint16_t colour, GroupSplit
 // kColour: colour in place of every source pixel (src unused).
 template <bool k565, bool kColour>
 void BlendGrouped(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t a) {
-    // Sixteen at a time, edges included, from one register's width on.
-    if (n >= wide::kWideRunMin && n <= wide::kWideRunMax && wide::HasWideSpans()) {
+    // Sixteen at a time, edges included, in one pass.
+    if (wide::HasWideSpans()) {
         if constexpr (kColour) (k565 ? wide::FillRun565 : wide::FillRun555)(dst, colour, n, a);
         else (k565 ? wide::BlendRun565 : wide::BlendRun555)(dst, src, n, a);
         return;
@@ -250,14 +250,9 @@ void Cover(uint16_t* dst, uint16_t colour, const uint8_t* coverage, int32_t n, i
 }
 
 template <bool k565>
-void ShortBlend(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) {
-    BlendGrouped<k565, false>(dst, src, 0, n, a);
-}
-
-template <bool k565>
 void BlendRows(const ImageBlit& b) {
     if (wide::HasWideSpans()) {
-        (k565 ? wide::BlendImage565 : wide::BlendImage555)(&b, ShortBlend<k565>);
+        (k565 ? wide::BlendImage565 : wide::BlendImage555)(&b);
         return;
     }
     const bool translucency = GetTranslucency() != 0;

@@ -81,34 +81,52 @@ void FontImageLib::TruncateToWidth(char16_t* text, size_t capacity, const char16
     LoadFace().TruncateToWidth(text, capacity, suffix, width);
 }
 
-ImageArray* FontImageLib::GetGlyphImage(uint16_t character, const FontGlyph* glyph) {
-    if (!glyph || glyph->Width() == 0 || glyph->Height() == 0) return nullptr;
+FontImageLib::StoreView FontImageLib::ViewStore() {
     ImagePool* pool = ImagePool::Instance();
-    if (!pool) return nullptr;
-    auto& images = glyphImages_[current_ < 0 ? 0 : current_].images;
-    auto found = images.find(character);
-    if (found != images.end() && pool->Touch(found->second) == 0) return found->second.array;
+    if (!pool) return {nullptr, 0, 0};
+    return {pool, pool->Now(), pool->GetGeneration()};
+}
+
+ImageArray* FontImageLib::GetGlyphImage(uint16_t character, const FontGlyph* glyph) {
+    return GlyphImage(ViewStore(), character, glyph);
+}
+
+ImageArray* FontImageLib::GlyphImage(const StoreView& store, uint16_t character, const FontGlyph* glyph) {
+    if (!glyph || glyph->Width() == 0 || glyph->Height() == 0) return nullptr;
+    if (!store.pool) return nullptr;
+    std::unique_ptr<GlyphPage>& page = glyphImages_[current_ < 0 ? 0 : current_].pages[character >> 8];
+    if (!page) page = std::make_unique<GlyphPage>();
+    GlyphSlot& slot = page->slots[character & 0xFF];
+    // The store is asked only when the glyph was not touched lately: touching it on every draw
+    // would take the store's lock for every glyph of every text.
+    if (slot.handle.id != 0) {
+        if (slot.generation == store.generation && store.now - slot.touchedAt < ImagePool::kMaxAge / 2)
+            return slot.handle.array;
+        if (store.pool->Touch(slot.handle) == 0) {
+            slot.touchedAt = store.now;
+            slot.generation = store.generation;
+            return slot.handle.array;
+        }
+    }
 
     const int32_t width = glyph->Width();
     const int32_t height = glyph->Height();
     const uint8_t flags = Image::kNoPixels;
-    ImagePool::Handle handle;
-    pool->AddArray(1, &width, &height, &flags, handle);
-    if (found != images.end())
-        found->second = handle;
-    else
-        images.emplace(character, handle);
-    handle.array->SetState(0, ImageArray::kFilling);
-    handle.array->GetImage(0)->SetAlphaFromBytes(glyph->Coverage());
-    handle.array->SetState(0, ImageArray::kComplete);
-    return handle.array;
+    store.pool->AddArray(1, &width, &height, &flags, slot.handle);
+    slot.touchedAt = store.now;
+    slot.generation = store.generation;
+    ImageArray* array = slot.handle.array;
+    array->SetState(0, ImageArray::kFilling);
+    array->GetImage(0)->SetAlphaFromBytes(glyph->Coverage());
+    array->SetState(0, ImageArray::kComplete);
+    return array;
 }
 
-int32_t FontImageLib::DrawGlyphOn(FontFace& face, uint16_t character, const FontGlyph* glyph, int32_t y,
-                                  int32_t x) {
+int32_t FontImageLib::DrawGlyphOn(FontFace& face, const StoreView& store, uint16_t character, const FontGlyph* glyph,
+                                  int32_t y, int32_t x) {
     // A glyph with an empty box (a space) has no image: it only moves the pen.
     if (glyph->Width() == 0 || glyph->Height() == 0) return glyph->Advance();
-    ImageArray* array = GetGlyphImage(character, glyph);
+    ImageArray* array = GlyphImage(store, character, glyph);
     if (!array) return 0;
     if (Canvas* canvas = Canvas::GetCurrent()) {
         canvas->SetDrawMode(kColourFill);
@@ -119,15 +137,16 @@ int32_t FontImageLib::DrawGlyphOn(FontFace& face, uint16_t character, const Font
 
 int32_t FontImageLib::DrawGlyph(uint16_t character, const FontGlyph* glyph, int32_t y, int32_t x) {
     if (!glyph) return 0;
-    return DrawGlyphOn(LoadFace(), character, glyph, y, x);
+    return DrawGlyphOn(LoadFace(), ViewStore(), character, glyph, y, x);
 }
 
 int32_t FontImageLib::DrawRun(FontFace& face, const char16_t* text, int32_t length, int32_t y, int32_t x) {
+    const StoreView store = ViewStore();
     int64_t pen = x;
     for (int32_t i = 0; (length < 0 || i < length) && text[i]; ++i) {
         const FontGlyph* glyph = face.GetGlyph(text[i]);
         if (!glyph) continue;
-        DrawGlyphOn(face, text[i], glyph, y, static_cast<int32_t>(pen));
+        DrawGlyphOn(face, store, text[i], glyph, y, static_cast<int32_t>(pen));
         pen += glyph->Advance();
     }
     pen -= x;

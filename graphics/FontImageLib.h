@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "app/Geometry.h"
@@ -53,13 +53,34 @@ public:
     ImageArray* GetGlyphImage(uint16_t character, const FontGlyph* glyph);
 
 private:
+    // A glyph's image in the store, and when it was last touched there: the store's time and
+    // generation (see ImagePool::GetGeneration).
+    struct GlyphSlot {
+        ImagePool::Handle handle;
+        uint32_t touchedAt = 0;
+        uint32_t generation = 0;
+    };
+    // The slots of a face by code unit, in pages of 256 made on first use: a glyph is found with
+    // two indexings, and a face that shows a few scripts keeps a few pages.
+    struct GlyphPage {
+        GlyphSlot slots[256];
+    };
+    struct GlyphImages {
+        std::unique_ptr<GlyphPage> pages[256];
+    };
+    // What one text run needs from the store, read once for all its glyphs.
+    struct StoreView {
+        ImagePool* pool;
+        uint32_t now;
+        uint32_t generation;
+    };
+
     // Draws the units of one line from the pen position; returns the pen's movement.
     int32_t DrawRun(FontFace& face, const char16_t* text, int32_t length, int32_t y, int32_t x);
-    int32_t DrawGlyphOn(FontFace& face, uint16_t character, const FontGlyph* glyph, int32_t y, int32_t x);
-
-    struct GlyphImages {
-        std::unordered_map<uint16_t, ImagePool::Handle> images;
-    };
+    int32_t DrawGlyphOn(FontFace& face, const StoreView& store, uint16_t character, const FontGlyph* glyph, int32_t y,
+                        int32_t x);
+    static StoreView ViewStore();
+    ImageArray* GlyphImage(const StoreView& store, uint16_t character, const FontGlyph* glyph);
 
     int32_t current_ = -1;
     FontFace faces_[kFaceCount];

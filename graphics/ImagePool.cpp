@@ -34,12 +34,16 @@ void ImageArray::PublishRuns(int32_t i, std::unique_ptr<Image> runsOnly) {
 
 namespace {
 
+// Generations are unique across stores, so that a store made after another never repeats one.
+std::atomic<uint32_t> g_generations{1};
+uint32_t NewGeneration() { return g_generations.fetch_add(1, std::memory_order_relaxed); }
+
 void ReleaseJob(uintptr_t p1, uintptr_t) { delete reinterpret_cast<ImagePool::FillerFunc*>(p1); }
 void ReleaseLoad(uintptr_t p1, uintptr_t) { delete reinterpret_cast<YPFObject*>(p1); }
 
 }  // namespace
 
-ImagePool::ImagePool(Clock clock) : Thread(kQueueCapacity), clock_(std::move(clock)) {
+ImagePool::ImagePool(Clock clock) : Thread(kQueueCapacity), clock_(std::move(clock)), generation_(NewGeneration()) {
     map_.reserve(100);
     // Every record wakes the loader (idle ones while idle records are served): it sleeps until
     // one comes rather than waking on a time-out with nothing to do.
@@ -104,6 +108,7 @@ void ImagePool::EvictStale() {
 }
 
 void ImagePool::EvictAll() {
+    generation_.store(NewGeneration(), std::memory_order_release);
     EvictIf([](uint32_t) { return true; });
 }
 
@@ -130,6 +135,7 @@ void ImagePool::Evict(uint32_t id) {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = map_.find(id);
     if (it == map_.end()) return;
+    generation_.store(NewGeneration(), std::memory_order_release);
     Destroy(std::move(it->second.array));
     map_.erase(it);
 }

@@ -106,6 +106,12 @@ public:
     void EvictAll();
     // Drops one array now (waiting for a job that fills it).
     void Evict(uint32_t id);
+    // Changes, to a value no store has had before, whenever an array is dropped other than by
+    // age (EvictAll, Evict). A main-thread user that touched a handle at time t (by Now) while the
+    // generation was g knows without a look-up that its array is still here as long as the
+    // generation is still g and less than kMaxAge / 2 has passed since t: only the main thread
+    // evicts, and by age only what nobody touched for kMaxAge.
+    uint32_t GetGeneration() const { return generation_.load(std::memory_order_acquire); }
 
     void PostFill(FillerFunc* job);
     void PostFillUrgent(FillerFunc* job);
@@ -134,6 +140,7 @@ private:
     std::atomic<uint32_t> cachedNow_{0};
     std::atomic<std::thread::id> loaderId_{};
     std::mutex lock_;
+    std::atomic<uint32_t> generation_;
     std::unordered_map<uint32_t, Entry> map_;
     uint32_t nextId_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "graphics/SmallDepthSpans.h"
 
 #include "graphics/SpanPixel.h"
+#include "graphics/WideSpans.h"
 
 // SSE2 is part of every x86-64 processor; elsewhere (or built with MORVAI_PLAIN_SPANS) the
 // one-pixel reference forms serve.
@@ -107,6 +108,10 @@ void Blend(int32_t column, const SpanParams* params, bool constDepth) {
         ::BlendSpan(&plain);
         return;
     }
+    if (span::wide::HasWideSpans()) {
+        (IsRgb555() ? span::wide::BlendCells555 : span::wide::BlendCells565)(column, params, constDepth);
+        return;
+    }
     const uint32_t a = EffectiveLevel(params->level);
     ByMode([&]<bool k565>() {
         if (constDepth) BlendCellsBy<k565, true>(column, *params, a);
@@ -143,6 +148,10 @@ void AddCells(int32_t column, uint16_t* dst, const uint16_t* src, int32_t n, int
 void SmallDepthBlendSpan(int32_t column, const SpanParams* params) { Blend(column, params, false); }
 
 void SmallDepthBlendImage(const CellImageBlit* blit) {
+    if (span::wide::HasWideSpans()) {
+        (IsRgb555() ? span::wide::BlendCellImage555 : span::wide::BlendCellImage565)(blit);
+        return;
+    }
     ByMode([&]<bool k565>() {
         const bool constant = !blit->imageDepth;
         EachCellRun(*blit, [&](int32_t column, const SpanParams& p) {

@@ -37,31 +37,48 @@ struct CellImageBlit {
     int32_t maskPitch;
 };
 
+// Row `row` of c as its runs are handed out: the parameters every run of the row shares.
+struct CellRow {
+    SpanParams params;
+    ptrdiff_t line;
+    uint16_t* dst;
+    uint8_t* mask;
+};
+inline CellRow CellRowOf(const CellImageBlit& c, int32_t row) {
+    const ImageBlit& b = c.image;
+    const int32_t y = c.top + row;
+    return {SpanParams{nullptr, nullptr, 0, 0, c.cells + static_cast<ptrdiff_t>(y / 2) * c.halfPitch, nullptr,
+                       (y & 1) ? c.depthWrite : 0u, c.imageDepth ? c.depthOffset : int16_t{0}, nullptr},
+            static_cast<ptrdiff_t>(row) * b.srcPitch, b.dst + static_cast<ptrdiff_t>(row) * b.dstStride,
+            c.mask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr};
+}
+// Makes r.params those of the part of n pixels at level from drawn column i on and answers true;
+// a transparent part clears the mask and answers false.
+inline bool CellRunAt(const CellImageBlit& c, CellRow& r, int32_t i, int32_t n, uint8_t level) {
+    if (level == 0) {
+        if (r.mask) std::memset(r.mask + i, 0, static_cast<size_t>(n));
+        return false;
+    }
+    SpanParams& p = r.params;
+    p.dst = r.dst + i;
+    p.src = c.image.src + r.line + i;
+    p.count = n;
+    p.level = c.image.alpha ? c.image.alpha : level;
+    p.imageDepth = c.imageDepth ? c.imageDepth + r.line + i : c.constDepth;
+    p.mask = r.mask ? r.mask + i : nullptr;
+    return true;
+}
+
 // Calls span(column, params) for each shown run of c, with the parameters the one-call-per-run
 // form passes, and clears the mask over the transparent parts.
 template <typename Span>
 inline void EachCellRun(const CellImageBlit& c, Span span) {
     const ImageBlit& b = c.image;
     for (int32_t row = 0; row < b.height; ++row) {
-        const int32_t y = c.top + row;
-        SpanParams p{nullptr, nullptr, 0, 0, c.cells + static_cast<ptrdiff_t>(y / 2) * c.halfPitch, nullptr,
-                     (y & 1) ? c.depthWrite : 0u, c.imageDepth ? c.depthOffset : int16_t{0}, nullptr};
-        const ptrdiff_t line = static_cast<ptrdiff_t>(row) * b.srcPitch;
-        uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
-        uint8_t* mask = c.mask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr;
+        CellRow r = CellRowOf(c, row);
         WalkRuns(b.rows[row], b.left, b.right, [&](int32_t x, int32_t n, uint8_t level) {
             const int32_t i = x - b.left;
-            if (level == 0) {
-                if (mask) std::memset(mask + i, 0, static_cast<size_t>(n));
-                return;
-            }
-            p.dst = dst + i;
-            p.src = b.src + line + i;
-            p.count = n;
-            p.level = b.alpha ? b.alpha : level;
-            p.imageDepth = c.imageDepth ? c.imageDepth + line + i : c.constDepth;
-            p.mask = mask ? mask + i : nullptr;
-            span(c.column + i, p);
+            if (CellRunAt(c, r, i, n, level)) span(c.column + i, r.params);
         });
     }
 }

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include "graphics/Image.h"
+#include "graphics/SmallDepthSpans.h"
 #include "graphics/SpanVector.h"
 #endif
 
@@ -27,36 +28,56 @@ std::atomic<bool> g_on{g_supported};
 #define WIDE __attribute__((target("avx2")))
 
 WIDE inline __m256i Splat16(uint32_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+WIDE inline __m256i Load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+WIDE inline void Store16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-WIDE inline __m256i High(__m256i s, __m256i d, __m256i mask, __m256i a11, __m256i na11) {
-    return _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(s, mask), a11),
-                            _mm256_mulhi_epu16(_mm256_and_si256(d, mask), na11));
+// The level's factors: a, 31 - a, and both shifted to bit 11.
+struct Factors {
+    __m256i a, na, a11, na11;
+};
+WIDE inline Factors FactorsFor(uint32_t a) {
+    return {Splat16(a), Splat16(31 - a), Splat16(a << 11), Splat16((31 - a) << 11)};
 }
 
-// Lane by lane the 8-pixel vec::BlendGroup, sixteen pixels at a time.
+// Per channel the sum source x a + destination x (31 - a), from which both formulas are read.
+// The channels stay at their own bits: a channel value c at bit k times a << (16 - k) through
+// the high half of the product is exactly c x a. In 5-6-5 red shares its mask with blue, which
+// adds under 64 to red's sum (red's sum is taken times 64), and blue's sum is the low 11 bits of
+// the low products, whatever red leaves above them. In 5-5-5 red comes out times 32.
+struct Sums {
+    __m256i red, green, blue;
+};
+WIDE inline __m256i High(__m256i s, __m256i d, const Factors& f) {
+    return _mm256_add_epi16(_mm256_mulhi_epu16(s, f.a11), _mm256_mulhi_epu16(d, f.na11));
+}
 template <bool k565>
-WIDE inline __m256i BlendGroup16(__m256i s, __m256i d, __m256i a, __m256i na, __m256i a11, __m256i na11) {
+WIDE inline Sums Mix(__m256i s, __m256i d, const Factors& f) {
+    const __m256i greenMask = Splat16(k565 ? 0x07E0 : 0x03E0);
+    const __m256i green = High(_mm256_and_si256(s, greenMask), _mm256_and_si256(d, greenMask), f);
     if constexpr (k565) {
         const __m256i redBlue = Splat16(0xF81F);
         const __m256i ms = _mm256_and_si256(s, redBlue), md = _mm256_and_si256(d, redBlue);
-        const __m256i red = _mm256_and_si256(
-            _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(ms, a11), _mm256_mulhi_epu16(md, na11)), Splat16(64)),
-            Splat16(0xF800));
-        const __m256i blue = _mm256_and_si256(
-            _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ms, a), _mm256_mullo_epi16(md, na)), Splat16(1)), 5),
-            Splat16(31));
-        const __m256i green = _mm256_and_si256(_mm256_add_epi16(High(s, d, Splat16(0x07E0), a11, na11), Splat16(2)), Splat16(0x07E0));
+        return {High(ms, md, f), green, _mm256_add_epi16(_mm256_mullo_epi16(ms, f.a), _mm256_mullo_epi16(md, f.na))};
+    } else {
+        const __m256i redMask = Splat16(0x7C00), blueMask = Splat16(31);
+        return {High(_mm256_and_si256(s, redMask), _mm256_and_si256(d, redMask), f), green,
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, blueMask), f.a),
+                                 _mm256_mullo_epi16(_mm256_and_si256(d, blueMask), f.na))};
+    }
+}
+
+// The four-pixel formula, lane by lane vec::BlendGroup: each sum plus its bias, shifted by 5.
+template <bool k565>
+WIDE inline __m256i Grouped(const Sums& m) {
+    if constexpr (k565) {
+        const __m256i red = _mm256_and_si256(_mm256_add_epi16(m.red, Splat16(64)), Splat16(0xF800));
+        const __m256i green = _mm256_and_si256(_mm256_add_epi16(m.green, Splat16(2)), Splat16(0x07E0));
+        const __m256i blue = _mm256_and_si256(_mm256_srli_epi16(_mm256_add_epi16(m.blue, Splat16(1)), 5), Splat16(31));
         return _mm256_or_si256(_mm256_or_si256(red, green), blue);
     } else {
-        const __m256i red = _mm256_and_si256(_mm256_add_epi16(High(s, d, Splat16(0x7C00), a11, na11), Splat16(32)), Splat16(0x7C00));
-        const __m256i green = _mm256_and_si256(_mm256_add_epi16(High(s, d, Splat16(0x03E0), a11, na11), Splat16(1)), Splat16(0x03E0));
-        const __m256i m = Splat16(31);
-        const __m256i blue = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, m), a),
-                                              _mm256_mullo_epi16(_mm256_and_si256(d, m), na)),
-                             Splat16(1)),
-            5);
+        const __m256i red = _mm256_and_si256(_mm256_add_epi16(m.red, Splat16(32)), Splat16(0x7C00));
+        const __m256i green = _mm256_and_si256(_mm256_add_epi16(m.green, Splat16(1)), Splat16(0x03E0));
+        const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(m.blue, Splat16(1)), 5);
         return _mm256_or_si256(_mm256_or_si256(red, green), blue);
     }
 }
@@ -64,23 +85,35 @@ WIDE inline __m256i BlendGroup16(__m256i s, __m256i d, __m256i a, __m256i na, __
 // x / 31 for 0 <= x <= 2261, as vec::Div31.
 WIDE inline __m256i Div31(__m256i x) { return _mm256_mulhi_epu16(x, Splat16(2115)); }
 
-WIDE inline __m256i MixExact(__m256i cs, __m256i cd, __m256i a, __m256i na) {
-    return Div31(_mm256_add_epi16(_mm256_mullo_epi16(cs, a), _mm256_mullo_epi16(cd, na)));
+// The one-pixel formula, lane by lane vec::BlendExact: each sum divided by 31.
+template <bool k565>
+WIDE inline __m256i Exact(const Sums& m) {
+    constexpr int kRed = k565 ? 11 : 10;
+    const __m256i red = _mm256_slli_epi16(Div31(_mm256_srli_epi16(m.red, k565 ? 6 : 5)), kRed);
+    const __m256i blue = Div31(k565 ? _mm256_and_si256(m.blue, Splat16(0x07FF)) : m.blue);
+    return _mm256_or_si256(_mm256_or_si256(red, _mm256_slli_epi16(Div31(m.green), 5)), blue);
 }
 
-// Lane by lane vec::BlendExact, sixteen pixels at a time.
+// Sixteen pixels, the lanes set in `exact` by the one-pixel formula, the others grouped.
 template <bool k565>
-WIDE inline __m256i BlendExact16(__m256i s, __m256i d, __m256i a, __m256i na) {
-    const __m256i five = Splat16(31), green = Splat16(k565 ? 63 : 31);
-    constexpr int kRed = k565 ? 11 : 10;
-    const __m256i rs = _mm256_and_si256(_mm256_srli_epi16(s, kRed), five);
-    const __m256i rd = _mm256_and_si256(_mm256_srli_epi16(d, kRed), five);
-    const __m256i gs = _mm256_and_si256(_mm256_srli_epi16(s, 5), green);
-    const __m256i gd = _mm256_and_si256(_mm256_srli_epi16(d, 5), green);
-    const __m256i bs = _mm256_and_si256(s, five), bd = _mm256_and_si256(d, five);
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(MixExact(rs, rd, a, na), kRed),
-                                           _mm256_slli_epi16(MixExact(gs, gd, a, na), 5)),
-                           MixExact(bs, bd, a, na));
+WIDE inline __m256i Mixed(__m256i s, __m256i d, const Factors& f, __m256i exact) {
+    const Sums m = Mix<k565>(s, d, f);
+    return _mm256_blendv_epi8(Grouped<k565>(m), Exact<k565>(m), exact);
+}
+template <bool k565>
+WIDE inline __m256i AllGrouped(__m256i s, __m256i d, const Factors& f) {
+    return Grouped<k565>(Mix<k565>(s, d, f));
+}
+
+// Lanes whose pixel, index[lane] into the run, is outside the groups [head, groupEnd).
+WIDE inline __m256i OutsideGroups(__m256i index, const GroupSplit& g) {
+    return _mm256_or_si256(_mm256_cmpgt_epi16(Splat16(static_cast<uint32_t>(g.head)), index),
+                           _mm256_cmpgt_epi16(index, Splat16(static_cast<uint32_t>(g.groupEnd - 1))));
+}
+// The same for sixteen pixels from index first on, of a run of any length.
+WIDE inline __m256i OutsideGroupsFrom(int32_t first, const GroupSplit& g) {
+    const GroupSplit near{std::clamp(g.head - first, -1, 17), std::clamp(g.groupEnd - first, -1, 17)};
+    return OutsideGroups(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), near);
 }
 
 // Lane masks of the first k (head) and the last k (tail) of sixteen lanes, k = 0..3.
@@ -90,94 +123,110 @@ alignas(32) constexpr uint16_t kTailLanes[4][16] = {
     {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF}};
-
-// The level's factors and the run's group split.
-struct RunSetUp {
-    __m256i a, na, a11, na11;
-    // Lanes whose index i in the run has head <= i < groupEnd take the four-pixel formula.
-    __m256i beforeHead, groupEnd;
-};
-
-// Sixteen pixels from index i of the run on, each by its own formula.
-template <bool k565>
-WIDE inline __m256i Edge(const RunSetUp& u, int32_t i, __m256i s, __m256i d) {
-    const __m256i index = _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                           Splat16(static_cast<uint32_t>(i)));
-    const __m256i grouped = _mm256_and_si256(_mm256_cmpgt_epi16(index, u.beforeHead), _mm256_cmpgt_epi16(u.groupEnd, index));
-    return _mm256_blendv_epi8(BlendExact16<k565>(s, d, u.a, u.na), BlendGroup16<k565>(s, d, u.a, u.na, u.a11, u.na11),
-                              grouped);
-}
+WIDE inline __m256i LoadLanes(const uint16_t* lanes) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)); }
 
 template <bool kColour>
 WIDE inline __m256i Source(const uint16_t* src, __m256i colour, int32_t i) {
     if constexpr (kColour) return colour;
-    else return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    else return Load16(src + i);
 }
-WIDE inline __m256i Load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-WIDE inline void Store16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// A whole run of 16 <= n < 32768 pixels at level 1..30 in chunks of sixteen, each pixel taking
-// the formula its place in the run gives it (see SplitGroups). Only the first and the last chunk
-// can hold one-pixel lanes, so only they compute both formulas. The last chunk overlaps the one
-// before it: it is computed from the pixels as they were, before any store, and gives the
-// overlapped pixels the same values. kColour: colour stands in for every source pixel.
-template <bool k565, bool kColour>
-WIDE __attribute__((always_inline)) inline void Run(RunSetUp u, uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n) {
-    const GroupSplit g = SplitGroups(dst, n);
-    u.beforeHead = Splat16(static_cast<uint32_t>(g.head - 1));
-    u.groupEnd = Splat16(static_cast<uint32_t>(g.groupEnd));
-    const __m256i c = Splat16(colour);
-    const int32_t last = n - 16;
-    if (n >= 32) {
-        // The head (at most three lanes at the bottom of the first chunk) and the tail (at most
-        // three at the top of the last) take the one-pixel formula in one register: the first
-        // chunk's lower half beside the last chunk's upper half.
-        const __m256i lastSource = Source<kColour>(src, c, last), lastDst = Load16(dst + last);
-        __m256i lastOut = BlendGroup16<k565>(lastSource, lastDst, u.a, u.na, u.a11, u.na11);
-        const __m256i s = Source<kColour>(src, c, 0), d = Load16(dst);
-        __m256i firstOut = BlendGroup16<k565>(s, d, u.a, u.na, u.a11, u.na11);
-        const int32_t tail = n - g.groupEnd;
-        if (g.head + tail > 0) {
-            const __m256i exact = BlendExact16<k565>(_mm256_permute2x128_si256(s, lastSource, 0x30),
-                                                     _mm256_permute2x128_si256(d, lastDst, 0x30), u.a, u.na);
-            firstOut = _mm256_blendv_epi8(firstOut, exact, _mm256_load_si256(reinterpret_cast<const __m256i*>(kHeadLanes[g.head])));
-            lastOut = _mm256_blendv_epi8(lastOut, exact, _mm256_load_si256(reinterpret_cast<const __m256i*>(kTailLanes[tail])));
+// w (1, 2, 4 or 8) pixels at p into the low lanes of a register, and back.
+WIDE inline __m128i LoadWindow(const uint16_t* p, int32_t w) {
+    switch (w) {
+        case 8: return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        case 4: return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        case 2: {
+            int32_t two;
+            std::memcpy(&two, p, 4);
+            return _mm_cvtsi32_si128(two);
         }
-        Store16(dst, firstOut);
-        for (int32_t i = 16; i < last; i += 16)
-            Store16(dst + i, BlendGroup16<k565>(Source<kColour>(src, c, i), Load16(dst + i), u.a, u.na, u.a11, u.na11));
-        Store16(dst + last, lastOut);
+        default: return _mm_cvtsi32_si128(p[0]);
+    }
+}
+WIDE inline void StoreWindow(uint16_t* p, int32_t w, __m128i v) {
+    switch (w) {
+        case 8: _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); break;
+        case 4: _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); break;
+        case 2: {
+            const int32_t two = _mm_cvtsi128_si32(v);
+            std::memcpy(p, &two, 4);
+            break;
+        }
+        default: {
+            const auto one = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+            std::memcpy(p, &one, 2);
+            break;
+        }
+    }
+}
+// The largest window of 8, 4, 2 or 1 pixels that a run of 1 <= n < 16 holds.
+inline int32_t WindowFor(int32_t n) { return n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 1; }
+// A run of n < 16 as two windows of w pixels in one register: the first w pixels in the lower
+// half, the last w in the upper; where they overlap, both halves hold the same pixels.
+WIDE inline __m256i Windows(const uint16_t* p, int32_t n, int32_t w) {
+    return _mm256_set_m128i(LoadWindow(p + n - w, w), LoadWindow(p, w));
+}
+WIDE inline void StoreWindows(uint16_t* p, int32_t n, int32_t w, __m256i v) {
+    StoreWindow(p + n - w, w, _mm256_extracti128_si256(v, 1));
+    StoreWindow(p, w, _mm256_castsi256_si128(v));
+}
+
+// A whole run of n >= 1 pixels at level 1..30 in one pass, each pixel by the formula its place
+// in the run gives it (see SplitGroups), reading and writing no pixel outside the run. From
+// sixteen pixels on: chunks of sixteen, the last overlapping the one before; it is computed from
+// the pixels as they were, before any store, and stored last, so that it also mends the tail
+// pixels a chunk before it took as grouped. Only the first and the last chunk can hold one-pixel
+// lanes. Shorter runs: two windows in one register (see Windows). kColour: colour stands in for
+// every source pixel.
+template <bool k565, bool kColour>
+WIDE __attribute__((always_inline)) inline void Run(const Factors& f, uint16_t* dst, const uint16_t* src, uint16_t colour,
+                                                    int32_t n) {
+    const GroupSplit g = SplitGroups(dst, n);
+    const __m256i c = Splat16(colour);
+    if (n < 16) {
+        const int32_t w = WindowFor(n);
+        const __m256i s = kColour ? c : Windows(src, n, w);
+        const __m256i index = _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7),
+                                               _mm256_set_m128i(_mm_set1_epi16(static_cast<int16_t>(n - w)), _mm_setzero_si128()));
+        StoreWindows(dst, n, w, Mixed<k565>(s, Windows(dst, n, w), f, OutsideGroups(index, g)));
         return;
     }
+    const int32_t last = n - 16;
     const __m256i lastSource = Source<kColour>(src, c, last), lastDst = Load16(dst + last);
-    const __m256i lastOut = g.groupEnd < n ? Edge<k565>(u, last, lastSource, lastDst)
-                                           : BlendGroup16<k565>(lastSource, lastDst, u.a, u.na, u.a11, u.na11);
-    if (last > 0) {
-        const __m256i s = Source<kColour>(src, c, 0), d = Load16(dst);
-        Store16(dst, g.head > 0 ? Edge<k565>(u, 0, s, d) : BlendGroup16<k565>(s, d, u.a, u.na, u.a11, u.na11));
-        for (int32_t i = 16; i < last; i += 16) {
-            const __m256i si = Source<kColour>(src, c, i), di = Load16(dst + i);
-            Store16(dst + i, i + 16 <= g.groupEnd ? BlendGroup16<k565>(si, di, u.a, u.na, u.a11, u.na11)
-                                                  : Edge<k565>(u, i, si, di));
-        }
+    const __m256i firstSource = Source<kColour>(src, c, 0), firstDst = Load16(dst);
+    __m256i firstOut, lastOut;
+    const int32_t tail = n - g.groupEnd;
+    if (n >= 19) {
+        // The head lies in the first chunk only, the tail in the last only.
+        firstOut = g.head ? Mixed<k565>(firstSource, firstDst, f, LoadLanes(kHeadLanes[g.head]))
+                          : AllGrouped<k565>(firstSource, firstDst, f);
+        lastOut = tail ? Mixed<k565>(lastSource, lastDst, f, LoadLanes(kTailLanes[tail]))
+                       : AllGrouped<k565>(lastSource, lastDst, f);
+    } else {
+        firstOut = Mixed<k565>(firstSource, firstDst, f, OutsideGroupsFrom(0, g));
+        lastOut = Mixed<k565>(lastSource, lastDst, f, OutsideGroupsFrom(last, g));
     }
+    Store16(dst, firstOut);
+    for (int32_t i = 16; i < last; i += 16) Store16(dst + i, AllGrouped<k565>(Source<kColour>(src, c, i), Load16(dst + i), f));
     Store16(dst + last, lastOut);
 }
 
-// Every shown run of a whole image (see BlendImage in CanvasSpans.h): runs of sixteen pixels
-// or more here, with the level's factors made once for as long as the level stays; shorter
-// ones through shortRun.
 template <bool k565, bool kColour>
 WIDE void OneRun(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t level) {
-    Run<k565, kColour>(RunSetUp{Splat16(level), Splat16(31 - level), Splat16(level << 11), Splat16((31 - level) << 11), {}, {}},
-                       dst, src, colour, n);
+    Run<k565, kColour>(FactorsFor(level), dst, src, colour, n);
 }
 
-// An opaque run copied: short ones (tiles, sprite bodies) in whole registers, the last one
-// overlapping the one before, with no call.
+// An opaque run copied in whole registers, with no call: sixteen at a time, the last sixteen
+// overlapping the ones before, or two overlapping windows for a shorter run.
 WIDE inline void Copy(uint16_t* dst, const uint16_t* src, int32_t n) {
-    if (n < 16 || n > 256) {
+    if (n > 256) {
         std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+        return;
+    }
+    if (n < 16) {
+        const int32_t w = WindowFor(n);
+        StoreWindows(dst, n, w, Windows(src, n, w));
         return;
     }
     const __m256i last = Load16(src + n - 16);
@@ -185,38 +234,182 @@ WIDE inline void Copy(uint16_t* dst, const uint16_t* src, int32_t n) {
     Store16(dst + n - 16, last);
 }
 
+// Under the depth cells (see SmallDepthSpans.h) every pixel takes the one-pixel formula, and
+// what a pixel gives depends only on the pixels, depths and cells as they were before the run:
+// an odd pixel writes its cell only after its even partner has tested it. So the run is taken
+// in chunks of sixteen pixels from an even column (a cell in each pair of lanes), overlapping
+// ones or two windows (see Windows) included, each computed from the values before its stores.
+
+// The cells of the pixels: each of the eight cells in two lanes.
+WIDE inline __m256i CellPairs(__m128i cells) {
+    const __m256i wide = _mm256_cvtepu16_epi32(cells);
+    return _mm256_or_si256(wide, _mm256_slli_epi32(wide, 16));
+}
+// The odd lanes, eight cells.
+WIDE inline __m128i OddLanes(__m256i lanes) {
+    const __m256i odd = _mm256_srli_epi32(lanes, 16);
+    return _mm_packus_epi32(_mm256_castsi256_si128(odd), _mm256_extracti128_si256(odd, 1));
+}
+// A byte of 1 for each lane of pass (0 or 0xFFFF) that is set.
+WIDE inline __m128i MaskBytes(__m256i pass) {
+    const __m256i ones = _mm256_srli_epi16(pass, 15);
+    return _mm_packus_epi16(_mm256_castsi256_si128(ones), _mm256_extracti128_si256(ones, 1));
+}
+// w (2, 4, 8 or 16) bytes of v at p.
+WIDE inline void StoreBytes(uint8_t* p, int32_t w, __m128i v) { StoreWindow(reinterpret_cast<uint16_t*>(p), w / 2, v); }
+
+// What a chunk gives: its pixels, its cells (in pairs of lanes) and the lanes that passed.
+struct CellChunk {
+    __m256i pixels, cells, pass;
+};
+template <bool k565, bool kOpaque>
+WIDE inline CellChunk BlendCellChunk(__m256i s, __m256i d, __m256i depth, __m256i cells, const Factors& f) {
+    const __m256i fail = _mm256_cmpgt_epi16(cells, depth);
+    const __m256i out = kOpaque ? s : Exact<k565>(Mix<k565>(s, d, f));
+    return {_mm256_blendv_epi8(out, d, fail), _mm256_blendv_epi8(depth, cells, fail),
+            _mm256_andnot_si256(fail, _mm256_cmpeq_epi16(fail, fail))};
+}
+
+template <bool k565, bool kOpaque, bool kConstDepth, bool kWrite, bool kMask>
+struct CellRun {
+    int32_t column;
+    const SpanParams& p;
+    const Factors& f;
+    uint32_t a;
+
+    // One pixel, as the reference does it.
+    void One(int32_t i) const {
+        const int32_t x = column + i;
+        const int16_t d = kConstDepth ? AddDepth(p.depthOffset, p.imageDepth[0]) : AddDepth(p.depthOffset, p.imageDepth[i]);
+        int16_t& cell = p.canvasDepth[x / 2];
+        const bool pass = cell <= d;
+        if (kMask) p.mask[i] = pass;
+        if (!pass) return;
+        p.dst[i] = kOpaque ? p.src[i] : span::BlendExact<k565>(p.src[i], p.dst[i], a);
+        if (kWrite && (x & 1)) cell = d;
+    }
+    WIDE __m256i Depth16(int32_t i) const {
+        if constexpr (kConstDepth) return Splat16(static_cast<uint16_t>(AddDepth(p.depthOffset, p.imageDepth[0])));
+        else return _mm256_add_epi16(Load16(reinterpret_cast<const uint16_t*>(p.imageDepth) + i), Splat16(static_cast<uint16_t>(p.depthOffset)));
+    }
+    // Sixteen pixels from i, at an even column.
+    WIDE CellChunk Chunk(int32_t i) const {
+        const __m256i cells = CellPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.canvasDepth + (column + i) / 2)));
+        return BlendCellChunk<k565, kOpaque>(Load16(p.src + i), Load16(p.dst + i), Depth16(i), cells, f);
+    }
+    WIDE void Store(int32_t i, const CellChunk& c) const {
+        Store16(p.dst + i, c.pixels);
+        if (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.canvasDepth + (column + i) / 2), OddLanes(c.cells));
+        if (kMask) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.mask + i), MaskBytes(c.pass));
+    }
+    // m pixels from i (an even column, m even, 2 <= m < 16) as two windows of w.
+    WIDE void Windowed(int32_t i, int32_t m) const {
+        const int32_t w = m >= 8 ? 8 : m >= 4 ? 4 : 2, hi = i + m - w;
+        const __m256i depth = kConstDepth ? Depth16(0)
+                                          : _mm256_add_epi16(Windows(reinterpret_cast<const uint16_t*>(p.imageDepth) + i, m, w),
+                                                             Splat16(static_cast<uint16_t>(p.depthOffset)));
+        const auto* cells = reinterpret_cast<uint16_t*>(p.canvasDepth);
+        const __m256i pairs = CellPairs(_mm_unpacklo_epi64(LoadWindow(cells + (column + i) / 2, w / 2),
+                                                           LoadWindow(cells + (column + hi) / 2, w / 2)));
+        const CellChunk c = BlendCellChunk<k565, kOpaque>(Windows(p.src + i, m, w), Windows(p.dst + i, m, w), depth, pairs, f);
+        StoreWindows(p.dst + i, m, w, c.pixels);
+        if (kWrite) {
+            const __m128i odd = OddLanes(c.cells);
+            StoreWindow(reinterpret_cast<uint16_t*>(p.canvasDepth) + (column + hi) / 2, w / 2, _mm_unpackhi_epi64(odd, odd));
+            StoreWindow(reinterpret_cast<uint16_t*>(p.canvasDepth) + (column + i) / 2, w / 2, odd);
+        }
+        if (kMask) {
+            const __m128i bytes = MaskBytes(c.pass);
+            StoreBytes(p.mask + hi, w, _mm_srli_si128(bytes, 8));
+            StoreBytes(p.mask + i, w, bytes);
+        }
+    }
+    WIDE __attribute__((always_inline)) void operator()() const {
+        int32_t i = 0, end = p.count;
+        // A pixel at an odd column first and one at an even column last stand alone; neither
+        // touches a cell that the chunks between them use.
+        if (column & 1) One(i++);
+        if (end > i && ((column + end) & 1)) One(--end);
+        const int32_t m = end - i;
+        if (m < 16) {
+            if (m > 0) Windowed(i, m);
+            return;
+        }
+        const CellChunk last = Chunk(end - 16);
+        for (; i < end - 16; i += 16) Store(i, Chunk(i));
+        Store(end - 16, last);
+    }
+};
+
+#define WIDE_INLINE WIDE __attribute__((always_inline)) inline
+
+template <bool k565, bool kConstDepth>
+WIDE_INLINE void CellRunBy(int32_t column, const SpanParams& p) {
+    const uint32_t a = EffectiveLevel(p.level);
+    const Factors f = FactorsFor(a);
+    const bool opaque = a == 31, write = p.depthWrite != 0;
+    if (p.mask) {
+        if (opaque) write ? CellRun<k565, true, kConstDepth, true, true>{column, p, f, a}()
+                          : CellRun<k565, true, kConstDepth, false, true>{column, p, f, a}();
+        else write ? CellRun<k565, false, kConstDepth, true, true>{column, p, f, a}()
+                   : CellRun<k565, false, kConstDepth, false, true>{column, p, f, a}();
+    } else {
+        if (opaque) write ? CellRun<k565, true, kConstDepth, true, false>{column, p, f, a}()
+                          : CellRun<k565, true, kConstDepth, false, false>{column, p, f, a}();
+        else write ? CellRun<k565, false, kConstDepth, true, false>{column, p, f, a}()
+                   : CellRun<k565, false, kConstDepth, false, false>{column, p, f, a}();
+    }
+}
+
+// EachCellRun (see SmallDepthSpans.h) walked here, so that each run's span is inlined.
+template <bool k565, bool kConstDepth>
+WIDE void CellImage(const CellImageBlit& c) {
+    const ImageBlit& b = c.image;
+    for (int32_t row = 0; row < b.height; ++row) {
+        CellRow r = CellRowOf(c, row);
+        // The next row's pixels and cells, fetched while this row is drawn: a sprite's rows lie a
+        // screen row apart, too far for the processor to see the pattern in time.
+        if (row + 1 < b.height) {
+            const uint16_t* next = r.dst + b.dstStride;
+            _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next + (b.right - b.left) - 1), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(r.params.canvasDepth + (c.column + (((c.top + row) & 1) ? c.halfPitch * 2 : 0)) / 2), _MM_HINT_T0);
+        }
+        RunParts parts{b.rows[row], b.left, b.right};
+        int32_t x = 0, n = 0;
+        uint8_t level = 0;
+        while (parts.Next(&x, &n, &level)) {
+            const int32_t i = x - b.left;
+            if (CellRunAt(c, r, i, n, level)) CellRunBy<k565, kConstDepth>(c.column + i, r.params);
+        }
+    }
+}
+
 template <bool k565>
-WIDE void Image(const ImageBlit& b, ShortRun shortRun) {
+WIDE void Image(const ImageBlit& b) {
     const bool translucency = GetTranslucency() != 0;
     const uint32_t fixed = b.alpha == 0 ? 0u : translucency ? b.alpha : 31u;
     uint32_t madeFor = 0;
-    RunSetUp u{};
+    Factors f{};
     for (int32_t row = 0; row < b.height; ++row) {
         uint16_t* const dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
         const uint16_t* const src = b.src + static_cast<ptrdiff_t>(row) * b.srcPitch;
-        const uint8_t* run = b.rows[row];
-        for (int32_t position = 0; position < b.right; run += 2) {
-            const int32_t end = position + static_cast<int32_t>(RunLength(run));
-            const int32_t from = std::max(position, b.left), n = std::min(end, b.right) - from;
-            const int32_t x = from - b.left;
-            const uint8_t level = RunLevel(run);
-            position = end;
-            if (n <= 0 || level == 0) continue;
+        RunParts parts{b.rows[row], b.left, b.right};
+        int32_t column = 0, n = 0;
+        uint8_t level = 0;
+        while (parts.Next(&column, &n, &level)) {
+            if (level == 0) continue;
+            const int32_t x = column - b.left;
             const uint32_t a = fixed != 0 ? fixed : translucency ? level : 31u;
             if (a == 31) {
                 Copy(dst + x, src + x, n);
-            } else if (n < kWideRunMin || n > kWideRunMax) {
-                shortRun(dst + x, src + x, n, a);
-            } else {
-                if (a != madeFor) {
-                    u.a = Splat16(a);
-                    u.na = Splat16(31 - a);
-                    u.a11 = Splat16(a << 11);
-                    u.na11 = Splat16((31 - a) << 11);
-                    madeFor = a;
-                }
-                Run<k565, false>(u, dst + x, src + x, 0, n);
+                continue;
             }
+            if (a != madeFor) {
+                f = FactorsFor(a);
+                madeFor = a;
+            }
+            Run<k565, false>(f, dst + x, src + x, 0, n);
         }
     }
 }
@@ -231,8 +424,24 @@ void BlendRun565(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) { On
 void BlendRun555(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) { OneRun<false, false>(dst, src, 0, n, a); }
 void FillRun565(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<true, true>(dst, nullptr, colour, n, a); }
 void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<false, true>(dst, nullptr, colour, n, a); }
-void BlendImage565(const ImageBlit* blit, ShortRun shortRun) { Image<true>(*blit, shortRun); }
-void BlendImage555(const ImageBlit* blit, ShortRun shortRun) { Image<false>(*blit, shortRun); }
+void BlendImage565(const ImageBlit* blit) { Image<true>(*blit); }
+void BlendImage555(const ImageBlit* blit) { Image<false>(*blit); }
+WIDE void BlendCells565(int32_t column, const SpanParams* params, bool constDepth) {
+    if (constDepth) CellRunBy<true, true>(column, *params);
+    else CellRunBy<true, false>(column, *params);
+}
+WIDE void BlendCells555(int32_t column, const SpanParams* params, bool constDepth) {
+    if (constDepth) CellRunBy<false, true>(column, *params);
+    else CellRunBy<false, false>(column, *params);
+}
+void BlendCellImage565(const CellImageBlit* blit) {
+    if (blit->imageDepth) CellImage<true, false>(*blit);
+    else CellImage<true, true>(*blit);
+}
+void BlendCellImage555(const CellImageBlit* blit) {
+    if (blit->imageDepth) CellImage<false, false>(*blit);
+    else CellImage<false, true>(*blit);
+}
 
 #else
 
@@ -242,8 +451,12 @@ void BlendRun565(uint16_t*, const uint16_t*, int32_t, uint32_t) {}
 void BlendRun555(uint16_t*, const uint16_t*, int32_t, uint32_t) {}
 void FillRun565(uint16_t*, uint16_t, int32_t, uint32_t) {}
 void FillRun555(uint16_t*, uint16_t, int32_t, uint32_t) {}
-void BlendImage565(const ImageBlit*, ShortRun) {}
-void BlendImage555(const ImageBlit*, ShortRun) {}
+void BlendImage565(const ImageBlit*) {}
+void BlendImage555(const ImageBlit*) {}
+void BlendCells565(int32_t, const SpanParams*, bool) {}
+void BlendCells555(int32_t, const SpanParams*, bool) {}
+void BlendCellImage565(const CellImageBlit*) {}
+void BlendCellImage555(const CellImageBlit*) {}
 
 #endif
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+struct CellImageBlit;
 struct ImageBlit;
+struct SpanParams;
 
 namespace span::wide {
 
@@ -15,18 +17,22 @@ bool HasWideSpans();
 // state. Tests run the same spans both ways.
 bool UseWideSpans(bool on);
 
-// The whole run of 16 <= n < 32768 pixels at level a (1..30), from any address: exactly what
-// BlendSpan (or FillSpan with colour) gives, with no separate calls for the run's edges.
-inline constexpr int32_t kWideRunMin = 16, kWideRunMax = 32767;
+// The whole run of n >= 1 pixels at level a (1..30), from any address: exactly what BlendSpan
+// (or FillSpan with colour) gives, in one pass that touches no pixel outside the run.
 void BlendRun565(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
 void BlendRun555(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
 void FillRun565(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a);
 void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a);
 
-// BlendImage (see CanvasSpans.h) with the level's factors made once for as long as it stays;
-// runs shorter than kWideRunMin (at a level below 31) go through shortRun.
-using ShortRun = void (*)(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a);
-void BlendImage565(const ImageBlit* blit, ShortRun shortRun);
-void BlendImage555(const ImageBlit* blit, ShortRun shortRun);
+// BlendImage (see CanvasSpans.h) with the level's factors made once for as long as it stays.
+void BlendImage565(const ImageBlit* blit);
+void BlendImage555(const ImageBlit* blit);
+
+// SmallDepthBlendSpan (or its constant-depth form) on a run under the depth cells, and
+// SmallDepthBlendImage (see SmallDepthSpans.h): the same pixels, cells and mask.
+void BlendCells565(int32_t column, const SpanParams* params, bool constDepth);
+void BlendCells555(int32_t column, const SpanParams* params, bool constDepth);
+void BlendCellImage565(const CellImageBlit* blit);
+void BlendCellImage555(const CellImageBlit* blit);
 
 }  // namespace span::wide

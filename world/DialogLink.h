@@ -23,10 +23,13 @@ public:
     virtual void ShowMapName(const char16_t* /*name*/) {}
     // The personal shop dialog's mode (3: a shop being opened by the player).
     virtual void SetTradeMode(int32_t /*mode*/) {}
-    // The chat input dialog keeps a log of its own (false without a chat dialog).
-    virtual bool ChatHasOwnLog() { return false; }
+    // The chat input keeps a log of its own (the expanded history) rather than the shared one.
+    virtual bool HasChatOwnLog() const { return false; }
     // The group panel is shown.
-    virtual bool IsGroupPanelShown() { return false; }
+    virtual bool IsGroupShown() const { return false; }
+    // The protector dialog is visible, and the id of the protector it controls (0 none).
+    virtual bool IsProtectorVisible() const { return false; }
+    virtual uint32_t GetProtectorID() const { return 0; }
 
 protected:
     // Installs itself; the last one made answers.

@@ -12,7 +12,6 @@
 #include "graphics/Screen.h"
 #include "graphics/TileImageLib.h"
 #include "net/Packet.h"
-#include "net/Socket.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "ui/core/Cursor.h"
@@ -83,12 +82,11 @@ uint32_t MapPane::Now() const {
 void MapPane::Send(CPacket* packet) {
     if (sender_) {
         sender_(packet);
-    } else if (Socket* socket = Socket::Instance()) {
-        socket->SendPacket(packet);
-        return;
+        if (packet->IsAutoDelete()) delete packet;
+    } else {
+        // Without a socket the packet is dropped (and freed).
+        packet->Send();
     }
-    // Recorded, or nowhere to go.
-    if (packet->IsAutoDelete()) delete packet;
 }
 
 // ---- Map change -------------------------------------------------------------------------

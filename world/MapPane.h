@@ -36,6 +36,7 @@ class STransferServerPacket;
 class SUseActionEndPacket;
 class SUserPositionPacket;
 class SChangeHourPacket;
+class SFieldMapPacket;
 class LightMap;
 class MapData;
 class MapFadeImage;
@@ -72,6 +73,10 @@ public:
     static constexpr int kTransferFailedString = 6;
     // The connection was lost: reconnect?
     static constexpr int kConnectionLostString = 16;
+    // The held-mouse walk repeats on this timer.
+    static constexpr uint32_t kHeldWalkTimer = 'MPar';
+    // The cursor while a protector command picks its target.
+    static constexpr int32_t kProtectorCursor = 6;
     // Skin dialog kinds the message switch reaches.
     static constexpr int32_t kRightIconStrip = 2;
     static constexpr int32_t kInventoryDialog = 4;
@@ -150,6 +155,11 @@ public:
     bool HasNoDayCycle() const { return noDayCycle_; }
     bool GetSecondSetting() const { return secondSetting_; }
 
+    // The server moves the player through an exit to another map. A name "Video" with three
+    // digits first plays that transition video, which answers when it ends; any other name is
+    // answered at once, the view fading out. Only a message with exactly one exit is taken.
+    void OnFieldMap(const SFieldMapPacket& packet);
+
     // The action request state: 0 idle, 1 waiting for the server's answer, 2 answered. Waiting
     // ends by itself after 'MPrs' (quicker when the status says the server answers quickly).
     void SetActionState(uint8_t state) override;
@@ -197,8 +207,37 @@ public:
     // 0 none, 1 an object, 2 and 3 the picking kinds of actions and items, 4 a protector command.
     int32_t GetTargetingMode() const { return targetingMode_; }
     void SetTargetingMode(int32_t mode) { targetingMode_ = mode; }
+    // An action or an item is aimed at what the player picks next. The argument kind chooses
+    // the mode: 2 an object (1), 9 and 8 the two other picking kinds (2 and 3); with another
+    // kind the slot is kept and the mode stays as it was. Each keeps the other's slot.
+    void BeginActionTargeting(int32_t actionSlot, uint8_t kind);
+    void BeginItemTargeting(int32_t itemSlot, uint8_t kind);
+    // The protector's next command picks its target, unless a map loads or the player is held.
+    void BeginProtectorTargeting();
+    void CancelTargeting();
+    // -1 none.
+    int32_t GetTargetingActionSlot() const { return targetingAction_; }
+    int32_t GetTargetingItemSlot() const { return targetingItem_; }
+    // The protector is sent at the current target, while its dialog shows and the target is
+    // neither the player nor the protector.
+    void ProtectorCommandOnTarget();
     bool IsMiniMapShown() const { return miniMap_; }
     void ShowMiniMap(bool show) { miniMap_ = show; }
+    // Answers the new state: 1 shown.
+    int32_t ToggleMiniMap();
+    // After a view setting changed: a fresh ground cache for the view around the player's tile,
+    // and the server sends the surroundings again.
+    void RefreshView();
+    // The current map's name in a buffer of 256 units (empty without a map).
+    void GetMapName(char16_t* out) const;
+    // The banner with the map's name: a new one closes the one remembered; a banner going away
+    // is forgotten, unless another has taken its place meanwhile.
+    void SetMapNameDialog(Pane* dialog);
+    void ClearMapNameDialog(const Pane* dialog);
+    Pane* GetMapNameDialog() const { return mapNameDialog_; }
+    // Cells outside the map are not marked.
+    bool IsMarkedCell(int32_t x, int32_t y) const;
+    void StopHeldWalk();
     // The mini-map image, on the screen at (160, 3) whatever the pane's place.
     void DrawMiniMap();
     static constexpr int32_t kMiniMapTop = 160;
@@ -232,6 +271,8 @@ public:
     // Where packets go; the socket unless replaced (tests record them). Null puts the socket back.
     using PacketSender = std::function<void(CPacket*)>;
     static void SetPacketSender(PacketSender sender);
+    // Takes the packet (deleted after sending when it deletes itself).
+    static void Send(CPacket* packet);
     // The millisecond tick of request bookkeeping; the platform's unless replaced.
     using TickSource = std::function<uint32_t()>;
     static void SetTickSource(TickSource ticks);
@@ -255,8 +296,6 @@ private:
     void SelectTileSets();
 
     uint32_t Now() const;
-    // Takes the packet (deleted after sending when it deletes itself).
-    void Send(CPacket* packet);
     void MoveView(const Rect& old);
     void DrawWorld(int32_t top, int32_t left);
 
@@ -283,6 +322,9 @@ private:
     uint8_t minute_ = 0;
     uint32_t targetId_ = 0;
     int32_t targetingMode_ = 0;
+    int32_t targetingAction_ = -1;
+    int32_t targetingItem_ = -1;
+    Pane* mapNameDialog_ = nullptr;
     std::vector<uint32_t> shownDialogs_;
     int32_t viewMode_ = 0;
     std::unique_ptr<MapFadeImage> fade_;

@@ -34,8 +34,8 @@ constexpr uint8_t kLoginAtOnce = 0, kNoAccountDialogs = 255;
 void MapPane::LeaveGame(bool sendQuit) {
     DialogLink& dialogs = DialogLink::Get();
     if (UserProfile* profile = UserProfile::Instance()) {
-        profile->showChatShow = dialogs.ChatHasOwnLog() ? 1 : 0;
-        profile->showGroup = dialogs.IsGroupPanelShown() ? 1 : 0;
+        profile->showChatShow = dialogs.HasChatOwnLog() ? 1 : 0;
+        profile->showGroup = dialogs.IsGroupShown() ? 1 : 0;
     }
     if (sendQuit) Send(new CQuitPacket());
     Message quit(kQuitNotice);
@@ -43,6 +43,8 @@ void MapPane::LeaveGame(bool sendQuit) {
 
     DisposeOutside(Rect{});
     DisposeUser();
+    // The map's name banner goes with the flush below.
+    SetMapNameDialog(nullptr);
     if (SkinMan* skins = SkinMan::Instance()) {
         skins->CloseAllDialogs();
         skins->CloseAllHolders();

@@ -6,6 +6,7 @@
 #include "graphics/SoundManager.h"
 #include "net/PacketTable.h"
 #include "net/packets/SChangeHourPacket.h"
+#include "net/packets/SFieldMapPacket.h"
 #include "net/packets/SMapCRCPacket.h"
 #include "net/packets/SMapSizePacket.h"
 #include "net/packets/SPlaySoundPacket.h"
@@ -46,7 +47,8 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(&MapPane::OnHour)
             .On(SScriptPacket::kType, &ScriptHook::HandOver)
             .On(&MapPane::OnTradeOpen)
-            .On(&MapPane::OnProtector);
+            .On(&MapPane::OnProtector)
+            .On(&MapPane::OnFieldMap);
     if (!event) return false;
     // Only a reconnect puts the socket in raw mode: its greeting.
     if (OnRawGreeting(event)) return true;

@@ -1,7 +1,8 @@
 // Into the world on a virtual display: the login road, the loading dialog while the map is
 // checked, then the market town around the player's character at the screen's centre; a map
-// check the server refuses, after which the client ends by itself; Alt+F4 back to the menu and in
-// again; the hand-over to another server; and the reconnect after a lost connection.
+// check the server refuses, after which the client ends by itself; moves to other maps through
+// exits, one of them behind a transition video; Alt+F4 back to the menu and in again; the
+// hand-over to another server; and the reconnect after a lost connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,36 @@ TEST_F(WorldXvfb, MapMismatch) {
     const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
     EXPECT_TRUE(testsupport::InOrder(out, {"ended by itself", "status 0"})) << testing::PrintToString(out);
     EXPECT_EQ(Count(ServerLog(), "S 20 SMapCRCPacket 3"), 1u) << testing::PrintToString(ServerLog());
+}
+
+TEST_F(WorldXvfb, MapChangeAndVideo) {
+    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+                                // An exit answered at once.
+                                "control 'fieldmap 2 16 16'\n"
+                                "waitfor \"$slog\" 'C 63 CFieldMapPacket 2 16 16' || return 1\n"
+                                "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
+                                // An exit behind the transition video, ended with Esc.
+                                "control 'fieldmap 10001 12 12 video 7'\n"
+                                "waitfor \"$trace\" '^video started 7$' || return 1\n"
+                                "key Escape\n"
+                                "waitfor \"$trace\" '^video finished$' || return 1\n"
+                                "waitfor \"$trace\" '^loading cleared$' 3 || return 1\n"
+                                // Long enough for a second answer to show in the log.
+                                "sleep 1\n";
+    Drive(WorldRoad(actions), 150s);
+    const std::vector<std::string> trace = Trace();
+    EXPECT_TRUE(testsupport::InOrder(trace, {"map 1 Market Town", "loading cleared", "map 2 Old Cave",
+                                             "view 336 192", "loading cleared", "video started 7",
+                                             "video finished", "map 10001 Far Isle", "loading cleared"}))
+        << testing::PrintToString(trace);
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_EQ(Count(log, "C 63 CFieldMapPacket"), 2u) << testing::PrintToString(log);
+    EXPECT_EQ(Count(log, "C 63 CFieldMapPacket 10001 12 12"), 1u) << testing::PrintToString(log);
+    // Each map the client read is the server's: the three checks were accepted, the last one
+    // of the second map archive's map.
+    EXPECT_EQ(Count(log, "S 20 SMapCRCPacket 2"), 3u) << testing::PrintToString(log);
+    EXPECT_EQ(Count(log, "C 53 CMapCRCPacket 10001 "), 1u) << testing::PrintToString(log);
 }
 
 // Lines holding the texts come in this order (others may come between).

@@ -157,6 +157,29 @@ TEST_F(FontImageLibTest, AnEvictedGlyphImageIsMadeAgain) {
     EXPECT_EQ(Inked(), (Rect{3, 0, 5, 2}));
 }
 
+TEST_F(FontImageLibTest, AGlyphDrawnEveryFrameOutlivesAgeEvictionAndOthersDoNot) {
+    // Frames of 250 ms over a minute, the store's age eviction after each: the glyph drawn on
+    // every frame keeps its one image, the one drawn only at the start is dropped.
+    fonts_->DrawText(u"ab", Point{16, 0}, -1);
+    ImageArray* kept = fonts_->GetGlyphImage('a', fonts_->LoadFace().GetGlyph('a'));
+    for (int frame = 0; frame < 240; ++frame) {
+        now_ += 250;
+        fonts_->DrawText(u"a", Point{16, 0}, -1);
+        images_->EvictStale();
+    }
+    EXPECT_EQ(images_->GetArrayCount(), 1u);
+    EXPECT_EQ(fonts_->GetGlyphImage('a', fonts_->LoadFace().GetGlyph('a')), kept);
+}
+
+TEST_F(FontImageLibTest, AGlyphDroppedOtherThanByAgeIsMadeAgain) {
+    fonts_->DrawText(u"a", Point{16, 0}, -1);
+    images_->EvictAll();
+    Clear();
+    fonts_->DrawText(u"a", Point{16, 0}, -1);
+    EXPECT_EQ(images_->GetArrayCount(), 1u);
+    EXPECT_EQ(Inked(), (Rect{3, 0, 5, 2}));
+}
+
 TEST_F(FontImageLibTest, MeasuringNeverMakesImages) {
     std::vector<LineSpan> lines;
     fonts_->GetTextWidth(u"abc", -1);

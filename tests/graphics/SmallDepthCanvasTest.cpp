@@ -10,6 +10,7 @@
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/SmallDepthSpans.h"
 #include "graphics/Surface.h"
+#include "graphics/WideSpans.h"
 #include "tests/graphics/CanvasFixture.h"
 #include "tests/support/FreshSeed.h"
 
@@ -188,6 +189,8 @@ TEST(SmallDepthSpanRandomTest, FastMatchesReference) {
     for (int iteration = 0; iteration < 20000; ++iteration) {
         const uint32_t pixelMode = pick(1, 2);
         PixelModeScope mode(pixelMode, pick(0, 5) != 0);
+        // The 16-pixel forms, where the processor has them, and the 8-pixel ones.
+        const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
         const int n = pick(1, 45);
         const int column = pick(0, 9);
         const int offset = pick(0, 3);
@@ -225,8 +228,9 @@ TEST(SmallDepthSpanRandomTest, FastMatchesReference) {
                 case 3: (fast ? SmallDepthShadowSpan : reference::SmallDepthShadowSpan)(column, dst, n, level, cells, constant); break;
             }
         }
+        const bool wide = span::wide::UseWideSpans(wasWide);
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(dstA.Data()[offset + i], dstB.Data()[offset + i]) << "routine " << routine << " n " << n << " column " << column << " pixel " << i;
+            ASSERT_EQ(dstA.Data()[offset + i], dstB.Data()[offset + i]) << (wide ? "wide " : "") << "routine " << routine << " n " << n << " column " << column << " pixel " << i;
             ASSERT_EQ(maskA[i], maskB[i]) << "routine " << routine << " pixel " << i;
         }
         ASSERT_EQ(cellsA, cellsB) << "routine " << routine << " n " << n << " column " << column;
@@ -266,6 +270,7 @@ TEST(SmallDepthSpanRandomTest, WholeImagesMatchReference) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int iteration = 0; iteration < 3000; ++iteration) {
         PixelModeScope mode(static_cast<uint32_t>(pick(1, 2)), pick(0, 3) != 0);
+        const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
         const bool longRuns = pick(0, 1);
         const int w = pick(1, longRuns ? 90 : 20), h = pick(1, 6);
         Image image(w, h, Image::kWithDepth);
@@ -323,8 +328,9 @@ TEST(SmallDepthSpanRandomTest, WholeImagesMatchReference) {
                 canvasWidth};
             (fast ? SmallDepthBlendImage : reference::SmallDepthBlendImage)(&blit);
         }
-        ASSERT_EQ(pixelsA, pixelsB) << w << "x" << h << " columns " << left << ".." << right << " at " << canvasTop << ","
-                                    << column;
+        const bool wide = span::wide::UseWideSpans(wasWide);
+        ASSERT_EQ(pixelsA, pixelsB) << (wide ? "wide " : "") << w << "x" << h << " columns " << left << ".." << right
+                                    << " at " << canvasTop << "," << column;
         ASSERT_EQ(cellsA, cellsB) << w << "x" << h;
         ASSERT_EQ(maskA, maskB) << w << "x" << h;
     }

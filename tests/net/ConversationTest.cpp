@@ -315,6 +315,71 @@ TEST_P(Conversation, ALoginEntersTheWorldThroughTheMapCheck) {
     EXPECT_TRUE(server->WaitForLog("refused: a map check that was not asked for", 5000, mark));
 }
 
+// An exit named by a control line: the map's name or a video's, one exit whose three values
+// are the map and the tile; the client's answer with those values runs the map change: the
+// map, its check, the player on the tile.
+TEST_P(Conversation, AnExitMovesThePlayerThroughTheMapCheckOntoItsTile) {
+    testserver::WorldMaps maps;
+    maps.LoadDescribed();
+    Connect();
+    ASSERT_NE(TakeVersionAnswer(), nullptr);
+    Login(u"tester", u"hunter2");
+    EXPECT_EQ(CheckAnswer(), 0);
+    ASSERT_TRUE(Await<SMapSizePacket>() && Await<SUserAppearancePacket>() && Await<SMapCRCPacket>());
+    auto answer = [](uint16_t map, uint16_t x, uint16_t y) {
+        auto* ready = new CFieldMapPacket();
+        ready->values[0] = map;
+        ready->values[1] = x;
+        ready->values[2] = y;
+        ready->Send();
+    };
+    auto check = [&](uint16_t map) {
+        auto* packet = new CMapCRCPacket();
+        packet->mapNumber = map;
+        packet->checksum = maps.Find(map)->checksum;
+        packet->Send();
+        auto accepted = Await<SMapCRCPacket>();
+        return accepted ? accepted->subType : 0;
+    };
+    ASSERT_EQ(check(1), SMapCRCPacket::kAccepted);
+    ASSERT_TRUE(Await<SUserPositionPacket>() && Await<SChangeHourPacket>() && Await<SStatusPacket>());
+
+    for (const char* refused :
+         {"fieldmap 3 1 1", "fieldmap 2 16 99", "fieldmap 2 16 16 video 1000", "fieldmap 2 16 16 film 7"}) {
+        ASSERT_TRUE(server->Control(refused));
+        EXPECT_TRUE(server->WaitForLog(std::string("control: refused ") + refused, 5000)) << refused;
+    }
+    ASSERT_TRUE(server->Control("fieldmap 10001 12 12 video 7"));
+    auto exit = Await<SFieldMapPacket>();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->mapName, u"Video007");
+    ASSERT_EQ(exit->exits.size(), 1u);
+    EXPECT_EQ(exit->exits[0].name, u"Far Isle");
+    EXPECT_EQ(std::vector<int>({exit->exits[0].targetX, exit->exits[0].targetY, exit->exits[0].value}),
+              std::vector<int>({10001, 12, 12}));
+    // A later exit takes the place of one not answered yet.
+    ASSERT_TRUE(server->Control("fieldmap 2 16 16"));
+    exit = Await<SFieldMapPacket>();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->mapName, u"Old Cave");
+    const size_t mark = server->Log().size();
+    answer(10001, 12, 12);
+    EXPECT_TRUE(server->WaitForLog("refused: a field map answer with other values than the exit's", 5000, mark));
+
+    answer(2, 16, 16);
+    auto size = Await<SMapSizePacket>();
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->mapNumber, 2);
+    ASSERT_NE(Await<SMapCRCPacket>(), nullptr);
+    EXPECT_EQ(check(2), SMapCRCPacket::kAccepted);
+    auto place = Await<SUserPositionPacket>();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(std::make_pair(place->x, place->y), std::make_pair(uint16_t{16}, uint16_t{16}));
+    // Answered once: a second answer has no exit.
+    answer(2, 16, 16);
+    EXPECT_TRUE(server->WaitForLog("refused: a field map answer without an exit sent", 5000, mark));
+}
+
 struct BadCase {
     const char* mode;
     // The good message behind it arrives (the stream stays in step); otherwise one closed event.

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +19,12 @@ SilentListener::SilentListener() {
         getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return;
     port_ = ntohs(address.sin_port);
+}
+
+bool SilentListener::WaitForConnection(std::chrono::milliseconds limit) const {
+    if (fd_ < 0) return false;
+    pollfd waiting{fd_, POLLIN, 0};
+    return poll(&waiting, 1, static_cast<int>(limit.count())) == 1 && (waiting.revents & POLLIN);
 }
 
 SilentListener::~SilentListener() {

@@ -2,6 +2,7 @@
 // nothing is ever accepted, read or written. A server that falls silent after the connect.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace testsupport {
@@ -15,6 +16,9 @@ public:
 
     // 0 when no port could be had.
     uint16_t Port() const { return port_; }
+    // True once a connection waits in the queue (it stays there, unaccepted), false when none
+    // came within `limit`. A client that has connected is past its start-up.
+    bool WaitForConnection(std::chrono::milliseconds limit) const;
 
 private:
     int fd_ = -1;

@@ -34,8 +34,8 @@ using Log = std::vector<std::string>;
 class DisplayFlags final : public DialogLink {
 public:
     DisplayFlags() { Install(); }
-    bool ChatHasOwnLog() override { return chatOwnLog; }
-    bool IsGroupPanelShown() override { return groupShown; }
+    bool HasChatOwnLog() const override { return chatOwnLog; }
+    bool IsGroupShown() const override { return groupShown; }
     bool chatOwnLog = false;
     bool groupShown = false;
 };

@@ -56,6 +56,15 @@ protected:
         now_ += ms;
         panes_.Tick();
     }
+    // From now on every packet the map screen sends is kept, as its bytes, in sent_.
+    void KeepSentBytes() {
+        MapPane::SetPacketSender([this](CPacket* packet) {
+            uint8_t buffer[64];
+            uint32_t length = sizeof buffer;
+            ASSERT_TRUE(packet->Encode(buffer, &length));
+            sent_.emplace_back(buffer, buffer + length);
+        });
+    }
     size_t Registered() {
         struct Count : DrawingOrderIterFunc {
             size_t n = 0;
@@ -75,5 +84,6 @@ protected:
     BlackHole bin_;
     PaneMan panes_;
     std::vector<uint32_t> requested_;
+    std::vector<std::vector<uint8_t>> sent_;
     std::unique_ptr<MapPane> map_;
 };

@@ -98,7 +98,10 @@ TEST_F(ClientStart, LanguageThreeEndsCleanlyWhenTheRoadBreaksBeforeTheTerms) {
     testsupport::SilentListener silent;
     ASSERT_NE(silent.Port(), 0);
     auto waiting = Start({"127.0.0.1", std::to_string(silent.Port())}, "zh_TW.UTF-8");
-    ASSERT_EQ(waiting->Wait(2s), std::nullopt) << waiting->Errors();
+    // Signalled only once it has connected: before its handlers are in place a signal would end
+    // it the default way, which is not what this checks.
+    ASSERT_TRUE(silent.WaitForConnection(30s)) << waiting->Errors();
+    ASSERT_EQ(waiting->Wait(500ms), std::nullopt) << waiting->Errors();
     waiting->Signal(SIGINT);
     EXPECT_EQ(waiting->Wait(30s), 0) << waiting->Errors();
     EXPECT_EQ(waiting->Errors().find("Sanitizer"), std::string::npos) << waiting->Errors();

@@ -53,11 +53,13 @@ TEST_F(MediaWorld, LogoDecodes) {
     EXPECT_GT(logo->GetWidth(), 0);
 }
 
-TEST_F(MediaWorld, FrontEndVideosPlayTheirPicturesOnce) {
+TEST_F(MediaWorld, VideosPlayTheirPicturesOnce) {
     PixelModeScope mode(PixelMode::Rgb565);
-    for (int entry = 0; entry < worldgen::kFrontEndVideos; ++entry) {
+    // The front end's, then the clip between two maps.
+    for (int entry = 0; entry <= worldgen::kTransitionVideo; ++entry) {
         SCOPED_TRACE(entry);
-        const worldgen::VideoSpec spec = worldgen::FrontEndVideo(entry);
+        const worldgen::VideoSpec spec =
+            entry < worldgen::kFrontEndVideos ? worldgen::FrontEndVideo(entry) : worldgen::TransitionVideo();
         std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(entry, 0, 0));
         ASSERT_EQ(player->GetWidth(), spec.width);
         ASSERT_EQ(player->GetHeight(), spec.height);

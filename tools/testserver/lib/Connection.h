@@ -2,6 +2,7 @@
 // connection to the next; shared by the server's source files (the areas of handlers among them).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ struct TestServer::Session {
     // The map check was asked and not yet answered; the player stands in the world.
     bool mapCheckAsked = false;
     bool inWorld = false;
+    // A move through an exit was sent: the map, column and row the client answers with.
+    bool fieldMapSent = false;
+    std::array<uint16_t, 3> fieldMap{};
 };
 
 struct TestServer::Connection {

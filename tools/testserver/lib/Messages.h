@@ -20,6 +20,7 @@ enum ClientType : uint8_t {
     kNewUserInfo = 4,
     kQuit = 11,
     kMapCRC = 53,
+    kFieldMap = 63,
     kMetaData = 15,
     kTransferServer = 16,
     kCancelNewUser = 21,

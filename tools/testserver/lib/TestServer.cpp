@@ -199,7 +199,7 @@ bool TestServer::Control(const std::string& line) {
         return true;
     }
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
-                                   "hold-account", "release-account", "mapcheck", "hour"};
+                                   "hold-account", "release-account", "mapcheck", "hour", "fieldmap"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -556,7 +556,7 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 }
 
 void TestServer::RunControl(const std::string& line) {
-    if (RunWorldControl(line)) return;
+    if (RunWorldControl(line) || RunFieldMapControl(line)) return;
     if (line == "hold-account") {
         holdAccount_ = true;
         AddLog("control: account answers held");

@@ -84,8 +84,9 @@ public:
     // "bad MODE", "close"; for every connection: "hold-account" (the answers to account
     // creation and to the looks are kept back) and "release-account" (the kept answers go out
     // now, late); for the world: "mapcheck bad" (the next map check is refused) and "hour H M"
-    // (the world's time, sent to the newest connection in the world). False for a line it does
-    // not know.
+    // (the world's time, sent to the newest connection in the world), "fieldmap MAP X Y [video
+    // N]" (the newest connection in the world moves through an exit to tile (X, Y) of map MAP,
+    // with transition video N). False for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -140,6 +141,10 @@ private:
     void OnQuit(Connection& c, ClientMessage& m);
     void ContinueInWorld(Connection& c);
     bool RunWorldControl(const std::string& line);
+    // Moves between maps: the exit sent by the control line, and the client's answer to it,
+    // after which the map change runs as at the entry (the map, its check, the player's place).
+    bool RunFieldMapControl(const std::string& line);
+    void OnFieldMap(Connection& c, ClientMessage& m);
 
     void Run();
     void Accept();

@@ -2,6 +2,7 @@
 // the map check), the map check's answer with the player's place, the hour and the status, and
 // the world's control lines. Each area of the world adds its rows here (or a table of its own,
 // gathered in the server's constructor) and its handlers in a file of its own.
+#include <cstdio>
 #include <sstream>
 
 #include "tools/testserver/lib/Connection.h"
@@ -58,6 +59,25 @@ ServerMessage UserAppearance(const Character& who) {
     return Finish(o, "SUserAppearancePacket");
 }
 
+// One exit to tile (x, y) of the map, whose three values the client answers with: the map, the
+// column and the row. Named after the map, or "Video" and the video's three digits.
+ServerMessage FieldMap(const worldgen::WorldMap& map, uint16_t x, uint16_t y, int video) {
+    WireOut o(46);
+    char videoName[16];
+    std::snprintf(videoName, sizeof videoName, "Video%03d", video);
+    o.Str8(video >= 0 ? std::u16string(videoName, videoName + 8) : map.name);
+    o.U8(1);
+    o.Filler(1);
+    o.U16(x);
+    o.U16(y);
+    o.Str8(map.name);
+    o.Filler(2);
+    o.U16(map.number);
+    o.U16(x);
+    o.U16(y);
+    return Finish(o, "SFieldMapPacket", 1);
+}
+
 ServerMessage MapCheck(uint8_t subType) {
     WireOut o(20);
     o.U8(subType);
@@ -101,7 +121,7 @@ ServerMessage Status() {
 }  // namespace
 
 std::vector<TestServer::HandlerRow> TestServer::WorldArea() {
-    return {{kMapCRC, &TestServer::OnMapCRC}, {kQuit, &TestServer::OnQuit}};
+    return {{kMapCRC, &TestServer::OnMapCRC}, {kFieldMap, &TestServer::OnFieldMap}, {kQuit, &TestServer::OnQuit}};
 }
 
 void TestServer::EnterWorld(Connection& c) {
@@ -219,6 +239,60 @@ bool TestServer::RunWorldControl(const std::string& line) {
         return true;
     }
     return false;
+}
+
+// "fieldmap MAP X Y [video N]".
+bool TestServer::RunFieldMapControl(const std::string& line) {
+    std::istringstream words(line);
+    std::string verb, videoWord;
+    words >> verb;
+    if (verb != "fieldmap") return false;
+    int number = -1, x = -1, y = -1, video = -1;
+    words >> number >> x >> y;
+    if (words >> videoWord && (videoWord != "video" || !(words >> video) || video < 0 || video > 999)) number = -1;
+    const worldgen::WorldMap* map =
+        number >= 0 && number <= 0xFFFF ? worldgen::FindTestWorldMap(static_cast<uint16_t>(number)) : nullptr;
+    if (!map || !maps_.Find(map->number) || x < 0 || y < 0 || x >= map->layout.width || y >= map->layout.height) {
+        AddLog("control: refused " + line);
+        return true;
+    }
+    for (auto it = connections_.rbegin(); it != connections_.rend(); ++it) {
+        Session& s = *(*it)->session;
+        if (!s.inWorld) continue;
+        s.fieldMapSent = true;
+        s.fieldMap = {map->number, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+        Send(**it, FieldMap(*map, static_cast<uint16_t>(x), static_cast<uint16_t>(y), video));
+        return true;
+    }
+    AddLog("control without a player in the world: " + line);
+    return true;
+}
+
+void TestServer::OnFieldMap(Connection& c, ClientMessage& m) {
+    Session& s = *c.session;
+    const std::string who = "#" + std::to_string(c.id);
+    const auto found = characters_.find(s.account);
+    if (!s.fieldMapSent || found == characters_.end()) {
+        AddLog(who + " refused: a field map answer without an exit sent");
+        return;
+    }
+    if (m.numbers.size() != 3 || m.numbers[0] != s.fieldMap[0] || m.numbers[1] != s.fieldMap[1] ||
+        m.numbers[2] != s.fieldMap[2]) {
+        AddLog(who + " refused: a field map answer with other values than the exit's");
+        return;
+    }
+    s.fieldMapSent = false;
+    const worldgen::WorldMap* map = worldgen::FindTestWorldMap(s.fieldMap[0]);
+    if (!map) return;
+    Character& player = found->second;
+    player.map = map->number;
+    player.x = s.fieldMap[1];
+    player.y = s.fieldMap[2];
+    AddLog(who + " moves to map " + std::to_string(player.map) + " at " + std::to_string(player.x) + " " +
+           std::to_string(player.y));
+    Send(c, MapSize(*map));
+    s.mapCheckAsked = true;
+    Send(c, MapCheck(kCheckAsk));
 }
 
 }  // namespace testserver

@@ -52,6 +52,16 @@ VideoSpec FrontEndVideo(int entry) {
     return spec;
 }
 
+VideoSpec TransitionVideo() {
+    VideoSpec spec;
+    spec.width = 800;
+    spec.height = 600;
+    spec.frames = 15;
+    spec.fps = 15;
+    spec.look = kTransitionVideo;
+    return spec;
+}
+
 void AddMediaContent(int slot, ArchiveWriter& archive) {
     switch (slot) {
         case kSoundSlot:
@@ -69,6 +79,7 @@ void AddMediaContent(int slot, ArchiveWriter& archive) {
         case kVideoSlot:
             for (int entry = 0; entry < kFrontEndVideos; ++entry)
                 archive.Add(Numbered(entry, 2, "avi"), EncodeAvi(FrontEndVideo(entry)));
+            archive.Add(Numbered(kTransitionVideo, 2, "avi"), EncodeAvi(TransitionVideo()));
             break;
         default:
             break;

@@ -17,6 +17,9 @@ void AddMediaContent(int slot, ArchiveWriter& archive);
 // Video.dat entries 0 to 6, the front end's: 15 frames at 15 a second, with sound.
 constexpr int kFrontEndVideos = 7;
 VideoSpec FrontEndVideo(int entry);
+// Video.dat entry 7: the screen-sized clip between two maps, one second long.
+constexpr int kTransitionVideo = 7;
+VideoSpec TransitionVideo();
 
 // The media files that lie loose in the program folder.
 void WriteMediaFiles(const std::filesystem::path& out);
