@@ -17,6 +17,11 @@ protected:
     __attribute__((no_sanitize("vptr"))) virtual ~Singleton() {
         if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
     }
+    // The instance stops being the published one before its destruction: a pane handed to the
+    // deferred-delete bin while its own handler still runs is gone for everyone else at once.
+    __attribute__((no_sanitize("vptr"))) void Unpublish() {
+        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+    }
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 

@@ -96,6 +96,9 @@ void VexalApp::LeaveWorld() {
     if (BlackHole* bin = BlackHole::Instance()) bin->Flush();
     // Saves the profile.
     MainMenuPane::ExitGame();
+    // The map screen left through the bin: it goes while the image libraries it draws from are
+    // still there.
+    if (BlackHole* bin = BlackHole::Instance()) bin->Flush();
 }
 
 void VexalApp::Shutdown() {

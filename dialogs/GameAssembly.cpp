@@ -31,7 +31,11 @@ void GameAssembly::Make(GamePiece piece, const GameEntryArgs& args) {
 
 void GameAssembly::Delete(GamePiece piece) {
     switch (piece) {
-    case GamePiece::kMapPane: delete MapPane::Instance(); break;
+    // The exit may run inside the map screen's own handlers (leaving the world): the pane goes
+    // through the bin, gone for everyone else at once.
+    case GamePiece::kMapPane:
+        if (MapPane* map = MapPane::Instance()) map->Retire();
+        break;
     case GamePiece::kStatus: delete Status::Instance(); break;
     case GamePiece::kLastingSpellInventory: delete LastingSpellInventory::Instance(); break;
     // Its destructor clears the current instance.

@@ -3,7 +3,8 @@
 // map and the locator; it keeps the view (a window of 19 x 21 tiles that glides by one tile
 // while the player steps), the time of day, the view mode and the fade between maps, and offers
 // the world services: spawning and removing map objects as the view moves, asking the server
-// for unknown objects, and the step and line-of-sight rules.
+// for unknown objects, and the step and line-of-sight rules. It also leads out of the world: back
+// to the main menu, the reconnect after a lost connection, the hand-over to another server.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,13 @@
 #include "app/Singleton.h"
 #include "app/SubjectObserver.h"
 #include "graphics/MapActionLink.h"
+#include "net/GreetingScanner.h"
 #include "ui/core/Pane.h"
+#include "ui/core/PaneRef.h"
 #include "world/Locator.h"
 #include "world/MapStaticImage.h"
 
+class AlertPane;
 class CPacket;
 class GameObject;
 class SMapCRCPacket;
@@ -28,6 +32,7 @@ class SPlaySoundPacket;
 class SProtectorPacket;
 class SStatusPacket;
 class STradePacket;
+class STransferServerPacket;
 class SUseActionEndPacket;
 class SUserPositionPacket;
 class SChangeHourPacket;
@@ -57,12 +62,17 @@ public:
     static constexpr uint32_t kClockMs = 7500;
     static constexpr uint32_t kWorldClock = 'MPwc';
     static constexpr uint32_t kMapChanged = 'MPmc';
+    static constexpr uint32_t kQuitNotice = 'MPqu';
     static constexpr uint32_t kActionTimer = 'MPrs';
     static constexpr uint32_t kActionQuickMs = 500;
     static constexpr uint32_t kActionSlowMs = 1000;
     static constexpr uint32_t kMismatchPauseMs = 3000;
     // Language strings: the map check failed.
     static constexpr int kMismatchString = 7;
+    // The hand-over to another server failed.
+    static constexpr int kTransferFailedString = 6;
+    // The connection was lost: reconnect?
+    static constexpr int kConnectionLostString = 16;
     // The held-mouse walk repeats on this timer.
     static constexpr uint32_t kHeldWalkTimer = 'MPar';
     // The cursor while a protector command picks its target.
@@ -91,7 +101,34 @@ public:
     // row is left to the panes beneath.
     bool OnPacketEvent(Event* event) override;
     bool OnTargetEvent(Event* event) override;
+    // A close request (the window's close box, Alt+F4) leaves the world for the main menu; a
+    // lost connection asks whether to reconnect.
+    bool OnSystemEvent(Event* event) override;
     void Draw(int32_t top, int32_t left) override;
+
+    // Leaving the world: the chat and group display flags go to the profile, the quit message
+    // (when asked) goes out before anything is disposed, 'MPqu' is told, the world is emptied,
+    // every skin dialog and holder closes, the next main menu is made and the exit deletes the
+    // rest, this pane last. Nothing of this pane may be touched after the call.
+    void LeaveGame(bool sendQuit);
+    // The answer to the connection-lost question: 1 reconnects to the login server with a
+    // greeted connection (its greeting is answered here, then the world is left for the menu),
+    // 0 ends the program. A connection that cannot be made asks again.
+    void OnQuitAnswer(uint32_t answer);
+    // The exit's end of this pane: the world emptied and the timers stopped, no longer the
+    // published instance, closed into the deferred-delete bin (the leaving may run inside its
+    // handlers).
+    void Retire();
+    // A lost connection is then ignored (the server ends the game on purpose).
+    void SetDisconnectExpected(bool expected) { disconnectExpected_ = expected; }
+    // The server message shown for a moment: while it shows, a lost connection waits for it
+    // and a failed hand-over only marks the quit for its end.
+    void SetMessageAlert(AlertPane* alert);
+    bool IsMessageAlertShown() const;
+    bool IsCloseDeferred() const { return closeDeferred_; }
+    bool IsQuitAfterAlert() const { return quitAfterAlert_; }
+    // Set once the player was handed over to another game server.
+    bool IsTransferring() const { return transferring_; }
 
     // GroundSource: the ground of a tile rectangle, for the ground cache.
     void PaintGround(Canvas* target, const Rect& tiles) override;
@@ -248,6 +285,14 @@ private:
     void OnHour(const SChangeHourPacket& packet);
     void OnTradeOpen(const STradePacket& packet);
     void OnProtector(const SProtectorPacket& packet);
+    // The hand-over to another game server: the ticket on the new connection, the world emptied
+    // until the new server rebuilds it; or, when no connection can be made, the end.
+    void OnTransferServer(const STransferServerPacket& packet);
+    void OnTransferFailedAnswer(uint32_t answer);
+    void ShowQuitQuestion();
+    // The raw bytes of a reconnect: the greeting answered, then the world left. True when the
+    // event was raw.
+    bool OnRawGreeting(Event* event);
     void SelectTileSets();
 
     uint32_t Now() const;
@@ -293,4 +338,12 @@ private:
     bool noDayCycle_ = false;
     bool secondSetting_ = false;
     uint8_t actionState_ = 0;
+    bool disconnectExpected_ = false;
+    PaneRef<AlertPane> messageAlert_;
+    bool closeDeferred_ = false;
+    bool quitAfterAlert_ = false;
+    bool transferring_ = false;
+    // The reconnect's greeting, read until answered.
+    GreetingScanner greeting_;
+    bool awaitingGreeting_ = false;
 };

@@ -14,6 +14,7 @@
 #include "net/packets/SScriptPacket.h"
 #include "net/packets/SStatusPacket.h"
 #include "net/packets/STradePacket.h"
+#include "net/packets/STransferServerPacket.h"
 #include "net/packets/SUseActionEndPacket.h"
 #include "net/packets/SUserAppearancePacket.h"
 #include "net/packets/SUserPositionPacket.h"
@@ -35,6 +36,7 @@ constexpr uint8_t kProtectorHide = 2;
 bool MapPane::OnPacketEvent(Event* event) {
     static const PacketTable<MapPane> table =
         PacketTable<MapPane>()
+            .On(&MapPane::OnTransferServer)
             .On(&MapPane::OnUserPosition)
             .On(&MapPane::OnUserAppearance)
             .On(&MapPane::OnStatus)
@@ -47,7 +49,10 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(&MapPane::OnTradeOpen)
             .On(&MapPane::OnProtector)
             .On(&MapPane::OnFieldMap);
-    return event && table.Dispatch(*this, *event);
+    if (!event) return false;
+    // Only a reconnect puts the socket in raw mode: its greeting.
+    if (OnRawGreeting(event)) return true;
+    return table.Dispatch(*this, *event);
 }
 
 void MapPane::OnStatus(const SStatusPacket& packet) {

@@ -1,7 +1,7 @@
 // Entering and leaving the world: what the entry makes and in which order (through a recording
 // GameLink, and through the real one), the holders' places, the dialogs' hidden flags, the chat
-// button, the surfaces' memory, a direct menu, a second round, the exit's order; and the loading
-// dialog's keys.
+// button, the surfaces' memory, a direct menu, a second round, the exit's order, the leaving from
+// inside the map screen by language; and the loading dialog's keys.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -416,6 +416,46 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(Owned(), "000");
     // The profile was saved on the way.
     EXPECT_TRUE(dir_.ReadFile("Profiles/Bob.dat"));
+}
+
+// The window closed in the world: the leaving runs inside the map screen's own handler, makes the
+// menu of the language and leaves nothing of the entry; a second round alike.
+TEST_F(GameEntry, AClosedWindowLeavesForTheMenuOfTheLanguage) {
+    GameLink::Install(&assembly);
+    struct Case {
+        int language;
+        const char* traced;
+        int32_t direct, newAccount;
+    } cases[] = {{1, "main menu shown", 0, 255}, {3, "main menu direct", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        UseLanguage(c.language);
+        for (int round = 0; round < 2; ++round) {
+            steps.clear();
+            WriteProfile(1, 1, 0);
+            MenuOf(0, 255)->EnterGame();
+            bin.Flush();
+            PaneRef<MapPane> map = MapPane::Instance();
+            ASSERT_TRUE(map);
+            UITrace::Take();
+
+            Event close(EventKind::CloseRequest);
+            EXPECT_TRUE(panes.Route(&close));
+            ASSERT_EQ(steps.size(), 1u);
+            EXPECT_EQ(steps[0].step, FrontStep::MainMenu);
+            EXPECT_EQ(steps[0].direct, c.direct);
+            EXPECT_EQ(steps[0].newAccount, c.newAccount);
+            EXPECT_TRUE(testsupport::InOrder(UITrace::Take(), {c.traced, "game left"}));
+            EXPECT_EQ(MapPane::Instance(), nullptr);
+            EXPECT_EQ(Status::Instance(), nullptr);
+            EXPECT_EQ(Equipment::GetCurrent(), nullptr);
+            EXPECT_EQ(Owned(), "000");
+            for (const HolderPlace& place : kPlaces) EXPECT_EQ(skins->GetHolder(place.index), nullptr);
+            for (const DialogStart& start : kStarts) EXPECT_EQ(skins->GetDialog(GameAssembly::SkinKindOf(start.dialog)), nullptr);
+            bin.Flush();
+            EXPECT_FALSE(map);
+        }
+    }
 }
 
 // ---- The loading dialog -----------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The main menu and the login dialog against the test server: the login with a wrong and a
 // right password, the result table (code x language x page state), one epilogue for a double
 // press, the user id cut to the id length, the password change at the menu, the reconnect after
-// the server closed the connection, and the hand-overs that carry the ticket alone.
+// the server closed the connection, and the hand-overs that carry the ticket alone; and the same
+// connections from the map screen in the world.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,9 @@
 
 #include "app/Application.h"
 #include "app/Message.h"
+#include "app/UserProfile.h"
+#include "dialogs/GameAssembly.h"
+#include "frontend/LoadingDialog.h"
 #include "frontend/LoginDialogPane.h"
 #include "frontend/MainMenuPane.h"
 #include "frontend/ServerSession.h"
@@ -16,6 +20,9 @@
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"
 #include "ui/text/TextEditControlPane.h"
+#include "world/HumanObject.h"
+#include "world/MapPane.h"
+#include "world/UserObject.h"
 
 namespace {
 
@@ -490,6 +497,86 @@ TEST(HandOver, AFailedConnectionShowsString6) {
     // Port 1 of the loopback: nobody listens.
     rig.SendRaw({3, 1, 0, 0, 0x7F, 0, 1, 2, 0xAB, 0xCD});
     EXPECT_TRUE(rig.WaitTrace("alert S6"));
+}
+
+// ---- The map screen's connections ------------------------------------------------------
+
+// The player in the world: the real link (which the rig's end uses to leave), the profile and
+// the map screen on the rig's connection. Made before the rig, gone after it.
+class InTheWorld {
+public:
+    InTheWorld() { GameLink::Install(&assembly_); }
+    ~InTheWorld() { GameLink::Uninstall(&assembly_); }
+    static MapPane* Enter(MenuRig& rig) {
+        new UserProfile(u"in/memory");
+        return new MapPane(menutest::kLoopback, rig.Server().Port());
+    }
+
+private:
+    GameAssembly assembly_;
+};
+
+TEST(WorldReconnect, TheNewConnectionIsGreetedAndTheMenuTakesOver) {
+    InTheWorld world;
+    MenuRig rig(1);
+    ASSERT_TRUE(rig.Connect());
+    InTheWorld::Enter(rig);
+    const size_t from = rig.LogSize();
+    rig.Server().Control("close");
+    ASSERT_TRUE(rig.WaitTrace("alert S16"));
+    rig.ClearSeen();
+    Answer(rig, 1);
+    ASSERT_TRUE(rig.WaitTrace("game left"));
+    EXPECT_TRUE(rig.Traced("main menu shown"));
+    EXPECT_EQ(MapPane::Instance(), nullptr);
+    ASSERT_TRUE(rig.WaitLog("#2 C 0 CVersionPacket", from));
+    EXPECT_EQ(rig.CountLog("#2 tag under the default key", from), 1u);
+    // The version with 'A' and the region letter of language 1.
+    EXPECT_EQ(rig.CountLog(" 65 69", from), 1u) << testing::PrintToString(rig.Server().Log());
+    // The menu takes the version answer.
+    EXPECT_TRUE(rig.WaitSeen(0));
+    EXPECT_NE(SkinMan::Instance()->GetDialog(MainMenuPane::kKind), nullptr);
+}
+
+TEST(WorldReconnect, WithoutAServerTheQuestionComesAgain) {
+    InTheWorld world;
+    MenuRig rig(1);
+    ASSERT_TRUE(rig.Connect());
+    MapPane* map = InTheWorld::Enter(rig);
+    rig.Server().Control("close");
+    ASSERT_TRUE(rig.WaitTrace("alert S16"));
+    rig.Server().Stop();
+    rig.trace.clear();
+    Answer(rig, 1);
+    ASSERT_TRUE(rig.WaitTrace("alert S16"));
+    EXPECT_EQ(MapPane::Instance(), map);
+    EXPECT_FALSE(rig.Traced("game left"));
+}
+
+// The hand-over from the world: the ticket alone continues the session under the same key (the
+// quit that follows is read), the view fades, the loading dialog shows and the world empties.
+TEST(WorldHandOver, TheTicketAloneAndTheWorldEmptied) {
+    InTheWorld world;
+    MenuRig rig(1);
+    ASSERT_TRUE(rig.Connect());
+    MapPane* map = InTheWorld::Enter(rig);
+    map->LoadMap(1, u"Market Town");
+    map->SetUserPosition(Point{16, 20}, Point{9, 8});
+    map->AddObject(new UserObject(HumanLook{}, 2, 101));
+    auto* loading = new LoadingDialog();
+    loading->Show(false);
+    ASSERT_FALSE(map->IsLoadingMap());
+    const size_t from = rig.LogSize();
+    rig.Server().Control("transfer");
+    ASSERT_TRUE(rig.WaitLog("#2 session continued", from));
+    EXPECT_EQ(rig.CountLog("#2 C 16 CTransferServerPacket", from), 1u);
+    EXPECT_TRUE(map->IsTransferring());
+    EXPECT_TRUE(map->IsLoadingMap());
+    EXPECT_TRUE(loading->IsShown());
+    EXPECT_EQ(UserObject::Instance(), nullptr);
+    EXPECT_FALSE(rig.Traced("alert S16"));
+    map->LeaveGame(true);
+    EXPECT_TRUE(rig.WaitLog("#2 C 11 CQuitPacket", from));
 }
 
 }  // namespace

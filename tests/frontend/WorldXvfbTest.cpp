@@ -1,7 +1,8 @@
 // Into the world on a virtual display: the login road, the loading dialog while the map is
 // checked, then the market town around the player's character at the screen's centre; a map
-// check the server refuses, after which the client ends by itself; and moves to other maps
-// through exits, one of them behind a transition video.
+// check the server refuses, after which the client ends by itself; moves to other maps through
+// exits, one of them behind a transition video; Alt+F4 back to the menu and in again; the
+// hand-over to another server; and the reconnect after a lost connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,105 @@ TEST_F(WorldXvfb, MapChangeAndVideo) {
     // of the second map archive's map.
     EXPECT_EQ(Count(log, "S 20 SMapCRCPacket 2"), 3u) << testing::PrintToString(log);
     EXPECT_EQ(Count(log, "C 53 CMapCRCPacket 10001 "), 1u) << testing::PrintToString(log);
+}
+
+// Lines holding the texts come in this order (others may come between).
+testing::AssertionResult InOrderHolding(const std::vector<std::string>& lines, const std::vector<std::string>& texts) {
+    size_t next = 0;
+    for (const std::string& line : lines)
+        if (next < texts.size() && line.find(texts[next]) != std::string::npos) ++next;
+    if (next == texts.size()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "missing \"" << texts[next] << "\" in " << testing::PrintToString(lines);
+}
+
+// The connection ids of the log's lines that hold the text ("#N ..."), in order.
+std::vector<std::string> Connections(const std::vector<std::string>& log, const std::string& text) {
+    std::vector<std::string> ids;
+    for (const std::string& line : log)
+        if (line.find(text) != std::string::npos) ids.push_back(line.substr(0, line.find(' ')));
+    return ids;
+}
+
+// Alt+F4 in the world quits the game for the menu; the player logs in and enters again; Alt+F4
+// at the menu ends the client (Drive checks its status 0).
+TEST_F(WorldXvfb, EnterAndLeave) {
+    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+                                "key alt+F4\n"
+                                "waitfor \"$trace\" '^game left$' || return 1\n"
+                                "waitfor \"$trace\" '^build 0$' 2 || return 1\n" +
+                                LogInFromMenu("tester", "hunter2", 2) +
+                                "waitfor \"$slog\" 'C 53 CMapCRCPacket 1 ' 2 || return 1\n"
+                                "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
+                                "key alt+F4\n"
+                                "waitfor \"$trace\" '^game left$' 2 || return 1\n";
+    Drive(WorldRoad(actions), 200s);
+    const std::vector<std::string> trace = Trace();
+    EXPECT_TRUE(testsupport::InOrder(trace, {"enter-game", "loading cleared", "build 0", "main menu shown",
+                                             "game left", "enter-game", "loading cleared", "main menu shown",
+                                             "game left"}))
+        << testing::PrintToString(trace);
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_TRUE(InOrderHolding(log, {"C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket", "leaves the world",
+                                     "C 3 CLoginPacket", "C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket"}));
+    // The connection stays: both logins came on it.
+    const std::vector<std::string> logins = Connections(log, "C 3 CLoginPacket");
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[0], logins[1]);
+}
+
+// The server hands the player over to itself: the new connection's first message is the ticket
+// alone, and the world entry runs again there.
+TEST_F(WorldXvfb, Transfer) {
+    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+                                "control transfer\n"
+                                "waitfor \"$slog\" 'session continued' || return 1\n"
+                                "waitfor \"$slog\" 'C 53 CMapCRCPacket 1 ' 2 || return 1\n"
+                                "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n";
+    Drive(WorldRoad(actions), 150s);
+    const std::vector<std::string> log = ServerLog();
+    const std::vector<std::string> handedOver = Connections(log, "C 16 CTransferServerPacket");
+    ASSERT_EQ(handedOver.size(), 1u) << testing::PrintToString(log);
+    const std::string& id = handedOver[0];
+    // Everything the new connection sent: the ticket first, no version, then the map check.
+    const std::vector<std::string> sent = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : log)
+            if (line.rfind(id + " C ", 0) == 0) lines.push_back(line.substr(id.size() + 1));
+        return lines;
+    }();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].rfind("C 16 CTransferServerPacket", 0), 0u) << testing::PrintToString(sent);
+    EXPECT_EQ(Count(sent, "C 0 "), 0u);
+    EXPECT_EQ(Count(sent, "C 53 CMapCRCPacket 1 "), 1u);
+    EXPECT_TRUE(InOrderHolding(log, {id + " session continued", id + " enters the world", id + " S 20 SMapCRCPacket 2"}));
+    const std::vector<std::string> trace = Trace();
+    EXPECT_EQ(Count(trace, "loading shown"), 2u) << testing::PrintToString(trace);
+    EXPECT_EQ(Count(trace, "alert S"), 0u) << testing::PrintToString(trace);
+}
+
+// The server closes the connection: the question, Enter, a new connection greeted under the
+// default key with the version, and the main menu.
+TEST_F(WorldXvfb, LostConnection) {
+    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+                                "control close\n"
+                                "waitfor \"$trace\" '^alert S16$' || return 1\n"
+                                "key Return\n"
+                                "waitfor \"$trace\" '^game left$' || return 1\n";
+    Drive(WorldRoad(actions), 150s);
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert S16", "main menu shown", "game left"}))
+        << testing::PrintToString(Trace());
+    const std::vector<std::string> log = ServerLog();
+    const std::vector<std::string> closed = Connections(log, "closed by the server");
+    ASSERT_EQ(closed.size(), 1u) << testing::PrintToString(log);
+    const std::vector<std::string> connected = Connections(log, " connected (");
+    ASSERT_FALSE(connected.empty());
+    const std::string& fresh = connected.back();
+    EXPECT_NE(fresh, closed[0]);
+    EXPECT_TRUE(InOrderHolding(log, {closed[0] + " closed by the server", fresh + " connected",
+                                     fresh + " tag under the default key", fresh + " C 0 CVersionPacket"}));
 }
 
 }  // namespace

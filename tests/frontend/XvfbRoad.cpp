@@ -21,12 +21,13 @@ std::string Centre(int kind, size_t index) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-std::string LogInFromMenu(const std::string& id, const std::string& password) {
-    return "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' || return 1\n"
+std::string LogInFromMenu(const std::string& id, const std::string& password, int round) {
+    const std::string n = std::to_string(round);
+    return "clickuntil " + Centre(0, 1) + " \"$trace\" '^build 1$' " + n + " || return 1\n"
            "typeit " + id + "\n"
            "click " + Centre(1, 3) + "; typeit " + password + "\n"
            "key Return\n"
-           "waitfor \"$trace\" '^enter-game$' || return 1\n";
+           "waitfor \"$trace\" '^enter-game$' " + n + " || return 1\n";
 }
 
 std::string RoadToMenu() {
@@ -50,11 +51,11 @@ waitfor() {
         sleep 0.1
     done
 }
-# Waits up to COUNT tenths of a second for the pattern in the file.
+# Waits up to TENTHS tenths of a second for the pattern in the file (COUNT times, default once).
 settle() {
     n=0
     while [ $n -lt "$3" ]; do
-        grep -q -- "$2" "$1" 2>/dev/null && return 0
+        [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "${4:-1}" ] && return 0
         n=$((n + 1))
         sleep 0.1
     done
@@ -97,16 +98,16 @@ presson() {
     waitfor "$trace" "$2" "${4:-1}" || return 1
     grep -q -- "$3" "$trace" || key "$1"
 }
-# The same with a click at Y X.
+# Clicks at Y X until the pattern is in the file (COUNT times, default once).
 clickuntil() {
     tries=0
-    until grep -q -- "$4" "$3" 2>/dev/null; do
+    until [ "$(grep -c -- "$4" "$3" 2>/dev/null)" -ge "${5:-1}" ]; do
         tries=$((tries + 1))
         if [ $tries -gt 50 ]; then echo "timeout: $4 in $3"; return 1; fi
         click "$1" "$2"
         # A second click while the first is still being answered would open the next step
         # twice or land on it.
-        settle "$3" "$4" 30 && return 0
+        settle "$3" "$4" 30 "${5:-1}" && return 0
     done
 }
 mkfifo "$dir/control"

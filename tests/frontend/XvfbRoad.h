@@ -23,10 +23,11 @@ std::string Centre(int kind, size_t index);
 std::string Quoted(const std::string& text);
 
 // Starts the server and the client, waits for the client's ready line, focuses its window, runs
-// the actions (shell functions: waitfor FILE PATTERN [COUNT], click Y X, typeit TEXT, key KEY,
-// control LINE, pointat Y X FILE; files: $out the client's output, $trace the UI trace, $slog
-// the server log; places Y X are the 800 x 600 picture's, mapped to the window as it is scaled),
-// ends the client with Alt+F4, stops the server and prints the client's output and its status.
+// the actions (shell functions: waitfor FILE PATTERN [COUNT], click Y X, clickuntil Y X FILE
+// PATTERN [COUNT], typeit TEXT, key KEY, control LINE, pointat Y X FILE; files: $out the
+// client's output, $trace the UI trace, $slog the server log; places Y X are the 800 x 600
+// picture's, mapped to the window as it is scaled), ends the client with Alt+F4, stops the
+// server and prints the client's output and its status.
 struct Road {
     std::string serverArgs;
     // The client program, started in its folder with "127.0.0.1 PORT" and clientEnv before it
@@ -41,8 +42,8 @@ struct Road {
 };
 
 // Actions: LOGIN on the menu until the login dialog is built, the id, the password, Enter, and
-// the wait for the game's entry.
-std::string LogInFromMenu(const std::string& id, const std::string& password);
+// the wait for the game's entry; the round-th login of the run.
+std::string LogInFromMenu(const std::string& id, const std::string& password, int round = 1);
 // Actions of the real client in languages 0 and 1 from its start to the menu: the logo (Esc),
 // the intro (a key), the server list (Enter), the terms (Enter), the intro.
 std::string RoadToMenu();

@@ -67,7 +67,9 @@ endclient() {
     tries=0
     while kill -0 $pid 2>/dev/null; do
         tries=$((tries + 1))
-        if [ $tries -gt 50 ]; then echo "still running"; kill $pid; break; fi
+        if [ $tries -gt 80 ]; then echo "still running"; kill $pid; break; fi
+        # In the world Alt+F4 returns to the main menu; the next one there ends the client.
+        [ $((tries % 20)) -eq 0 ] && timeout 2 xdotool key alt+F4
         sleep 0.1
     done
     wait $pid

@@ -30,8 +30,9 @@ std::map<std::string, std::optional<std::string>> XvfbEnvironment(TempDir& dir);
 // Shell text defining `mainwindow PID`, which prints the client's main window, its shown
 // 800 x 600 or screen-sized window, waiting up to about 20 s for it (a search by process alone can return the
 // start-up splash, which goes away a moment later and takes the pointer moves aimed at it
-// along); and `endclient`, which ends the client $pid with Alt+F4 (killing it after about 5 s)
-// and sets $status to its exit code.
+// along); and `endclient`, which ends the client $pid with Alt+F4, again every 2 s (in the
+// world the first one returns to the main menu), killing it after about 8 s, and sets $status
+// to its exit code.
 extern const char kClientShell[];
 
 // A shell script that drives a client on the X server. It starts the client ($2, its output in

@@ -369,6 +369,7 @@ void TestServer::HandleFirst(Connection& c, const uint8_t* message, size_t n, co
         AddLog(who + " C 16 CTransferServerPacket " + Hex(ticket));
         AddLog(who + " session continued" +
                (c.session->account.empty() ? "" : " for \"" + Narrow(c.session->account) + "\""));
+        ContinueInWorld(c);
         return;
     }
     const auto isTag = [&](const uint8_t* m, size_t length) {

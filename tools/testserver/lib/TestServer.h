@@ -79,7 +79,8 @@ public:
     // Where each log line goes besides the server's own record (the program: a file or
     // standard error).
     void SetLogSink(std::function<void(const std::string&)> sink);
-    // A control line for the newest connection: "send NAME [SUB]", "raw HEX", "transfer",
+    // A control line for the newest connection: "send NAME [SUB]", "raw HEX", "transfer" (the
+    // hand-over to this server; a player in the world enters it again after the ticket),
     // "bad MODE", "close"; for every connection: "hold-account" (the answers to account
     // creation and to the looks are kept back) and "release-account" (the kept answers go out
     // now, late); for the world: "mapcheck bad" (the next map check is refused) and "hour H M"
@@ -133,9 +134,12 @@ private:
     void OnMetaData(Connection& c, ClientMessage& m);
     void OnMultiServer(Connection& c, ClientMessage& m);
     void OnStipulation(Connection& c, ClientMessage& m);
-    // The world: entering it after a login, and the map check.
+    // The world: entering it after a login (and again after a hand-over), the map check, and
+    // leaving it.
     void EnterWorld(Connection& c);
     void OnMapCRC(Connection& c, ClientMessage& m);
+    void OnQuit(Connection& c, ClientMessage& m);
+    void ContinueInWorld(Connection& c);
     bool RunWorldControl(const std::string& line);
     // Moves between maps: the exit sent by the control line, and the client's answer to it,
     // after which the map change runs as at the entry (the map, its check, the player's place).

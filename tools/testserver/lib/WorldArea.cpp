@@ -121,7 +121,7 @@ ServerMessage Status() {
 }  // namespace
 
 std::vector<TestServer::HandlerRow> TestServer::WorldArea() {
-    return {{kMapCRC, &TestServer::OnMapCRC}, {kFieldMap, &TestServer::OnFieldMap}};
+    return {{kMapCRC, &TestServer::OnMapCRC}, {kFieldMap, &TestServer::OnFieldMap}, {kQuit, &TestServer::OnQuit}};
 }
 
 void TestServer::EnterWorld(Connection& c) {
@@ -181,6 +181,30 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
     Send(c, Hour(hour_, minute_));
     Send(c, Status());
     s.inWorld = true;
+}
+
+// The character leaves the world; the connection stays and may log in again.
+void TestServer::OnQuit(Connection& c, ClientMessage&) {
+    Session& s = *c.session;
+    const std::string who = "#" + std::to_string(c.id);
+    const auto found = characters_.find(s.account);
+    if (!s.inWorld && !s.mapCheckAsked) {
+        AddLog(who + " refused: a quit outside the world");
+        return;
+    }
+    s.inWorld = false;
+    s.mapCheckAsked = false;
+    AddLog(who + " leaves the world" +
+           (found == characters_.end() ? std::string() : ": character " + std::to_string(found->second.id)));
+}
+
+// A session handed over while its player was in the world enters it again on the new
+// connection, as a game server that takes the player over would.
+void TestServer::ContinueInWorld(Connection& c) {
+    Session& s = *c.session;
+    if (!s.inWorld && !s.mapCheckAsked) return;
+    s.inWorld = false;
+    EnterWorld(c);
 }
 
 bool TestServer::RunWorldControl(const std::string& line) {
