@@ -41,6 +41,10 @@ constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150};
 class WorldXvfb : public RoadTest {
 protected:
     // The client in a world of its own and the server reading the same maps.
+    // The road to the menu, the login, and the world shown around the player.
+    std::string InWorld() {
+        return RoadToMenu() + LogInFromMenu("tester", "hunter2") + "waitfor \"$trace\" '^loading cleared$' || return 1\n";
+    }
     Road WorldRoad(const std::string& actions) {
         const std::string client = WorldClient();
         return {"--language 1 --account tester:hunter2 --world " + Quoted(dir.Join("world")), client, "", "",
@@ -95,8 +99,7 @@ TEST_F(WorldXvfb, MapMismatch) {
 }
 
 TEST_F(WorldXvfb, MapChangeAndVideo) {
-    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
-                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+    const std::string actions = InWorld() +
                                 // An exit answered at once.
                                 "control 'fieldmap 2 16 16'\n"
                                 "waitfor \"$slog\" 'C 63 CFieldMapPacket 2 16 16' || return 1\n"
@@ -144,8 +147,7 @@ std::vector<std::string> Connections(const std::vector<std::string>& log, const 
 // Alt+F4 in the world quits the game for the menu; the player logs in and enters again; Alt+F4
 // at the menu ends the client (Drive checks its status 0).
 TEST_F(WorldXvfb, EnterAndLeave) {
-    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
-                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+    const std::string actions = InWorld() +
                                 "key alt+F4\n"
                                 "waitfor \"$trace\" '^game left$' || return 1\n"
                                 "waitfor \"$trace\" '^build 0$' 2 || return 1\n" +
@@ -172,8 +174,7 @@ TEST_F(WorldXvfb, EnterAndLeave) {
 // The server hands the player over to itself: the new connection's first message is the ticket
 // alone, and the world entry runs again there.
 TEST_F(WorldXvfb, Transfer) {
-    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
-                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+    const std::string actions = InWorld() +
                                 "control transfer\n"
                                 "waitfor \"$slog\" 'session continued' || return 1\n"
                                 "waitfor \"$slog\" 'C 53 CMapCRCPacket 1 ' 2 || return 1\n"
@@ -203,8 +204,7 @@ TEST_F(WorldXvfb, Transfer) {
 // The server closes the connection: the question, Enter, a new connection greeted under the
 // default key with the version, and the main menu.
 TEST_F(WorldXvfb, LostConnection) {
-    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
-                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+    const std::string actions = InWorld() +
                                 "control close\n"
                                 "waitfor \"$trace\" '^alert S16$' || return 1\n"
                                 "key Return\n"
