@@ -1,5 +1,6 @@
 #include "world/HumanLookPacket.h"
 
+#include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SUserAppearancePacket.h"
 
 namespace {
@@ -39,3 +40,5 @@ HumanLook MakeUserLook(const SUserAppearancePacket& packet) {
     if (!(look.flags & kRestricted)) look.bodyColor = Color{0, 0, 0, 0};
     return look;
 }
+
+HumanLook MakeLook(const SPutHumanObjectPacket& packet) { return FromBlock(packet.lead, packet.look); }

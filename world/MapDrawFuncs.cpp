@@ -1,8 +1,11 @@
 #include "world/MapDrawFuncs.h"
 
 #include "graphics/Canvas.h"
+#include "graphics/YPFState.h"
 #include "world/GameObject.h"
 #include "world/MapPane.h"
+#include "world/MultiStateObject.h"
+#include "world/TilePixels.h"
 
 MapDrawFunc::MapDrawFunc(int32_t offsetTop, int32_t offsetLeft)
     : canvas_(Canvas::GetCurrent()), offsetTop_(offsetTop), offsetLeft_(offsetLeft) {}
@@ -58,4 +61,17 @@ void DisposeOutOfFunc::Finish() {
     for (GameObject* o : outside_)
         if (map) map->RemoveObject(o);
     outside_.clear();
+}
+
+FindMultiStateObjectFunc::FindMultiStateObjectFunc(int32_t tileX, int32_t tileY) {
+    MakePoint(centre_, TileToPixelX(tileX), TileToPixelY(tileY));
+}
+
+uint32_t FindMultiStateObjectFunc::Visit() {
+    if (!object->IsKindOf(&IDMultiStateObject::classRecord)) return 0;
+    Point at;
+    object->GetPosition(at);
+    if (at.x != centre_.x || at.y != centre_.y) return 0;
+    found = static_cast<IDMultiStateObject*>(object);
+    return 1;
 }

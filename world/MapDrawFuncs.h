@@ -10,6 +10,7 @@
 #include "world/ObjectList.h"
 
 class Canvas;
+class IDMultiStateObject;
 
 // Offsets move a map pixel into the pane: top = pane top - (view y - slide y), likewise left.
 class MapDrawFunc : public DrawingOrderIterFunc {
@@ -58,4 +59,16 @@ public:
 private:
     Rect rect_;
     std::vector<GameObject*> outside_;
+};
+
+// The first multi-state object of the server standing at the centre of a tile.
+class FindMultiStateObjectFunc : public DrawingOrderIterFunc {
+public:
+    FindMultiStateObjectFunc(int32_t tileX, int32_t tileY);
+    uint32_t Visit() override;
+
+    IDMultiStateObject* found = nullptr;
+
+private:
+    Point centre_;
 };

@@ -26,6 +26,7 @@
 class AlertPane;
 class CPacket;
 class GameObject;
+class HumanObject;
 class SMapCRCPacket;
 class SMapSizePacket;
 class SPlaySoundPacket;
@@ -42,6 +43,14 @@ class MapData;
 class MapFadeImage;
 class ObjectList;
 class SUserAppearancePacket;
+class SPutHumanObjectPacket;
+class SDrawObjectsPacket;
+class SMoveObjectPacket;
+class SChangeDirectionPacket;
+class SMoveHumanAckPacket;
+class SMovePathPacket;
+class SRemoveObjectsPacket;
+class SSayPacket;
 class TilePropMod;
 struct TileCell;
 
@@ -254,6 +263,10 @@ public:
     void SpawnMultiStateObjects(const Rect& now, const Rect& old);
     void RequestObject(uint32_t id);
     size_t GetRequestCount() const { return requests_.size(); }
+    // An id the registry does not hold, met in a message: asked for as RequestObject does,
+    // unless it is 0 or its death is being shown.
+    void RequestMissing(uint32_t id);
+    bool IsDying(uint32_t id) const { return dying_.count(id) != 0; }
 
     // Rules.
     bool CanMoveTo(const Point& from, const Point& to) const;
@@ -267,6 +280,19 @@ public:
     bool OnUserAppearance(SUserAppearancePacket& packet);
     // The player's own character leaves the registry and is deleted (leaving the game).
     void DisposeUser();
+    // The others: characters, monsters, ground items and multi-state objects placed, moved,
+    // turned, walking their paths and removed, and what they say. A message that names an
+    // object of a class it cannot act on is ignored (and logged); one that names the player's
+    // own character is left to the player's handlers.
+    void OnPutHuman(const SPutHumanObjectPacket& packet);
+    void OnDrawObjects(const SDrawObjectsPacket& packet);
+    void OnMoveObject(const SMoveObjectPacket& packet);
+    void OnChangeDirection(const SChangeDirectionPacket& packet);
+    void OnMoveHumanAck(const SMoveHumanAckPacket& packet);
+    void OnMovePath(const SMovePathPacket& packet);
+    void OnRemoveObject(const SRemoveObjectsPacket& packet);
+    // Every line goes to the said lines; a known speaker without an open shop gets a balloon.
+    void OnSay(const SSayPacket& packet);
 
     // Where packets go; the socket unless replaced (tests record them). Null puts the socket back.
     using PacketSender = std::function<void(CPacket*)>;
@@ -296,6 +322,9 @@ private:
     void SelectTileSets();
 
     uint32_t Now() const;
+    // Creators of an object forget that it was asked for.
+    void ForgetRequest(uint32_t id);
+    HumanObject* OtherCharacter(uint32_t id);
     void MoveView(const Rect& old);
     void DrawWorld(int32_t top, int32_t left);
 

@@ -5,12 +5,20 @@
 #include "frontend/ScriptHook.h"
 #include "graphics/SoundManager.h"
 #include "net/PacketTable.h"
+#include "net/packets/SChangeDirectionPacket.h"
 #include "net/packets/SChangeHourPacket.h"
+#include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SFieldMapPacket.h"
 #include "net/packets/SMapCRCPacket.h"
 #include "net/packets/SMapSizePacket.h"
+#include "net/packets/SMoveHumanAckPacket.h"
+#include "net/packets/SMoveObjectPacket.h"
+#include "net/packets/SMovePathPacket.h"
 #include "net/packets/SPlaySoundPacket.h"
 #include "net/packets/SProtectorPacket.h"
+#include "net/packets/SPutHumanObjectPacket.h"
+#include "net/packets/SRemoveObjectsPacket.h"
+#include "net/packets/SSayPacket.h"
 #include "net/packets/SScriptPacket.h"
 #include "net/packets/SStatusPacket.h"
 #include "net/packets/STradePacket.h"
@@ -39,6 +47,14 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(&MapPane::OnTransferServer)
             .On(&MapPane::OnUserPosition)
             .On(&MapPane::OnUserAppearance)
+            .On(&MapPane::OnMoveHumanAck)
+            .On(&MapPane::OnDrawObjects)
+            .On(&MapPane::OnMoveObject)
+            .On(&MapPane::OnSay)
+            .On(&MapPane::OnRemoveObject)
+            .On(&MapPane::OnChangeDirection)
+            .On(&MapPane::OnPutHuman)
+            .On(&MapPane::OnMovePath)
             .On(&MapPane::OnStatus)
             .On(&MapPane::OnUseActionEnd)
             .On(&MapPane::OnMapCRC)

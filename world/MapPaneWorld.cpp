@@ -5,10 +5,12 @@
 
 #include "app/BlackHole.h"
 #include "app/PaneManLink.h"
+#include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "graphics/Canvas.h"
 #include "graphics/Image.h"
 #include "graphics/StaticObjImageLib.h"
+#include "graphics/YPFState.h"
 #include "net/packets/CPutRequestPacket.h"
 #include "platform/Clock.h"
 #include "world/Direction.h"
@@ -17,16 +19,40 @@
 #include "world/MapData.h"
 #include "world/MapDrawFuncs.h"
 #include "world/MapFadeImage.h"
+#include "world/MultiStateObject.h"
 #include "world/MapPane.h"
 #include "world/StaticObject.h"
 #include "world/Status.h"
 #include "world/TilePixels.h"
 #include "world/TilePropMod.h"
+#include "world/UserObject.h"
 
 // ---- Objects ----------------------------------------------------------------------------
 
+namespace {
+
+// The UI trace's line of another object of the server coming or going: its class, id and tile.
+// The player's own character has its own line.
+void TraceObject(const char* what, GameObject* object) {
+    if (!UITrace::IsOn() || !object->IsKindOf(&IDGameObject::classRecord) ||
+        object->IsKindOf(&UserObject::classRecord))
+        return;
+    auto* identified = static_cast<IDGameObject*>(object);
+    const char* kind = object->IsKindOf(&HumanObject::classRecord)          ? "human"
+                       : object->IsKindOf(&IDMultiStateObject::classRecord) ? "multistate"
+                                                                             : "object";
+    Point tile;
+    identified->GetTile(tile);
+    UITrace::Record(std::string(what) + " " + kind + " " + std::to_string(identified->GetID()) + " " +
+                    std::to_string(tile.x) + " " + std::to_string(tile.y));
+}
+
+}  // namespace
+
 void MapPane::AddObject(GameObject* object) {
-    if (object) objects_->Add(object);
+    if (!object) return;
+    objects_->Add(object);
+    TraceObject("added", object);
 }
 
 void MapPane::SetLocator(const Locator* locator) {
@@ -39,6 +65,7 @@ void MapPane::SetLocator(const Locator* locator) {
 
 void MapPane::RemoveObject(GameObject* object) {
     if (!object) return;
+    TraceObject("removed", object);
     if (locator_.kind == Locator::Object && locator_.object == object) SetLocator(nullptr);
     if (auto* identified = dynamic_cast<IDGameObject*>(object)) {
         dying_.erase(identified->GetID());
