@@ -50,7 +50,6 @@ class SChangeDirectionPacket;
 class SMoveHumanAckPacket;
 class SMovePathPacket;
 class SRemoveObjectsPacket;
-class SSayPacket;
 class TilePropMod;
 struct TileCell;
 
@@ -291,8 +290,6 @@ public:
     void OnMoveHumanAck(const SMoveHumanAckPacket& packet);
     void OnMovePath(const SMovePathPacket& packet);
     void OnRemoveObject(const SRemoveObjectsPacket& packet);
-    // Every line goes to the said lines; a known speaker without an open shop gets a balloon.
-    void OnSay(const SSayPacket& packet);
 
     // Where packets go; the socket unless replaced (tests record them). Null puts the socket back.
     using PacketSender = std::function<void(CPacket*)>;

@@ -5,7 +5,6 @@
 // through the operations of its own class.
 #include <cstdio>
 
-#include "app/History.h"
 #include "net/packets/SChangeDirectionPacket.h"
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SMoveHumanAckPacket.h"
@@ -13,7 +12,6 @@
 #include "net/packets/SMovePathPacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SRemoveObjectsPacket.h"
-#include "net/packets/SSayPacket.h"
 #include "graphics/YPFState.h"
 #include "world/HumanLookPacket.h"
 #include "world/HumanObject.h"
@@ -157,17 +155,4 @@ void MapPane::OnRemoveObject(const SRemoveObjectsPacket& packet) {
         return;
     }
     RemoveObject(object);
-}
-
-void MapPane::OnSay(const SSayPacket& packet) {
-    if (History* said = History::Instance()) said->AddLine(packet.kind, packet.text.c_str());
-    GameObject* speaker = objects_->FindByID(packet.speakerId);
-    if (!speaker) {
-        RequestMissing(packet.speakerId);
-        return;
-    }
-    // An open shop keeps its title instead.
-    if (speaker->IsKindOf(&HumanObject::classRecord) &&
-        (static_cast<HumanObject*>(speaker)->Look().flags & HumanLook::kShopOpen))
-        return;
 }
