@@ -18,6 +18,9 @@ class HumanObject : public TimerReceiver, public LivingObject {
 public:
     DECLARE_CLASS_RECORD()
 
+    // The map screen puts the character's look anew: its shop title gives way.
+    static constexpr uint32_t kLookPut = 'HObs';
+
     // Timers: the pulse level rises or falls one step; the look's lasting effect starts.
     static constexpr uint32_t kPulseUpTimer = 'HOia';
     static constexpr uint32_t kPulseDownTimer = 'HOda';

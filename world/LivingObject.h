@@ -15,6 +15,8 @@ public:
 
     // The anchor moved.
     static constexpr uint32_t kAnchorMoved = 'LOpc';
+    // The object says something new: what it said before gives way.
+    static constexpr uint32_t kSpeaksAgain = 'LPsa';
     // The action point of the current motion was reached, or a new motion started while one was
     // pending.
     static constexpr uint32_t kActionPoint = 'LOap';

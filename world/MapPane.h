@@ -31,6 +31,7 @@ class SMapCRCPacket;
 class SMapSizePacket;
 class SPlaySoundPacket;
 class SProtectorPacket;
+class SSayPacket;
 class SStatusPacket;
 class STradePacket;
 class STransferServerPacket;
@@ -277,6 +278,9 @@ public:
 
     // World object messages; each answers that it handled the message.
     bool OnUserAppearance(SUserAppearancePacket& packet);
+    // A chat line: kept in the said-line history, and shown over a speaker the screen knows
+    // (unless the speaker keeps a shop open); an unknown speaker is asked for.
+    void OnSay(const SSayPacket& packet);
     // The player's own character leaves the registry and is deleted (leaving the game).
     void DisposeUser();
     // The others: characters, monsters, ground items and multi-state objects placed, moved,

@@ -13,6 +13,7 @@
 #include "tools/worldgen/ClientStrings.h"
 #include "tools/worldgen/FontRaster.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/BalloonSprite.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/GameServers.h"
@@ -62,7 +63,7 @@ void WriteFonts(const fs::path& out) {
 // Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
 // the cursor sprite entry 2, the three-button alert's buttons entry 4, the size list entry 6, and
 // the numbered entries from 8 on (appearance previews 15 and 29, the mark list 18, the busy
-// animation 19, the scroll bar 22, the selection marker 23) keep theirs,
+// animation 19, the speech balloons 20, the scroll bar 22, the selection marker 23) keep theirs,
 // so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
@@ -80,6 +81,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
         {worldgen::kBusyAnimationEntry, {"Busy.ypf", worldgen::BuildBusyAnimation()}},
         {worldgen::kMarkListEntry, {"Marks.bin", worldgen::BuildMarkList(worldgen::TestWorldMarks())}},
+        {worldgen::kBalloonEntry, {"Balloon.ypf", worldgen::BuildBalloonSprite()}},
         {worldgen::kScrollBarEntry, {"ScrollBar.ypf", worldgen::BuildScrollBarSprite()}},
         {worldgen::kSelectionMarkerEntry, {"Marker.ypf", worldgen::BuildSelectionMarker()}},
         {worldgen::kFemalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(1)}},

@@ -296,14 +296,19 @@ Bytes BuildMonsterSprite(uint16_t code) {
             const int d = a % 8;
             const std::vector<int> poses = MonsterPoses(a);
             for (size_t i = 0; i < poses.size(); ++i) {
-                YPFActionElemDesc e{static_cast<uint16_t>(d * 2 + poses[i]), 150, {}};
+                YPFActionElemDesc e{static_cast<uint16_t>(d * 2 + poses[i]), kMonsterElemMs, {}};
                 if (o == &body) e.data = ElemBlock(kDirX[d], -24, a >= 56 && a <= 63 && i == 1 ? kAttackEvent : 0xFFFF);
                 action.elems.push_back(e);
             }
         }
-        for (int s = 0; s < 16; ++s) {
-            const uint16_t stand = static_cast<uint16_t>(32 + s % 8);
-            o->states.emplace_back().elems = {{0, 0, 100, stand, 0, {}}};
+        // The idle states play the standing action; the rest states after a step (32, 48 and
+        // 64 + direction) hold the step pose.
+        for (int s = 0; s < kMonsterStates; ++s) {
+            const int d = s % 8;
+            if (IsMonsterRestState(s))
+                o->states.emplace_back().elems = {{1, 0, 100, static_cast<uint16_t>(d * 2 + 1), 0, {}}};
+            else
+                o->states.emplace_back().elems = {{0, 0, 100, static_cast<uint16_t>(32 + d), 0, {}}};
         }
     }
     return file.Build();
@@ -471,11 +476,17 @@ std::vector<Bytes> BuildIconEntries() {
         return img;
     };
     std::vector<Bytes> entries;
-    for (int entry = 0; entry < 5; ++entry) {
+    // The ground pictures are the frames of one object, frame i for id 0x8000 + i.
+    YPFFileDesc ground;
+    YPFObjectDesc& lying = ground.objects.emplace_back();
+    for (int i = 0; i < kIconCount; ++i) lying.frames.push_back(YPFFrameDesc::FromImage(picture(i, 24), 12, 12));
+    lying.states.emplace_back().elems = {{1, 0, 100, 0, 0, {}}};
+    entries.push_back(ground.Build());
+    for (int entry = 1; entry < 5; ++entry) {
         YPFFileDesc file;
         for (int i = 0; i < kIconCount; ++i) {
             YPFObjectDesc& o = file.objects.emplace_back();
-            const SourceImage img = picture(i, entry == 0 ? 24 : entry >= 3 ? 40 : 32);
+            const SourceImage img = picture(i, entry >= 3 ? 40 : 32);
             const bool layer = entry == 2 || entry == 4;
             o.frames.push_back(YPFFrameDesc::FromImage(layer ? LayerOf(img, Rgb565(230, 230, 240)) : img, 0, 0));
             o.states.emplace_back().elems = {{1, 0, 100, 0, 0, {}}};

@@ -38,12 +38,19 @@ Bytes BuildDrawOrderTable();
 Bytes BuildHeadSprite(int sex, int hair);
 Bytes BuildWeaponSprite(int weapon);
 Bytes BuildShieldSprite(int shield);
-// Objects 0 body (16 frames: direction x 2 + pose), 1 shadow, 2 colour layer; states 8-15.
+// Objects 0 body (16 frames: direction x 2 + pose), 1 shadow, 2 colour layer. Actions 0-631,
+// the walk 40-47 of two elements (the step pose, then standing), 150 ms each; states 0-71, each
+// playing the standing action of its direction except the rest states after a step.
 Bytes BuildMonsterSprite(uint16_t code);
+constexpr int kMonsterStates = 72;
+constexpr uint32_t kMonsterElemMs = 150;
+// 32, 48 and 64 + direction: the step pose held (frame direction x 2 + 1).
+inline bool IsMonsterRestState(int s) { return s >= 32 && s < 72 && (s / 8) % 2 == 0; }
 // World00 entries 0 to 4: animated objects, their shadows, still pieces, their shadows, tiles
 // (1 grass, 2 dirt, 3 water, 4 paving, 5 wall, 6 cave floor; frame = tile - 1).
 std::vector<Bytes> BuildWorldEntries();
-// Icon.dat entries 0 to 4: ground pictures, icons, icon tints, equipment, equipment tints.
+// Icon.dat entries 0 to 4: ground pictures (object 0, frame i for id 0x8000 + i, centred on
+// their anchor), icons, icon tints, equipment, equipment tints.
 std::vector<Bytes> BuildIconEntries();
 
 // Basic.dat entries 15 (male) and 29 (female), the appearance preview: object 0 a figure whose
