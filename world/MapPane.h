@@ -27,6 +27,7 @@ class AlertPane;
 class CPacket;
 class GameObject;
 class HumanObject;
+class ItemObject;
 class SMapCRCPacket;
 class SMapSizePacket;
 class SPlaySoundPacket;
@@ -294,6 +295,13 @@ public:
     void OnMoveHumanAck(const SMoveHumanAckPacket& packet);
     void OnMovePath(const SMovePathPacket& packet);
     void OnRemoveObject(const SRemoveObjectsPacket& packet);
+    // The ground items the player cycles through, with the cursor on one of them (-1 and
+    // inactive when empty). An item that leaves the world leaves the selection: the cursor keeps
+    // to the item it was on, or moves back onto the one before.
+    void SetItemSelection(std::vector<ItemObject*> items, int32_t cursor);
+    const std::vector<ItemObject*>& GetItemSelection() const { return itemSelection_; }
+    bool IsItemSelectionActive() const { return itemSelectionActive_; }
+    int32_t GetItemCursor() const { return itemCursor_; }
 
     // Where packets go; the socket unless replaced (tests record them). Null puts the socket back.
     using PacketSender = std::function<void(CPacket*)>;
@@ -326,6 +334,7 @@ private:
     // Creators of an object forget that it was asked for.
     void ForgetRequest(uint32_t id);
     HumanObject* OtherCharacter(uint32_t id);
+    void DropFromItemSelection(GameObject* object);
     void MoveView(const Rect& old);
     void DrawWorld(int32_t top, int32_t left);
 
@@ -364,6 +373,9 @@ private:
         uint32_t tick;
     };
     std::vector<Request> requests_;
+    std::vector<ItemObject*> itemSelection_;
+    bool itemSelectionActive_ = false;
+    int32_t itemCursor_ = -1;
     bool miniMap_ = false;
     bool noDayCycle_ = false;
     bool secondSetting_ = false;

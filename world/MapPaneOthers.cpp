@@ -3,8 +3,11 @@
 // paths and their acknowledgements, removals, and what is said. Every id comes from the server:
 // an id nobody has is asked for (at most once in a while), and an object is only ever acted on
 // through the operations of its own class.
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "app/Message.h"
 #include "net/packets/SChangeDirectionPacket.h"
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SMoveHumanAckPacket.h"
@@ -15,13 +18,21 @@
 #include "graphics/YPFState.h"
 #include "world/HumanLookPacket.h"
 #include "world/HumanObject.h"
+#include "world/ItemObject.h"
 #include "world/MapDrawFuncs.h"
 #include "world/MapPane.h"
+#include "world/MonsterObject.h"
 #include "world/MultiStateObject.h"
 #include "world/ObjectList.h"
+#include "world/SayObject.h"
 #include "world/UserObject.h"
 
 namespace {
+
+// The server's numbers of ground items.
+constexpr uint16_t kFirstItem = 32768;
+constexpr uint16_t kLastItem = 49151;
+constexpr uint8_t kMonsterRange = 255;
 
 bool IsUser(uint32_t id) {
     const UserObject* user = UserObject::Instance();
@@ -29,6 +40,22 @@ bool IsUser(uint32_t id) {
 }
 
 void Refuse(const char* message, uint32_t id) { std::fprintf(stderr, "map screen: %s %u refused\n", message, id); }
+
+// How a click on a monster of each record kind is treated: 1, 2 and 4 give kinds 1, 0 and 3.
+uint32_t MonsterKind(uint8_t recordKind) { return recordKind == 1 ? 1 : recordKind == 2 ? 0 : 3; }
+
+MonsterObject* MakeMonster(const SDrawObjectsPacket::Object& record) {
+    MonsterLook look;
+    look.imageCode = record.number;
+    look.flags = record.flags;
+    look.bodyColor = Color{record.colour[0], record.colour[1], record.colour[2], 255};
+    if (record.flags & MonsterLook::kSecondColour) look.secondColor = Color{record.tint[0], record.tint[1], record.tint[2], 255};
+    if (record.flags & MonsterLook::kLastingEffect) look.lastingEffect = record.flagNumber;
+    look.visibility = record.flagByte;
+    // The first byte after the colour is the facing, the u16 after the second the speed.
+    return new MonsterObject(MonsterKind(record.kind), kMonsterRange, look, record.values[0], record.id,
+                             record.name.c_str(), record.x, record.y, record.monsterValue);
+}
 
 }  // namespace
 
@@ -60,6 +87,11 @@ void MapPane::OnPutHuman(const SPutHumanObjectPacket& packet) {
     auto* human = new HumanObject(look, packet.tail1, packet.tail2, packet.afterLook, packet.value, id,
                                   packet.name.c_str(), packet.tail3, packet.x, packet.y);
     AddObject(human);
+    if (!(look.flags & HumanLook::kShopOpen)) return;
+    // The shop's title stands over it instead of what it said.
+    Message lookPut(HumanObject::kLookPut);
+    human->Notify(&lookPut);
+    AddObject(new SayObject(human, SayObject::kShopTitle, packet.shopName.c_str()));
 }
 
 void MapPane::OnDrawObjects(const SDrawObjectsPacket& packet) {
@@ -84,6 +116,13 @@ void MapPane::OnDrawObjects(const SDrawObjectsPacket& packet) {
             continue;
         }
         RemoveObject(known);
+        if (SDrawObjectsPacket::IsMonster(record.kind)) {
+            AddObject(MakeMonster(record));
+        } else if (record.kind != SDrawObjectsPacket::kKind13 && record.number >= kFirstItem &&
+                   record.number <= kLastItem) {
+            AddObject(new ItemObject(record.number, record.id, record.name.c_str(), record.x, record.y,
+                                     record.colour[0], record.colour[1]));
+        }
     }
 }
 
@@ -155,4 +194,25 @@ void MapPane::OnRemoveObject(const SRemoveObjectsPacket& packet) {
         return;
     }
     RemoveObject(object);
+}
+
+void MapPane::SetItemSelection(std::vector<ItemObject*> items, int32_t cursor) {
+    itemSelection_ = std::move(items);
+    itemSelectionActive_ = !itemSelection_.empty();
+    itemCursor_ = itemSelectionActive_ ? cursor : -1;
+}
+
+void MapPane::DropFromItemSelection(GameObject* object) {
+    if (!itemSelectionActive_ || !object->IsKindOf(&ItemObject::classRecord)) return;
+    const auto it = std::find(itemSelection_.begin(), itemSelection_.end(), static_cast<ItemObject*>(object));
+    if (it == itemSelection_.end()) return;
+    const auto index = static_cast<int32_t>(it - itemSelection_.begin());
+    itemSelection_.erase(it);
+    if (itemCursor_ >= index) --itemCursor_;
+    if (itemSelection_.empty()) {
+        itemSelectionActive_ = false;
+        itemCursor_ = -1;
+    } else if (itemCursor_ < 0) {
+        itemCursor_ = 0;
+    }
 }

@@ -12,7 +12,7 @@ void MapPane::OnSay(const SSayPacket& packet) {
     if (History* history = History::Instance()) history->AddLine(packet.kind, packet.text.c_str());
     auto* speaker = dynamic_cast<IDGameObject*>(objects_->FindByID(packet.speakerId));
     if (!speaker) {
-        if (!dying_.count(packet.speakerId)) RequestObject(packet.speakerId);
+        RequestMissing(packet.speakerId);
         return;
     }
     // A character with an open shop keeps its title instead.

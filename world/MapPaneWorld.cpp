@@ -16,11 +16,13 @@
 #include "world/Direction.h"
 #include "world/GroundPainter.h"
 #include "world/IDGameObject.h"
+#include "world/ItemObject.h"
 #include "world/MapData.h"
 #include "world/MapDrawFuncs.h"
 #include "world/MapFadeImage.h"
 #include "world/MultiStateObject.h"
 #include "world/MapPane.h"
+#include "world/MonsterObject.h"
 #include "world/StaticObject.h"
 #include "world/Status.h"
 #include "world/TilePixels.h"
@@ -39,6 +41,8 @@ void TraceObject(const char* what, GameObject* object) {
         return;
     auto* identified = static_cast<IDGameObject*>(object);
     const char* kind = object->IsKindOf(&HumanObject::classRecord)          ? "human"
+                       : object->IsKindOf(&MonsterObject::classRecord)      ? "monster"
+                       : object->IsKindOf(&ItemObject::classRecord)         ? "item"
                        : object->IsKindOf(&IDMultiStateObject::classRecord) ? "multistate"
                                                                              : "object";
     Point tile;
@@ -66,6 +70,8 @@ void MapPane::SetLocator(const Locator* locator) {
 void MapPane::RemoveObject(GameObject* object) {
     if (!object) return;
     TraceObject("removed", object);
+    // Also when the view or the map moves on: no item selected stays behind.
+    DropFromItemSelection(object);
     if (locator_.kind == Locator::Object && locator_.object == object) SetLocator(nullptr);
     if (auto* identified = dynamic_cast<IDGameObject*>(object)) {
         dying_.erase(identified->GetID());

@@ -4,6 +4,7 @@
 // class, and the said lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@
 #include "net/packets/SUserPositionPacket.h"
 #include "tests/world/MapScreenFixture.h"
 #include "world/HumanObject.h"
+#include "world/ItemObject.h"
+#include "world/MonsterObject.h"
 #include "world/MultiStateObject.h"
+#include "world/SayObject.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -234,17 +238,100 @@ TEST_F(MapOthers, MultiStateRecordsSetTheStateOrReplaceWhatStandsOnTheirTileOrOn
 }
 
 TEST_F(MapOthers, RecordsOfOtherKindsReplaceTheirIdAndMakeOnlyWhatTheyName) {
+    enum Made { kNothing, kMonster, kItem };
     struct Case {
         uint8_t kind;
         uint16_t number;
+        Made made;
+        uint32_t monsterKind;
     };
     // Kind 13 removes only; kinds without a class and numbers outside the items make nothing.
+    const Case cases[] = {
+        {13, 32768, kNothing, 0}, {3, 32767, kNothing, 0},  {0, 5, kNothing, 0},       {9, 49152, kNothing, 0},
+        {200, 1, kNothing, 0},    {3, 32768, kItem, 0},     {0, 49151, kItem, 0},      {12, 40000, kItem, 0},
+        {1, 16384, kMonster, 1},  {2, 16390, kMonster, 0},  {4, 16643, kMonster, 3},   {2, 7, kMonster, 0},
+    };
     uint32_t id = 70;
-    for (const Case& c : {Case{13, 0}, Case{3, 32767}, Case{0, 5}, Case{9, 49152}, Case{200, 1}}) {
+    for (const Case& c : cases) {
         map_->OnPutHuman(Put(++id, 21, 18));
         map_->OnDrawObjects(Draw({Record(c.kind, id, 21, 18, c.number)}));
-        EXPECT_EQ(Find(id), nullptr) << int{c.kind} << " " << c.number;
+        GameObject* made = Find(id);
+        EXPECT_EQ(made == nullptr, c.made == kNothing) << int{c.kind} << " " << c.number;
+        EXPECT_EQ(dynamic_cast<ItemObject*>(made) != nullptr, c.made == kItem) << int{c.kind} << " " << c.number;
+        auto* monster = dynamic_cast<MonsterObject*>(made);
+        ASSERT_EQ(monster != nullptr, c.made == kMonster) << int{c.kind} << " " << c.number;
+        if (!monster) continue;
+        EXPECT_EQ(monster->GetKind(), c.monsterKind);
+        EXPECT_EQ(monster->GetRange(), 255);
+        EXPECT_EQ(TileOf(id), Tile(21, 18));
     }
+}
+
+TEST_F(MapOthers, AMonsterRecordGivesItsLookFacingAndOptionalPartsAsItsFlagsSay) {
+    SDrawObjectsPacket::Object r = Record(1, 60, 22, 18, 16391);
+    r.colour[0] = 10, r.colour[1] = 20, r.colour[2] = 30;
+    r.values[0] = 5;
+    r.flags = MonsterLook::kSecondColour | MonsterLook::kHidden | MonsterLook::kLastingEffect;
+    r.tint[0] = 1, r.tint[1] = 2, r.tint[2] = 3;
+    r.flagByte = 6;
+    r.flagNumber = 77;
+    SDrawObjectsPacket::Object plain = Record(2, 61, 23, 18, 16384);
+    plain.tint[0] = 9;
+    plain.flagNumber = 9;
+    map_->OnDrawObjects(Draw({r, plain}));
+    auto* monster = dynamic_cast<MonsterObject*>(Find(60));
+    ASSERT_NE(monster, nullptr);
+    MonsterLook look;
+    monster->GetLook(look);
+    EXPECT_EQ(look.imageCode, 16391);
+    EXPECT_EQ(look.bodyColor, (Color{10, 20, 30, 255}));
+    EXPECT_EQ(look.secondColor, (Color{1, 2, 3, 255}));
+    EXPECT_EQ(look.lastingEffect, 77);
+    EXPECT_EQ(look.visibility, 6);
+    EXPECT_EQ(monster->GetDirection(), 5u);
+    auto* other = dynamic_cast<MonsterObject*>(Find(61));
+    ASSERT_NE(other, nullptr);
+    other->GetLook(look);
+    EXPECT_EQ(look.secondColor, Color{});
+    EXPECT_EQ(look.lastingEffect, 0);
+}
+
+TEST_F(MapOthers, AnItemLeavingTheWorldLeavesTheSelectionAndTheCursorKeepsItsPlace) {
+    struct Case {
+        int removed;
+        int32_t cursor;
+        std::vector<int> left;
+        int32_t cursorAfter;
+    };
+    // Three items on one tile, selected in order; the cursor and what remains after a removal.
+    const Case cases[] = {
+        {0, 0, {1, 2}, 0}, {0, 2, {1, 2}, 1}, {1, 0, {0, 2}, 0}, {2, 2, {0, 1}, 1}, {1, 2, {0, 2}, 1},
+    };
+    uint32_t base = 200;
+    for (const Case& c : cases) {
+        std::vector<ItemObject*> items;
+        for (uint32_t i = 0; i < 3; ++i) {
+            map_->OnDrawObjects(Draw({Record(3, base + i, 24, 18, 32800)}));
+            items.push_back(static_cast<ItemObject*>(Find(base + i)));
+        }
+        map_->SetItemSelection(items, c.cursor);
+        map_->OnRemoveObject(Remove(base + static_cast<uint32_t>(c.removed)));
+        std::vector<ItemObject*> left;
+        for (int i : c.left) left.push_back(items[static_cast<size_t>(i)]);
+        EXPECT_EQ(map_->GetItemSelection(), left) << c.removed << " at " << c.cursor;
+        EXPECT_EQ(map_->GetItemCursor(), c.cursorAfter) << c.removed << " at " << c.cursor;
+        EXPECT_TRUE(map_->IsItemSelectionActive());
+        for (int i : c.left) map_->OnRemoveObject(Remove(base + static_cast<uint32_t>(i)));
+        EXPECT_FALSE(map_->IsItemSelectionActive());
+        EXPECT_EQ(map_->GetItemCursor(), -1);
+        base += 10;
+    }
+    // The only item of a selection.
+    map_->OnDrawObjects(Draw({Record(3, 300, 24, 18, 32800)}));
+    map_->SetItemSelection({static_cast<ItemObject*>(Find(300))}, 0);
+    map_->OnRemoveObject(Remove(300));
+    EXPECT_FALSE(map_->IsItemSelectionActive());
+    EXPECT_EQ(map_->GetItemCursor(), -1);
 }
 
 TEST_F(MapOthers, AStepMovesATurnTurnsAndTheServerCannotMoveOrTurnAWalkingPlayer) {
@@ -263,16 +350,24 @@ TEST_F(MapOthers, AStepMovesATurnTurnsAndTheServerCannotMoveOrTurnAWalkingPlayer
 }
 
 TEST_F(MapOthers, MessagesNamingAnObjectOfTheWrongClassAreIgnored) {
-    map_->OnDrawObjects(Draw({Record(SDrawObjectsPacket::kMultiState, 90, 22, 17, 2, 1)}));
+    // A door and an item take no steps or turns; they and a monster walk no character's paths.
+    map_->OnDrawObjects(Draw({Record(SDrawObjectsPacket::kMultiState, 90, 22, 17, 2, 1), Record(3, 91, 23, 17, 32800),
+                              Record(2, 92, 24, 17, 16384)}));
     auto* door = dynamic_cast<IDMultiStateObject*>(Find(90));
     ASSERT_NE(door, nullptr);
-    map_->OnMoveObject(Step(90, 23, 17, 1));
-    map_->OnChangeDirection(Turn(90, 3));
-    map_->OnMoveHumanAck(Ack(90, 22, 17));
-    map_->OnMovePath(Path(90, 22, 17, {0x12}, 24, 17));
-    map_->OnSay(Say(90, 0, u"creak"));
-    EXPECT_EQ(Find(90), door);
-    EXPECT_EQ(TileOf(90), Tile(22, 17));
+    for (uint32_t id : {90u, 91u, 92u}) {
+        const Point tile = TileOf(id);
+        GameObject* object = Find(id);
+        if (id != 92) {
+            map_->OnMoveObject(Step(id, 25, 19, 1));
+            map_->OnChangeDirection(Turn(id, 3));
+        }
+        map_->OnMoveHumanAck(Ack(id, tile.x, tile.y));
+        map_->OnMovePath(Path(id, static_cast<uint16_t>(tile.x), static_cast<uint16_t>(tile.y), {0x12},
+                              static_cast<uint16_t>(tile.x + 2), static_cast<uint16_t>(tile.y)));
+        EXPECT_EQ(Find(id), object) << id;
+        EXPECT_EQ(TileOf(id), tile) << id;
+    }
     EXPECT_EQ(door->GetState(), 1);
     EXPECT_TRUE(requested_.empty());
 }
@@ -299,18 +394,54 @@ TEST_F(MapOthers, ObjectsComingAndGoingAreTracedWithClassIdAndTile) {
     UITrace::Enable(false);
 }
 
-TEST_F(MapOthers, EverySaidLineIsKeptAndAnOpenShopSaysNothingOverItsTitle) {
+// The balloons of the registry, in drawing order.
+std::vector<SayObject*> Balloons(ObjectList& list) {
+    struct Collect : DrawingOrderIterFunc {
+        std::vector<SayObject*> all;
+        uint32_t Visit() override {
+            if (auto* say = dynamic_cast<SayObject*>(object)) all.push_back(say);
+            return 0;
+        }
+    } collect;
+    list.IterateDrawingOrder(collect);
+    return collect.all;
+}
+
+TEST_F(MapOthers, AShopKeepsOneTitleBalloonWhichANewPutReplacesOrEnds) {
+    map_->OnPutHuman(Put(140, 21, 15, kShop, u"Fine wares"));
+    std::vector<SayObject*> balloons = Balloons(*map_->GetObjects());
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_EQ(balloons[0]->GetType(), SayObject::kShopTitle);
+    EXPECT_EQ(std::u16string(balloons[0]->GetLine(0)), u"Fine wares");
+    map_->OnPutHuman(Put(140, 21, 15, kShop, u"Better wares"));
+    balloons = Balloons(*map_->GetObjects());
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_EQ(std::u16string(balloons[0]->GetLine(0)), u"Better wares");
+    EXPECT_EQ(balloons[0]->GetOwner(), Find(140));
+    map_->OnPutHuman(Put(140, 21, 15));
+    EXPECT_TRUE(Balloons(*map_->GetObjects()).empty());
+}
+
+TEST_F(MapOthers, EverySaidLineIsKeptAndOnlyAKnownSpeakerWithoutAShopGetsABalloon) {
     History said;
     map_->OnPutHuman(Put(130, 21, 15, kShop, u"Fine wares"));
+    map_->OnPutHuman(Put(132, 22, 15));
     map_->OnSay(Say(130, 1, u"buy!"));
     map_->OnSay(Say(131, 0, u"who am I"));
-    ASSERT_EQ(said.GetCount(), 2);
+    map_->OnSay(Say(132, 0, u"first"));
+    map_->OnSay(Say(132, 7, u"second"));
+    ASSERT_EQ(said.GetCount(), 4);
     uint8_t kind = 0;
     char16_t text[History::kTextCapacity];
-    ASSERT_TRUE(said.GetLine(1, &kind, text));
-    EXPECT_EQ(kind, 0);
-    EXPECT_EQ(std::u16string(text), u"who am I");
+    ASSERT_TRUE(said.GetLine(3, &kind, text));
+    EXPECT_EQ(kind, 7);
+    EXPECT_EQ(std::u16string(text), u"second");
     EXPECT_EQ(requested_, std::vector<uint32_t>{131});
+    // The shop's title and the crier's second line only.
+    std::vector<std::u16string> shown;
+    for (SayObject* balloon : Balloons(*map_->GetObjects())) shown.emplace_back(balloon->GetLine(0));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Fine wares", u"second"}));
 }
 
 }  // namespace
