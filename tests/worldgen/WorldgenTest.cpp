@@ -158,13 +158,14 @@ TEST_F(GeneratedWorld, AlertSpritesAndTheDefaultSkinLoad) {
     ASSERT_TRUE(pool.Open(0, u"Basic.dat", false));
     ImagePool store([] { return 0u; });
     ImageLib lib;
-    // Alert buttons (entry 0: two objects, entry 4: three) have four looks; the frame nine pieces.
+    // Alert buttons (entry 0: two objects, entry 4: three) have four looks; the alert frame and
+    // the speech balloons' two frames (entry 20) nine pieces.
     struct Case {
         uint32_t entry;
         int objects;
         int frames;
     };
-    for (const Case& c : {Case{0, 2, 4}, Case{1, 1, 9}, Case{4, 3, 4}}) {
+    for (const Case& c : {Case{0, 2, 4}, Case{1, 1, 9}, Case{4, 3, 4}, Case{20, 2, 9}}) {
         YPFImages* images = lib.GetImages(0, c.entry);
         ASSERT_NE(images, nullptr) << c.entry;
         ASSERT_EQ(images->GetObjectCount(), c.objects) << c.entry;
