@@ -19,6 +19,7 @@ enum ClientType : uint8_t {
     kLogin = 3,
     kNewUserInfo = 4,
     kQuit = 11,
+    kPutRequest = 12,
     kMapCRC = 53,
     kFieldMap = 63,
     kMetaData = 15,

@@ -81,6 +81,7 @@ TestServer::TestServer(Options options) : options_(std::move(options)) {
         maps_.LoadDescribed();
     else if (!maps_.Load(options_.world))
         AddLog("world " + options_.world + ": " + maps_.Error());
+    others_ = std::make_unique<WorldOthers>(maps_);
 }
 
 void TestServer::AnswerAccount(Connection& c, const ServerMessage& m) {
@@ -200,7 +201,9 @@ bool TestServer::Control(const std::string& line) {
     }
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
                                    "hold-account", "release-account", "mapcheck", "hour", "fieldmap"};
-    if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; })) return false;
+    if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
+        !WorldOthers::IsVerb(verb))
+        return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
         controls_.push_back(line);
@@ -215,10 +218,18 @@ TestServer::Connection* TestServer::Newest() {
 }
 
 void TestServer::Run() {
+    othersTick_ = std::chrono::steady_clock::now();
     for (;;) {
         std::vector<pollfd> fds{{listen_, POLLIN, 0}, {wake_, POLLIN, 0}};
         for (const auto& c : connections_) fds.push_back({c->fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        // Awake when the next mover is due while a player stands in the world.
+        const bool anyoneIn = std::any_of(connections_.begin(), connections_.end(),
+                                          [this](const auto& c) { return MapInWorld(*c) != 0; });
+        const int64_t due = anyoneIn ? others_->UntilNext() : -1;
+        const int wait = due < 0 ? -1 : static_cast<int>(std::min<int64_t>(due + 1, 60000));
+        const int polled = poll(fds.data(), fds.size(), wait);
+        AdvanceOthers();
+        if (polled < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -557,6 +568,15 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 
 void TestServer::RunControl(const std::string& line) {
     if (RunWorldControl(line) || RunFieldMapControl(line)) return;
+    {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (WorldOthers::IsVerb(verb)) {
+            RunOthersControl(line);
+            return;
+        }
+    }
     if (line == "hold-account") {
         holdAccount_ = true;
         AddLog("control: account answers held");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,7 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/WorldMaps.h"
+#include "tools/testserver/lib/WorldOthers.h"
 
 namespace testserver {
 
@@ -86,7 +88,10 @@ public:
     // now, late); for the world: "mapcheck bad" (the next map check is refused) and "hour H M"
     // (the world's time, sent to the newest connection in the world), "fieldmap MAP X Y [video
     // N]" (the newest connection in the world moves through an exit to tile (X, Y) of map MAP,
-    // with transition video N). False for a line it does not know.
+    // with transition video N). The world's others (see WorldOthers.h), on the map of the newest
+    // connection in the world: "place ID X Y [DIR]", "move ID DIR [KIND]", "walk ID [DIR:COUNT]...",
+    // "ack ID X Y", "turn ID DIR", "say ID KIND TEXT", "remove ID", "unknown [ID]", "hostile
+    // [SAMPLE]", and "pause" and "resume" for the movers. False for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -145,6 +150,14 @@ private:
     // after which the map change runs as at the entry (the map, its check, the player's place).
     bool RunFieldMapControl(const std::string& line);
     void OnFieldMap(Connection& c, ClientMessage& m);
+    // The world's others: the answer to a request for an object, the control lines, and the
+    // movers' messages, which go to every player on the mover's map.
+    void OnPutRequest(Connection& c, ClientMessage& m);
+    void RunOthersControl(const std::string& line);
+    void AdvanceOthers();
+    void SendToMap(uint16_t map, const ServerMessage& m);
+    // The map of the connection's character when it stands in the world; 0 otherwise.
+    uint16_t MapInWorld(const Connection& c) const;
 
     void Run();
     void Accept();
@@ -205,6 +218,9 @@ private:
     std::unique_ptr<ClubResponder> club_;
     std::array<Handler, 256> handlers_{};
     WorldMaps maps_;
+    std::unique_ptr<WorldOthers> others_;
+    // The world's clock runs while a player stands in it.
+    std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;
     uint32_t nextCharacter_ = 101;
     bool mapCheckBad_ = false;

@@ -2,6 +2,8 @@
 // the map check), the map check's answer with the player's place, the hour and the status, and
 // the world's control lines. Each area of the world adds its rows here (or a table of its own,
 // gathered in the server's constructor) and its handlers in a file of its own.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 
@@ -22,8 +24,6 @@ constexpr uint16_t kViewColumn = 8, kViewRow = 9;
 constexpr std::array<uint8_t, 5> kDefaultLooks{0, 0, 120, 80, 40};
 constexpr uint8_t kDefaultWeapon = 1;
 constexpr uint8_t kBlade[3] = {200, 200, 215};
-// The colour that tints nothing (no shield is worn).
-constexpr uint8_t kNoTint[3] = {255, 0, 255};
 
 ServerMessage MapSize(const worldgen::WorldMap& map) {
     WireOut o(21);
@@ -42,19 +42,16 @@ ServerMessage MapSize(const worldgen::WorldMap& map) {
 ServerMessage UserAppearance(const Character& who) {
     WireOut o(5);
     o.U32(who.id);
+    LookBlock look;
     // The world has a figure of each sex with its hair styles.
-    o.U8(who.looks[0] != 0 ? 1 : 0);
-    o.U8(0);
-    o.U8(0);
-    o.U16(0);
-    o.U8(who.looks[1] % worldgen::kHeadsPerSex);
-    for (size_t i = 2; i < 5; ++i) o.U8(who.looks[i]);
-    o.U8(kDefaultWeapon);
-    for (uint32_t c : kBlade) o.U8(c);
-    o.U8(0);
-    for (uint32_t c : kNoTint) o.U8(c);
-    o.U32(0);
-    for (int i = 0; i < 3; ++i) o.U8(0);
+    look.sex = who.looks[0] != 0 ? 1 : 0;
+    look.hair = static_cast<uint8_t>(who.looks[1] % worldgen::kHeadsPerSex);
+    std::copy(who.looks.begin() + 2, who.looks.end(), look.hairColour);
+    look.weapon = kDefaultWeapon;
+    std::copy(std::begin(kBlade), std::end(kBlade), look.weaponColour);
+    // No restricted colour.
+    std::fill(std::begin(look.bodyColour), std::end(look.bodyColour), 0);
+    WriteLook(o, look);
     o.U8(who.direction);
     return Finish(o, "SUserAppearancePacket");
 }
@@ -121,7 +118,10 @@ ServerMessage Status() {
 }  // namespace
 
 std::vector<TestServer::HandlerRow> TestServer::WorldArea() {
-    return {{kMapCRC, &TestServer::OnMapCRC}, {kFieldMap, &TestServer::OnFieldMap}, {kQuit, &TestServer::OnQuit}};
+    return {{kMapCRC, &TestServer::OnMapCRC},
+            {kFieldMap, &TestServer::OnFieldMap},
+            {kQuit, &TestServer::OnQuit},
+            {kPutRequest, &TestServer::OnPutRequest}};
 }
 
 void TestServer::EnterWorld(Connection& c) {
@@ -181,6 +181,8 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
     Send(c, Hour(hour_, minute_));
     Send(c, Status());
     s.inWorld = true;
+    // The others of the map, where the world has them now.
+    for (const ServerMessage& other : others_->Arrival(player.map)) Send(c, other);
 }
 
 // The character leaves the world; the connection stays and may log in again.
@@ -293,6 +295,54 @@ void TestServer::OnFieldMap(Connection& c, ClientMessage& m) {
     Send(c, MapSize(*map));
     s.mapCheckAsked = true;
     Send(c, MapCheck(kCheckAsk));
+}
+
+uint16_t TestServer::MapInWorld(const Connection& c) const {
+    if (!c.session->inWorld) return 0;
+    const auto found = characters_.find(c.session->account);
+    return found == characters_.end() ? 0 : found->second.map;
+}
+
+void TestServer::SendToMap(uint16_t map, const ServerMessage& m) {
+    for (auto& c : connections_)
+        if (MapInWorld(*c) == map) Send(*c, m);
+}
+
+void TestServer::OnPutRequest(Connection& c, ClientMessage& m) {
+    const std::string who = "#" + std::to_string(c.id);
+    const uint16_t map = MapInWorld(c);
+    if (map == 0) {
+        AddLog(who + " refused: a request for an object outside the world");
+        return;
+    }
+    const ServerMessage record = others_->Record(map, m.numbers[0]);
+    if (record.payload.empty()) {
+        AddLog(who + " nobody has object " + std::to_string(m.numbers[0]) + " on map " + std::to_string(map));
+        return;
+    }
+    Send(c, record);
+}
+
+void TestServer::RunOthersControl(const std::string& line) {
+    uint16_t map = 0;
+    for (auto it = connections_.rbegin(); it != connections_.rend() && map == 0; ++it) map = MapInWorld(**it);
+    std::vector<ServerMessage> out;
+    std::vector<std::string> log;
+    others_->Control(line, map, &out, &log);
+    for (const std::string& each : log) AddLog(each);
+    for (const ServerMessage& m : out) SendToMap(map, m);
+}
+
+void TestServer::AdvanceOthers() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - othersTick_);
+    othersTick_ += elapsed;
+    // The world stands still while nobody is in it.
+    if (elapsed.count() <= 0 ||
+        std::none_of(connections_.begin(), connections_.end(), [this](const auto& c) { return MapInWorld(*c) != 0; }))
+        return;
+    for (const WorldOthers::Sent& sent : others_->Advance(static_cast<uint32_t>(elapsed.count())))
+        SendToMap(sent.map, sent.message);
 }
 
 }  // namespace testserver

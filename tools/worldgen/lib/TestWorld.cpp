@@ -66,6 +66,56 @@ private:
     MapLayout& map_;
 };
 
+WorldCharacter Character(uint32_t id, const char16_t* name, WorldTilePos tile, uint8_t direction, WorldRole role,
+                         WorldLooks looks) {
+    WorldCharacter c;
+    c.id = id;
+    c.name = name;
+    c.tile = tile;
+    c.direction = direction;
+    c.role = role;
+    c.looks = looks;
+    return c;
+}
+
+WorldLooks Looks(uint8_t sex, uint8_t body, uint8_t hair, uint8_t r, uint8_t g, uint8_t b, uint8_t weapon) {
+    WorldLooks looks;
+    looks.sex = sex;
+    looks.body = body;
+    looks.hair = hair;
+    looks.hairColour[0] = r;
+    looks.hairColour[1] = g;
+    looks.hairColour[2] = b;
+    looks.weapon = weapon;
+    return looks;
+}
+
+// A monster wandering inside the area from..to.
+WorldMonster Monster(uint32_t id, uint16_t code, WorldTilePos tile, uint8_t direction, uint8_t kind, const char16_t* name,
+                     WorldTilePos from, WorldTilePos to) {
+    WorldMonster m;
+    m.id = id;
+    m.code = code;
+    m.tile = tile;
+    m.direction = direction;
+    m.kind = kind;
+    m.name = name;
+    m.areaFrom = from;
+    m.areaTo = to;
+    return m;
+}
+
+WorldItem Item(uint32_t id, uint16_t picture, const char16_t* name, WorldTilePos tile, uint8_t colourIndex, bool coloured) {
+    WorldItem item;
+    item.id = id;
+    item.picture = picture;
+    item.name = name;
+    item.tile = tile;
+    item.colourIndex = colourIndex;
+    item.coloured = coloured;
+    return item;
+}
+
 // A market town: paths crossing at a paved market, a pond, a walled house with a chimney,
 // a rock field and trees. The spawn stands in the market with open ground 9 tiles around it.
 WorldMap MarketTown() {
@@ -98,10 +148,35 @@ WorldMap MarketTown() {
     p.FinishBlockGrid();
     map.gates.push_back({{39, 16}, 2, {16, 29}});
     map.gates.push_back({{20, 31}, 10001, {12, 20}});
-    map.characters.push_back({1001, u"Merchant Ola", {22, 13}, 2});
-    map.characters.push_back({1002, u"Guard Tamsin", {19, 21}, 0});
-    map.monsters.push_back({2001, 16384, {30, 24}, 3});
-    map.items.push_back({3001, 0, u"Short Sword", {17, 18}});
+    // The others stand and move inside the first view around the spawn (tiles 12..27, 7..24),
+    // clear of the player's tile.
+    WorldCharacter merchant =
+        Character(1001, u"Merchant Ola", {22, 13}, 2, WorldRole::kShopkeeper, Looks(1, 1, 2, 200, 120, 40, 0));
+    merchant.shopTitle = u"Ola's Wares";
+    map.characters.push_back(merchant);
+    // A loop west of the market: east, north, west, south, each leg a path of two runs.
+    WorldCharacter guard = Character(1002, u"Guard Tamsin", {12, 23}, 1, WorldRole::kGuard, Looks(0, 2, 1, 60, 40, 20, 2));
+    guard.patrol = {{{1, 3}, {0, 3}}, {{3, 3}, {2, 3}}};
+    map.characters.push_back(guard);
+    WorldCharacter crier = Character(1003, u"Crier Wendel", {23, 22}, 2, WorldRole::kCrier, Looks(0, 1, 3, 230, 230, 230, 0));
+    crier.lines = {u"Hear ye! The market is open.", u"Fresh bread at the baker's!",
+                   u"Mind the pond, it is deep.", u"The ferry leaves at dawn."};
+    map.characters.push_back(crier);
+    // One monster of each record kind, and a hidden one that pulses.
+    map.monsters.push_back(Monster(2001, 16384, {25, 9}, 3, 1, u"Grey Wolf", {24, 8}, {27, 11}));
+    map.monsters.push_back(Monster(2002, 16385, {17, 8}, 2, 2, u"Field Beetle", {16, 7}, {19, 9}));
+    WorldMonster toad = Monster(2003, 16386, {26, 22}, 6, 4, u"Marsh Toad", {25, 21}, {27, 24});
+    toad.colour[0] = 120;
+    toad.colour[1] = 200;
+    toad.colour[2] = 120;
+    map.monsters.push_back(toad);
+    WorldMonster shade = Monster(2004, 16395, {14, 14}, 1, 1, u"Shade", {13, 13}, {15, 15});
+    shade.hiddenPulsing = true;
+    map.monsters.push_back(shade);
+    // Three items on one tile, one of them without its colour.
+    map.items.push_back(Item(3001, 0, u"Short Sword", {24, 18}, 2, true));
+    map.items.push_back(Item(3002, 1, u"Potion", {24, 18}, 5, false));
+    map.items.push_back(Item(3003, 3, u"Blue Gem", {24, 18}, 4, true));
     return map;
 }
 
@@ -127,9 +202,9 @@ WorldMap OldCave() {
     map.layout.multiStates.push_back({{0, 0x100, static_cast<uint16_t>(CentreX(22)), static_cast<uint16_t>(CentreY(25))}});
     p.FinishBlockGrid();
     map.gates.push_back({{16, 31}, 1, {38, 16}});
-    map.monsters.push_back({2101, 16385, {10, 20}, 1});
-    map.monsters.push_back({2102, 16386, {22, 12}, 2});
-    map.items.push_back({3101, 3, u"Blue Gem", {20, 18}});
+    map.monsters.push_back(Monster(2101, 16385, {10, 20}, 1, 2, u"Cave Beetle", {9, 19}, {12, 22}));
+    map.monsters.push_back(Monster(2102, 16386, {22, 12}, 2, 1, u"Cave Toad", {20, 12}, {23, 14}));
+    map.items.push_back(Item(3101, 3, u"Blue Gem", {20, 18}, 4, true));
     return map;
 }
 
@@ -150,8 +225,9 @@ WorldMap FarIsle() {
     p.Effect(kFountainEffect, 6, 16, 0);
     p.FinishBlockGrid();
     map.gates.push_back({{12, 23}, 1, {20, 30}});
-    map.characters.push_back({1101, u"Ferryman Bo", {13, 21}, 2});
-    map.items.push_back({3201, 1, u"Potion", {8, 8}});
+    map.characters.push_back(
+        Character(1101, u"Ferryman Bo", {13, 21}, 2, WorldRole::kStanding, Looks(0, 0, 0, 90, 60, 30, 0)));
+    map.items.push_back(Item(3201, 1, u"Potion", {8, 8}, 0, false));
     return map;
 }
 

@@ -34,25 +34,63 @@ struct WorldGate {
     WorldTilePos target;
 };
 
+// A straight stretch of a walk: `count` tiles in `direction` (0 N, 1 E, 2 S, 3 W, 4 NE, 5 SE,
+// 6 SW, 7 NW).
+struct WorldRun {
+    uint8_t direction = 0;
+    uint8_t count = 0;
+};
+
+// What a character of the test server does: stands, walks a patrol (legs of runs, the loop
+// closing on its start tile), keeps a shop with a title, or calls out lines.
+enum class WorldRole : uint8_t { kStanding, kGuard, kShopkeeper, kCrier };
+
+struct WorldLooks {
+    uint8_t sex = 0;  // 0 a man
+    uint8_t body = 0;
+    uint8_t hair = 0;
+    uint8_t hairColour[3] = {90, 60, 30};
+    uint8_t weapon = 0;  // 0 none
+};
+
 struct WorldCharacter {
     uint32_t id = 0;
     std::u16string name;
     WorldTilePos tile;
     uint8_t direction = 2;
+    WorldRole role = WorldRole::kStanding;
+    WorldLooks looks;
+    // A guard's patrol: each leg is one path message.
+    std::vector<std::vector<WorldRun>> patrol;
+    // A shopkeeper's shop title.
+    std::u16string shopTitle;
+    // A crier's lines, said in turn.
+    std::vector<std::u16string> lines;
 };
 
+// A monster wanders one tile at a time inside its area (inclusive corners).
 struct WorldMonster {
     uint32_t id = 0;
     uint16_t code = 0;  // monster image code
     WorldTilePos tile;
     uint8_t direction = 2;
+    // The object record's kind: 1, 2 or 4.
+    uint8_t kind = 1;
+    std::u16string name;
+    WorldTilePos areaFrom;
+    WorldTilePos areaTo;
+    // Drawn translucent and pulsing, without a shadow, and not pickable.
+    bool hiddenPulsing = false;
+    uint8_t colour[3] = {255, 0, 255};
 };
 
 struct WorldItem {
     uint32_t id = 0;
-    uint16_t picture = 0;
+    uint16_t picture = 0;  // the ground picture; the object record carries 32768 + picture
     std::u16string name;
     WorldTilePos tile;
+    uint8_t colourIndex = 0;
+    bool coloured = false;
 };
 
 struct WorldMap {
