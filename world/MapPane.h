@@ -44,6 +44,7 @@ class ObjectList;
 class SUserAppearancePacket;
 class TilePropMod;
 struct TileCell;
+class MoveDestObject;
 
 class MapPane : public SubjectObserver,
                 public Singleton<MapPane>,
@@ -265,8 +266,11 @@ public:
 
     // World object messages; each answers that it handled the message.
     bool OnUserAppearance(SUserAppearancePacket& packet);
-    // The player's own character leaves the registry and is deleted (leaving the game).
+    // The player's own character leaves the registry and is deleted (leaving the game), and
+    // with it the marker of its walks.
     void DisposeUser();
+    // The marker of the tile the player walks to, made with the player's character.
+    MoveDestObject* GetMoveDest() const { return moveDest_.get(); }
 
     // Where packets go; the socket unless replaced (tests record them). Null puts the socket back.
     using PacketSender = std::function<void(CPacket*)>;
@@ -317,6 +321,7 @@ private:
     std::unique_ptr<MapStaticImage> ground_;
     std::unique_ptr<LightMap> light_;
     std::unique_ptr<TilePropMod> overlay_;
+    std::unique_ptr<MoveDestObject> moveDest_;
     Locator locator_;
     uint8_t hour_ = 0;
     uint8_t minute_ = 0;
