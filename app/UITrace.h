@@ -7,7 +7,8 @@
 // "alert S<n>" (string number n), "alert T<text>" (server text, UTF-8), "focus <class name>"
 // (the control a modal dialog gives the keyboard), "ready <screen>" (a screen now takes the
 // input that moves the road on: "ready logo", "ready intro", "ready 27" when a server can be
-// chosen, "ready 28" for the terms), and free steps such as "enter-game". Tests wait for these
+// chosen, "ready 28" for the terms), "tile <id> <x> <y>" (a world object with an id entered a
+// tile), and free steps such as "enter-game". Tests wait for these
 // lines before they press, instead of pressing again until something happens.
 #pragma once
 

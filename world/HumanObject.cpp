@@ -61,7 +61,11 @@ HumanObject::HumanObject(const HumanLook& look, uint8_t attributeA, uint8_t attr
         if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kLastingEffectTimer, 0, 0, 0);
 }
 
-HumanObject::~HumanObject() { KillPulse(); }
+HumanObject::~HumanObject() {
+    KillPulse();
+    if (PaneMan* panes = PaneMan::Instance())
+        panes->KillTimer(this, static_cast<int32_t>(kGlideTimer), false, 0, false, 0);
+}
 
 HumanLook HumanObject::Normalized(const HumanLook& look, uint32_t id) {
     HumanLook out = look;
@@ -97,7 +101,7 @@ void HumanObject::KillPulse() {
     panes->KillTimer(this, static_cast<int32_t>(kPulseDownTimer), false, 0, false, 0);
 }
 
-void HumanObject::OnTimer(uint32_t id, uint32_t, uint32_t) {
+void HumanObject::OnTimer(uint32_t id, uint32_t a, uint32_t) {
     uint32_t next = 0;
     if (id == kPulseUpTimer) {
         ++pulse_;
@@ -107,6 +111,10 @@ void HumanObject::OnTimer(uint32_t id, uint32_t, uint32_t) {
         next = pulse_ <= kPulseLow ? kPulseUpTimer : kPulseDownTimer;
     } else if (id == kLastingEffectTimer) {
         SetLastingEffect(look_.lastingEffect);
+        return;
+    } else if (id == kGlideTimer) {
+        // A glide cut short has already ended; its timer may still be on its way.
+        if (gliding_) EndStep(1, a);
         return;
     } else {
         return;
@@ -191,10 +199,11 @@ double HumanObject::GetStepTime(bool twice) {
 void HumanObject::SetDirection(uint32_t direction) {
     if (direction == direction_) return;
     direction_ = direction;
-    if (!IsWalking()) UpdateAnimation();
+    if (!IsWalking())
+        UpdateAnimation();
+    else if (turnPending_)
+        turnDirection_ = static_cast<int8_t>(direction);
 }
-
-void HumanObject::WalkStep(uint32_t) {}
 
 void HumanObject::OnActionPoint(uint32_t frame) { LivingObject::OnFrameChanged(frame); }
 
@@ -265,6 +274,13 @@ void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
         }
     } else if (!targeted || mode == 0) {
         blink_ = false;
+    }
+    if (glideVector_.x != 0 || glideVector_.y != 0) {
+        // Not limited to the whole vector: a late frame draws the character past the tile.
+        const int64_t elapsed = static_cast<uint32_t>(Now() - glideStart_);
+        const int64_t time = glideTime_;
+        glideOffset_.x = time > 0 ? static_cast<int32_t>(glideVector_.x * elapsed / time) : 0;
+        glideOffset_.y = time > 0 ? static_cast<int32_t>(glideVector_.y * elapsed / time) : 0;
     }
     const Point at{position_.y + glideOffset_.y + offsetTop, position_.x + glideOffset_.x + offsetLeft};
     YPFDrawInfo info;

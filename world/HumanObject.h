@@ -3,6 +3,9 @@
 // body, head, weapon and shield, or draws a monster when the character has taken a monster form.
 // It chooses its standing pose, draws itself with the target blink, and, while hidden, fully
 // invisible, translucent or with a translucency that pulses on the pane manager's timers.
+// Characters other than the player's walk the paths the server sends them, tile by tile: each
+// step plays one half of the walk cycle, or glides across without an action on tiles that say
+// so, and the walk holds at the end of each run until the server confirms a tile of the path.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +14,11 @@
 #include "app/TimerReceiver.h"
 #include "graphics/HumanLook.h"
 #include "world/LivingObject.h"
+#include "world/MovePath.h"
 
 struct YPFDrawInfo;
+class SMovePathPacket;
+class SMoveHumanAckPacket;
 
 class HumanObject : public TimerReceiver, public LivingObject {
 public:
@@ -25,6 +31,8 @@ public:
     static constexpr uint32_t kPulseUpTimer = 'HOia';
     static constexpr uint32_t kPulseDownTimer = 'HOda';
     static constexpr uint32_t kLastingEffectTimer = 'HOae';
+    // A glide step ended; its first value is the step kind.
+    static constexpr uint32_t kGlideTimer = 'HOss';
     static constexpr uint32_t kPulseStepMs = 40;
     static constexpr uint8_t kPulseLow = 10;
     static constexpr uint8_t kPulseHigh = 31;
@@ -85,6 +93,29 @@ public:
     // A look equal to the current one changes nothing; a new sprite key rebuilds the body.
     void SetAppearance(const HumanLook& look);
     void GetNameColor(Color& out) const;
+
+    // Walking. A new path from the server: joined to the step in progress, or started; a path
+    // that starts and ends on one tile (or ends on the tile being walked to, or holds no runs)
+    // stops the character there.
+    void SetMovePath(const SMovePathPacket& packet);
+    // The server acknowledges a tile: the path is confirmed up to it, and a held walk goes on.
+    void ConfirmStep(const SMoveHumanAckPacket& packet);
+    // Pauses the walk until a confirmation comes.
+    void HoldSteps();
+    // The end of a step (its walk action's end, cut short or not, or the glide's timer): the
+    // character enters the step's tile and walks on, holds or stops.
+    void EndStep(uint32_t completed, uint32_t kind);
+    const MovePath& GetPath() const { return path_; }
+    uint32_t GetStepKind() const { return stepKind_; }
+    bool IsStepping() const { return stepping_; }
+    bool IsGliding() const { return gliding_; }
+    bool IsWaitingForConfirmation() const { return waiting_; }
+    bool IsTurnPending() const { return turnPending_; }
+    int8_t GetTurnDirection() const { return turnDirection_; }
+    uint8_t GetGlideSteps() const { return glideSteps_; }
+    int32_t GetGlideTime() const { return glideTime_; }
+    const Point& GetGlideOffset() const { return glideOffset_; }
+    const Point& GetGlideVector() const { return glideVector_; }
     bool IsArmed() const { return look_.weapon != 0 || look_.shield != 0; }
     bool IsMonsterForm() const { return (look_.flags & HumanLook::kMonsterForm) != 0; }
     uint8_t GetAttributeA() const { return attributeA_; }
@@ -103,6 +134,20 @@ protected:
     // Point the animation player at the look's body file.
     void PointAtBody();
     void DrawBody(const Point& at, const YPFDrawInfo& info);
+    // The properties of a tile as walking reads them (flags and the bytes after them); the map
+    // screen's, or nothing without one.
+    virtual void ReadTileProps(const Point& tile, MoveStep& out) const;
+    // A character stepped onto a tile that starts an effect. Effects on tiles need the effect
+    // runner; until it exists nothing starts.
+    virtual void StartTileEffect(uint16_t effect);
+    // The pixels back on the centre of the tile.
+    void SnapToTile();
+    // Stops at once on `tile` facing `facing`: a step in progress is cut short on that tile.
+    void StopOn(const Point& tile, uint8_t facing);
+    // Ends the step in progress now (its end runs at once).
+    void CutStep();
+    // The walk action of step `step` ended (completed 1) or was cut off (0).
+    void OnStepActionEnd(uint32_t completed, uint32_t step);
 
     HumanLook look_;
     uint8_t attributeA_;
@@ -112,6 +157,20 @@ protected:
     bool blink_ = false;
     bool fastSteps_ = false;
     uint8_t slideCount_ = 0;
+    // The walk.
+    MovePath path_;
+    uint32_t stepKind_ = 1;
+    uint32_t stepNumber_ = 0;
+    // A step is in progress: its walk action plays or its glide runs, and its end will come.
+    bool stepping_ = false;
+    bool gliding_ = false;
+    bool waiting_ = false;
+    bool turnPending_ = false;
+    int8_t turnDirection_ = -1;
+    uint8_t glideSteps_ = 0;
+    uint32_t glideStart_ = 0;
+    int32_t glideTime_ = 0;
     // Moved while a glide step plays.
     Point glideOffset_;
+    Point glideVector_;
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <string>
+
 #include "app/Message.h"
+#include "app/UITrace.h"
 #include "platform/Text.h"
 #include "world/TilePixels.h"
 
@@ -25,6 +28,8 @@ void IDGameObject::SetTile(int32_t x, int32_t y, bool movePixels) {
     const Point old = tile_;
     MakePoint(tile_, x, y);
     if (movePixels) SetPosition(TileToPixelX(x), TileToPixelY(y));
+    if (UITrace::IsOn())
+        UITrace::Record("tile " + std::to_string(id_) + " " + std::to_string(x) + " " + std::to_string(y));
     Message message(kTileChanged);
     message.AddPoint(u"Old", old);
     message.AddPoint(u"New", tile_);

@@ -22,6 +22,7 @@
 #include "world/GroundPainter.h"
 #include "world/MapData.h"
 #include "world/MapFadeImage.h"
+#include "world/MoveDestObject.h"
 #include "world/ObjectList.h"
 #include "world/TilePixels.h"
 #include "world/TilePropMod.h"

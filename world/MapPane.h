@@ -54,6 +54,7 @@ class SMovePathPacket;
 class SRemoveObjectsPacket;
 class TilePropMod;
 struct TileCell;
+class MoveDestObject;
 
 class MapPane : public SubjectObserver,
                 public Singleton<MapPane>,
@@ -282,8 +283,11 @@ public:
     // A chat line: kept in the said-line history, and shown over a speaker the screen knows
     // (unless the speaker keeps a shop open); an unknown speaker is asked for.
     void OnSay(const SSayPacket& packet);
-    // The player's own character leaves the registry and is deleted (leaving the game).
+    // The player's own character leaves the registry and is deleted (leaving the game), and
+    // with it the marker of its walks.
     void DisposeUser();
+    // The marker of the tile the player walks to, made with the player's character.
+    MoveDestObject* GetMoveDest() const { return moveDest_.get(); }
     // The others: characters, monsters, ground items and multi-state objects placed, moved,
     // turned, walking their paths and removed, and what they say. A message that names an
     // object of a class it cannot act on is ignored (and logged); one that names the player's
@@ -356,6 +360,7 @@ private:
     std::unique_ptr<MapStaticImage> ground_;
     std::unique_ptr<LightMap> light_;
     std::unique_ptr<TilePropMod> overlay_;
+    std::unique_ptr<MoveDestObject> moveDest_;
     Locator locator_;
     uint8_t hour_ = 0;
     uint8_t minute_ = 0;

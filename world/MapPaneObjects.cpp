@@ -5,6 +5,7 @@
 #include "net/packets/SUserAppearancePacket.h"
 #include "world/HumanLookPacket.h"
 #include "world/MapPane.h"
+#include "world/MoveDestObject.h"
 #include "world/ObjectList.h"
 #include "world/UserObject.h"
 
@@ -21,7 +22,7 @@ bool MapPane::OnUserAppearance(SUserAppearancePacket& packet) {
     }
     // The player's character lives until the game is left (DisposeUser); the registry draws it.
     AddObject(new UserObject(look, packet.last, packet.objectId));
-    // The destination marker of the player's walks comes with walking.
+    moveDest_ = std::make_unique<MoveDestObject>();
     auto* request = new CObjectInfoRequestPacket();
     request->kind = 1;
     request->objectId = packet.objectId;
@@ -38,4 +39,5 @@ void MapPane::DisposeUser() {
     user->Dispose();
     objects_->Remove(user);
     delete user;
+    moveDest_.reset();
 }

@@ -178,11 +178,11 @@ HumanObject* MapPane::OtherCharacter(uint32_t id) {
 }
 
 void MapPane::OnMoveHumanAck(const SMoveHumanAckPacket& packet) {
-    if (HumanObject* human = OtherCharacter(packet.objectId)) (void)human;
+    if (HumanObject* human = OtherCharacter(packet.objectId)) human->ConfirmStep(packet);
 }
 
 void MapPane::OnMovePath(const SMovePathPacket& packet) {
-    if (HumanObject* human = OtherCharacter(packet.objectId)) (void)human;
+    if (HumanObject* human = OtherCharacter(packet.objectId)) human->SetMovePath(packet);
 }
 
 void MapPane::OnRemoveObject(const SRemoveObjectsPacket& packet) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Message.h"
 #include "app/UITrace.h"
 #include "graphics/HumanImageLib.h"
 #include "graphics/MapActionLink.h"
@@ -43,6 +44,14 @@ void UserObject::SetBlockFlags(uint32_t mask, bool on) {
         blockFlags_ |= mask;
     else
         blockFlags_ &= ~mask;
+}
+
+void UserObject::SetDirection(uint32_t direction) {
+    if (direction == direction_) return;
+    HumanObject::SetDirection(direction);
+    Message message(kDirectionChanged);
+    message.AddInt16(u"Dir", static_cast<int16_t>(direction));
+    Notify(&message);
 }
 
 void UserObject::StopWalking() {}

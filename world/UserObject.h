@@ -15,6 +15,8 @@ class UserObject : public Singleton<UserObject>, public HumanObject {
 public:
     DECLARE_CLASS_RECORD()
 
+    // The character turned: "Dir" (i16). The destination marker follows it.
+    static constexpr uint32_t kDirectionChanged = 'UOdc';
     // Block flags.
     static constexpr uint32_t kHeld = 0x1;
     static constexpr uint32_t kConfused = 0x2;
@@ -68,6 +70,8 @@ public:
     void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
     // LivingObject: a cast waiting for its target is cancelled first.
     int32_t EndAction() override;
+    // A new direction is told ('UOdc') to the destination marker.
+    void SetDirection(uint32_t direction) override;
     // HumanObject: no time at all while the server lets the player move freely.
     double GetStepTime(bool twice) override;
 

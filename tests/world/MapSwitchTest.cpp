@@ -150,8 +150,8 @@ TEST_F(MapSwitch, AMapArrivesIsCheckedAndPlacesTheViewAroundThePlayer) {
     UserObject::Instance()->GetViewOffset(offset);
     EXPECT_EQ(tile, Tile(20, 16));
     EXPECT_EQ(offset, Tile(8, 9));
-    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"map 1 Market Town", "loading hidden", "player made 101 20 16",
-                                                         "view 528 192", "loading cleared"}));
+    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"map 1 Market Town", "loading hidden", "tile 101 20 16",
+                                                         "player made 101 20 16", "view 528 192", "loading cleared"}));
     map_->ScrollView(1);
     EXPECT_EQ(UITrace::Take(), std::vector<std::string>{"view 576 192"});
 }

@@ -63,8 +63,8 @@ void WriteFonts(const fs::path& out) {
 // Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
 // the cursor sprite entry 2, the three-button alert's buttons entry 4, the size list entry 6, and
 // the numbered entries from 8 on (appearance previews 15 and 29, the mark list 18, the busy
-// animation 19, the speech balloons 20, the scroll bar 22, the selection marker 23) keep theirs,
-// so the other names are chosen to sort around them.
+// animation 19, the speech balloons 20, the scroll bar 22, the selection marker 23, the walk
+// markers 25 and 26) keep theirs, so the other names are chosen to sort around them.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
     basic.Add(u"Alert.ypf", worldgen::BuildAlertButtons());
@@ -84,6 +84,8 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
         {worldgen::kBalloonEntry, {"Balloon.ypf", worldgen::BuildBalloonSprite()}},
         {worldgen::kScrollBarEntry, {"ScrollBar.ypf", worldgen::BuildScrollBarSprite()}},
         {worldgen::kSelectionMarkerEntry, {"Marker.ypf", worldgen::BuildSelectionMarker()}},
+        {worldgen::kWalkMarkerEntry, {"WalkMarker.ypf", worldgen::BuildWalkMarker()}},
+        {worldgen::kAnimatedWalkMarkerEntry, {"WalkMarkerAnimated.ypf", worldgen::BuildAnimatedWalkMarker()}},
         {worldgen::kFemalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(1)}},
     };
     for (int number = 8; number <= numbered.rbegin()->first; ++number) {

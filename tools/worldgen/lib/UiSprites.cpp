@@ -178,7 +178,65 @@ void LoopAllFrames(YPFObjectDesc& object, uint32_t ms) {
     object.states.emplace_back().elems = {{0, 0, 100, 0, 0, {}}};
 }
 
+// The walk marker facing direction d (0 N, 1 E, 2 S, 3 W, then the diagonals clockwise from
+// NE): a diamond edge and an arrow from the centre towards d, in the shade `level` of yellow.
+YPFFrameDesc WalkMarkerFrame(int d, int level) {
+    constexpr int32_t kWidth = 44, kHeight = 24;
+    constexpr int32_t cx = kWidth / 2, cy = kHeight / 2;
+    constexpr int kDx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+    constexpr int kDy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    SourceImage image(kWidth, kHeight, 0, 0);
+    const uint8_t shade = static_cast<uint8_t>(140 + level * 38);
+    const uint16_t edge = Rgb565(shade, shade, 40), arrow = Rgb565(shade, static_cast<uint8_t>(shade / 2), 30);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            // |x| / 22 + |y| / 12 = 1 on the edge: two pixels thick.
+            const int32_t r = std::abs(x - cx) * 12 + std::abs(y - cy) * 22;
+            if (r >= 12 * 22 - 44 && r <= 12 * 22) {
+                image.Alpha(x, y) = 31;
+                image.Colour(x, y) = edge;
+            }
+        }
+    // The arrow: a line from the centre, a head of three pixels at its end.
+    for (int t = 0; t <= 8; ++t) {
+        const int32_t x = cx + kDx[d] * t * 2, y = cy + kDy[d] * t;
+        for (int32_t w = -1; w <= 1; ++w) {
+            const int32_t px = std::clamp(x + w * (kDy[d] != 0 ? 1 : 0), 0, kWidth - 1);
+            const int32_t py = std::clamp(y + w * (kDy[d] == 0 ? 1 : 0), 0, kHeight - 1);
+            if (w == 0 || t >= 6) {
+                image.Alpha(px, py) = 31;
+                image.Colour(px, py) = arrow;
+            }
+        }
+    }
+    return YPFFrameDesc::FromImage(image, cx, cy);
+}
+
 }  // namespace
+
+std::vector<uint8_t> BuildWalkMarker() {
+    YPFFileDesc file;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int d = 0; d < 8; ++d) {
+        object.frames.push_back(WalkMarkerFrame(d, 2));
+        object.states.emplace_back().elems = {{1, 0, 100, static_cast<uint16_t>(d), 0, {}}};
+    }
+    return file.Build();
+}
+
+std::vector<uint8_t> BuildAnimatedWalkMarker() {
+    YPFFileDesc file;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int d = 0; d < 8; ++d) {
+        YPFActionDesc& action = object.actions.emplace_back();
+        for (int level = 0; level < 3; ++level) {
+            action.elems.push_back({static_cast<uint16_t>(object.frames.size()), 120, {}});
+            object.frames.push_back(WalkMarkerFrame(d, level));
+        }
+        object.states.emplace_back().elems = {{0, 0, 100, static_cast<uint16_t>(d), 0, {}}};
+    }
+    return file.Build();
+}
 
 std::vector<uint8_t> BuildBusyAnimation() {
     constexpr int32_t kSize = 32;

@@ -53,5 +53,13 @@ std::vector<uint8_t> BuildBusyAnimation();
 // of 40 x 20, an arrow that pulses, state 0 loops them 150 ms apart.
 constexpr int kSelectionMarkerEntry = 23;
 std::vector<uint8_t> BuildSelectionMarker();
+// Basic.dat entries 25 and 26: the marker on the tile the player walks to, a 44 x 24 diamond
+// round the tile's centre (the anchor) with an arrow towards the player's facing direction.
+// Entry 25: state d (0..7) shows frame d. Entry 26, animated: state d loops action d, the
+// frames 3d to 3d + 2 brightening 120 ms apart.
+constexpr int kWalkMarkerEntry = 25;
+constexpr int kAnimatedWalkMarkerEntry = 26;
+std::vector<uint8_t> BuildWalkMarker();
+std::vector<uint8_t> BuildAnimatedWalkMarker();
 
 }  // namespace worldgen
