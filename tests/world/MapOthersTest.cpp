@@ -349,6 +349,19 @@ TEST_F(MapOthers, AStepMovesATurnTurnsAndTheServerCannotMoveOrTurnAWalkingPlayer
     EXPECT_EQ(UserObject::Instance()->GetDirection(), 5u);
 }
 
+TEST_F(MapOthers, APathAndItsAcknowledgementReachTheCharacterTheyName) {
+    map_->OnPutHuman(Put(85, 20, 18));
+    auto* walker = static_cast<HumanObject*>(Find(85));
+    // Two tiles east, then one south: the walk holds at the turn until the server confirms it.
+    map_->OnMovePath(Path(85, 20, 18, {0x12, 0x21}, 22, 19));
+    ASSERT_EQ(walker->GetPath().Size(), 3);
+    map_->OnMoveHumanAck(Ack(85, 22, 18));
+    MoveStep turn;
+    walker->GetPath().At(1, &turn);
+    EXPECT_EQ(turn.tile, Tile(22, 18));
+    EXPECT_EQ(turn.confirmed, 1);
+}
+
 TEST_F(MapOthers, MessagesNamingAnObjectOfTheWrongClassAreIgnored) {
     // A door and an item take no steps or turns; they and a monster walk no character's paths.
     map_->OnDrawObjects(Draw({Record(SDrawObjectsPacket::kMultiState, 90, 22, 17, 2, 1), Record(3, 91, 23, 17, 32800),
