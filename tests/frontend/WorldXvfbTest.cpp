@@ -127,6 +127,68 @@ TEST_F(WorldXvfb, MapChangeAndVideo) {
     EXPECT_EQ(Count(log, "C 53 CMapCRCPacket 10001 "), 1u) << testing::PrintToString(log);
 }
 
+// The town's others with the server's movers paused: everyone at their tiles, the shop's title,
+// a guard that holds at the turn of its path until the server confirms the turn, a monster's
+// step, the crier's line, one request for an id nobody has, and the figures on the screen.
+TEST_F(WorldXvfb, OthersMove) {
+    const std::string actions = "control pause\n" + InWorld() +
+                                "waitfor \"$trace\" '^added item 3003 24 18$' || return 1\n"
+                                "sleep 1\n"
+                                "xwd -root -silent > \"$dir/others.xwd\"\n"
+                                // Two tiles east, then two south: the guard holds at the turn.
+                                "control 'walk 1002 1:2 2:2'\n"
+                                "waitfor \"$trace\" '^tile 1002 14 23$' || return 1\n"
+                                "sleep 2\n"
+                                "echo \"held $(grep -c '^tile 1002 14 24$' \"$trace\")\"\n"
+                                // Its turn is behind it now: the server confirms the tile after it.
+                                "control 'ack 1002 14 24'\n"
+                                "waitfor \"$trace\" '^tile 1002 14 25$' || return 1\n"
+                                "control 'move 2003 3'\n"
+                                "waitfor \"$trace\" '^tile 2003 25 22$' || return 1\n"
+                                "control 'say 1003 0 Hear ye'\n"
+                                "waitfor \"$trace\" '^balloon 1003 0 Hear ye$' || return 1\n"
+                                "control unknown\n"
+                                "waitfor \"$slog\" 'C 12 CPutRequestPacket 9999' || return 1\n"
+                                // The wolf and the merchant go: their figures leave the screen.
+                                "control 'remove 2001'\n"
+                                "control 'remove 1001'\n"
+                                "waitfor \"$trace\" '^removed human 1001 22 13$' || return 1\n"
+                                "sleep 1\n"
+                                "xwd -root -silent > \"$dir/gone.xwd\"\n";
+    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
+    const std::vector<std::string> trace = Trace();
+    for (const char* line : {"added human 1001 22 13", "balloon 1001 3 Ola's Wares", "added human 1002 12 23",
+                             "added human 1003 23 22", "added monster 2001 25 9", "added monster 2002 17 8",
+                             "added monster 2003 26 22", "added monster 2004 14 14", "added item 3001 24 18",
+                             "added item 3002 24 18", "added item 3003 24 18"})
+        EXPECT_EQ(Count(trace, line), 1u) << line << " in " << testing::PrintToString(trace);
+    EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", "tile 1002 13 23", "tile 1002 14 23",
+                                             "tile 1002 14 24", "tile 1002 14 25", "tile 2003 25 22",
+                                             "balloon 1003 0 Hear ye", "removed monster 2001 25 9",
+                                             "removed human 1001 22 13"}))
+        << testing::PrintToString(trace);
+    EXPECT_EQ(Count(out, "held 0"), 1u) << testing::PrintToString(out);
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_EQ(Count(log, "C 12 CPutRequestPacket 9999"), 1u) << testing::PrintToString(log);
+
+    Dump before, after;
+    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("others.xwd").value_or(""), before));
+    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("gone.xwd").value_or(""), after));
+    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
+        std::system(("convert xwd:" + dir.Join("others.xwd") + " " + keep + "/world_others.png").c_str());
+    // Above each one's tile centre, its figure covered the ground that shows once it has gone.
+    for (const auto& [column, row] : {std::pair{25, 9}, std::pair{22, 13}}) {
+        const int cx = ScreenX(column) + 23, cy = ScreenY(row) + 15;
+        int changed = 0;
+        for (int y = std::max(0, cy - 48); y < cy + 8; y += 2)
+            for (int x = cx - 16; x <= cx + 16; x += 2) {
+                const uint32_t was = before.At(x, y);
+                changed += Distance(after, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
+            }
+        EXPECT_GT(changed, 20) << column << " " << row;
+    }
+}
+
 // Lines holding the texts come in this order (others may come between).
 testing::AssertionResult InOrderHolding(const std::vector<std::string>& lines, const std::vector<std::string>& texts) {
     size_t next = 0;
