@@ -1,8 +1,9 @@
 // Into the world on a virtual display: the login road, the loading dialog while the map is
 // checked, then the market town around the player's character at the screen's centre; a map
-// check the server refuses, after which the client ends by itself; moves to other maps through
-// exits, one of them behind a transition video; Alt+F4 back to the menu and in again; the
-// hand-over to another server; and the reconnect after a lost connection.
+// check the server refuses, after which the client ends by itself; the town's others placed,
+// walking, stepping and speaking; moves to other maps through exits, one of them behind a
+// transition video; Alt+F4 back to the menu and in again; the hand-over to another server; and
+// the reconnect after a lost connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
