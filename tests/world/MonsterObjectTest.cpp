@@ -115,6 +115,8 @@ TEST_F(Monsters, AFinishedStepRestsInThePoseOfItsWalkKindThenStandsAgain) {
         Run(10);
         EXPECT_EQ(monster->GetPlayingAction(), LivingObject::kNoAction) << "kind " << c.walkKind;
         EXPECT_EQ(monster->GetAnimation()->GetState(), c.rest) << "kind " << c.walkKind;
+        // The sprite's rest states hold the step pose; state 1 stands.
+        EXPECT_EQ(monster->GetAnimation()->GetFrame(), c.walkKind == 9 ? 2 : 3) << "kind " << c.walkKind;
         monster->GetPosition(at);
         EXPECT_EQ(at, (Point{TileToPixelY(kY), TileToPixelX(kX + 1)})) << "on the new tile";
         Run(MonsterObject::kRestMs - 10);
@@ -282,4 +284,17 @@ TEST_F(Monsters, TheTargetBlinksInPickingModesOneAndTwo) {
         }
         monster->Dispose();
     }
+}
+
+TEST_F(Monsters, TheMonsterUnderThePointerIsHighlighted) {
+    auto monster = Make(LookOf(kBeetle));
+    DrawOn(*monster, 0);
+    const uint16_t plain = At(-15, -10);
+    Locator pointed;
+    pointed.SetObject(monster.get());
+    map_->SetLocator(&pointed);
+    DrawOn(*monster, 0);
+    EXPECT_GT(At(-15, -10) & 0x07E0, plain & 0x07E0);
+    map_->SetLocator(nullptr);
+    monster->Dispose();
 }
