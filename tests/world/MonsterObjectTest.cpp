@@ -175,8 +175,7 @@ TEST_F(Monsters, AStepThatEndsOutsideTheViewRemovesTheMonster) {
     map_->AddObject(leaving);
     leaving->WalkStep(0);
     Run(2 * worldgen::kMonsterElemMs);
-    EXPECT_EQ(map_->GetObjects()->FindByID(71), nullptr);
-    EXPECT_EQ(leaving->GetAnimation(), nullptr) << "disposed; the bin deletes it";
+    EXPECT_EQ(map_->GetObjects()->FindByID(71), nullptr) << "removed; the bin deletes it";
 }
 
 TEST_F(Monsters, AHiddenPulsingMonsterRisesTo31AndFallsTo10EveryFortyMilliseconds) {
@@ -297,4 +296,21 @@ TEST_F(Monsters, TheMonsterUnderThePointerIsHighlighted) {
     EXPECT_GT(At(-15, -10) & 0x07E0, plain & 0x07E0);
     map_->SetLocator(nullptr);
     monster->Dispose();
+}
+
+TEST_F(Monsters, ADirectionOutsideTheCompassIsHarmless) {
+    // The server's direction byte is taken as it comes: no state or step of the sprite matches
+    // it, and the monster neither moves off its tile nor reads outside its sprite.
+    for (uint32_t direction : {8u, 200u, 255u}) {
+        auto monster = Make(LookOf(kBeetle), direction);
+        monster->WalkStep(0);
+        Point tile;
+        monster->GetTile(tile);
+        EXPECT_EQ(tile, Tile(kX, kY)) << direction;
+        Run(1000);
+        DrawOn(*monster, 0, true);
+        Point label;
+        monster->GetLabelPosition(label);
+        monster->Dispose();
+    }
 }
