@@ -228,16 +228,8 @@ int16_t HumanObject::GetHeight() {
 }
 
 void HumanObject::GetLabelPosition(Point& out) {
-    if (IsWalking()) {
-        Rect bounds;
-        GetBounds(bounds);
-        MakePoint(out, anchor_.x, position_.y + bounds.top);
-        return;
-    }
     HumanImageLib* lib = HumanImageLib::Instance();
-    const int32_t top = lib ? lib->GetTop(look_) : std::numeric_limits<int32_t>::max();
-    // A body without frames has no top: the label sits on the ground point.
-    MakePoint(out, position_.x, position_.y + (top == std::numeric_limits<int32_t>::max() ? 0 : top));
+    LabelPosition(IsWalking(), lib ? lib->GetTop(look_) : std::numeric_limits<int32_t>::max(), out);
 }
 
 bool HumanObject::IsHidden() { return (look_.flags & HumanLook::kHidden) != 0; }

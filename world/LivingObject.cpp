@@ -1,5 +1,7 @@
 #include "world/LivingObject.h"
 
+#include <limits>
+
 #include "app/Message.h"
 #include "graphics/YPFState.h"
 
@@ -50,4 +52,14 @@ void LivingObject::UpdateAnchor() {
 void LivingObject::OnFrameChanged(uint32_t frame) {
     GameObject::OnFrameChanged(frame);
     UpdateAnchor();
+}
+
+void LivingObject::LabelPosition(bool walking, int32_t standingTop, Point& out) {
+    if (walking) {
+        Rect bounds;
+        GetBounds(bounds);
+        MakePoint(out, anchor_.x, position_.y + bounds.top);
+        return;
+    }
+    MakePoint(out, position_.x, position_.y + (standingTop == std::numeric_limits<int32_t>::max() ? 0 : standingTop));
 }

@@ -64,6 +64,11 @@ public:
     void OnFrameChanged(uint32_t frame);
 
 protected:
+    // Where labels attach: while walking, over the anchor at the top of the current box; else
+    // over the position at the highest top of the standing poses (INT32_MAX for none: the
+    // ground point).
+    void LabelPosition(bool walking, int32_t standingTop, Point& out);
+
     bool actionPointPending_ = false;
     uint32_t direction_;
     Point anchor_;

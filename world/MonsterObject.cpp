@@ -126,16 +126,8 @@ int16_t MonsterObject::GetHeight() {
 bool MonsterObject::IsOutside(const Rect& rect) { return !Rect::Contains(tile_.y, tile_.x, PixelRectToTiles(rect)); }
 
 void MonsterObject::GetLabelPosition(Point& out) {
-    if (IsWalking()) {
-        Rect bounds;
-        GetBounds(bounds);
-        MakePoint(out, anchor_.x, position_.y + bounds.top);
-        return;
-    }
     MonsterImageLib* lib = MonsterImageLib::Instance();
-    const int32_t top = lib ? lib->GetTop(look_) : std::numeric_limits<int32_t>::max();
-    // A look without frames has no top: the label sits on the ground point.
-    MakePoint(out, position_.x, position_.y + (top == std::numeric_limits<int32_t>::max() ? 0 : top));
+    LabelPosition(IsWalking(), lib ? lib->GetTop(look_) : std::numeric_limits<int32_t>::max(), out);
 }
 
 void MonsterObject::GetTopOffset(Point& out) {

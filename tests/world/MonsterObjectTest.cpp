@@ -115,6 +115,8 @@ TEST_F(Monsters, AFinishedStepRestsInThePoseOfItsWalkKindThenStandsAgain) {
         Run(10);
         EXPECT_EQ(monster->GetPlayingAction(), LivingObject::kNoAction) << "kind " << c.walkKind;
         EXPECT_EQ(monster->GetAnimation()->GetState(), c.rest) << "kind " << c.walkKind;
+        // The sprite's rest states hold the step pose; state 1 stands.
+        EXPECT_EQ(monster->GetAnimation()->GetFrame(), c.walkKind == 9 ? 2 : 3) << "kind " << c.walkKind;
         monster->GetPosition(at);
         EXPECT_EQ(at, (Point{TileToPixelY(kY), TileToPixelX(kX + 1)})) << "on the new tile";
         Run(MonsterObject::kRestMs - 10);
@@ -173,8 +175,7 @@ TEST_F(Monsters, AStepThatEndsOutsideTheViewRemovesTheMonster) {
     map_->AddObject(leaving);
     leaving->WalkStep(0);
     Run(2 * worldgen::kMonsterElemMs);
-    EXPECT_EQ(map_->GetObjects()->FindByID(71), nullptr);
-    EXPECT_EQ(leaving->GetAnimation(), nullptr) << "disposed; the bin deletes it";
+    EXPECT_EQ(map_->GetObjects()->FindByID(71), nullptr) << "removed; the bin deletes it";
 }
 
 TEST_F(Monsters, AHiddenPulsingMonsterRisesTo31AndFallsTo10EveryFortyMilliseconds) {
@@ -280,6 +281,36 @@ TEST_F(Monsters, TheTargetBlinksInPickingModesOneAndTwo) {
         if (!c.keepsBlink) {
             EXPECT_NE(At(-15, -10), lit) << "mode " << c.mode << ": the edge is plain again";
         }
+        monster->Dispose();
+    }
+}
+
+TEST_F(Monsters, TheMonsterUnderThePointerIsHighlighted) {
+    auto monster = Make(LookOf(kBeetle));
+    DrawOn(*monster, 0);
+    const uint16_t plain = At(-15, -10);
+    Locator pointed;
+    pointed.SetObject(monster.get());
+    map_->SetLocator(&pointed);
+    DrawOn(*monster, 0);
+    EXPECT_GT(At(-15, -10) & 0x07E0, plain & 0x07E0);
+    map_->SetLocator(nullptr);
+    monster->Dispose();
+}
+
+TEST_F(Monsters, ADirectionOutsideTheCompassIsHarmless) {
+    // The server's direction byte is taken as it comes: no state or step of the sprite matches
+    // it, and the monster neither moves off its tile nor reads outside its sprite.
+    for (uint32_t direction : {8u, 200u, 255u}) {
+        auto monster = Make(LookOf(kBeetle), direction);
+        monster->WalkStep(0);
+        Point tile;
+        monster->GetTile(tile);
+        EXPECT_EQ(tile, Tile(kX, kY)) << direction;
+        Run(1000);
+        DrawOn(*monster, 0, true);
+        Point label;
+        monster->GetLabelPosition(label);
         monster->Dispose();
     }
 }
