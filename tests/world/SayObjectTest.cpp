@@ -30,7 +30,8 @@ namespace {
 // A speaker whose label position the test sets; it moves it as a living object does ('LOpc').
 class Speaker : public IDGameObject {
 public:
-    Speaker(uint32_t id, Point label) : IDGameObject(id, u"speaker", 4, 4), label_(label) {}
+    // In the unsorted group, so that the map screen's walks reach it.
+    Speaker(uint32_t id, Point label) : IDGameObject(id, u"speaker", 4, 4), label_(label) { layer_ = 1; }
     void MoveLabel(Point label) {
         label_ = label;
         Tell(LivingObject::kAnchorMoved);
@@ -330,7 +331,8 @@ TEST_F(SpeechBalloons, EachWayABalloonEnds) {
         }
         if (c.code == 0 && c.type == shopTitle) Advance(60000);
         EXPECT_EQ(Shown().size(), c.ends ? 0u : 1u) << c.what;
-        if (c.ends) {
+        // The clock's tick has already deleted a balloon that expired.
+        if (c.ends && c.code != 0) {
             EXPECT_EQ(say->GetOwner(), nullptr) << c.what;
             EXPECT_EQ(say->GetPendingTimerCount(), 0) << c.what;
         }
