@@ -428,12 +428,13 @@ TEST_F(Others, HostileSamplesEachComeBeforeAGoodMessage) {
         EXPECT_NE(packets[0]->Describe().find("3001"), std::string::npos) << wrongClass;
     }
 
-    // The cave has monsters and an item but nobody to speak: the hour stands for the good
-    // message, and the samples that need a character are left out.
+    // The cave has monsters and an item but nobody to speak: the record of its first monster
+    // stands for the good message, and the samples that need a character are left out.
     std::vector<ServerMessage> cave;
     std::vector<std::string> log;
     ASSERT_TRUE(others->Control("hostile", 2, &cave, &log));
-    EXPECT_EQ(std::count_if(cave.begin(), cave.end(), [](const ServerMessage& m) { return m.type == SChangeHourPacket::kType; }),
+    const ServerMessage beetle = others->Record(2, 2101);
+    EXPECT_EQ(std::count_if(cave.begin(), cave.end(), [&](const ServerMessage& m) { return m.payload == beetle.payload; }),
               static_cast<long>(WorldOthers::HostileSamples().size() - log.size()));
     EXPECT_EQ(log.size(), 4u);
 }
