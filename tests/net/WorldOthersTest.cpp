@@ -135,16 +135,23 @@ TEST_F(Others, EachMapsOthersArriveAsTheClientReadsThem) {
             EXPECT_EQ(o.colour[1], described.coloured ? 1 : 0);
             tiles[o.id] = {o.x, o.y};
         }
-        // Everyone stands on open ground inside the first view around the spawn (a window of
-        // 19 x 21 tiles whose corner is 9 and 10 tiles up and left), off the player's tile.
+        // Everyone stands on open ground on the first screen around the spawn (8 columns left
+        // and 7 right of it, 7 rows above and 8 below), off the player's tile; so do the
+        // monsters' areas.
         const testserver::ServerMap* served = maps.Find(map.number);
+        const auto onScreen = [&](int x, int y) {
+            return x >= map.spawn.x - 8 && x <= map.spawn.x + 7 && y >= map.spawn.y - 7 && y <= map.spawn.y + 8;
+        };
         for (const auto& [id, tile] : tiles) {
             EXPECT_FALSE(served->Blocked(tile.first, tile.second)) << id;
             EXPECT_NE(tile, std::make_pair(map.spawn.x, map.spawn.y)) << id;
-            EXPECT_GE(tile.first, map.spawn.x - 9) << id;
-            EXPECT_LE(tile.first, map.spawn.x + 9) << id;
-            EXPECT_GE(tile.second, map.spawn.y - 10) << id;
-            EXPECT_LE(tile.second, map.spawn.y + 10) << id;
+            EXPECT_TRUE(onScreen(tile.first, tile.second)) << id;
+        }
+        for (const worldgen::WorldMonster& m : map.monsters) {
+            EXPECT_TRUE(onScreen(m.areaFrom.x, m.areaFrom.y) && onScreen(m.areaTo.x, m.areaTo.y)) << m.id;
+            EXPECT_TRUE(m.tile.x >= m.areaFrom.x && m.tile.x <= m.areaTo.x && m.tile.y >= m.areaFrom.y &&
+                        m.tile.y <= m.areaTo.y)
+                << m.id;
         }
     }
     // The market town has a guard, a shopkeeper and a crier, a monster of each record kind and a
@@ -428,12 +435,13 @@ TEST_F(Others, HostileSamplesEachComeBeforeAGoodMessage) {
         EXPECT_NE(packets[0]->Describe().find("3001"), std::string::npos) << wrongClass;
     }
 
-    // The cave has monsters and an item but nobody to speak: the hour stands for the good
-    // message, and the samples that need a character are left out.
+    // The cave has monsters and an item but nobody to speak: the record of its first monster
+    // stands for the good message, and the samples that need a character are left out.
     std::vector<ServerMessage> cave;
     std::vector<std::string> log;
     ASSERT_TRUE(others->Control("hostile", 2, &cave, &log));
-    EXPECT_EQ(std::count_if(cave.begin(), cave.end(), [](const ServerMessage& m) { return m.type == SChangeHourPacket::kType; }),
+    const ServerMessage beetle = others->Record(2, 2101);
+    EXPECT_EQ(std::count_if(cave.begin(), cave.end(), [&](const ServerMessage& m) { return m.payload == beetle.payload; }),
               static_cast<long>(WorldOthers::HostileSamples().size() - log.size()));
     EXPECT_EQ(log.size(), 4u);
 }

@@ -427,13 +427,11 @@ ServerMessage WorldOthers::Good(uint16_t map, const std::string& after) const {
         if (o.map == map && o.present && o.kind == Kind::kCharacter &&
             (!speaker || (o.character->role == WorldRole::kCrier && speaker->character->role != WorldRole::kCrier)))
             speaker = &o;
-    if (!speaker) {
-        WireOut o(32);
-        o.U8(12);
-        o.U8(0);
-        return Finish(o, "SChangeHourPacket");
-    }
-    return Say(0, speaker->id, u"good: " + Wide(after));
+    if (speaker) return Say(0, speaker->id, u"good: " + Wide(after));
+    // Without anyone to speak: the record of something the map has, which changes nothing.
+    for (const Other& o : others_)
+        if (o.map == map && o.present) return Record(map, o.id);
+    return ServerMessage{};
 }
 
 bool WorldOthers::Control(const std::string& line, uint16_t map, std::vector<ServerMessage>* out,
@@ -681,7 +679,7 @@ bool WorldOthers::Hostile(const std::string& name, uint16_t map, std::vector<Ser
         return false;
     }
     for (ServerMessage& m : sample) out->push_back(std::move(m));
-    out->push_back(Good(map, name));
+    if (ServerMessage good = Good(map, name); !good.payload.empty()) out->push_back(std::move(good));
     for (uint32_t id : made) out->push_back(RemoveObject(id));
     return true;
 }

@@ -148,8 +148,8 @@ WorldMap MarketTown() {
     p.FinishBlockGrid();
     map.gates.push_back({{39, 16}, 2, {16, 29}});
     map.gates.push_back({{20, 31}, 10001, {12, 20}});
-    // The others stand and move inside the first view around the spawn (tiles 12..27, 7..24),
-    // clear of the player's tile.
+    // The others stand and move where the first screen around the spawn shows them (tiles 12 to
+    // 27, 9 to 24), clear of the player's tile.
     WorldCharacter merchant =
         Character(1001, u"Merchant Ola", {22, 13}, 2, WorldRole::kShopkeeper, Looks(1, 1, 2, 200, 120, 40, 0));
     merchant.shopTitle = u"Ola's Wares";
@@ -163,8 +163,8 @@ WorldMap MarketTown() {
                    u"Mind the pond, it is deep.", u"The ferry leaves at dawn."};
     map.characters.push_back(crier);
     // One monster of each record kind, and a hidden one that pulses.
-    map.monsters.push_back(Monster(2001, 16384, {25, 9}, 3, 1, u"Grey Wolf", {24, 8}, {27, 11}));
-    map.monsters.push_back(Monster(2002, 16385, {17, 8}, 2, 2, u"Field Beetle", {16, 7}, {19, 9}));
+    map.monsters.push_back(Monster(2001, 16384, {25, 10}, 3, 1, u"Grey Wolf", {24, 9}, {27, 11}));
+    map.monsters.push_back(Monster(2002, 16385, {17, 9}, 2, 2, u"Field Beetle", {16, 9}, {19, 10}));
     WorldMonster toad = Monster(2003, 16386, {26, 22}, 6, 4, u"Marsh Toad", {25, 21}, {27, 24});
     toad.colour[0] = 120;
     toad.colour[1] = 200;
@@ -226,7 +226,7 @@ WorldMap FarIsle() {
     p.FinishBlockGrid();
     map.gates.push_back({{12, 23}, 1, {20, 30}});
     map.characters.push_back(
-        Character(1101, u"Ferryman Bo", {13, 21}, 2, WorldRole::kStanding, Looks(0, 0, 0, 90, 60, 30, 0)));
+        Character(1101, u"Ferryman Bo", {14, 20}, 2, WorldRole::kStanding, Looks(0, 0, 0, 90, 60, 30, 0)));
     map.items.push_back(Item(3201, 1, u"Potion", {8, 8}, 0, false));
     return map;
 }
