@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/Message.h"
+#include "app/UITrace.h"
 #include "graphics/YPFState.h"
 #include "platform/Clock.h"
 #include "tests/world/MapScreenFixture.h"
@@ -89,6 +91,8 @@ protected:
 };
 
 TEST_F(Runners, SparkSoundsShowsItsGlowMovesPastTheThresholdAndEnds) {
+    UITrace::Enable(true);
+    UITrace::Take();
     const Point pixel = Pixel(984, 528);
     auto* runner = new EffectRunner(&pixel, kGround, worldgen::kSparkEffect);
     Heard heard;
@@ -117,6 +121,11 @@ TEST_F(Runners, SparkSoundsShowsItsGlowMovesPastTheThresholdAndEnds) {
     EXPECT_EQ(heard.codes, kRegularEnd);
     At(320);
     EXPECT_EQ(Registered(), before + 1);
+    std::vector<std::string> effectLines;
+    for (const std::string& line : UITrace::Take())
+        if (line.rfind("effect ", 0) == 0) effectLines.push_back(line);
+    UITrace::Enable(false);
+    EXPECT_EQ(effectLines, (std::vector<std::string>{"effect started 0", "effect ended 0"}));
 }
 
 // A runner that shows nothing still ends, with the hit, at the first tick: after its starter
