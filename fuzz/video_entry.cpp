@@ -15,8 +15,9 @@ namespace {
 class Drop final : public platform::AudioSink {
 public:
     void Push(const int16_t* frames, size_t count) override {
-        // Touch what arrives so a short buffer shows up under the sanitizer.
-        for (size_t i = 0; i < count * 2; ++i) sum_ += frames[i];
+        // Touch both ends of what arrives so a short buffer shows up under the sanitizer;
+        // summing every sample cost more than the decoding.
+        if (count > 0) sum_ += frames[0] + frames[count * 2 - 1];
     }
     void Clear() override {}
 
@@ -28,8 +29,10 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Starting decoder threads for each input would cost more than the decoding.
-    static const bool oneThread = (platform::SetVideoDecoderThreads(1), true);
-    (void)oneThread;
+    // Pictures as large as the client allows would spend each run zeroing megabytes of
+    // buffers; small ones reach the same parsing and decoding paths.
+    static const bool setUp = (platform::SetVideoDecoderThreads(1), platform::SetVideoSideLimit(256), true);
+    (void)setUp;
     // Only the first bytes are read: the headers and the first pictures lie there, and stream
     // probing over longer inputs costs time per run without reaching other code.
     constexpr size_t kMaxInput = 8192;

@@ -23,9 +23,14 @@ namespace {
 constexpr const char* kFormats = "bink,avi";
 constexpr const char* kCodecs = "binkvideo,binkaudio_rdft,binkaudio_dct,ffv1,pcm_s16le";
 constexpr int kIoBuffer = 1 << 15;
+// Sound rates played; the sound of a video outside them is dropped, its pictures still play.
+constexpr int kMinSoundRate = 4000;
+constexpr int kMaxSoundRate = 192000;
 // Sliced pictures (the test world's) decode on this many threads; others on one. Harnesses
 // that open thousands of tiny videos take one.
 std::atomic<int> videoThreads{4};
+// The largest picture side opened; harnesses lower it (see SetVideoSideLimit).
+std::atomic<int32_t> sideLimit{kMaxVideoSide};
 
 struct MemoryInput {
     const uint8_t* data;
@@ -105,6 +110,14 @@ public:
         // header may declare hundreds of sound tracks.
         if (format_->nb_streams == 0 || format_->nb_streams > static_cast<unsigned>(kMaxVideoStreams))
             return false;
+        // The header's picture size is refused before the analysis opens decoders, which size
+        // their buffers by it.
+        const int32_t limit = sideLimit.load();
+        for (unsigned i = 0; i < format_->nb_streams; ++i) {
+            const AVCodecParameters* declared = format_->streams[i]->codecpar;
+            if (declared->codec_type == AVMEDIA_TYPE_VIDEO && (declared->width > limit || declared->height > limit))
+                return false;
+        }
         if (avformat_find_stream_info(format_, nullptr) < 0) return false;
         videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoIndex_ < 0) return false;
@@ -113,7 +126,7 @@ public:
         if (!video_) return false;
         width_ = video_->width;
         height_ = video_->height;
-        if (width_ <= 0 || height_ <= 0 || width_ > kMaxVideoSide || height_ > kMaxVideoSide) return false;
+        if (width_ <= 0 || height_ <= 0 || width_ > limit || height_ > limit) return false;
         AVRational rate = stream->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
         if (rate.num <= 0 || rate.den <= 0 || rate.num / rate.den > 1000) return false;
@@ -224,7 +237,11 @@ private:
     void PushSound(const AVFrame& samples) {
         const int channels = samples.ch_layout.nb_channels;
         const SDL_AudioFormat format = SdlFormatOf(samples.format);
-        if (format == 0 || channels < 1 || channels > 8 || samples.nb_samples <= 0 || samples.sample_rate <= 0) return;
+        // A damaged header's rate of a few hertz would make the converter write thousands of
+        // output frames per input frame (gigabytes for one packet); such sound is dropped.
+        if (format == 0 || channels < 1 || channels > 8 || samples.nb_samples <= 0 ||
+            samples.sample_rate < kMinSoundRate || samples.sample_rate > kMaxSoundRate)
+            return;
         if (!audioStream_ || channels != audioChannels_ || format != audioFormat_ || samples.sample_rate != audioRate_) {
             if (audioStream_) SDL_FreeAudioStream(audioStream_);
             audioStream_ = SDL_NewAudioStream(format, static_cast<Uint8>(channels), samples.sample_rate, AUDIO_S16SYS,
@@ -290,6 +307,8 @@ std::unique_ptr<VideoStream> OpenVideo(const uint8_t* data, size_t size, AudioSi
 }
 
 void SetVideoDecoderThreads(int threads) { videoThreads.store(std::max(threads, 1)); }
+
+void SetVideoSideLimit(int32_t side) { sideLimit.store(std::clamp<int32_t>(side, 1, kMaxVideoSide)); }
 
 bool VideoFormatsAvailable() {
     for (const char* format : {"bink", "avi"})

@@ -45,6 +45,11 @@ std::unique_ptr<VideoStream> OpenVideo(const uint8_t* data, size_t size, AudioSi
 // where starting threads costs more than decoding; the client never changes it.
 void SetVideoDecoderThreads(int threads);
 
+// The largest picture side opened (kMaxVideoSide unless set, never above it). For harnesses that
+// feed damaged headers, where zeroing buffers for large pictures costs more than the decoding;
+// the client never changes it.
+void SetVideoSideLimit(int32_t side);
+
 // True when every container and codec the reader allows is built into the libraries.
 bool VideoFormatsAvailable();
 

@@ -285,4 +285,31 @@ TEST(VideoStreamsTest, MoreStreamsThanTheLimitDoNotOpen) {
     }
 }
 
+// A damaged header's rate of a few hertz would make the converter write thousands of frames per
+// frame read: such sound is dropped while the pictures play; a plain rate plays.
+TEST(VideoSoundRateTest, SoundAtAnImplausibleRateIsDroppedAndThePicturesStillPlay) {
+    worldgen::VideoSpec spec = SmallVideo();
+    for (const auto& [rate, played] : {std::pair{22050, true}, std::pair{1000, false}}) {
+        spec.soundRate = rate;
+        const std::vector<uint8_t> bytes = worldgen::EncodeAvi(spec);
+        SinkCounter sink;
+        std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(bytes.data(), bytes.size(), &sink);
+        ASSERT_NE(video, nullptr) << rate;
+        std::vector<uint8_t> rgb(static_cast<size_t>(video->Width()) * static_cast<size_t>(video->Height()) * 3);
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(video->NextFrame(rgb.data())) << rate << " " << k;
+        EXPECT_EQ(sink.frames > 0, played) << rate;
+    }
+}
+
+// Harnesses lower the largest picture side; a video above it does not open, and raising the
+// limit again (never above the client's) lets it open.
+TEST(VideoSideLimitTest, ALoweredLimitRefusesLargerPictures) {
+    const worldgen::VideoSpec spec = SmallVideo();
+    const std::vector<uint8_t> bytes = worldgen::EncodeAvi(spec);
+    platform::SetVideoSideLimit(spec.width - 1);
+    EXPECT_EQ(platform::OpenVideo(bytes.data(), bytes.size(), nullptr), nullptr);
+    platform::SetVideoSideLimit(platform::kMaxVideoSide + 1000);
+    EXPECT_NE(platform::OpenVideo(bytes.data(), bytes.size(), nullptr), nullptr);
+}
+
 }  // namespace

@@ -281,11 +281,11 @@ std::vector<uint8_t> EncodeAvi(const VideoSpec& spec) {
         av_dict_set(options, "level", "3", 0);
         av_dict_set(options, "slices", "4", 0);
     });
-    const auto pcm = [](AVCodecContext& codec, AVDictionary**) {
-        codec.sample_rate = kRate;
+    const auto pcm = [&spec](AVCodecContext& codec, AVDictionary**) {
+        codec.sample_rate = spec.soundRate;
         codec.sample_fmt = AV_SAMPLE_FMT_S16;
         av_channel_layout_default(&codec.ch_layout, 2);
-        codec.time_base = AVRational{1, kRate};
+        codec.time_base = AVRational{1, spec.soundRate};
     };
     int audio = -1;
     if (spec.sound) audio = muxer.AddStream("pcm_s16le", pcm);
@@ -322,7 +322,7 @@ std::vector<uint8_t> EncodeAvi(const VideoSpec& spec) {
                 av_frame_unref(samples.frame);
                 samples.frame->nb_samples = static_cast<int>(end - soundDone);
                 samples.frame->format = AV_SAMPLE_FMT_S16;
-                samples.frame->sample_rate = kRate;
+                samples.frame->sample_rate = spec.soundRate;
                 av_channel_layout_default(&samples.frame->ch_layout, 2);
                 Check(av_frame_get_buffer(samples.frame, 0), "samples");
                 std::memcpy(samples.frame->data[0], sound.data() + soundDone * 2, (end - soundDone) * 4);

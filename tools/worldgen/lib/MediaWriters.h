@@ -27,6 +27,8 @@ struct VideoSpec {
     bool sound = true;
     // Further sound tracks that the header declares but that carry no sound.
     int emptyTracks = 0;
+    // The sound rate the header declares; the samples stay those made for 22050 Hz.
+    int soundRate = 22050;
 };
 
 // The picture of frame k as height rows of width x 3 bytes (red, green, blue): a landscape
