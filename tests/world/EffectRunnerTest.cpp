@@ -14,6 +14,7 @@
 #include "graphics/YPFState.h"
 #include "platform/Clock.h"
 #include "tests/world/MapScreenFixture.h"
+#include "tests/world/StubLiving.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "world/Direction.h"
 #include "world/EffectDesc.h"
@@ -41,9 +42,9 @@ const std::vector<uint32_t> kRegularEnd{EffectRunner::kHitMark, EffectRunner::kW
 const std::vector<uint32_t> kCutShort{EffectRunner::kEnded};
 
 // A character stand-in whose anchor the test moves.
-class Caster : public LivingObject {
+class Caster : public StubLiving {
 public:
-    Caster(uint32_t direction, int x, int y) : LivingObject(direction, 77, u"", x, y) {
+    Caster(uint32_t direction, int x, int y) : StubLiving(direction, 77, u"", x, y) {
         MakePoint(anchor_, TileToPixelX(x), TileToPixelY(y));
     }
     void MoveAnchor(int32_t dx, int32_t dy) {
@@ -52,18 +53,7 @@ public:
         Message moved(kAnchorMoved);
         Notify(&moved);
     }
-    void GetBounds(Rect& out) override { out = Rect{}; }
-    bool IsOutside(const Rect&) override { return false; }
-    void Draw(int32_t, int32_t) override {}
-    void DrawShadow(int32_t, int32_t) override {}
-    void UpdateAnimation() override {}
-    int16_t GetHeight() override { return 0; }
-    void GetLabelPosition(Point& out) override { GetPosition(out); }
-    void WalkStep(uint32_t) override {}
-    bool IsHidden() override { return false; }
-    bool IsPickable() override { return true; }
     void GetTopOffset(Point& out) override { out = Point{-60, 4}; }
-    void GetAnchorOffset(Point& out) override { out = Point{}; }
 };
 
 class Runners : public MapScreen {
