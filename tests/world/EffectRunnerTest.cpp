@@ -194,10 +194,13 @@ TEST_F(Runners, DirectedImagesFaceTheirTarget) {
         const Point step = GetDirectionStep(direction);
         const Point to = Tile(20 + 5 * step.x, 16 + 5 * step.y);
         auto* runner = new EffectRunner(&from, &to, worldgen::kProjectileEffect);
+        Heard heard;
+        heard.Watch(runner);
         Advance(0);
         ASSERT_EQ(runner->GetLiveObjectCount(), 1u) << direction;
         EXPECT_EQ(runner->GetLiveObjects()[0]->GetAnimation()->GetState(), static_cast<uint16_t>(direction));
-        Advance(1000);
+        At(now_ + 1000);
+        EXPECT_EQ(heard.codes, kRegularEnd) << direction;
         Advance(20);
     }
 }
