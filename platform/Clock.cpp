@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <atomic>
 #include <cerrno>
 
 namespace platform {
@@ -27,20 +26,16 @@ int64_t TimeSeconds() {
 }
 
 namespace {
-// One generator per process, as the program's single-threaded C runtime had; the atomic keeps
-// concurrent callers from tearing it.
-std::atomic<uint32_t> g_randomState{1};
+// One state per thread, 1 until seeded: a seeded run of draws on one thread (an effect's
+// repeatable spread, a script's dice) cannot be disturbed by draws on another.
+thread_local uint32_t t_randomState = 1;
 }  // namespace
 
-void SeedRandom(uint32_t seed) { g_randomState.store(seed, std::memory_order_relaxed); }
+void SeedRandom(uint32_t seed) { t_randomState = seed; }
 
 int Random() {
-    uint32_t state = g_randomState.load(std::memory_order_relaxed);
-    uint32_t next;
-    do {
-        next = state * 214013u + 2531011u;
-    } while (!g_randomState.compare_exchange_weak(state, next, std::memory_order_relaxed));
-    return static_cast<int>((next >> 16) & 0x7FFF);
+    t_randomState = t_randomState * 214013u + 2531011u;
+    return static_cast<int>((t_randomState >> 16) & 0x7FFF);
 }
 
 }  // namespace platform

@@ -11,7 +11,7 @@ void Sleep(uint32_t ms);
 // Seconds since the epoch (wall clock).
 int64_t TimeSeconds();
 
-// The C runtime's generator with the Windows range 0..32767.
+// The program's one generator, range 0..32767, with one state per thread (1 until seeded).
 constexpr int kRandMax = 32767;
 void SeedRandom(uint32_t seed);
 int Random();

@@ -107,4 +107,22 @@ TEST(Random, MatchesTheRuntimeSequence) {
     }
 }
 
+TEST(Random, EachThreadHasItsOwnStateStartingAtOne) {
+    platform::SeedRandom(777);
+    const int mainFirst = platform::Random();
+    int other[2] = {};
+    std::thread worker([&] {
+        other[0] = platform::Random();
+        platform::SeedRandom(777);
+        platform::Random();
+        other[1] = platform::Random();
+    });
+    worker.join();
+    EXPECT_EQ(other[0], 41);
+    // The worker's seeding and draws left this thread's sequence where it was.
+    platform::SeedRandom(777);
+    EXPECT_EQ(platform::Random(), mainFirst);
+    EXPECT_EQ(platform::Random(), other[1]);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/Message.h"
 #include "tests/world/MapScreenFixture.h"
+#include "tests/world/StubLiving.h"
 #include "platform/Text.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/Holder.h"
@@ -186,21 +187,9 @@ TEST_F(MapScreen, RequestsAreThrottledAcrossTheTickCountersWrap) {
 namespace {
 
 // A living object standing on a tile, for the occupation rule.
-class Standing : public LivingObject {
+class Standing : public StubLiving {
 public:
-    Standing(uint32_t id, int x, int y) : LivingObject(0, id, u"", x, y) { layer_ = 0; }
-    void GetBounds(Rect& out) override { out = Rect{}; }
-    bool IsOutside(const Rect&) override { return false; }
-    void Draw(int32_t, int32_t) override {}
-    void DrawShadow(int32_t, int32_t) override {}
-    void UpdateAnimation() override {}
-    int16_t GetHeight() override { return 0; }
-    void GetLabelPosition(Point& out) override { GetPosition(out); }
-    void WalkStep(uint32_t) override {}
-    bool IsHidden() override { return false; }
-    bool IsPickable() override { return true; }
-    void GetTopOffset(Point& out) override { out = Point{}; }
-    void GetAnchorOffset(Point& out) override { out = Point{}; }
+    Standing(uint32_t id, int x, int y) : StubLiving(0, id, u"", x, y) { layer_ = 0; }
 };
 
 }  // namespace

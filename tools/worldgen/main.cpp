@@ -16,6 +16,7 @@
 #include "tools/worldgen/lib/BalloonSprite.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
+#include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/MediaContent.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
@@ -127,6 +128,7 @@ void Generate(const fs::path& out, uint16_t port) {
             worldgen::AddMediaContent(file.slot, archive);
             worldgen::AddLookContent(file.slot, archive);
             worldgen::AddMapContent(file.slot, archive);
+            worldgen::AddEffectContent(file.slot, archive);
             archive.WriteTo(out / Utf8Name(file.name));
         }
         listed.push_back(file.name);
