@@ -4,6 +4,7 @@
 
 #include "app/Message.h"
 #include "graphics/YPFState.h"
+#include "net/packets/SDamageEffectPacket.h"
 
 DEFINE_CLASS_RECORD(LivingObject, IDGameObject)
 
@@ -35,6 +36,24 @@ void LivingObject::SetTargetedTime(uint32_t ms) { targetedTime_ = ms; }
 void LivingObject::SetLastingEffect(uint16_t) {}
 
 void LivingObject::FirePendingEffect() {}
+
+EffectRunner* LivingObject::PlayAction(LivingObject*, uint32_t, uint8_t motion, uint16_t, uint16_t speed, bool) {
+    if (motion != 0) PlayMotion(motion, speed);
+    return nullptr;
+}
+
+EffectRunner* LivingObject::PlayActionOnTile(const Point*, uint32_t, uint8_t motion, uint16_t, uint16_t speed, bool) {
+    if (motion != 0) PlayMotion(motion, speed);
+    return nullptr;
+}
+
+void LivingObject::ShowDamage(const SDamageEffectPacket&) {}
+
+void LivingObject::DeferDamageUntilHit(EffectRunner*, SDamageEffectPacket* message) { delete message; }
+
+void LivingObject::DeferDamageUntilActionPoint(LivingObject*, SDamageEffectPacket* message) { delete message; }
+
+void LivingObject::SetPendingEffect(LivingObject*, SDamageEffectPacket* message) { delete message; }
 
 int32_t LivingObject::GetPlayingAction() const { return animation_ ? animation_->GetAction() : kNoAction; }
 

@@ -9,6 +9,9 @@
 
 #include "world/IDGameObject.h"
 
+class EffectRunner;
+class SDamageEffectPacket;
+
 class LivingObject : public IDGameObject {
 public:
     DECLARE_CLASS_RECORD()
@@ -22,6 +25,8 @@ public:
     static constexpr uint32_t kActionPoint = 'LOap';
     // A lasting effect is replaced: the runner of the old one ends on it.
     static constexpr uint32_t kLastingReplaced = 'LPce';
+    // A newer hit on the object is shown: the number of the previous one gives way.
+    static constexpr uint32_t kHitShown = 'LPhi';
     static constexpr int32_t kNoAction = -1;
 
     LivingObject(uint32_t direction, uint32_t id, const char16_t* name, int32_t tileX, int32_t tileY);
@@ -48,6 +53,18 @@ public:
     // Combat and lasting effects come with the effect runner.
     virtual void SetLastingEffect(uint16_t effect);
     virtual void FirePendingEffect();
+    // An attack: the motion, and with `withEffect` the effect aimed at the target (or the tile);
+    // answers the runner started.
+    virtual EffectRunner* PlayAction(LivingObject* target, uint32_t flags, uint8_t motion, uint16_t effect,
+                                     uint16_t speed, bool withEffect);
+    virtual EffectRunner* PlayActionOnTile(const Point* tile, uint32_t flags, uint8_t motion, uint16_t effect,
+                                           uint16_t speed, bool withEffect);
+    // Damage shown now, when the runner reaches its hit, at the attacker's action point, or with
+    // the effect started at this object's own action point. The deferring ones take the message.
+    void ShowDamage(const SDamageEffectPacket& message);
+    void DeferDamageUntilHit(EffectRunner* runner, SDamageEffectPacket* message);
+    void DeferDamageUntilActionPoint(LivingObject* attacker, SDamageEffectPacket* message);
+    void SetPendingEffect(LivingObject* target, SDamageEffectPacket* message);
 
     uint32_t GetDirection() const { return direction_; }
     void GetAnchor(Point& out) const { out = anchor_; }

@@ -152,6 +152,10 @@ void MapPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
         if (actionState_ != 0) SetActionState(0);
         return;
     }
+    if (id == kDyingTimer) {
+        if (IsDying(a)) FinishDying(a);
+        return;
+    }
     Pane::OnTimer(id, a, b);
 }
 

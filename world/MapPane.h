@@ -24,6 +24,7 @@
 #include "world/MapStaticImage.h"
 
 class AlertPane;
+class Message;
 class CPacket;
 class GameObject;
 class HumanObject;
@@ -52,6 +53,13 @@ class SChangeDirectionPacket;
 class SMoveHumanAckPacket;
 class SMovePathPacket;
 class SRemoveObjectsPacket;
+class SMotionPacket;
+class SEffectPacket;
+class SDamageEffectPacket;
+class SDieObjectsPacket;
+class SCancelCastSpellPacket;
+class LivingObject;
+class EffectRunner;
 class TilePropMod;
 struct TileCell;
 class MoveDestObject;
@@ -98,6 +106,10 @@ public:
     static constexpr int32_t kShopOpeningMode = 3;
     static constexpr uint32_t kHoverMs = 300;
     static constexpr uint32_t kRequestMs = 5000;
+    // A killed object is finished this long after its killing blow, unless its death effect
+    // ends first; a = its id.
+    static constexpr uint32_t kDyingTimer = 'MPct';
+    static constexpr uint32_t kDyingMs = 2500;
     static constexpr int32_t kDialogKinds = 29;
     static constexpr int16_t kShadowDepth = static_cast<int16_t>(0x8001);
     // A view origin whose view meets no map.
@@ -108,6 +120,8 @@ public:
 
     // Pane.
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // The end of a dying object's death effect ('ERwr') finishes it.
+    void OnNotify(SubjectObserver* subject, Message* message) override;
     // The server's world messages: a table from the type code to the handler; a type without a
     // row is left to the panes beneath.
     bool OnPacketEvent(Event* event) override;
@@ -269,6 +283,15 @@ public:
     // unless it is 0 or its death is being shown.
     void RequestMissing(uint32_t id);
     bool IsDying(uint32_t id) const { return dying_.count(id) != 0; }
+    // A death shown to its end: out of the dying set, a monster leaves its corpse, the object
+    // leaves the world.
+    void FinishDying(uint32_t id);
+    // Finishes the object when its death is pending (true) before the player acts on it again.
+    bool FinishDyingIfPending(uint32_t id);
+    // A hit shown on a living object: its motion, its effect, the damage number with the style
+    // of who hit whom, its sound; a dying target is finished when the effect ends.
+    void ShowHit(LivingObject* target, uint32_t attackerId, bool hit, uint16_t motion, uint16_t effect,
+                 bool showNumber, uint32_t amount, uint16_t sound, uint16_t speed);
 
     // Rules.
     bool CanMoveTo(const Point& from, const Point& to) const;
@@ -299,6 +322,14 @@ public:
     void OnMoveHumanAck(const SMoveHumanAckPacket& packet);
     void OnMovePath(const SMovePathPacket& packet);
     void OnRemoveObject(const SRemoveObjectsPacket& packet);
+    // Fights: motions, effects between objects and tiles, damage shown at once or when the
+    // attack visibly lands, deaths and cancelled casts.
+    void OnMotion(const SMotionPacket& packet);
+    void OnEffect(const SEffectPacket& packet);
+    // Damage that waits for a hit or an action point takes the message with it.
+    void OnDamage(SDamageEffectPacket& packet);
+    void OnDie(const SDieObjectsPacket& packet);
+    void OnCancelCast(const SCancelCastSpellPacket& packet);
     // The ground items the player cycles through, with the cursor on one of them (-1 and
     // inactive when empty). An item that leaves the world leaves the selection: the cursor keeps
     // to the item it was on, or moves back onto the one before.

@@ -6,7 +6,12 @@
 #include "graphics/SoundManager.h"
 #include "net/PacketTable.h"
 #include "net/packets/SChangeDirectionPacket.h"
+#include "net/packets/SCancelCastSpellPacket.h"
 #include "net/packets/SChangeHourPacket.h"
+#include "net/packets/SDamageEffectPacket.h"
+#include "net/packets/SDieObjectsPacket.h"
+#include "net/packets/SEffectPacket.h"
+#include "net/packets/SMotionPacket.h"
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SFieldMapPacket.h"
 #include "net/packets/SMapCRCPacket.h"
@@ -55,6 +60,11 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(&MapPane::OnChangeDirection)
             .On(&MapPane::OnPutHuman)
             .On(&MapPane::OnMovePath)
+            .On(&MapPane::OnDamage)
+            .On(&MapPane::OnMotion)
+            .On(&MapPane::OnEffect)
+            .On(&MapPane::OnCancelCast)
+            .On(&MapPane::OnDie)
             .On(&MapPane::OnStatus)
             .On(&MapPane::OnUseActionEnd)
             .On(&MapPane::OnMapCRC)

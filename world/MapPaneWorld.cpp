@@ -126,13 +126,6 @@ void MapPane::SpawnStaticObjects(const Rect& now, const Rect& old) {
     }
 }
 
-void MapPane::SpawnMapEffects(const Rect& now, const Rect& old) {
-    if (!map_) return;
-    // The effects that enter are found here; their runners start them once effects exist.
-    std::vector<uint32_t> entering;
-    map_->GetEffectsEntering(now, old, entering);
-}
-
 void MapPane::SpawnMultiStateObjects(const Rect& now, const Rect& old) {
     if (!map_) return;
     // The map's multi-state table yields no entries: the server places these objects.

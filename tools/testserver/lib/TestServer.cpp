@@ -202,7 +202,7 @@ bool TestServer::Control(const std::string& line) {
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
                                    "hold-account", "release-account", "mapcheck", "hour", "fieldmap"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
-        !WorldOthers::IsVerb(verb))
+        !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb))
         return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -225,7 +225,9 @@ void TestServer::Run() {
         // Awake when the next mover is due while a player stands in the world.
         const bool anyoneIn = std::any_of(connections_.begin(), connections_.end(),
                                           [this](const auto& c) { return MapInWorld(*c) != 0; });
-        const int64_t due = anyoneIn ? others_->UntilNext() : -1;
+        int64_t due = anyoneIn ? others_->UntilNext() : -1;
+        if (const int64_t fight = anyoneIn ? fights_.UntilNext() : -1; fight >= 0 && (due < 0 || fight < due))
+            due = fight;
         const int wait = due < 0 ? -1 : static_cast<int>(std::min<int64_t>(due + 1, 60000));
         const int polled = poll(fds.data(), fds.size(), wait);
         AdvanceOthers();
@@ -572,7 +574,7 @@ void TestServer::RunControl(const std::string& line) {
         std::istringstream words(line);
         std::string verb;
         words >> verb;
-        if (WorldOthers::IsVerb(verb)) {
+        if (WorldOthers::IsVerb(verb) || WorldFights::IsVerb(verb)) {
             RunOthersControl(line);
             return;
         }

@@ -21,6 +21,7 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/WorldMaps.h"
+#include "tools/testserver/lib/WorldFights.h"
 #include "tools/testserver/lib/WorldOthers.h"
 
 namespace testserver {
@@ -219,6 +220,7 @@ private:
     std::array<Handler, 256> handlers_{};
     WorldMaps maps_;
     std::unique_ptr<WorldOthers> others_;
+    WorldFights fights_;
     // The world's clock runs while a player stands in it.
     std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;

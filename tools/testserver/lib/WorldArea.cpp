@@ -328,7 +328,24 @@ void TestServer::RunOthersControl(const std::string& line) {
     for (auto it = connections_.rbegin(); it != connections_.rend() && map == 0; ++it) map = MapInWorld(**it);
     std::vector<ServerMessage> out;
     std::vector<std::string> log;
-    others_->Control(line, map, &out, &log);
+    std::istringstream words(line);
+    std::string verb, sample;
+    words >> verb >> sample;
+    const auto& fightSamples = WorldFights::HostileSamples();
+    const bool fightSample = std::find(fightSamples.begin(), fightSamples.end(), sample) != fightSamples.end();
+    if (WorldFights::IsVerb(verb)) {
+        fights_.Control(line, map, &out, &log);
+    } else if (verb == "hostile" && fightSample) {
+        if (map == 0 || !fights_.Hostile(sample, map, others_->Good(map, sample), &out))
+            log.push_back("control: refused " + line + ": no player in the world or the map lacks its object");
+    } else {
+        others_->Control(line, map, &out, &log);
+        // The fights' samples come after the others' when all are asked for.
+        if (verb == "hostile" && sample.empty() && map != 0)
+            for (const std::string& each : fightSamples)
+                if (!fights_.Hostile(each, map, others_->Good(map, each), &out))
+                    log.push_back("fights: hostile " + each + " skipped: the map lacks its object");
+    }
     for (const std::string& each : log) AddLog(each);
     for (const ServerMessage& m : out) SendToMap(map, m);
 }
@@ -342,6 +359,8 @@ void TestServer::AdvanceOthers() {
         std::none_of(connections_.begin(), connections_.end(), [this](const auto& c) { return MapInWorld(*c) != 0; }))
         return;
     for (const WorldOthers::Sent& sent : others_->Advance(static_cast<uint32_t>(elapsed.count())))
+        SendToMap(sent.map, sent.message);
+    for (const WorldFights::Sent& sent : fights_.Advance(static_cast<uint32_t>(elapsed.count())))
         SendToMap(sent.map, sent.message);
 }
 

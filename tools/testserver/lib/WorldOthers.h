@@ -79,6 +79,9 @@ public:
     // Where an object stands: false when the map has no such object or it was removed.
     bool Where(uint16_t map, uint32_t id, int* x, int* y, uint8_t* direction) const;
 
+    // The good message that follows each hostile sample on the map.
+    ServerMessage Good(uint16_t map, const std::string& after) const;
+
     // The id that nobody has, used by "unknown" without an id.
     static constexpr uint32_t kNobody = 9999;
 
@@ -118,8 +121,6 @@ private:
     ServerMessage Put(const Other& o) const;
     void AddRecord(const Other& o, WireOut& list) const;
     LookBlock LookOf(const Other& o) const;
-    // The good message that follows each hostile sample on the map.
-    ServerMessage Good(uint16_t map, const std::string& after) const;
     bool Hostile(const std::string& name, uint16_t map, std::vector<ServerMessage>* out);
 
     const WorldMaps& maps_;

@@ -1,0 +1,273 @@
+#include "tools/testserver/lib/WorldFights.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "tools/testserver/lib/Wire.h"
+#include "tools/worldgen/lib/EffectContent.h"
+#include "tools/worldgen/lib/TestWorld.h"
+
+namespace testserver {
+
+namespace {
+
+// Damage flags: the hit block, the damage at the effect's hit, the tile fields, the projectile
+// held for the action point.
+constexpr uint8_t kHitBlock = 0x01;
+constexpr uint8_t kDamageTileSource = 0x08;
+constexpr uint8_t kDamageTileTarget = 0x10;
+// Effect flags: the tile fields.
+constexpr uint8_t kEffectTileSource = 0x01;
+constexpr uint8_t kEffectTileTarget = 0x02;
+constexpr uint16_t kSpeed = 100;
+// A blow that leaves the target standing.
+constexpr uint8_t kLifeLeft = 50;
+constexpr uint32_t kNobody = 9998;
+
+// An id, or a tile "X,Y" packed as the messages carry it (x high, y low).
+bool ParseWho(std::istringstream& words, uint32_t* value, bool* tile) {
+    std::string word;
+    if (!(words >> word)) return false;
+    const size_t comma = word.find(',');
+    try {
+        if (comma == std::string::npos) {
+            const unsigned long id = std::stoul(word);
+            if (id > 0xFFFFFFFFul) return false;
+            *value = static_cast<uint32_t>(id);
+            *tile = false;
+            return true;
+        }
+        const unsigned long x = std::stoul(word.substr(0, comma));
+        const unsigned long y = std::stoul(word.substr(comma + 1));
+        if (x > 0xFFFF || y > 0xFFFF) return false;
+        *value = static_cast<uint32_t>(x << 16 | y);
+        *tile = true;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseBounded(std::istringstream& words, unsigned long high, unsigned long* out) {
+    std::string word;
+    if (!(words >> word)) return false;
+    try {
+        size_t used = 0;
+        const unsigned long value = std::stoul(word, &used);
+        if (used != word.size() || value > high) return false;
+        *out = value;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+ServerMessage DamageEffect(uint32_t source, uint32_t target, uint8_t motion, uint16_t effect, uint16_t speed,
+                           uint8_t flags, bool withHit, uint8_t life, uint32_t amount, uint16_t hitEffect,
+                           uint16_t sound) {
+    WireOut o(19);
+    o.U32(source);
+    o.U32(target);
+    o.U8(motion);
+    o.U16(effect);
+    o.U16(speed);
+    o.U8(withHit ? flags | kHitBlock : flags & ~kHitBlock);
+    if (withHit) {
+        o.U8(0);
+        o.U16(hitEffect);
+        o.U16(kSpeed);
+        o.U16(sound);
+        o.U8(life);
+        o.U32(amount);
+        o.U32(0);
+    }
+    o.U8(0);
+    return Finish(o, "SDamageEffectPacket");
+}
+
+ServerMessage Effect(uint32_t source, uint32_t target, uint16_t effect, uint8_t flags) {
+    WireOut o(41);
+    o.U32(source);
+    o.U32(target);
+    o.U16(effect);
+    o.U16(0);
+    o.U8(flags);
+    return Finish(o, "SEffectPacket");
+}
+
+ServerMessage Motion(uint32_t id, uint8_t motion, uint16_t speed, uint8_t sound) {
+    WireOut o(26);
+    o.U32(id);
+    o.U8(motion);
+    o.U16(speed);
+    o.U8(sound);
+    return Finish(o, "SMotionPacket");
+}
+
+ServerMessage CancelCast(uint32_t id) {
+    WireOut o(72);
+    o.U32(id);
+    return Finish(o, "SCancelCastSpellPacket");
+}
+
+ServerMessage Die(uint32_t id) {
+    WireOut o(95);
+    o.U32(id);
+    return Finish(o, "SDieObjectsPacket");
+}
+
+bool WorldFights::IsVerb(const std::string& verb) {
+    return verb == "strike" || verb == "effect" || verb == "motion" || verb == "cancel";
+}
+
+const std::vector<std::string>& WorldFights::HostileSamples() {
+    static const std::vector<std::string> samples{"fight-item", "fight-nobody", "fight-effect-ids",
+                                                  "fight-user-tiles"};
+    return samples;
+}
+
+bool WorldFights::Control(const std::string& line, uint16_t map, std::vector<ServerMessage>* out,
+                          std::vector<std::string>* log) {
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    if (!IsVerb(verb)) return false;
+    const auto refuse = [&](const std::string& why) {
+        log->push_back("control: refused " + line + ": " + why);
+        return true;
+    };
+    if (map == 0) return refuse("no player in the world");
+    if (verb == "motion" || verb == "cancel") {
+        unsigned long id = 0;
+        if (!ParseBounded(words, 0xFFFFFFFFul, &id)) return refuse("no id");
+        if (verb == "cancel") {
+            out->push_back(CancelCast(static_cast<uint32_t>(id)));
+            return true;
+        }
+        unsigned long motion = 0, speed = kSpeed, sound = 0;
+        if (!ParseBounded(words, 255, &motion)) return refuse("no motion");
+        if (!words.eof() && !ParseBounded(words, 0xFFFF, &speed)) return refuse("bad speed");
+        if (!words.eof() && !ParseBounded(words, 255, &sound)) return refuse("bad sound");
+        out->push_back(Motion(static_cast<uint32_t>(id), static_cast<uint8_t>(motion), static_cast<uint16_t>(speed),
+                              static_cast<uint8_t>(sound)));
+        return true;
+    }
+    uint32_t source = 0, target = 0;
+    bool sourceTile = false, targetTile = false;
+    if (!ParseWho(words, &source, &sourceTile) || !ParseWho(words, &target, &targetTile))
+        return refuse("no source or target");
+    if (verb == "effect") {
+        unsigned long effect = 0, flags = 0;
+        if (!ParseBounded(words, 0xFFFF, &effect)) return refuse("no effect");
+        std::string option;
+        while (words >> option)
+            if (option != "flags" || !ParseBounded(words, 255, &flags)) return refuse("bad option " + option);
+        flags |= (sourceTile ? kEffectTileSource : 0) | (targetTile ? kEffectTileTarget : 0);
+        out->push_back(Effect(source, target, static_cast<uint16_t>(effect), static_cast<uint8_t>(flags)));
+        return true;
+    }
+    std::string amountWord;
+    if (!(words >> amountWord)) return refuse("no amount");
+    const bool withHit = amountWord != "miss";
+    unsigned long amount = 0;
+    if (withHit) {
+        std::istringstream number(amountWord);
+        if (!ParseBounded(number, 0xFFFFFFFFul, &amount)) return refuse("bad amount");
+    }
+    bool kill = false;
+    unsigned long motion = 0, effect = 0, hitEffect = 0, sound = 0, flags = 0;
+    std::string option;
+    while (words >> option) {
+        bool ok = true;
+        if (option == "kill")
+            kill = true;
+        else if (option == "motion")
+            ok = ParseBounded(words, 255, &motion);
+        else if (option == "effect")
+            ok = ParseBounded(words, 0xFFFF, &effect);
+        else if (option == "hiteffect")
+            ok = ParseBounded(words, 0xFFFF, &hitEffect);
+        else if (option == "sound")
+            ok = ParseBounded(words, 0xFFFF, &sound);
+        else if (option == "flags")
+            ok = ParseBounded(words, 255, &flags);
+        else
+            ok = false;
+        if (!ok) return refuse("bad option " + option);
+    }
+    if (kill && !withHit) return refuse("a miss kills nobody");
+    flags |= (sourceTile ? kDamageTileSource : 0) | (targetTile ? kDamageTileTarget : 0);
+    out->push_back(DamageEffect(source, target, static_cast<uint8_t>(motion), static_cast<uint16_t>(effect), kSpeed,
+                                static_cast<uint8_t>(flags), withHit, kill ? 0 : kLifeLeft,
+                                static_cast<uint32_t>(amount), static_cast<uint16_t>(hitEffect),
+                                static_cast<uint16_t>(sound)));
+    if (kill && !targetTile) {
+        later_.push_back(Timed{now_ + kDeathAfterMs, Sent{map, Die(target)}});
+        log->push_back("fights: " + std::to_string(target) + " dies in " + std::to_string(kDeathAfterMs) + " ms");
+    }
+    return true;
+}
+
+bool WorldFights::Hostile(const std::string& name, uint16_t map, const ServerMessage& good,
+                          std::vector<ServerMessage>* out) const {
+    const worldgen::WorldMap* described = worldgen::FindTestWorldMap(map);
+    if (!described) return false;
+    const uint32_t item = described->items.empty() ? 0 : described->items.front().id;
+    const uint32_t monster = described->monsters.empty() ? 0 : described->monsters.front().id;
+    std::vector<ServerMessage> sample;
+    if (name == "fight-item") {
+        // An item where a living object belongs: source, target, mover and caster.
+        if (!item || !monster) return false;
+        sample.push_back(DamageEffect(item, monster, 1, 0, kSpeed, 0, true, kLifeLeft, 5, 0, 0));
+        sample.push_back(DamageEffect(monster, item, 1, 0, kSpeed, 0, true, 0, 5, 0, 0));
+        sample.push_back(Effect(item, monster, worldgen::kSparkEffect, 0));
+        sample.push_back(Effect(0, item, worldgen::kSparkEffect, kEffectTileSource));
+        sample.push_back(Motion(item, 1, kSpeed, 0));
+        sample.push_back(CancelCast(item));
+    } else if (name == "fight-nobody") {
+        // Ids nobody has: asked for, never acted on.
+        sample.push_back(DamageEffect(kNobody, kNobody - 1, 1, 0, kSpeed, 0, true, 0, 5, 0, 0));
+        sample.push_back(Effect(kNobody, 0, worldgen::kSparkEffect, 0));
+        sample.push_back(Motion(kNobody, 1, kSpeed, 0));
+        sample.push_back(CancelCast(kNobody));
+        sample.push_back(Die(kNobody));
+    } else if (name == "fight-effect-ids") {
+        // Effects past the descriptions and past the ids' range start nothing that lasts.
+        if (!monster) return false;
+        for (uint16_t effect : {static_cast<uint16_t>(worldgen::kTestEffectCount + 10), uint16_t{2999},
+                                uint16_t{3000}, uint16_t{0xFFFF}}) {
+            sample.push_back(Effect(0, monster, effect, kEffectTileSource));
+            sample.push_back(DamageEffect(0, monster, 0, effect, kSpeed, 0, false, 0, 0, 0, 0));
+            sample.push_back(DamageEffect(0, monster, 0, 0, kSpeed, 0, true, kLifeLeft, 1, effect, 0));
+        }
+    } else if (name == "fight-user-tiles") {
+        // Tiles at the ends of the range, as source and target.
+        sample.push_back(DamageEffect(0xFFFFFFFFu, 0, 0, worldgen::kProjectileEffect, kSpeed,
+                                      kDamageTileSource | kDamageTileTarget, false, 0, 0, 0, 0));
+        sample.push_back(Effect(0xFFFFFFFFu, 0, worldgen::kProjectileEffect, kEffectTileSource | kEffectTileTarget));
+    } else {
+        return false;
+    }
+    for (ServerMessage& m : sample) out->push_back(std::move(m));
+    if (!good.payload.empty()) out->push_back(good);
+    return true;
+}
+
+std::vector<WorldFights::Sent> WorldFights::Advance(uint32_t elapsedMs) {
+    now_ += elapsedMs;
+    std::vector<Sent> due;
+    while (!later_.empty() && later_.front().at <= now_) {
+        due.push_back(std::move(later_.front().sent));
+        later_.pop_front();
+    }
+    return due;
+}
+
+int64_t WorldFights::UntilNext() const {
+    if (later_.empty()) return -1;
+    return later_.front().at <= now_ ? 0 : static_cast<int64_t>(later_.front().at - now_);
+}
+
+}  // namespace testserver
