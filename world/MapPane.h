@@ -28,6 +28,7 @@ class CPacket;
 class GameObject;
 class HumanObject;
 class ItemObject;
+class LivingObject;
 class SMapCRCPacket;
 class SMapSizePacket;
 class SPlaySoundPacket;
@@ -259,6 +260,10 @@ public:
     void RemoveObject(GameObject* object);
     void RemoveObjectByID(uint32_t id);
     bool RemoveIfOutOfView(GameObject* object);
+    // A hit or miss reaches `target`: its motion and effect play, its number jumps (styled by
+    // who hit whom), its sound sounds.
+    void ShowHit(LivingObject* target, uint32_t attackerId, bool hit, uint16_t motion, uint16_t effect,
+                 bool showNumber, uint32_t amount, uint16_t sound, uint16_t speed);
     void DisposeOutside(const Rect& pixels);
     void SpawnStaticObjects(const Rect& now, const Rect& old);
     void SpawnMapEffects(const Rect& now, const Rect& old);
