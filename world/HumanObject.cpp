@@ -12,6 +12,7 @@
 #include "ui/core/PaneMan.h"
 #include "world/MapPane.h"
 #include "world/TilePixels.h"
+#include "world/UserObject.h"
 
 DEFINE_CLASS_RECORD(HumanObject, LivingObject)
 
@@ -112,6 +113,9 @@ void HumanObject::OnTimer(uint32_t id, uint32_t a, uint32_t) {
     } else if (id == kLastingEffectTimer) {
         SetLastingEffect(look_.lastingEffect);
         return;
+    } else if (id == kIdlePauseTimer) {
+        UpdateAnimation();
+        return;
     } else if (id == kGlideTimer) {
         // A glide cut short has already ended; its timer may still be on its way.
         if (gliding_) EndStep(1, a);
@@ -205,7 +209,78 @@ void HumanObject::SetDirection(uint32_t direction) {
         turnDirection_ = static_cast<int8_t>(direction);
 }
 
-void HumanObject::OnActionPoint(uint32_t frame) { LivingObject::OnFrameChanged(frame); }
+void HumanObject::OnActionPoint(uint32_t frame) {
+    LivingObject::OnFrameChanged(frame);
+    if ((!pendingEffect_ && !actionPointPending_) || !animation_) return;
+    HumanImageLib* lib = HumanImageLib::Instance();
+    if (!lib) return;
+    YPFDrawInfo info;
+    animation_->GetDrawInfo(info);
+    if (info.direct) return;
+    // Others' walks carry no action points; the player's own slides and steps may.
+    if (HumanImageLib::IsMoveAction(info.action) && static_cast<HumanObject*>(UserObject::Instance()) != this) return;
+    const auto code = static_cast<int16_t>(lib->GetActionElemEvent(look_, info.action, info.element));
+    OnActionEvent(code, animation_->GetActionElemIndex() == animation_->GetActionElemCount(), true);
+}
+
+// ---- Motions ----------------------------------------------------------------------------
+
+int32_t HumanObject::MotionActionOf(uint8_t motion) {
+    const uint32_t action = HumanImageLib::GetMotionAction(look_, direction_, motion);
+    return action == HumanImageLib::kNoAction ? kNoAction : static_cast<int32_t>(action);
+}
+
+void HumanObject::PlayMotion(uint32_t motion, uint16_t speed) {
+    if (IsWalking()) return;
+    UpdateAnimation();
+    const bool restricted = (look_.flags & HumanLook::kRestricted) != 0;
+    if (!IsMonsterForm()) {
+        if (restricted && motion > 2 && motion != kRestrictedMotion) return;
+        if (!restricted && motion >= kFirstEmotionMotion && motion <= kLastEmotionMotion) {
+            emotionPending_ = true;
+            emotion_ = motion - 80;
+            emotionFrames_ = kEmotionFrames;
+            return;
+        }
+    }
+    const int32_t action = MotionActionOf(static_cast<uint8_t>(motion));
+    if (action != kNoAction && animation_) animation_->PlayAction(static_cast<uint16_t>(action), speed);
+}
+
+void HumanObject::PauseBeforeIdle(uint32_t foot, uint32_t ms) {
+    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kIdlePauseTimer, ms, foot, 0);
+}
+
+void HumanObject::StopEmotionTimer() {
+    if (PaneMan* panes = PaneMan::Instance())
+        panes->KillTimer(this, static_cast<int32_t>(kIdlePauseTimer), false, 0, false, 0);
+}
+
+void HumanObject::GetJobEmblem(uint8_t job, int8_t grade, uint16_t& state, uint16_t& frame) {
+    state = frame = kNoEmblem;
+    if (job == 0 || grade == 0) return;
+    if (grade < 0) {
+        state = 7;
+        frame = grade <= -61 ? 2 : grade <= -31 ? 1 : 0;
+        return;
+    }
+    // Columns: grades 1-10, 11-20, ... 81-90, 91-98, 99, 100-127; 0xFF: none.
+    static constexpr uint8_t kFrames[5][12] = {
+        {0, 1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 0xFF},  // job 1
+        {0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8},     // job 2
+        {0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 8, 9},     // job 3
+        {0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 0xFF},  // jobs 4 and 5
+        {0, 0, 1, 1, 2, 3, 4, 4, 5, 6, 7, 8},     // jobs 6 and 7
+    };
+    static constexpr uint8_t kRow[8] = {0, 0, 1, 2, 3, 3, 4, 4};
+    // No row for the higher jobs: no emblem.
+    if (job > 7) return;
+    const int32_t column = grade <= 90 ? (grade - 1) / 10 : grade <= 98 ? 9 : grade == 99 ? 10 : 11;
+    const uint8_t value = kFrames[kRow[job]][column];
+    if (value == 0xFF) return;
+    state = static_cast<uint16_t>(job - 1);
+    frame = value;
+}
 
 // ---- Geometry ---------------------------------------------------------------------------
 
@@ -279,6 +354,17 @@ void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
     animation_->GetDrawInfo(info);
     if (!IsMonsterForm() && info.direct) {
         lib->DrawWithState(look_, at.y, at.x, *animation_, false, blink_);
+        return;
+    }
+    if (!IsMonsterForm() && emotionPending_) {
+        const bool faces = direction_ == 2 || direction_ == 4 || direction_ == 5;
+        if (faces && info.action <= 8) {
+            lib->DrawEmotion(look_, at.y, at.x, info, emotion_, direction_, false, blink_);
+            if (--emotionFrames_ == 0) emotionPending_ = false;
+        } else {
+            lib->Draw(look_, at.y, at.x, info, false, false, blink_);
+            emotionPending_ = false;
+        }
         return;
     }
     DrawBody(at, info);

@@ -33,6 +33,16 @@ public:
     static constexpr uint32_t kLastingEffectTimer = 'HOae';
     // A glide step ended; its first value is the step kind.
     static constexpr uint32_t kGlideTimer = 'HOss';
+    // The pause before the idle pose ends: the pose is chosen again.
+    static constexpr uint32_t kIdlePauseTimer = 'HOem';
+    // Motions 85..91 are emotions 5..11, drawn for this many frames.
+    static constexpr uint32_t kFirstEmotionMotion = 85;
+    static constexpr uint32_t kLastEmotionMotion = 91;
+    static constexpr uint32_t kEmotionFrames = 8;
+    // The motions a restricted character still plays.
+    static constexpr uint32_t kRestrictedMotion = 82;
+    // No job emblem: both the state and the frame.
+    static constexpr uint16_t kNoEmblem = 0xFFFF;
     static constexpr uint32_t kPulseStepMs = 40;
     static constexpr uint8_t kPulseLow = 10;
     static constexpr uint8_t kPulseHigh = 31;
@@ -66,8 +76,20 @@ public:
     virtual uint16_t GetMotionState(uint32_t kind);
     // The animation player plays a movement action.
     virtual bool IsWalking();
-    // The animation player's frame listener.
+    // The animation player's frame listener: the action point and the effects the sprite's
+    // elements name.
     void OnActionPoint(uint32_t frame);
+    // Armed (weapon or shield) and not of job 5, which walks and stands unarmed.
+    bool IsRunning() const { return IsArmed() && look_.job != 5; }
+    // The next idle pose waits `ms` (the walk's end with its stop flag); `foot` goes with it.
+    void PauseBeforeIdle(uint32_t foot, uint32_t ms);
+    void StopEmotionTimer();
+    // The emblem (Basic archive entry 17: state and frame) of a job at a grade; kNoEmblem in
+    // both when there is none.
+    static void GetJobEmblem(uint8_t job, int8_t grade, uint16_t& state, uint16_t& frame);
+    bool IsEmotionPending() const { return emotionPending_; }
+    uint32_t GetEmotion() const { return emotion_; }
+    uint32_t GetEmotionFrames() const { return emotionFrames_; }
 
     // GameObject.
     int16_t GetDepth() override;
@@ -83,6 +105,9 @@ public:
     // LivingObject.
     void SetDirection(uint32_t direction) override;
     void WalkStep(uint32_t stepKind) override;
+    // Not while walking; a restricted character plays only motions 0, 1, 2 and 82; emotions
+    // wait to be drawn.
+    void PlayMotion(uint32_t motion, uint16_t speed) override;
     bool IsHidden() override;
     bool IsPickable() override;
     void GetTopOffset(Point& out) override;
@@ -125,6 +150,7 @@ public:
     uint8_t GetSlideCount() const { return slideCount_; }
 
 protected:
+    int32_t MotionActionOf(uint8_t motion) override;
     // A look as the character keeps it: a monster form's number made local, or kNoBody.
     static HumanLook Normalized(const HumanLook& look, uint32_t id);
     // The time the blink and the targeted time are measured on: the pane manager's clock.
@@ -137,8 +163,7 @@ protected:
     // The properties of a tile as walking reads them (flags and the bytes after them); the map
     // screen's, or nothing without one.
     virtual void ReadTileProps(const Point& tile, MoveStep& out) const;
-    // A character stepped onto a tile that starts an effect. Effects on tiles need the effect
-    // runner; until it exists nothing starts.
+    // A character stepped onto a tile that starts an effect: it plays at the tile's centre.
     virtual void StartTileEffect(uint16_t effect);
     // The pixels back on the centre of the tile.
     void SnapToTile();
@@ -155,6 +180,9 @@ protected:
     Color nameColor_{255, 255, 255, 255};
     uint8_t pulse_ = kPulseLow;
     bool blink_ = false;
+    bool emotionPending_ = false;
+    uint32_t emotion_ = 0;
+    uint32_t emotionFrames_ = 0;
     bool fastSteps_ = false;
     uint8_t slideCount_ = 0;
     // The walk.

@@ -8,6 +8,7 @@
 #include "net/packets/SMovePathPacket.h"
 #include "ui/core/PaneMan.h"
 #include "world/Direction.h"
+#include "world/EffectRunner.h"
 #include "world/HumanObject.h"
 #include "world/MapData.h"
 #include "world/MapPane.h"
@@ -53,7 +54,10 @@ void HumanObject::ReadTileProps(const Point& tile, MoveStep& out) const {
     out.byte = cell.extraByte;
 }
 
-void HumanObject::StartTileEffect(uint16_t) {}
+void HumanObject::StartTileEffect(uint16_t effect) {
+    const Point tile = tile_;
+    new EffectRunner(&tile, static_cast<const Point*>(nullptr), effect);
+}
 
 void HumanObject::SnapToTile() { SetPosition(TileToPixelX(tile_.x), TileToPixelY(tile_.y)); }
 

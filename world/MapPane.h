@@ -29,6 +29,7 @@ class CPacket;
 class GameObject;
 class HumanObject;
 class ItemObject;
+class LivingObject;
 class SMapCRCPacket;
 class SMapSizePacket;
 class SPlaySoundPacket;

@@ -26,8 +26,7 @@
 
 namespace {
 
-// Damage flags beyond the hit block and the two tile fields.
-constexpr uint8_t kDamageAtHit = 1u << 1;
+// The damage waits for a projectile that starts at the source's action point.
 constexpr uint8_t kHeldForProjectile = 1u << 6;
 
 uint32_t UserID() {
@@ -44,6 +43,18 @@ Point TileOf(const SDamageEffectPacket::Target& field) {
     Point tile;
     MakePoint(tile, field.x, field.y);
     return tile;
+}
+
+// The colour of a number: who hit whom, and whether it landed. -1: no number for this pair.
+int32_t HitStyle(bool hit, uint32_t attackerId, LivingObject* target) {
+    const uint32_t user = UserID();
+    const bool byUser = user != 0 && attackerId == user;
+    const bool onUser = user != 0 && target->GetID() == user;
+    const bool onMonster = target->IsKindOf(&MonsterObject::classRecord);
+    if (byUser) return hit ? HitBarObject::kHitByUser : HitBarObject::kMissByUser;
+    if (onUser) return hit ? HitBarObject::kHitOnUser : HitBarObject::kMissOnUser;
+    if (onMonster) return hit ? HitBarObject::kHitOnMonster : HitBarObject::kMissOnMonster;
+    return -1;
 }
 
 // Null, and the message logged, for a known object that is not a living one.
@@ -107,17 +118,7 @@ void MapPane::ShowHit(LivingObject* target, uint32_t attackerId, bool hit, uint1
     if (showNumber) {
         Message newer(LivingObject::kHitShown);
         target->Notify(&newer);
-        const uint32_t user = UserID();
-        const bool byUser = user != 0 && attackerId == user;
-        const bool onUser = user != 0 && target->GetID() == user;
-        const bool onMonster = target->IsKindOf(&MonsterObject::classRecord);
-        int style = -1;
-        if (byUser)
-            style = hit ? 0 : 3;
-        else if (onUser)
-            style = hit ? 1 : 4;
-        else if (onMonster)
-            style = hit ? 2 : 5;
+        const int32_t style = HitStyle(hit, attackerId, target);
         if (style >= 0) AddObject(new HitBarObject(target, static_cast<uint8_t>(style), amount));
     }
     if (sound != 0) {
@@ -134,7 +135,7 @@ void MapPane::ShowHit(LivingObject* target, uint32_t attackerId, bool hit, uint1
 
 void MapPane::OnMotion(const SMotionPacket& packet) {
     const uint32_t id = packet.objectId;
-    if (id == UserID() && packet.motion != 0 && actionState_ == 1) SetActionState(2);
+    if (id != 0 && id == UserID() && packet.motion != 0 && actionState_ == 1) SetActionState(2);
     GameObject* object = objects_->FindByID(id);
     if (!object) {
         RequestMissing(id);
@@ -247,14 +248,14 @@ void MapPane::OnDamage(SDamageEffectPacket& packet) {
     }
     EffectRunner* runner = source->PlayAction(target, packet.flags, packet.motion, effect, packet.speed, true);
     if (source != target) {
-        if ((packet.flags & kDamageAtHit) && effect != 0) {
+        if ((packet.flags & LivingObject::kDamageAtHit) && effect != 0) {
             if (runner) {
                 packet.SetAutoDelete(false);
                 target->DeferDamageUntilHit(runner, &packet);
             }
             return;
         }
-        if (!(packet.flags & kDamageAtHit) && packet.motion != 0) {
+        if (!(packet.flags & LivingObject::kDamageAtHit) && packet.motion != 0) {
             packet.SetAutoDelete(false);
             target->DeferDamageUntilActionPoint(source, &packet);
             return;

@@ -24,6 +24,8 @@ MonsterObject::MonsterObject(uint32_t kind, uint8_t range, const MonsterLook& lo
     UpdateZOrder();
     UpdateAnchor();
     UpdateAnimation();
+    if (look_.flags & MonsterLook::kLastingEffect)
+        if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kLastingEffectTimer, 0, 0, 0);
     const bool pulses = IsHidden() && !(look_.visibility & kTransparent) && (look_.visibility & kPulsing);
     if (pulses)
         if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kPulseDownTimer, kPulseStepMs, 0, 0);
@@ -51,6 +53,8 @@ void MonsterObject::OnTimer(uint32_t id, uint32_t, uint32_t) {
     PaneMan* panes = PaneMan::Instance();
     if (id == kRestTimer) {
         UpdateAnimation();
+    } else if (id == kLastingEffectTimer) {
+        SetLastingEffect(look_.lastingEffect);
     } else if (id == kPulseDownTimer) {
         --pulse_;
         if (panes) panes->SetTimer(this, pulse_ > kPulseLow ? kPulseDownTimer : kPulseUpTimer, kPulseStepMs, 0, 0);
@@ -96,7 +100,34 @@ void MonsterObject::UpdateAnimation() {
     if (animation_) animation_->SetState(static_cast<uint16_t>(kIdleState + direction_));
 }
 
-void MonsterObject::OnFrame(uint32_t frame) { LivingObject::OnFrameChanged(frame); }
+void MonsterObject::OnFrame(uint32_t frame) {
+    LivingObject::OnFrameChanged(frame);
+    if ((!pendingEffect_ && !actionPointPending_) || !animation_) return;
+    YPFDrawInfo info;
+    animation_->GetDrawInfo(info);
+    if (info.direct) return;
+    const auto code = static_cast<int16_t>(
+        MonsterImageLib::GetActionElemEvent(look_, info.action, static_cast<int16_t>(info.element)));
+    OnActionEvent(code, animation_->GetActionElemIndex() == animation_->GetActionElemCount(), false);
+}
+
+// ---- Motions ----------------------------------------------------------------------------
+
+int32_t MonsterObject::MotionActionOf(uint8_t motion) {
+    return static_cast<int32_t>(MonsterImageLib::GetMotionAction(0, direction_, motion));
+}
+
+void MonsterObject::PlayMotion(uint32_t motion, uint16_t speed) {
+    UpdateAnimation();
+    if (animation_) animation_->PlayAction(static_cast<uint16_t>(MotionActionOf(static_cast<uint8_t>(motion))), speed);
+    LivingObject::PlayMotion(motion, speed);
+}
+
+int32_t MonsterObject::EndAction() {
+    const int32_t action = GetPlayingAction();
+    if (animation_ && action >= kFirstCastAction && action <= kLastCastAction) animation_->StopAction();
+    return action;
+}
 
 bool MonsterObject::IsWalking() const {
     const int32_t action = GetPlayingAction();

@@ -3,7 +3,8 @@
 // carries the sprite from the old tile to the new one, then it rests a moment in a pose the
 // server's walk kind chooses), blinks while it is the selected target and, while hidden, is
 // drawn translucent, fully transparent or with a translucency that pulses on the pane
-// manager's timers. Motions, actions and their effects come with combat.
+// manager's timers. It plays the motions and actions of fights and starts the effects its
+// sprite's elements name.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,11 @@ public:
     static constexpr uint32_t kRestTimer = 'MOem';
     static constexpr uint32_t kPulseDownTimer = 'MOth';
     static constexpr uint32_t kPulseUpTimer = 'MOtm';
+    // The look's lasting effect starts.
+    static constexpr uint32_t kLastingEffectTimer = 'MOae';
+    // The actions of motions 50 to 79, which a cancelled cast stops.
+    static constexpr int32_t kFirstCastAction = 392;
+    static constexpr int32_t kLastCastAction = 631;
     static constexpr uint32_t kRestMs = 500;
     static constexpr uint32_t kPulseStepMs = 40;
     static constexpr uint8_t kPulseLow = 10;
@@ -67,6 +73,9 @@ public:
     void GetLabelPosition(Point& out) override;
     // LivingObject.
     void WalkStep(uint32_t walkKind) override;
+    void PlayMotion(uint32_t motion, uint16_t speed) override;
+    // Stops a cast (the actions of motions 50 to 79); anything else plays on.
+    int32_t EndAction() override;
     bool IsHidden() override;
     bool IsPickable() override;
     void GetTopOffset(Point& out) override;
@@ -84,6 +93,9 @@ public:
     void OnWalkStepEnd(uint32_t result, uint32_t walkKind);
     // The animation player's frame listener.
     void OnFrame(uint32_t frame);
+
+protected:
+    int32_t MotionActionOf(uint8_t motion) override;
 
 private:
     bool IsWalking() const;
