@@ -62,6 +62,10 @@ protected:
     Runners() {
         ForgetEffectDescs();
         EnterMap(1, Tile(20, 16));
+        // The map's own fountain plays in this view; its runner ends as on a map change, so
+        // that only the runners under test make objects.
+        Message changed(MapPane::kMapChanged);
+        map_->Notify(&changed);
     }
     ~Runners() override { ForgetEffectDescs(); }
 

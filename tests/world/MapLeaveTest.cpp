@@ -132,7 +132,8 @@ TEST_F(MapLeave, TheFlagsAreKeptTheQuitGoesFirstAndEverythingIsReleased) {
                            " group " + std::to_string(c.group));
         EXPECT_EQ(events_, expected);
         EXPECT_EQ(menus_, Log{"0 255"});
-        EXPECT_EQ(UITrace::Take(), (Log{"main menu shown", "game left"}));
+        // The map's fountain ends with the game.
+        EXPECT_EQ(UITrace::Take(), (Log{"effect ended 1", "main menu shown", "game left"}));
         // Gone for everyone at once, deleted with the next frame's flush.
         EXPECT_EQ(MapPane::Instance(), nullptr);
         EXPECT_EQ(UserObject::Instance(), nullptr);

@@ -103,7 +103,8 @@ protected:
 };
 
 TEST_F(MapSwitch, EveryTypeCodeWithoutARowGoesOnToThePanesBeneath) {
-    const std::set<int> rows{3, 4, 5, 6, 7, 8, 12, 13, 14, 17, 18, 20, 21, 25, 32, 46, 51, 68, 100, 110, 113};
+    const std::set<int> rows{3,  4,  5,  6,  7,  8,  12, 13, 14, 17, 18,  19,  20,  21,
+                             25, 26, 32, 41, 46, 51, 68, 72, 95, 100, 110, 113};
     for (int code = 0; code < 256; ++code) {
         SPacket* packet = factory_.Create(static_cast<uint8_t>(code));
         if (!packet) {
@@ -150,8 +151,10 @@ TEST_F(MapSwitch, AMapArrivesIsCheckedAndPlacesTheViewAroundThePlayer) {
     UserObject::Instance()->GetViewOffset(offset);
     EXPECT_EQ(tile, Tile(20, 16));
     EXPECT_EQ(offset, Tile(8, 9));
-    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"map 1 Market Town", "loading hidden", "tile 101 20 16",
-                                                         "player made 101 20 16", "view 528 192", "loading cleared"}));
+    // The map's fountain starts as it comes into view.
+    EXPECT_EQ(UITrace::Take(),
+              (std::vector<std::string>{"map 1 Market Town", "loading hidden", "tile 101 20 16", "player made 101 20 16",
+                                        "effect started 1", "view 528 192", "loading cleared"}));
     map_->ScrollView(1);
     EXPECT_EQ(UITrace::Take(), std::vector<std::string>{"view 576 192"});
 }
