@@ -178,7 +178,11 @@ TEST_F(WorldXvfb, OthersMove) {
         "control 'remove " + std::to_string(shop.id) + "'\n"
         "waitfor \"$trace\" '^" + at("removed human", shop.id, shop.tile.x, shop.tile.y) + "$' || return 1\n"
         "sleep 1\n"
-        "xwd -root -silent > \"$dir/gone.xwd\"\n";
+        "xwd -root -silent > \"$dir/gone.xwd\"\n"
+        // The server's bad values, each followed by a good message: the client stays up.
+        "control hostile\n"
+        "sleep 3\n"
+        "kill -0 $pid && echo 'up after the bad values'\n";
     const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
     const std::vector<std::string> trace = Trace();
     std::vector<std::string> arrived{at("added human", shop.id, shop.tile.x, shop.tile.y),
@@ -196,6 +200,7 @@ TEST_F(WorldXvfb, OthersMove) {
                 at("removed monster", wolf.id, wolf.tile.x, wolf.tile.y), at("removed human", shop.id, shop.tile.x, shop.tile.y)}))
         << testing::PrintToString(trace);
     EXPECT_EQ(Count(out, "held 0"), 1u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(out, "up after the bad values"), 1u) << testing::PrintToString(out);
     const std::vector<std::string> log = ServerLog();
     EXPECT_EQ(Count(log, "C 12 CPutRequestPacket 9999"), 1u) << testing::PrintToString(log);
 
