@@ -65,8 +65,11 @@ Bytes ElemBlock(int x, int y, uint32_t event) {
 // The poses an action plays, and its direction.
 std::vector<int> BodyPoses(int a) {
     if ((a >= 8 && a <= 23) || (a >= 40 && a <= 55) || (a >= 714 && a <= 729)) return {1, 0, 2, 0};
-    if (IsAttackAction(a)) return {0, 3, 3, 0};
-    if ((a >= 632 && a <= 671) || IsCastAction(a)) return {0, 3, 0};
+    // Each element that carries an event shows a frame of its own: the frame listener reads
+    // the events, and it hears only frames that change.
+    if (IsAttackAction(a)) return {0, 1, 3, 0};
+    if (IsCastAction(a)) return {0, 3, 1};
+    if (a >= 632 && a <= 671) return {0, 3, 0};
     return {0};
 }
 bool IsRealBodyAction(int a) { return a <= 71 || IsCastAction(a) || (a >= 632 && a <= 671) || a >= 714; }

@@ -27,7 +27,7 @@ constexpr uint32_t kAttackEvent = 20000;
 inline bool IsAttackAction(int a) { return (a >= 24 && a <= 31) || (a >= 56 && a <= 63); }
 // Casting motions, on characters and monsters alike (three elements each): motion 50 (actions
 // 392 + direction) starts the hit spark (effect 4) at its action point on element 1; motion 51
-// (actions 400 + direction) names the counted loop (effect 7) as a plain code on element 0.
+// (actions 400 + direction) names the counted loop (effect 7) as a plain code on element 1.
 constexpr uint32_t kCastPointEvent = kAttackEvent + 4 + 1;
 constexpr uint32_t kCastPlainEvent = 7;
 inline bool IsCastAction(int a) { return a >= 392 && a <= 407; }
@@ -35,7 +35,7 @@ inline bool IsCastAction(int a) { return a >= 392 && a <= 407; }
 inline uint32_t ElemEvent(int a, size_t i, size_t hit) {
     if (IsAttackAction(a)) return i == hit ? kAttackEvent : 0xFFFF;
     if (a >= 392 && a <= 399) return i == 1 ? kCastPointEvent : 0xFFFF;
-    if (a >= 400 && a <= 407) return i == 0 ? kCastPlainEvent : 0xFFFF;
+    if (a >= 400 && a <= 407) return i == 1 ? kCastPlainEvent : 0xFFFF;
     return 0xFFFF;
 }
 // Draw-order bytes: body, head, weapon, shield; facing away the shield and weapon go behind.
