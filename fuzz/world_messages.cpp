@@ -212,36 +212,41 @@ std::vector<uint8_t> Objects() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     static World* world = new World();
-    Reader in(data, size);
-    {
-        MapPane map(0x0100007F, 7000);
-        map.LoadMap(1, u"fuzz");
-        std::vector<uint8_t> appearance;
-        U32(appearance, 101);
-        appearance.insert(appearance.end(), {0, 0, 0});
-        Look(appearance, 1, 0);
-        appearance.push_back(2);
-        Deliver(*world, map, 5, appearance);
+    // One map screen over map 1 for the whole run (loading the map is the slow part); each input
+    // starts from an empty world that is then peopled afresh.
+    static MapPane* map = [] {
+        auto* pane = new MapPane(0x0100007F, 7000);
+        pane->LoadMap(1, u"fuzz");
         Point spawn, anchor;
         MakePoint(spawn, 20, 16);
         MakePoint(anchor, 8, 9);
-        map.SetUserPosition(spawn, anchor);
-        Deliver(*world, map, 51, PutHuman(1001, 21, 15, 0));
-        Deliver(*world, map, 51, PutHuman(1002, 22, 13, 0x2000));
-        Deliver(*world, map, 7, Objects());
-        while (!in.AtEnd()) {
-            const uint8_t type = kTypes[in.Byte() % sizeof kTypes];
-            const std::vector<uint8_t> body = in.Bytes(in.Byte());
-            Deliver(*world, map, type, body);
-            const uint8_t pace = in.Byte();
-            world->now += pace * 8u;
-            world->panes.Tick();
-            if (pace & 1) {
-                world->canvas.ResetDrawState();
-                map.Draw(0, 0);
-            }
+        pane->SetUserPosition(spawn, anchor);
+        return pane;
+    }();
+    std::vector<uint8_t> appearance;
+    U32(appearance, 101);
+    appearance.insert(appearance.end(), {0, 0, 0});
+    Look(appearance, 1, 0);
+    appearance.push_back(2);
+    Deliver(*world, *map, 5, appearance);
+    Deliver(*world, *map, 51, PutHuman(1001, 21, 15, 0));
+    Deliver(*world, *map, 51, PutHuman(1002, 22, 13, 0x2000));
+    Deliver(*world, *map, 7, Objects());
+    Reader in(data, size);
+    while (!in.AtEnd()) {
+        const uint8_t type = kTypes[in.Byte() % sizeof kTypes];
+        const std::vector<uint8_t> body = in.Bytes(in.Byte());
+        Deliver(*world, *map, type, body);
+        const uint8_t pace = in.Byte();
+        world->now += pace * 8u;
+        world->panes.Tick();
+        if ((pace & 7) == 7) {
+            world->canvas.ResetDrawState();
+            map->Draw(0, 0);
         }
     }
+    map->DisposeUser();
+    map->DisposeOutside(Rect{});
     world->panes.Tick();
     world->bin.Flush();
     return 0;

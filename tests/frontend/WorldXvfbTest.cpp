@@ -14,6 +14,8 @@
 
 #include "tests/frontend/XvfbRoad.h"
 #include "tests/support/Xvfb.h"
+#include "platform/Text.h"
+#include "tools/worldgen/lib/TestWorld.h"
 
 namespace {
 
@@ -128,47 +130,77 @@ TEST_F(WorldXvfb, MapChangeAndVideo) {
     EXPECT_EQ(Count(log, "C 53 CMapCRCPacket 10001 "), 1u) << testing::PrintToString(log);
 }
 
-// The town's others with the server's movers paused: everyone at their tiles, the shop's title,
-// a guard that holds at the turn of its path until the server confirms the turn, a monster's
-// step, the crier's line, one request for an id nobody has, and the figures on the screen.
+// The town's others with the server's movers paused: everyone at the tile the world description
+// gives, the shop's title, a guard that holds at the turn of its path until the server confirms a
+// tile after it, a monster's step, the crier's line, one request for an id nobody has, and the
+// figures on the screen.
 TEST_F(WorldXvfb, OthersMove) {
-    const std::string actions = "control pause\n" + InWorld() +
-                                "waitfor \"$trace\" '^added item 3003 24 18$' || return 1\n"
-                                "sleep 1\n"
-                                "xwd -root -silent > \"$dir/others.xwd\"\n"
-                                // Two tiles east, then two south: the guard holds at the turn.
-                                "control 'walk 1002 1:2 2:2'\n"
-                                "waitfor \"$trace\" '^tile 1002 14 23$' || return 1\n"
-                                "sleep 2\n"
-                                "echo \"held $(grep -c '^tile 1002 14 24$' \"$trace\")\"\n"
-                                // Its turn is behind it now: the server confirms the tile after it.
-                                "control 'ack 1002 14 24'\n"
-                                "waitfor \"$trace\" '^tile 1002 14 25$' || return 1\n"
-                                "control 'move 2003 3'\n"
-                                "waitfor \"$trace\" '^tile 2003 25 22$' || return 1\n"
-                                "control 'say 1003 0 Hear ye'\n"
-                                "waitfor \"$trace\" '^balloon 1003 0 Hear ye$' || return 1\n"
-                                "control unknown\n"
-                                "waitfor \"$slog\" 'C 12 CPutRequestPacket 9999' || return 1\n"
-                                // The wolf and the merchant go: their figures leave the screen.
-                                "control 'remove 2001'\n"
-                                "control 'remove 1001'\n"
-                                "waitfor \"$trace\" '^removed human 1001 22 13$' || return 1\n"
-                                "sleep 1\n"
-                                "xwd -root -silent > \"$dir/gone.xwd\"\n";
+    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
+    ASSERT_NE(town, nullptr);
+    const auto character = [&](worldgen::WorldRole role) {
+        for (const worldgen::WorldCharacter& c : town->characters)
+            if (c.role == role) return c;
+        return worldgen::WorldCharacter{};
+    };
+    const worldgen::WorldCharacter guard = character(worldgen::WorldRole::kGuard),
+                                   shop = character(worldgen::WorldRole::kShopkeeper),
+                                   crier = character(worldgen::WorldRole::kCrier);
+    ASSERT_FALSE(town->monsters.empty());
+    ASSERT_FALSE(town->items.empty());
+    const worldgen::WorldMonster& wolf = town->monsters.front();
+    const worldgen::WorldMonster& walker = town->monsters.back();
+    const auto at = [](const char* what, uint32_t id, int x, int y) {
+        return std::string(what) + " " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y);
+    };
+    const std::string g = std::to_string(guard.id);
+    const int gx = guard.tile.x, gy = guard.tile.y;
+    const std::string actions =
+        "control pause\n" + InWorld() + "waitfor \"$trace\" '^" + at("added item", town->items.back().id, town->items.back().tile.x, town->items.back().tile.y) +
+        "$' || return 1\n"
+        "sleep 1\n"
+        "xwd -root -silent > \"$dir/others.xwd\"\n"
+        // Two tiles east, then two south: the guard holds at the turn.
+        "control 'walk " + g + " 1:2 2:2'\n"
+        "waitfor \"$trace\" '^" + at("tile", guard.id, gx + 2, gy) + "$' || return 1\n"
+        "sleep 2\n"
+        "echo \"held $(grep -c '^" + at("tile", guard.id, gx + 2, gy + 1) + "$' \"$trace\")\"\n"
+        // Its turn is behind it now: the server confirms the tile after it.
+        "control 'ack " + g + " " + std::to_string(gx + 2) + " " + std::to_string(gy + 1) + "'\n"
+        "waitfor \"$trace\" '^" + at("tile", guard.id, gx + 2, gy + 2) + "$' || return 1\n"
+        "control 'move " + std::to_string(walker.id) + " 3'\n"
+        "waitfor \"$trace\" '^" + at("tile", walker.id, walker.tile.x - 1, walker.tile.y) + "$' || return 1\n"
+        "control 'say " + std::to_string(crier.id) + " 0 Hear ye'\n"
+        "waitfor \"$trace\" '^balloon " + std::to_string(crier.id) + " 0 Hear ye$' || return 1\n"
+        "control unknown\n"
+        "waitfor \"$slog\" 'C 12 CPutRequestPacket 9999' || return 1\n"
+        // A monster and the merchant go: their figures leave the screen.
+        "control 'remove " + std::to_string(wolf.id) + "'\n"
+        "control 'remove " + std::to_string(shop.id) + "'\n"
+        "waitfor \"$trace\" '^" + at("removed human", shop.id, shop.tile.x, shop.tile.y) + "$' || return 1\n"
+        "sleep 1\n"
+        "xwd -root -silent > \"$dir/gone.xwd\"\n"
+        // The server's bad values, each followed by a good message: the client stays up.
+        "control hostile\n"
+        "sleep 3\n"
+        "kill -0 $pid && echo 'up after the bad values'\n";
     const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
     const std::vector<std::string> trace = Trace();
-    for (const char* line : {"added human 1001 22 13", "balloon 1001 3 Ola's Wares", "added human 1002 12 23",
-                             "added human 1003 23 22", "added monster 2001 25 9", "added monster 2002 17 8",
-                             "added monster 2003 26 22", "added monster 2004 14 14", "added item 3001 24 18",
-                             "added item 3002 24 18", "added item 3003 24 18"})
+    std::vector<std::string> arrived{at("added human", shop.id, shop.tile.x, shop.tile.y),
+                                     "balloon " + std::to_string(shop.id) + " 3 " + platform::ToUtf8(shop.shopTitle),
+                                     at("added human", guard.id, gx, gy),
+                                     at("added human", crier.id, crier.tile.x, crier.tile.y)};
+    for (const worldgen::WorldMonster& m : town->monsters) arrived.push_back(at("added monster", m.id, m.tile.x, m.tile.y));
+    for (const worldgen::WorldItem& i : town->items) arrived.push_back(at("added item", i.id, i.tile.x, i.tile.y));
+    for (const std::string& line : arrived)
         EXPECT_EQ(Count(trace, line), 1u) << line << " in " << testing::PrintToString(trace);
-    EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", "tile 1002 13 23", "tile 1002 14 23",
-                                             "tile 1002 14 24", "tile 1002 14 25", "tile 2003 25 22",
-                                             "balloon 1003 0 Hear ye", "removed monster 2001 25 9",
-                                             "removed human 1001 22 13"}))
+    EXPECT_TRUE(testsupport::InOrder(
+        trace, {"loading cleared", at("tile", guard.id, gx + 1, gy), at("tile", guard.id, gx + 2, gy),
+                at("tile", guard.id, gx + 2, gy + 1), at("tile", guard.id, gx + 2, gy + 2),
+                at("tile", walker.id, walker.tile.x - 1, walker.tile.y), "balloon " + std::to_string(crier.id) + " 0 Hear ye",
+                at("removed monster", wolf.id, wolf.tile.x, wolf.tile.y), at("removed human", shop.id, shop.tile.x, shop.tile.y)}))
         << testing::PrintToString(trace);
     EXPECT_EQ(Count(out, "held 0"), 1u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(out, "up after the bad values"), 1u) << testing::PrintToString(out);
     const std::vector<std::string> log = ServerLog();
     EXPECT_EQ(Count(log, "C 12 CPutRequestPacket 9999"), 1u) << testing::PrintToString(log);
 
@@ -178,15 +210,15 @@ TEST_F(WorldXvfb, OthersMove) {
     if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
         std::system(("convert xwd:" + dir.Join("others.xwd") + " " + keep + "/world_others.png").c_str());
     // Above each one's tile centre, its figure covered the ground that shows once it has gone.
-    for (const auto& [column, row] : {std::pair{25, 9}, std::pair{22, 13}}) {
-        const int cx = ScreenX(column) + 23, cy = ScreenY(row) + 15;
+    for (const worldgen::WorldTilePos& tile : {wolf.tile, shop.tile}) {
+        const int cx = ScreenX(tile.x) + 23, cy = ScreenY(tile.y) + 15;
         int changed = 0;
         for (int y = std::max(0, cy - 48); y < cy + 8; y += 2)
             for (int x = cx - 16; x <= cx + 16; x += 2) {
                 const uint32_t was = before.At(x, y);
                 changed += Distance(after, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
             }
-        EXPECT_GT(changed, 20) << column << " " << row;
+        EXPECT_GT(changed, 20) << tile.x << " " << tile.y;
     }
 }
 

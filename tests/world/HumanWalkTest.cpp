@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/UITrace.h"
 #include "graphics/Canvas.h"
 #include "net/packets/SMoveHumanAckPacket.h"
 #include "net/packets/SMovePathPacket.h"
@@ -218,4 +219,15 @@ TEST_F(Walking, BadPathValuesAreSkipped) {
     walker.SetMovePath(packet);
     Run(walker, "walks 18; wait 480; at 3 4; held", "a run without a direction");
     walker.Dispose();
+}
+
+// The UI trace tells each tile a walker enters, so screen tests can follow it.
+TEST_F(Walking, EachTileEnteredIsTraced) {
+    UITrace::Enable(true);
+    UITrace::Take();
+    Walker walker(2, 2, 3);
+    Run(walker, "path 2 3 E1,S1 3 4; ack 3 4; wait 960; at 3 4", "traced");
+    EXPECT_EQ(UITrace::Take(), (std::vector<std::string>{"tile 77 3 3", "tile 77 3 4"}));
+    walker.Dispose();
+    UITrace::Enable(false);
 }

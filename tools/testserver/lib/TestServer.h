@@ -156,7 +156,8 @@ private:
     void RunOthersControl(const std::string& line);
     void AdvanceOthers();
     void SendToMap(uint16_t map, const ServerMessage& m);
-    // The map of the connection's character when it stands in the world; 0 otherwise.
+    // The map of the connection's character when it stands in the world (its map check
+    // answered); 0 otherwise.
     uint16_t MapInWorld(const Connection& c) const;
 
     void Run();

@@ -298,7 +298,8 @@ void TestServer::OnFieldMap(Connection& c, ClientMessage& m) {
 }
 
 uint16_t TestServer::MapInWorld(const Connection& c) const {
-    if (!c.session->inWorld) return 0;
+    // A player between maps hears nothing of the others until its map check is answered.
+    if (!c.session->inWorld || c.session->mapCheckAsked) return 0;
     const auto found = characters_.find(c.session->account);
     return found == characters_.end() ? 0 : found->second.map;
 }
