@@ -84,7 +84,7 @@ TEST_F(SpriteLibs, MonsterShadowTranslucencyAndQueries) {
     EXPECT_EQ(data->firstCount, 1);
     EXPECT_EQ(data->firstList[5], 6);
     EXPECT_EQ(lib.GetFrameData(look, 3), data) << "cached";
-    EXPECT_EQ(lib.GetFrameData(look, 16), nullptr);
+    EXPECT_EQ(lib.GetFrameData(look, 24), nullptr);
     EXPECT_EQ(lib.GetTop(look), -58);
     Point offset;
     MonsterImageLib::GetActionElemOffset(look, 57, 1, offset);

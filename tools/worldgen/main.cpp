@@ -15,6 +15,7 @@
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/BalloonSprite.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/CombatSprites.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/GameServers.h"
@@ -80,6 +81,8 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     // numbers between get empty fillers so that every entry keeps its number.
     const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
+        {worldgen::kDamageDigitEntry, {"Digits.ypf", worldgen::BuildDamageDigits()}},
+        {worldgen::kJobEmblemEntry, {"Emblems.ypf", worldgen::BuildJobEmblems()}},
         {worldgen::kBusyAnimationEntry, {"Busy.ypf", worldgen::BuildBusyAnimation()}},
         {worldgen::kMarkListEntry, {"Marks.bin", worldgen::BuildMarkList(worldgen::TestWorldMarks())}},
         {worldgen::kBalloonEntry, {"Balloon.ypf", worldgen::BuildBalloonSprite()}},

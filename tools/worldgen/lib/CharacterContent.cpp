@@ -65,11 +65,14 @@ Bytes ElemBlock(int x, int y, uint32_t event) {
 // The poses an action plays, and its direction.
 std::vector<int> BodyPoses(int a) {
     if ((a >= 8 && a <= 23) || (a >= 40 && a <= 55) || (a >= 714 && a <= 729)) return {1, 0, 2, 0};
-    if (IsAttackAction(a)) return {0, 3, 3, 0};
+    // Each element that carries an event shows a frame of its own: the frame listener reads
+    // the events, and it hears only frames that change.
+    if (IsAttackAction(a)) return {0, 1, 3, 0};
+    if (IsCastAction(a)) return {0, 3, 1};
     if (a >= 632 && a <= 671) return {0, 3, 0};
     return {0};
 }
-bool IsRealBodyAction(int a) { return a <= 71 || (a >= 632 && a <= 671) || a >= 714; }
+bool IsRealBodyAction(int a) { return a <= 71 || IsCastAction(a) || (a >= 632 && a <= 671) || a >= 714; }
 
 // The actions and states every character part has; element data only on the body.
 void AddBodyActions(YPFObjectDesc& o, bool data) {
@@ -79,8 +82,7 @@ void AddBodyActions(YPFObjectDesc& o, bool data) {
         const std::vector<int> poses = IsRealBodyAction(a) ? BodyPoses(a) : std::vector<int>{0};
         for (size_t i = 0; i < poses.size(); ++i) {
             YPFActionElemDesc e{static_cast<uint16_t>(d * 4 + poses[i]), 120, {}};
-            const uint32_t event = IsAttackAction(a) && i == 2 ? kAttackEvent : 0xFFFF;
-            if (data) e.data = ElemBlock(kDirX[d] * 2, -20 + kDirY[d], event);
+            if (data) e.data = ElemBlock(kDirX[d] * 2, -20 + kDirY[d], ElemEvent(a, i, 2));
             action.elems.push_back(e);
         }
     }
@@ -238,8 +240,25 @@ SourceImage MonsterFrame(int kind, int d, int pose) {
 std::vector<int> MonsterPoses(int a) {
     if (a >= 40 && a <= 55) return {1, 0};
     if (a >= 56 && a <= 63) return {0, 1, 0};
-    if (a >= 64 && a <= 71) return {1};
+    // The death: standing, the step pose, lying (frame 16 + direction, not direction x 2 + pose).
+    if (a >= kMonsterDeathAction && a < kMonsterDeathAction + 8) return {0, 1, -1};
+    if (IsCastAction(a)) return {0, 1, 0};
     return {0};
+}
+
+// A monster fallen over: the picture squashed to a third of its height on the ground line.
+SourceImage Lying(const SourceImage& standing) {
+    SourceImage img(standing.width, standing.height, 0, 0);
+    const int32_t foot = 58;
+    for (int32_t y = 0; y < img.height; ++y) {
+        const int32_t from = foot - (foot - y) * 3;
+        if (y > foot || from < 0) continue;
+        for (int32_t x = 0; x < img.width; ++x) {
+            img.Alpha(x, y) = standing.alpha[static_cast<size_t>(from) * standing.width + x];
+            img.Colour(x, y) = standing.colour[static_cast<size_t>(from) * standing.width + x];
+        }
+    }
+    return img;
 }
 
 YPFFrameDesc WithData(YPFFrameDesc f, Bytes data) {
@@ -290,14 +309,25 @@ Bytes BuildMonsterSprite(uint16_t code) {
         layer.frames.push_back(YPFFrameDesc::FromImage(LayerOf(img, Rgb565(240, 240, 240)), 32, 58));
         shadow.frames.push_back(YPFFrameDesc::FromImage(ground, 20, 6));
     }
+    for (int d = 0; d < 8; ++d) {
+        const SourceImage img = Lying(MonsterFrame(kind, d, 0));
+        Bytes data{0, static_cast<uint8_t>(16 + d), 0, 2, 0, 3, 0, 1, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+        YPFFrameDesc frame = WithData(YPFFrameDesc::FromImage(img, 32, 58), data);
+        frame.hasDepth = true;
+        frame.zHeight = 10;
+        body.frames.push_back(frame);
+        layer.frames.push_back(YPFFrameDesc::FromImage(LayerOf(img, Rgb565(240, 240, 240)), 32, 58));
+        shadow.frames.push_back(YPFFrameDesc::FromImage(ground, 20, 6));
+    }
     for (YPFObjectDesc* o : {&body, &shadow, &layer}) {
         for (int a = 0; a <= kLastMonsterAction; ++a) {
             YPFActionDesc& action = o->actions.emplace_back();
             const int d = a % 8;
             const std::vector<int> poses = MonsterPoses(a);
             for (size_t i = 0; i < poses.size(); ++i) {
-                YPFActionElemDesc e{static_cast<uint16_t>(d * 2 + poses[i]), kMonsterElemMs, {}};
-                if (o == &body) e.data = ElemBlock(kDirX[d], -24, a >= 56 && a <= 63 && i == 1 ? kAttackEvent : 0xFFFF);
+                const int frame = poses[i] < 0 ? 16 + d : d * 2 + poses[i];
+                YPFActionElemDesc e{static_cast<uint16_t>(frame), kMonsterElemMs, {}};
+                if (o == &body) e.data = ElemBlock(kDirX[d], -24, ElemEvent(a, i, 1));
                 action.elems.push_back(e);
             }
         }
@@ -307,6 +337,8 @@ Bytes BuildMonsterSprite(uint16_t code) {
             const int d = s % 8;
             if (IsMonsterRestState(s))
                 o->states.emplace_back().elems = {{1, 0, 100, static_cast<uint16_t>(d * 2 + 1), 0, {}}};
+            else if (s >= kMonsterLyingState && s < kMonsterLyingState + 8)
+                o->states.emplace_back().elems = {{1, 0, 100, static_cast<uint16_t>(16 + d), 0, {}}};
             else
                 o->states.emplace_back().elems = {{0, 0, 100, static_cast<uint16_t>(32 + d), 0, {}}};
         }

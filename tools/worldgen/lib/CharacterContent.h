@@ -25,6 +25,19 @@ constexpr int kIconCount = 5;
 constexpr uint32_t kAttackEvent = 20000;
 // Body actions that strike: the hit lands on element 2.
 inline bool IsAttackAction(int a) { return (a >= 24 && a <= 31) || (a >= 56 && a <= 63); }
+// Casting motions, on characters and monsters alike (three elements each): motion 50 (actions
+// 392 + direction) starts the hit spark (effect 4) at its action point on element 1; motion 51
+// (actions 400 + direction) names the counted loop (effect 7) as a plain code on element 1.
+constexpr uint32_t kCastPointEvent = kAttackEvent + 4 + 1;
+constexpr uint32_t kCastPlainEvent = 7;
+inline bool IsCastAction(int a) { return a >= 392 && a <= 407; }
+// The event code of element i of action a, whose strike lands on element `hit`.
+inline uint32_t ElemEvent(int a, size_t i, size_t hit) {
+    if (IsAttackAction(a)) return i == hit ? kAttackEvent : 0xFFFF;
+    if (a >= 392 && a <= 399) return i == 1 ? kCastPointEvent : 0xFFFF;
+    if (a >= 400 && a <= 407) return i == 1 ? kCastPlainEvent : 0xFFFF;
+    return 0xFFFF;
+}
 // Draw-order bytes: body, head, weapon, shield; facing away the shield and weapon go behind.
 constexpr uint8_t kOrderFacing = 0x1B;
 constexpr uint8_t kOrderAway = 0xE1;  // shield, weapon, body, head
@@ -38,14 +51,17 @@ Bytes BuildDrawOrderTable();
 Bytes BuildHeadSprite(int sex, int hair);
 Bytes BuildWeaponSprite(int weapon);
 Bytes BuildShieldSprite(int shield);
-// Objects 0 body (16 frames: direction x 2 + pose), 1 shadow, 2 colour layer. Actions 0-631,
-// the walk 40-47 of two elements (the step pose, then standing), 150 ms each; states 0-71, each
-// playing the standing action of its direction except the rest states after a step.
+// Objects 0 body (24 frames: direction x 2 + pose, then 16 + direction lying), 1 shadow, 2 colour
+// layer. Actions 0-631, the walk 40-47 of two elements (the step pose, then standing), the death
+// 64-71 (standing, step pose, lying), 150 ms each; states 0-71, each playing the standing action
+// of its direction except the rest states after a step and the lying states 16-23.
 Bytes BuildMonsterSprite(uint16_t code);
 constexpr int kMonsterStates = 72;
 constexpr uint32_t kMonsterElemMs = 150;
 // 32, 48 and 64 + direction: the step pose held (frame direction x 2 + 1).
 inline bool IsMonsterRestState(int s) { return s >= 32 && s < 72 && (s / 8) % 2 == 0; }
+constexpr int kMonsterDeathAction = 64;
+constexpr int kMonsterLyingState = 16;
 // World00 entries 0 to 4: animated objects, their shadows, still pieces, their shadows, tiles
 // (1 grass, 2 dirt, 3 water, 4 paving, 5 wall, 6 cave floor; frame = tile - 1).
 std::vector<Bytes> BuildWorldEntries();

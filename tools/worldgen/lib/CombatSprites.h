@@ -1,0 +1,21 @@
+// The Basic archive's fight pictures: the damage digits and the job emblems.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace worldgen {
+
+// Basic.dat entry 9: the digits of damage numbers. Six colours (hits by the player, on the
+// player, on monsters, then misses by the player, on the player, on monsters, in object blocks
+// 0, 6, 12, 24, 18 and 30), each six objects (one per stage; the later stages smaller); frame d
+// of every object shows digit d, drawn as segments.
+constexpr int kDamageDigitEntry = 9;
+std::vector<uint8_t> BuildDamageDigits();
+
+// Basic.dat entry 17: the job emblems, objects 0 to 7 (jobs 1 to 7, then the negative grades)
+// with frames 0 to 9, a badge whose fill brightens and whose notch count grows with the frame.
+constexpr int kJobEmblemEntry = 17;
+std::vector<uint8_t> BuildJobEmblems();
+
+}  // namespace worldgen
