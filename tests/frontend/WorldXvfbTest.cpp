@@ -222,6 +222,63 @@ TEST_F(WorldXvfb, OthersMove) {
     }
 }
 
+// The fights of the town: the map's fountain plays from the start; a blow on a monster shows its
+// number and its effect; a killing blow leaves the monster standing, dying, until about 2.5 s
+// later (the death message a second after the blow changes nothing), when it goes and leaves a
+// corpse that fades away.
+TEST_F(WorldXvfb, Fights) {
+    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
+    ASSERT_NE(town, nullptr);
+    ASSERT_GE(town->monsters.size(), 2u);
+    const worldgen::WorldMonster& struck = town->monsters.front();
+    const worldgen::WorldMonster& killed = town->monsters.back();
+    const std::string s = std::to_string(struck.id), k = std::to_string(killed.id);
+    const std::string actions =
+        "control pause\n" + InWorld() +
+        "waitfor \"$trace\" '^effect started 1$' || return 1\n"
+        "sleep 1\n"
+        "xwd -root -silent > \"$dir/calm.xwd\"\n"
+        // A burst on the monster as its hit effect.
+        "control 'strike 0,0 " + s + " 12 hiteffect 6'\n"
+        "waitfor \"$trace\" '^damage 12$' || return 1\n"
+        "xwd -root -silent > \"$dir/strike.xwd\"\n"
+        "t0=$(date +%s%N)\n"
+        "control 'strike 0,0 " + k + " 30 kill'\n"
+        "waitfor \"$trace\" '^removed monster " + k + " ' || return 1\n"
+        "echo \"dying $(( ($(date +%s%N) - t0) / 1000000 ))\"\n"
+        "waitfor \"$trace\" '^corpse gone ' || return 1\n"
+        "kill -0 $pid && echo 'up after the fight'\n";
+    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
+    const std::vector<std::string> trace = Trace();
+    EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", "damage 12", "damage 30"}))
+        << testing::PrintToString(trace);
+    EXPECT_EQ(Count(trace, "effect started 6"), 1u) << testing::PrintToString(trace);
+    EXPECT_EQ(Count(out, "up after the fight"), 1u) << testing::PrintToString(out);
+    int dyingMs = -1;
+    for (const std::string& line : out)
+        if (line.rfind("dying ", 0) == 0) dyingMs = std::atoi(line.c_str() + 6);
+    EXPECT_GE(dyingMs, 2000) << testing::PrintToString(out);
+    EXPECT_LE(dyingMs, 5000) << testing::PrintToString(out);
+    const auto made = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("corpse made ", 0) == 0; });
+    const auto gone = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("corpse gone ", 0) == 0; });
+    EXPECT_TRUE(made != trace.end() && gone != trace.end() && made < gone) << testing::PrintToString(trace);
+
+    Dump calm, strike;
+    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("calm.xwd").value_or(""), calm));
+    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("strike.xwd").value_or(""), strike));
+    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
+        std::system(("convert xwd:" + dir.Join("strike.xwd") + " " + keep + "/world_fights.png").c_str());
+    // Around the struck monster the burst and the number changed the picture.
+    const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
+    int changed = 0;
+    for (int y = std::max(0, cy - 80); y < cy + 24; y += 2)
+        for (int x = std::max(0, cx - 48); x <= cx + 48; x += 2) {
+            const uint32_t was = calm.At(x, y);
+            changed += Distance(strike, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
+        }
+    EXPECT_GT(changed, 20);
+}
+
 // Lines holding the texts come in this order (others may come between).
 testing::AssertionResult InOrderHolding(const std::vector<std::string>& lines, const std::vector<std::string>& texts) {
     size_t next = 0;
