@@ -213,7 +213,6 @@ void MapPane::OnDamage(SDamageEffectPacket& packet) {
         if (targetId != 0) {
             RequestMissing(targetId);
         } else if (sourceId == 0) {
-            if (effect == 0) return;
             if (travels)
                 RunBetween(sourceTile, targetTile, effect);
             else
