@@ -60,6 +60,12 @@ MapPane::MapPane(uint32_t loginAddress, uint16_t loginPort) : loginAddress_(logi
 MapPane::~MapPane() {
     fade_.reset();
     ResetViewSlide();
+    // The map's own effects run until told that the world ends: told here unless leaving the
+    // game told them.
+    if (!quitTold_) {
+        Message quit(kQuitNotice);
+        Notify(&quit);
+    }
     // Leaving the game empties the registry first; whatever is still registered goes with it.
     DisposeUser();
     DisposeOutside(Rect{});

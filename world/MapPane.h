@@ -422,6 +422,8 @@ private:
     bool closeDeferred_ = false;
     bool quitAfterAlert_ = false;
     bool transferring_ = false;
+    // 'MPqu' was told (leaving the game): the end of this screen does not tell it again.
+    bool quitTold_ = false;
     // The reconnect's greeting, read until answered.
     GreetingScanner greeting_;
     bool awaitingGreeting_ = false;

@@ -39,6 +39,7 @@ void MapPane::LeaveGame(bool sendQuit) {
     }
     if (sendQuit) Send(new CQuitPacket());
     Message quit(kQuitNotice);
+    quitTold_ = true;
     Notify(&quit);
 
     DisposeOutside(Rect{});

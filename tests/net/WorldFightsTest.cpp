@@ -17,9 +17,9 @@ namespace {
 using testserver::ServerMessage;
 using testserver::WorldFights;
 
-class Fights : public ::testing::Test {
+class ServerFights : public ::testing::Test {
 protected:
-    Fights() { factory.RegisterAll(); }
+    ServerFights() { factory.RegisterAll(); }
 
     template <typename T>
     std::unique_ptr<T> As(const ServerMessage& m) {
@@ -42,7 +42,7 @@ protected:
     WorldFights fights;
 };
 
-TEST_F(Fights, StrikesCarryTheirBlockAndAKillingBlowItsDeathASecondLater) {
+TEST_F(ServerFights, StrikesCarryTheirBlockAndAKillingBlowItsDeathASecondLater) {
     struct Case {
         const char* line;
         uint32_t source, target;
@@ -85,7 +85,7 @@ TEST_F(Fights, StrikesCarryTheirBlockAndAKillingBlowItsDeathASecondLater) {
     EXPECT_EQ(fights.UntilNext(), -1);
 }
 
-TEST_F(Fights, EffectsMotionsCancelsAndRefusedLines) {
+TEST_F(ServerFights, EffectsMotionsCancelsAndRefusedLines) {
     auto effect = As<SEffectPacket>(Run("effect 3,4 2001 3").at(0));
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->first.isPlace);
@@ -118,7 +118,7 @@ TEST_F(Fights, EffectsMotionsCancelsAndRefusedLines) {
     EXPECT_FALSE(fights.Control("place 1001 1 1", 1, &out, &log));
 }
 
-TEST_F(Fights, EachCombatSampleDecodesAndEndsWithTheGoodMessage) {
+TEST_F(ServerFights, EachCombatSampleDecodesAndEndsWithTheGoodMessage) {
     ServerMessage good = testserver::CancelCast(4242);
     for (const std::string& name : WorldFights::HostileSamples()) {
         SCOPED_TRACE(name);

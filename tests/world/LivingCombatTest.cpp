@@ -43,6 +43,8 @@ protected:
         UITrace::Take();
     }
     ~Fights() override {
+        // A stand-in is never outside the view, so the map screen's end does not remove it.
+        for (uint32_t id : stubs_) map_->RemoveObjectByID(id);
         UITrace::Enable(false);
         ForgetEffectDescs();
     }
@@ -51,8 +53,10 @@ protected:
     StubLiving* Stub(uint32_t id, int32_t x = 18) {
         auto* object = new StubLiving(1, id, u"", x, 16);
         map_->AddObject(object);
+        stubs_.push_back(id);
         return object;
     }
+    std::vector<uint32_t> stubs_;
     MonsterObject* Monster(uint32_t id, int32_t x = 21) {
         MonsterLook look;
         look.imageCode = kBeetle;
