@@ -177,6 +177,8 @@ TEST_F(Numbers, TheStyleOfEachHit) {
         ASSERT_EQ(bars.size(), 1u) << c.what;
         EXPECT_EQ(bars[0]->GetStyle(), c.style) << c.what;
     }
+    // A stand-in is never outside the view, so the map screen's end does not remove it.
+    map_->RemoveObject(other);
 }
 
 TEST_F(Numbers, ACorpseDiesLiesFadesAndGoes) {
