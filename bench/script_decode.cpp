@@ -1,5 +1,5 @@
 // Decoding a dialog script's text message (SScriptPacket, sub-type 1: a name and a compressed
-// block of code-page text): a 60-byte message (about 80 characters of text) and a 4000-character
+// block of code-page text): a 60-byte message (60 characters of text) and a 4000-character
 // script. The peer is the least such a decode can do in plain C: inflate the same block with zlib
 // into a buffer of its size and widen the bytes to UTF-16. Target: at most 2 times the peer's
 // time, the ratio printed beside it.
@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,17 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Words in a seeded random order, so that the text packs about as well as a real script.
 std::string ScriptText(size_t length) {
-    static const char kWords[] = "Welcome traveller. The ferry leaves at dawn; bring 30 coins. ";
+    static const char* const kWords[] = {"Welcome", "traveller.", "The", "ferry", "leaves", "at", "dawn;",
+                                         "bring", "30", "coins", "and", "your", "pass", "to", "Harbour",
+                                         "Gate.", "Ask", "the", "keeper", "for", "a", "room"};
+    std::mt19937 random(68);
     std::string text;
-    while (text.size() < length) text += kWords;
+    while (text.size() < length) {
+        text += kWords[random() % std::size(kWords)];
+        text += ' ';
+    }
     text.resize(length);
     return text;
 }
@@ -115,11 +124,11 @@ void PrintRatio(size_t length) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    // 80 characters pack into a 60-byte message.
-    benchmark::RegisterBenchmark("ScriptText/Ours", BM_Ours)->Arg(80)->Arg(4000);
-    benchmark::RegisterBenchmark("ScriptText/Peer", BM_Peer)->Arg(80)->Arg(4000);
+    // 60 characters pack into a 60-byte message.
+    benchmark::RegisterBenchmark("ScriptText/Ours", BM_Ours)->Arg(60)->Arg(4000);
+    benchmark::RegisterBenchmark("ScriptText/Peer", BM_Peer)->Arg(60)->Arg(4000);
     benchmark::RunSpecifiedBenchmarks();
-    PrintRatio(80);
+    PrintRatio(60);
     PrintRatio(4000);
     benchmark::Shutdown();
     return 0;
