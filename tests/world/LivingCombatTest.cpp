@@ -9,6 +9,7 @@
 
 #include "app/Message.h"
 #include "app/UITrace.h"
+#include "graphics/Canvas.h"
 #include "graphics/YPFState.h"
 #include "net/packets/SDamageEffectPacket.h"
 #include "tests/world/MapScreenFixture.h"
@@ -345,6 +346,37 @@ TEST_F(Fights, CharacterMotions) {
     walker->GetAnimation()->PlayAction(16 + 2, 100);
     walker->PlayMotion(4, 100);
     EXPECT_EQ(walker->GetPlayingAction(), 16 + 2);
+}
+
+// An emotion is drawn for eight frames while the character faces 2, 4 or 5 and stands; facing
+// elsewhere it is drawn once as the plain body and dropped.
+TEST_F(Fights, EmotionsAreDrawnForEightFramesFacingTheViewer) {
+    Canvas canvas(120, 120);
+    canvas.Create(0);
+    Canvas* previous = Canvas::SetCurrent(&canvas);
+    struct Case {
+        uint32_t direction;
+        std::vector<bool> pending;
+    } cases[] = {
+        {2, {true, true, true, true, true, true, true, false}},
+        {5, {true, true, true, true, true, true, true, false}},
+        {0, {false}},
+    };
+    for (const Case& c : cases) {
+        HumanObject* human = Human(60);
+        human->SetDirection(c.direction);
+        human->PlayMotion(86, 100);
+        ASSERT_EQ(human->GetEmotion(), 6u);
+        std::vector<bool> pending;
+        for (size_t i = 0; i < c.pending.size(); ++i) {
+            human->Draw(0, 0);
+            pending.push_back(human->IsEmotionPending());
+        }
+        EXPECT_EQ(pending, c.pending) << "facing " << c.direction;
+        map_->RemoveObject(human);
+        Run(20);
+    }
+    Canvas::SetCurrent(previous);
 }
 
 TEST_F(Fights, ThePauseBeforeTheIdlePose) {
