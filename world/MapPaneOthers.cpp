@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/Message.h"
+#include "graphics/YPFState.h"
 #include "net/packets/SChangeDirectionPacket.h"
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SMoveHumanAckPacket.h"
@@ -15,7 +16,6 @@
 #include "net/packets/SMovePathPacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SRemoveObjectsPacket.h"
-#include "graphics/YPFState.h"
 #include "world/HumanLookPacket.h"
 #include "world/HumanObject.h"
 #include "world/ItemObject.h"

@@ -27,6 +27,7 @@ constexpr uint32_t kStepMs = 300;
 constexpr uint32_t kPollMs = 50;
 constexpr uint32_t kSettleMs = 250;
 constexpr int kSteps = 5;
+constexpr int kSettleTicks = 4;
 
 class MapDriver : public TimerReceiver {
 public:
@@ -48,6 +49,9 @@ public:
     void OnTimer(uint32_t, uint32_t, uint32_t) override {
         switch (stage_) {
             case 0:
+                // The settling time may run out before the first frame (a slow start): a few
+                // frame ticks more, each of which draws, before the picture is taken.
+                if (++settleTicks_ < kSettleTicks) return Wait(kPollMs);
                 return Announce("Placed");
             case 1:
             case 4:
@@ -118,6 +122,7 @@ private:
     std::unique_ptr<MapPane> map_;
     int stage_ = 0;
     int step_ = 0;
+    int settleTicks_ = 0;
 };
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Text.h"
 #include "tests/frontend/XvfbRoad.h"
 #include "tests/support/Xvfb.h"
-#include "platform/Text.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
 namespace {
