@@ -51,6 +51,7 @@ protected:
     // Registered with the map screen, which disposes and deletes what it removes.
     StubLiving* Stub(uint32_t id, int32_t x = 18) {
         auto* object = new StubLiving(1, id, u"", x, 16);
+        object->PutInLayer(0);
         map_->AddObject(object);
         return object;
     }
@@ -288,6 +289,8 @@ TEST_F(Fights, ActionsStartTheirEffectDirectedOrOnTheTarget) {
     EffectRunner* atTile = caster->PlayActionOnTile(&tile, 0, 0, worldgen::kHitSparkEffect, 100, true);
     ASSERT_NE(atTile, nullptr);
     EXPECT_EQ(atTile->GetOwner(), nullptr);
+    // Runners end by themselves; a test lets them.
+    Run(2000);
 }
 
 TEST_F(Fights, MonsterMotionsAndTheEndOfACast) {
