@@ -315,6 +315,24 @@ TEST_F(Fights, MonstersStartTheirLastingEffect) {
     EXPECT_EQ(Lines("effect started"), Lines_{"effect started " + std::to_string(worldgen::kAuraEffect)});
 }
 
+TEST_F(Fights, ACharactersLookCarriesItsLastingEffect) {
+    HumanLook look;
+    look.flags = HumanLook::kLastingEffect;
+    look.lastingEffect = worldgen::kAuraEffect;
+    HumanObject* human = Human(45, look);
+    Run(10);
+    const std::string aura = std::to_string(worldgen::kAuraEffect), loop = std::to_string(worldgen::kCountedLoopEffect);
+    EXPECT_EQ(Lines("effect"), Lines_{"effect started " + aura});
+    look.lastingEffect = worldgen::kCountedLoopEffect;
+    human->SetAppearance(look);
+    EXPECT_EQ(Lines("effect"), (Lines_{"effect ended " + aura, "effect started " + loop}));
+    human->SetAppearance(look);
+    EXPECT_EQ(Lines("effect"), Lines_{}) << "the same look changes nothing";
+    look.flags = 0;
+    human->SetAppearance(look);
+    EXPECT_EQ(Lines("effect"), Lines_{"effect ended " + loop});
+}
+
 TEST_F(Fights, CharacterMotions) {
     HumanLook restricted;
     restricted.flags = HumanLook::kRestricted;
