@@ -7,7 +7,7 @@ RingBuffer::RingBuffer(int32_t recordSize, int32_t capacity)
       notEmpty_(monitor_),
       recordSize_(recordSize > 0 ? recordSize : 1),
       capacity_(capacity > 0 ? capacity : 1),
-      storage_(size_t(recordSize_) * size_t(capacity_), 0) {}
+      storage_(std::make_unique_for_overwrite<uint8_t[]>(size_t(recordSize_) * size_t(capacity_))) {}
 
 bool RingBuffer::Put(const void* record) {
     monitor_.Enter();
@@ -17,7 +17,7 @@ bool RingBuffer::Put(const void* record) {
         monitor_.Leave();
         return false;
     }
-    std::memcpy(storage_.data() + size_t(write_) * size_t(recordSize_), record, size_t(recordSize_));
+    std::memcpy(storage_.get() + size_t(write_) * size_t(recordSize_), record, size_t(recordSize_));
     write_ = Next(write_);
     count_ += 1;
     notEmpty_.Signal();
@@ -26,7 +26,7 @@ bool RingBuffer::Put(const void* record) {
 }
 
 void RingBuffer::TakeLocked(void* out) {
-    std::memcpy(out, storage_.data() + size_t(read_) * size_t(recordSize_), size_t(recordSize_));
+    std::memcpy(out, storage_.get() + size_t(read_) * size_t(recordSize_), size_t(recordSize_));
     read_ = Next(read_);
     count_ -= 1;
     notFull_.Signal();

@@ -5,7 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "app/LObject.h"
 #include "app/Monitor.h"
@@ -48,7 +48,8 @@ private:
     MonitorCondition notEmpty_;
     int32_t recordSize_;
     int32_t capacity_;
-    std::vector<uint8_t> storage_;
+    // Unfilled: a queue's pages become resident only as far as records have reached.
+    std::unique_ptr<uint8_t[]> storage_;
     // Read without the monitor by IsEmpty, IsFull and GetCount.
     std::atomic<int32_t> count_ = 0;
     int32_t read_ = 0;
@@ -72,7 +73,7 @@ public:
     }
     bool IsFirst() const { return position_ == buffer_.read_; }
     bool IsLast() const { return buffer_.Next(position_) == buffer_.write_; }
-    void* Current() const { return buffer_.storage_.data() + size_t(position_) * size_t(buffer_.recordSize_); }
+    void* Current() const { return buffer_.storage_.get() + size_t(position_) * size_t(buffer_.recordSize_); }
 
 private:
     RingBuffer& buffer_;

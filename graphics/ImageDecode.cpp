@@ -19,7 +19,9 @@ namespace {
 // through it, so decoding allocates nothing beyond the image's own buffers.
 uint8_t* Scratch() {
     thread_local std::unique_ptr<uint8_t[]> buffer;
-    if (!buffer) buffer = std::make_unique<uint8_t[]>(Image::kScratchSize);
+    // Sized for the largest frame but left unfilled: only the pages a frame's data reaches
+    // become resident.
+    if (!buffer) buffer = std::make_unique_for_overwrite<uint8_t[]>(Image::kScratchSize);
     return buffer.get();
 }
 

@@ -222,10 +222,14 @@ int32_t Presenter::Restore() {
 }
 
 int32_t Presenter::Clear() {
-    auto* renderer = static_cast<SDL_Renderer*>(renderer_);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    // A window that shows black already (just shown) is not painted again.
+    if (!WindowShowsBlack() || exposed_.load(std::memory_order_relaxed)) {
+        auto* renderer = static_cast<SDL_Renderer*>(renderer_);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        NoteWindowPainted(true);
+    }
     // The window shows black now, whatever frame was recorded.
     shownWidth_ = -1;
     return DisplayResult::Ok;
@@ -305,6 +309,7 @@ int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int hei
     }
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    NoteWindowPainted(false);
     ++uploads_;
     return DisplayResult::Ok;
 }

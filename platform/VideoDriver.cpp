@@ -25,6 +25,12 @@ bool AcquireVideo() {
     // neither catch SIGINT/SIGTERM nor turn the last window's closing into a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The software renderer's window surface goes straight to the X server (shared memory where
+    // it has it). SDL would otherwise back each window's surface with a texture of an OpenGL
+    // renderer: on a machine without a graphics processor that starts a software GL stack per
+    // window (a few hundred milliseconds and some 35 MB), and every frame is uploaded to it and
+    // drawn once more before it reaches the server.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetLastErrorCode(ENODEV);
         return false;

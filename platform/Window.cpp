@@ -39,6 +39,8 @@ WindowProcedure g_procedure = nullptr;
 bool g_registered = false;
 MainWindow* g_mainWindow = nullptr;
 std::atomic<uint64_t> g_blackPaints{0};
+// The main window's last paint was plain black (and no frame has been shown since).
+std::atomic<bool> g_showsBlack{false};
 // The SDL event type that carries posted records; registered once, read from any thread.
 std::atomic<uint32_t> g_postedType{0};
 // Messages already translated and waiting for the main loop (main thread only).
@@ -332,7 +334,8 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
     result->width_ = width;
     result->height_ = height;
     result->EnterFullScreen(ChosenDisplay());
-    result->PresentBlack();
+    // Hidden, it shows nothing yet: Show paints it black.
+    g_showsBlack.store(false, std::memory_order_relaxed);
     g_mainWindow = result;
     g_input.SetLogicalSize(width, height);
     // Text input stays on for the window's whole life; the IME switch only drops compositions.
@@ -354,6 +357,7 @@ void MainWindow::PresentBlack() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    g_showsBlack.store(true, std::memory_order_relaxed);
 }
 
 void MainWindow::EnterFullScreen(int display) {
@@ -422,6 +426,10 @@ void MainWindow::SetCursorPosition(int x, int y) {
 MainWindow* GetMainWindow() { return g_mainWindow; }
 
 uint64_t WindowBlackPaints() { return g_blackPaints.load(std::memory_order_relaxed); }
+
+bool WindowShowsBlack() { return g_showsBlack.load(std::memory_order_relaxed); }
+
+void NoteWindowPainted(bool black) { g_showsBlack.store(black, std::memory_order_relaxed); }
 
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
     const uint32_t start = TickCount();

@@ -162,9 +162,12 @@ private:
 
 // The one main window of the process, or null.
 MainWindow* GetMainWindow();
-// Times a main window was painted black by itself (made or shown); the presenter shows its frame
+// Times a main window was painted black by itself (when shown); the presenter shows its frame
 // again after one.
 uint64_t WindowBlackPaints();
+// The main window's last paint was plain black; a presenter records its own paints here.
+bool WindowShowsBlack();
+void NoteWindowPainted(bool black);
 
 enum class WaitResult { Quit, Message, Timeout };
 // Waits up to timeoutMs for a message or for the quit event. The quit event is a flag that may

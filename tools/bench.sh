@@ -15,6 +15,8 @@ else
 fi
 cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MORVAI_MESSAGEBOX=stderr
+# bench_display_x11 and bench_start start a private Xvfb themselves (SDL's X11 driver, as players
+# have it) and say that they were skipped where it is not installed.
 for b in "$build"/bench/bench_*; do
   [[ -x "$b" ]] || continue
   echo "== $(basename "$b")"

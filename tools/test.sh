@@ -35,8 +35,9 @@ case "${1:-}" in
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
     targets=(--target tests_app tests_graphics tests_platform tests_net tests_frontend test_world)
     filter=(-R 'Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest')
-    # The screen tests' real client draws through the X server's GL driver, which the detector
-    # cannot see into; their threads are the same ones the headless rigs run here.
+    # The screen tests' real client runs inside the X libraries (and, with the accelerated
+    # renderer, their GL driver), which the detector cannot see into; their threads are the same
+    # ones the headless rigs run here.
     filter+=(-E 'Xvfb\.')
     ;;
   --plain)

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/Display.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
@@ -67,6 +69,53 @@ TEST(ScreenOnX, TheWindowShowsTheFramesTheClientDraws) {
     EXPECT_EQ(at(700, 500), 0xFFFFFFu);
     EXPECT_EQ(at(320, 300), 0x000000u);
     EXPECT_EQ(at(400, 300), 0xFFFF00u);
+}
+
+// Every pixel of a frame reaches the X server as the plain widening makes it, whichever renderer
+// shows it: the renderer and window path chosen for speed change nothing a player sees.
+TEST(ScreenOnX, EveryPresentedPixelReachesTheServerUnchanged) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
+    std::mt19937 random(34);
+    std::vector<uint16_t> frame(800 * 600);
+    for (uint16_t& pixel : frame) pixel = static_cast<uint16_t>(random());
+    std::vector<uint32_t> expected(frame.size());
+    platform::WidenRow565Reference(frame.data(), expected.data(), static_cast<int>(frame.size()));
+
+    for (const char* renderer : {"--software", "--accelerated"}) {
+        SCOPED_TRACE(renderer);
+        testsupport::TempDir dir;
+        const std::string script =
+            "\"$CLIENT\" \"$RENDERER\" > \"$OUT/client.out\" 2> \"$OUT/client.err\" & pid=$!; i=0; "
+            "while [ $i -lt 200 ] && ! grep -q '^Drawn$' \"$OUT/client.out\"; do sleep 0.1; i=$((i+1)); done; "
+            "xwd -root -silent > \"$OUT/root.xwd\"; kill $pid; wait $pid; true";
+        auto env = testsupport::XvfbEnvironment(dir);
+        env["SCRIPT"] = script;
+        env["CLIENT"] = testsupport::TestProgramFolder() + "/present_frame";
+        env["RENDERER"] = renderer;
+        env["OUT"] = dir.Path();
+        testsupport::ChildProcess xvfb(
+            "/bin/sh", {"-c", "exec xvfb-run -a -s '-screen 0 800x600x24' /bin/sh -c \"$SCRIPT\""}, env);
+        ASSERT_EQ(xvfb.Wait(90s), 0) << xvfb.Output() << xvfb.Errors();
+        ASSERT_NE(dir.ReadFile("client.out").value_or("").find("Drawn\n"), std::string::npos)
+            << dir.ReadFile("client.err").value_or("");
+        Dump dump;
+        ASSERT_TRUE(ParseDump(dir.ReadFile("root.xwd").value_or(""), dump));
+        ASSERT_EQ(dump.width, 800);
+        ASSERT_EQ(dump.height, 600);
+        int wrong = 0;
+        int firstX = -1;
+        int firstY = -1;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                if (dump.At(x, y) == (expected[static_cast<size_t>(y) * 800 + x] & 0xFFFFFFu)) continue;
+                if (wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "first at " << firstX << ", " << firstY;
+    }
 }
 
 }  // namespace
