@@ -149,6 +149,7 @@ TEST_F(Numbers, TheStyleOfEachHit) {
     map_->AddObject(user);
     MonsterObject* monster = Monster(20);
     auto* other = new StubLiving(1, 30, u"", 19, 16);
+    other->PutInLayer(0);
     map_->AddObject(other);
     struct Case {
         const char* what;

@@ -9,6 +9,7 @@
 
 #include "app/Message.h"
 #include "app/UITrace.h"
+#include "graphics/Canvas.h"
 #include "graphics/YPFState.h"
 #include "net/packets/SDamageEffectPacket.h"
 #include "tests/world/MapScreenFixture.h"
@@ -52,6 +53,7 @@ protected:
     // Registered with the map screen, which disposes and deletes what it removes.
     StubLiving* Stub(uint32_t id, int32_t x = 18) {
         auto* object = new StubLiving(1, id, u"", x, 16);
+        object->PutInLayer(0);
         map_->AddObject(object);
         stubs_.push_back(id);
         return object;
@@ -291,6 +293,8 @@ TEST_F(Fights, ActionsStartTheirEffectDirectedOrOnTheTarget) {
     EffectRunner* atTile = caster->PlayActionOnTile(&tile, 0, 0, worldgen::kHitSparkEffect, 100, true);
     ASSERT_NE(atTile, nullptr);
     EXPECT_EQ(atTile->GetOwner(), nullptr);
+    // Runners end by themselves; a test lets them.
+    Run(2000);
 }
 
 TEST_F(Fights, MonsterMotionsAndTheEndOfACast) {
@@ -313,6 +317,24 @@ TEST_F(Fights, MonstersStartTheirLastingEffect) {
     map_->AddObject(new MonsterObject(1, 255, look, 2, 40, u"", 21, 16, 100));
     Run(10);
     EXPECT_EQ(Lines("effect started"), Lines_{"effect started " + std::to_string(worldgen::kAuraEffect)});
+}
+
+TEST_F(Fights, ACharactersLookCarriesItsLastingEffect) {
+    HumanLook look;
+    look.flags = HumanLook::kLastingEffect;
+    look.lastingEffect = worldgen::kAuraEffect;
+    HumanObject* human = Human(45, look);
+    Run(10);
+    const std::string aura = std::to_string(worldgen::kAuraEffect), loop = std::to_string(worldgen::kCountedLoopEffect);
+    EXPECT_EQ(Lines("effect"), Lines_{"effect started " + aura});
+    look.lastingEffect = worldgen::kCountedLoopEffect;
+    human->SetAppearance(look);
+    EXPECT_EQ(Lines("effect"), (Lines_{"effect ended " + aura, "effect started " + loop}));
+    human->SetAppearance(look);
+    EXPECT_EQ(Lines("effect"), Lines_{}) << "the same look changes nothing";
+    look.flags = 0;
+    human->SetAppearance(look);
+    EXPECT_EQ(Lines("effect"), Lines_{"effect ended " + loop});
 }
 
 TEST_F(Fights, CharacterMotions) {
@@ -349,6 +371,37 @@ TEST_F(Fights, CharacterMotions) {
     walker->GetAnimation()->PlayAction(16 + 2, 100);
     walker->PlayMotion(4, 100);
     EXPECT_EQ(walker->GetPlayingAction(), 16 + 2);
+}
+
+// An emotion is drawn for eight frames while the character faces 2, 4 or 5 and stands; facing
+// elsewhere it is drawn once as the plain body and dropped.
+TEST_F(Fights, EmotionsAreDrawnForEightFramesFacingTheViewer) {
+    Canvas canvas(120, 120);
+    canvas.Create(0);
+    Canvas* previous = Canvas::SetCurrent(&canvas);
+    struct Case {
+        uint32_t direction;
+        std::vector<bool> pending;
+    } cases[] = {
+        {2, {true, true, true, true, true, true, true, false}},
+        {5, {true, true, true, true, true, true, true, false}},
+        {0, {false}},
+    };
+    for (const Case& c : cases) {
+        HumanObject* human = Human(60);
+        human->SetDirection(c.direction);
+        human->PlayMotion(86, 100);
+        ASSERT_EQ(human->GetEmotion(), 6u);
+        std::vector<bool> pending;
+        for (size_t i = 0; i < c.pending.size(); ++i) {
+            human->Draw(0, 0);
+            pending.push_back(human->IsEmotionPending());
+        }
+        EXPECT_EQ(pending, c.pending) << "facing " << c.direction;
+        map_->RemoveObject(human);
+        Run(20);
+    }
+    Canvas::SetCurrent(previous);
 }
 
 TEST_F(Fights, ThePauseBeforeTheIdlePose) {

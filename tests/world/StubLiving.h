@@ -7,8 +7,14 @@
 class StubLiving : public LivingObject {
 public:
     using LivingObject::LivingObject;
+    // Objects outside layers 0 to 2 are not registered with the map screen. A stub put in a
+    // layer is outside an empty view, so that the map screen's end disposes of it.
+    void PutInLayer(int32_t layer) {
+        layer_ = layer;
+        disposable_ = true;
+    }
     void GetBounds(Rect& out) override { out = Rect{}; }
-    bool IsOutside(const Rect&) override { return false; }
+    bool IsOutside(const Rect& view) override { return disposable_ && view.Width() <= 0; }
     void Draw(int32_t, int32_t) override {}
     void DrawShadow(int32_t, int32_t) override {}
     void UpdateAnimation() override {}
@@ -19,4 +25,7 @@ public:
     bool IsPickable() override { return true; }
     void GetTopOffset(Point& out) override { out = Point{}; }
     void GetAnchorOffset(Point& out) override { out = Point{}; }
+
+private:
+    bool disposable_ = false;
 };
