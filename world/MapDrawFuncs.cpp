@@ -2,10 +2,12 @@
 
 #include "graphics/Canvas.h"
 #include "graphics/YPFState.h"
+#include "world/EffectObject.h"
 #include "world/GameObject.h"
 #include "world/MapPane.h"
 #include "world/MultiStateObject.h"
 #include "world/TilePixels.h"
+#include "world/UserObject.h"
 
 MapDrawFunc::MapDrawFunc(int32_t offsetTop, int32_t offsetLeft)
     : canvas_(Canvas::GetCurrent()), offsetTop_(offsetTop), offsetLeft_(offsetLeft) {}
@@ -30,12 +32,20 @@ void MapDrawFunc::DrawVisited() {
 }
 
 uint32_t DrawNoBlendsFunc::Visit() {
-    if (object->GetLayer() != 1) DrawVisited();
+    if (object->GetLayer() == 1) return 0;
+    if (isolated_ && object != static_cast<GameObject*>(UserObject::Instance())) return 0;
+    DrawVisited();
     return 0;
 }
 
 uint32_t DrawBlendsFunc::Visit() {
-    if (object->GetLayer() == 1) DrawVisited();
+    if (object->GetLayer() != 1) return 0;
+    if (isolated_) {
+        const auto* effect = dynamic_cast<EffectObject*>(object);
+        const UserObject* user = UserObject::Instance();
+        if (!effect || !user || effect->GetOwner() != static_cast<const LivingObject*>(user)) return 0;
+    }
+    DrawVisited();
     return 0;
 }
 

@@ -16,6 +16,8 @@ class IDMultiStateObject;
 class MapDrawFunc : public DrawingOrderIterFunc {
 public:
     MapDrawFunc(int32_t offsetTop, int32_t offsetLeft);
+    // Only the player's character, and among blended objects only its own effects.
+    void SetIsolated(bool on) { isolated_ = on; }
     void BeginGroup0() override;
     void BeginGroup1() override;
     void EndGroup1() override;
@@ -26,6 +28,7 @@ protected:
     Canvas* canvas_;
     int32_t offsetTop_;
     int32_t offsetLeft_;
+    bool isolated_ = false;
 };
 
 class DrawNoBlendsFunc : public MapDrawFunc {

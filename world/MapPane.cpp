@@ -158,6 +158,18 @@ void MapPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
         if (actionState_ != 0) SetActionState(0);
         return;
     }
+    if (id == kHeldWalkTimer) {
+        HeldWalkStep(static_cast<int32_t>(a));
+        return;
+    }
+    if (id == kHoldTimer) {
+        if (UserObject* user = UserObject::Instance()) user->SetBlockFlags(UserObject::kHeld, false);
+        return;
+    }
+    if (id == kStopAfterStepTimer) {
+        if (UserObject* user = UserObject::Instance()) user->SetPendingAction(nullptr);
+        return;
+    }
     if (id == kDyingTimer) {
         if (IsDying(a)) FinishDying(a);
         return;

@@ -64,6 +64,7 @@ class EffectRunner;
 class TilePropMod;
 struct TileCell;
 class MoveDestObject;
+class UserObject;
 
 class MapPane : public SubjectObserver,
                 public Singleton<MapPane>,
@@ -93,8 +94,28 @@ public:
     static constexpr int kTransferFailedString = 6;
     // The connection was lost: reconnect?
     static constexpr int kConnectionLostString = 16;
-    // The held-mouse walk repeats on this timer.
+    // The held-mouse walk repeats on this timer (a = the direction), every step time x 7.
     static constexpr uint32_t kHeldWalkTimer = 'MPar';
+    static constexpr uint32_t kHeldWalkSteps = 7;
+    // The end of HoldUser: the player may walk again.
+    static constexpr uint32_t kHoldTimer = 'MPrt';
+    // After asking the server about an object: the player stops after the current step.
+    static constexpr uint32_t kStopAfterStepTimer = 'MPsv';
+    // The screen shake: nine steps of kQuakeStepMs, then a rest of more than kQuakeRestMs.
+    static constexpr int32_t kQuakeSteps = 9;
+    static constexpr uint32_t kQuakeStepMs = 70;
+    static constexpr uint32_t kQuakeRestMs = 500;
+    // Cursor shapes of the walking input.
+    static constexpr int32_t kNormalCursor = 0;
+    static constexpr int32_t kWalkCursor = 1;
+    // Pick mask bits.
+    static constexpr uint32_t kPickTile = 1;
+    static constexpr uint32_t kPickHuman = 2;
+    static constexpr uint32_t kPickMonster = 4;
+    static constexpr uint32_t kPickItem = 8;
+    static constexpr uint32_t kPickDirection = 16;
+    static constexpr uint32_t kPickLiving = kPickHuman | kPickMonster;
+    static constexpr uint32_t kPickObject = kPickLiving | kPickItem;
     // The cursor while a protector command picks its target.
     static constexpr int32_t kProtectorCursor = 6;
     // Skin dialog kinds the message switch reaches.
@@ -127,6 +148,10 @@ public:
     // row is left to the panes beneath.
     bool OnPacketEvent(Event* event) override;
     bool OnTargetEvent(Event* event) override;
+    // The player's walking orders; every mouse event is taken, and none while a map loads.
+    bool OnMouseEvent(Event* event) override;
+    // Esc ends target picking; no key is taken, so Esc still reaches the other panes.
+    bool OnKeyEvent(Event* event) override;
     // A close request (the window's close box, Alt+F4) leaves the world for the main menu; a
     // lost connection asks whether to reconnect.
     bool OnSystemEvent(Event* event) override;
@@ -264,6 +289,26 @@ public:
     // Cells outside the map are not marked.
     bool IsMarkedCell(int32_t x, int32_t y) const;
     void StopHeldWalk();
+
+    // What lies under the pane pixel (x, y), among the mask's kinds: a direction from the player
+    // (16), an object (2, 4, 8), else the map's tile nearest to the point (1). Answers the bit of
+    // what was found, 0 for nothing.
+    uint32_t PickAt(int32_t y, int32_t x, Locator& out, uint32_t mask) const;
+    // Walks the player to a tile unless held or already there; the path flag stays set (and the
+    // marker shows) only with `keep`.
+    void WalkToTile(const Point& tile, bool keep);
+    // One step from the keyboard: turns an idle player first, then walks to the neighbour tile.
+    void StepUser(int32_t direction);
+    // The walk ended: no destination marker.
+    void ClearPath() { pathFlag_ = false; }
+    // Deferred until the player stands: an idle player facing elsewhere ends its action and
+    // takes the direction.
+    void TurnUser(uint32_t, int32_t direction);
+    // The player may not walk for `ms` (nothing when already held).
+    void HoldUser(uint32_t ms);
+    // Set while the last walk order found a path; the marker is drawn on its destination.
+    bool GetPathFlag() const { return pathFlag_; }
+    const Point& GetPathDestination() const { return pathDest_; }
     // The mini-map image, on the screen at (160, 3) whatever the pane's place.
     void DrawMiniMap();
     static constexpr int32_t kMiniMapTop = 160;
@@ -373,6 +418,17 @@ private:
     void DropFromItemSelection(GameObject* object);
     void MoveView(const Rect& old);
     void DrawWorld(int32_t top, int32_t left);
+    void DrawIsolated(int32_t top, int32_t left);
+    // Steps the shake and answers its offset for this frame ((0, 0) when none).
+    Point QuakeOffset(UserObject* user);
+    void OnLeftDown(Event* event);
+    void OnLeftDoubleClick(Event* event);
+    void HeldWalkStep(int32_t direction);
+    // Asks the player's character for a path to the tile: the answer becomes the path flag and,
+    // with a path, the character's current action ends so that it follows it.
+    void RequestUserPath(UserObject* user, const Point& tile);
+    // Held still (block bit 0 without the confused bit 1, which wanders regardless).
+    static bool IsHeld(const UserObject* user);
 
     static inline PacketSender sender_;
     static inline TickSource ticks_;
@@ -405,6 +461,8 @@ private:
     int32_t viewMode_ = 0;
     std::unique_ptr<MapFadeImage> fade_;
     uint32_t shakeStamp_ = 0;
+    bool pathFlag_ = false;
+    Point pathDest_;
     struct Request {
         uint32_t id;
         uint32_t tick;

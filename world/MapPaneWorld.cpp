@@ -23,6 +23,7 @@
 #include "world/MultiStateObject.h"
 #include "world/MapPane.h"
 #include "world/MonsterObject.h"
+#include "world/MoveDestObject.h"
 #include "world/StaticObject.h"
 #include "world/Status.h"
 #include "world/TilePixels.h"
@@ -241,18 +242,87 @@ void MapPane::PaintGround(Canvas* target, const Rect& tiles) { GroundPainter(map
 
 void MapPane::PreloadArea(const Rect& tiles) { GroundPainter(map_.get()).Preload(tiles); }
 
+namespace {
+
+// The shake's offsets, {vertical, horizontal}, shrinking to none at the last step.
+constexpr Point kQuakeTable[MapPane::kQuakeSteps] = {{-12, -15}, {9, 12}, {-7, -9}, {5, 7}, {-3, -5},
+                                                      {2, 3},     {-1, -2}, {1, 1},  {0, 0}};
+const Color kBlack{0, 0, 0, 255};
+const Color kMiniMapUser{255, 0, 0, 128};
+
+void FillBlack(Canvas* canvas, const Rect& area) {
+    canvas->SetDrawMode(DrawMode::Normal);
+    canvas->SetDepthMode(DepthMode::Off);
+    canvas->SetColor(kBlack);
+    canvas->FillRect(&area);
+}
+
+}  // namespace
+
+Point MapPane::QuakeOffset(UserObject* user) {
+    const uint32_t now = Now();
+    int32_t step = user->GetQuakeStep();
+    if (step < 0) {
+        step = 0;
+        shakeStamp_ = now;
+    }
+    if (step >= kQuakeSteps) {
+        // The rest between two shakes.
+        if (now - shakeStamp_ > kQuakeRestMs) {
+            step = 0;
+            shakeStamp_ = now;
+        }
+        user->SetQuakeStep(step);
+        return Point{};
+    }
+    if (now - shakeStamp_ > kQuakeStepMs) {
+        ++step;
+        shakeStamp_ = now;
+    }
+    user->SetQuakeStep(step);
+    return step < kQuakeSteps ? kQuakeTable[step] : Point{};
+}
+
+void MapPane::DrawIsolated(int32_t top, int32_t left) {
+    Canvas* canvas = Canvas::GetCurrent();
+    UpdateViewSlide();
+    if (ground_) ground_->Draw(left + slideOffset_.x, top + slideOffset_.y);
+    Rect area = GetRect();
+    Rect::Offset(area, left, top);
+    FillBlack(canvas, area);
+    const int32_t offsetTop = top - (viewOrigin_.y - slideOffset_.y);
+    const int32_t offsetLeft = left - (viewOrigin_.x - slideOffset_.x);
+    DrawNoBlendsFunc solid(offsetTop, offsetLeft);
+    solid.SetIsolated(true);
+    objects_->IterateDrawingOrder(solid);
+    DrawBlendsFunc blended(offsetTop, offsetLeft);
+    blended.SetIsolated(true);
+    objects_->IterateDrawingOrder(blended);
+    canvas->SetDepthMode(DepthMode::Off);
+    canvas->SetDepthWrite(0);
+    canvas->SetDepthOffset(0);
+    canvas->SetDrawMode(DrawMode::Normal);
+}
+
 void MapPane::Draw(int32_t top, int32_t left) {
     // The view slides, shakes and fades with the clock: the world is drawn on every frame.
     PaneManLink::RequestFrame();
     Canvas* canvas = Canvas::GetCurrent();
     if (!canvas) return;
+    UserObject* user = UserObject::Instance();
+    if (user && user->IsIsolated()) {
+        DrawIsolated(top, left);
+        return;
+    }
+    if (user && user->IsQuaking()) {
+        const Point shake = QuakeOffset(user);
+        top += shake.y;
+        left += shake.x;
+    }
     Rect area = GetRect();
     Rect::Offset(area, left, top);
     if (loading_ || fade_) {
-        canvas->SetDrawMode(DrawMode::Normal);
-        canvas->SetDepthMode(DepthMode::Off);
-        canvas->SetColor(Color{0, 0, 0, 255});
-        canvas->FillRect(&area);
+        FillBlack(canvas, area);
         if (fade_) {
             canvas->SetDrawMode(DrawMode::Translucent);
             canvas->SetAlpha(fade_->GetAlpha());
@@ -271,6 +341,9 @@ void MapPane::Draw(int32_t top, int32_t left) {
         DrawShadowFunc shadows(offsetTop, offsetLeft);
         objects_->IterateDrawingOrder(shadows);
     }
+    if (pathFlag_ && moveDest_)
+        moveDest_->Draw(left + slideOffset_.x + pathDest_.x * kTileWidth - viewOrigin_.x + kTileWidth / 2,
+                        top + slideOffset_.y + pathDest_.y * kTileHeight - viewOrigin_.y + kTileHeight / 2);
     DrawNoBlendsFunc solid(offsetTop, offsetLeft);
     objects_->IterateDrawingOrder(solid);
     DrawBlendsFunc blended(offsetTop, offsetLeft);
@@ -288,4 +361,13 @@ void MapPane::DrawMiniMap() {
     canvas->SetDrawMode(DrawMode::Normal);
     canvas->SetDepthMode(DepthMode::Off);
     canvas->DrawImage(map_->GetMiniMap(), kMiniMapTop, kMiniMapLeft);
+    // The player's tile, a 5 x 5 square centred on it in the image.
+    if (const UserObject* user = UserObject::Instance()) {
+        Point tile;
+        user->GetTile(tile);
+        const Rect square{kMiniMapTop - 2 + tile.y, kMiniMapLeft - 2 + tile.x, kMiniMapTop + 3 + tile.y,
+                          kMiniMapLeft + 3 + tile.x};
+        canvas->SetColor(kMiniMapUser);
+        canvas->FillRect(&square);
+    }
 }

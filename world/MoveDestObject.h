@@ -23,6 +23,8 @@ public:
     // 0 the still marker, 1 the animated one; the same mode again changes nothing.
     void SetMode(uint8_t mode);
     uint8_t GetMode() const { return mode_; }
+    // Shown: the animated marker; hidden: back to the still one.
+    void Show(bool on) { SetMode(on ? 1 : 0); }
     int32_t GetDirection() const { return direction_; }
     YPFState* GetState() const { return state_.get(); }
     // At the pixel (x, y): the walk target's tile centre plus the view offset.

@@ -60,6 +60,23 @@ public:
     void StopWalking();
     void SendPathEnd();
 
+    // Walking the player's orders: a walk to a tile (true when a new path was announced, its
+    // destination in outDest), an action for the end of the current step, and whether the
+    // character may turn now.
+    bool WalkTo(const Point& tile, int32_t stopFlag, Point* outDest);
+    void SetPendingAction(FunctionObject* action);
+    bool CanTurnNow() const;
+
+    // Only the character and its own effects are drawn while isolated.
+    void SetIsolated(bool on) { isolated_ = on; }
+    bool IsIsolated() const { return isolated_; }
+    // The screen shakes while the quake is on; the map screen's drawing steps the index (-1
+    // before the first step).
+    void SetQuake(bool on) { quaking_ = on; }
+    bool IsQuaking() const { return quaking_; }
+    int32_t GetQuakeStep() const { return quakeStep_; }
+    void SetQuakeStep(int32_t step) { quakeStep_ = step; }
+
     // GameObject.
     void Dispose() override;
     // The view follows the player: never outside it, so moving or emptying the view keeps it.
@@ -86,6 +103,11 @@ private:
     bool flagC_ = false;
     uint32_t blockFlags_ = 0;
     int32_t flagBFrame_ = -1;
+    bool isolated_ = false;
+    bool quaking_ = false;
+    int32_t quakeStep_ = -1;
+    // The destination of the current walk.
+    Point destination_{kNowhere, kNowhere};
     // Run when the current step ends.
     std::unique_ptr<FunctionObject> pendingAction_;
 };
