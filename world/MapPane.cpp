@@ -24,6 +24,7 @@
 #include "world/MapFadeImage.h"
 #include "world/MoveDestObject.h"
 #include "world/ObjectList.h"
+#include "world/PathGrid.h"
 #include "world/TilePixels.h"
 #include "world/TilePropMod.h"
 #include "world/UserObject.h"

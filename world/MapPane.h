@@ -65,6 +65,7 @@ class TilePropMod;
 struct TileCell;
 class MoveDestObject;
 class UserObject;
+class PathGrid;
 
 class MapPane : public SubjectObserver,
                 public Singleton<MapPane>,
@@ -341,6 +342,13 @@ public:
 
     // Rules.
     bool CanMoveTo(const Point& from, const Point& to) const;
+    // A walk from `start` to `goal` over the tiles of the view, by the step rules above: the
+    // tiles from the goal back to the start (both included) into `out` when given. With
+    // `nearest`, an unreachable goal gives the path to the reachable tile nearest to it. The grid
+    // is the view shifted by `reference` − the player's tile (none without a player); the player
+    // passes its own tile. False when start or goal is outside the view or there is no path.
+    bool FindPath(const Point& reference, const Point& start, const Point& goal, bool nearest,
+                  std::vector<Point>* out);
     bool IsTileOccupied(const Point& tile) const;
     // A tile outside the map answers "cannot be entered" and zeros.
     void GetTileProps(int32_t x, int32_t y, TileCell& out) const;
@@ -449,6 +457,7 @@ private:
     std::unique_ptr<LightMap> light_;
     std::unique_ptr<TilePropMod> overlay_;
     std::unique_ptr<MoveDestObject> moveDest_;
+    std::unique_ptr<PathGrid> pathGrid_;
     Locator locator_;
     uint8_t hour_ = 0;
     uint8_t minute_ = 0;
