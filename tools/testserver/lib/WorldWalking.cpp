@@ -40,8 +40,9 @@ std::string PathFault(const Character& who, const std::vector<uint32_t>& numbers
     const uint32_t first = numbers[2], n = numbers[3];
     const int endX = static_cast<int>(numbers[4 + n]), endY = static_cast<int>(numbers[5 + n]);
     const uint32_t last = numbers[6 + n];
-    // The start is the character's tile, or the tile it is stepping into while the step's answer
-    // is on its way.
+    // The start is the character's tile, or the neighbour it is stepping into: a walk re-planned
+    // at a step's start is announced from that step's tile before the step itself is sent, and
+    // one announced after a refused step starts where the client still thinks it goes.
     if (std::abs(startX - who.x) > 1 || std::abs(startY - who.y) > 1)
         return "a path starting at " + Tile(startX, startY) + " while the character stands at " + Tile(who.x, who.y);
     if (first > 7 || last > 7) return "a path with a direction over 7";
