@@ -200,7 +200,7 @@ bool TestServer::Control(const std::string& line) {
         return true;
     }
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
-                                   "hold-account", "release-account", "mapcheck", "hour", "fieldmap"};
+                                   "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
         !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb))
         return false;
@@ -275,6 +275,10 @@ void TestServer::Accept() {
 
 void TestServer::CloseConnection(Connection& c, const std::string& why) {
     AddLog("#" + std::to_string(c.id) + " " + why);
+    // A session handed over to a newer connection stays in the world there.
+    if (std::none_of(connections_.begin(), connections_.end(),
+                     [&](const auto& each) { return each.get() != &c && each->session == c.session; }))
+        LeaveMap(c);
     close(c.fd);
     const int fd = c.fd;
     connections_.erase(std::remove_if(connections_.begin(), connections_.end(),

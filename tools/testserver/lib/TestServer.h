@@ -58,7 +58,12 @@ struct Character {
     int x = 0;
     int y = 0;
     uint8_t direction = 2;
+    // The name the other players see: the account's id.
+    std::u16string name;
 };
+
+// The look a character's messages carry.
+LookBlock PlayerLook(const Character& who);
 
 // The one metadata element the server announces: its name, and the inflated blob.
 const std::u16string& TestMetaDataName();
@@ -89,7 +94,8 @@ public:
     // now, late); for the world: "mapcheck bad" (the next map check is refused) and "hour H M"
     // (the world's time, sent to the newest connection in the world), "fieldmap MAP X Y [video
     // N]" (the newest connection in the world moves through an exit to tile (X, Y) of map MAP,
-    // with transition video N). The world's others (see WorldOthers.h), on the map of the newest
+    // with transition video N), "refuse-next" (the next step a player takes is refused where it
+    // stands). The world's others (see WorldOthers.h), on the map of the newest
     // connection in the world: "place ID X Y [DIR]", "move ID DIR [KIND]", "walk ID [DIR:COUNT]...",
     // "ack ID X Y", "turn ID DIR", "say ID KIND TEXT", "remove ID", "unknown [ID]", "hostile
     // [SAMPLE]", and "pause" and "resume" for the movers. False for a line it does not know.
@@ -156,7 +162,22 @@ private:
     void OnPutRequest(Connection& c, ClientMessage& m);
     void RunOthersControl(const std::string& line);
     void AdvanceOthers();
-    void SendToMap(uint16_t map, const ServerMessage& m);
+    void SendToMap(uint16_t map, const ServerMessage& m, const Connection* except = nullptr);
+    // The player's walk: the announced path (checked, then shown to the others on the map), each
+    // step (taken when the tile is free, answered, acknowledged to the others, and through a gate
+    // onto the next map), and its turns. The others on a map see a player arrive and leave.
+    void OnMovePath(Connection& c, ClientMessage& m);
+    void OnMove(Connection& c, ClientMessage& m);
+    void OnChangeDir(Connection& c, ClientMessage& m);
+    void ArriveOnMap(Connection& c);
+    void LeaveMap(Connection& c);
+    // The exit to tile (x, y) of the map, with its transition video (-1: none); the client's
+    // answer runs the map change.
+    void SendExit(Connection& c, uint16_t map, int x, int y, int video);
+    // The character of the connection's account; null before the world was entered.
+    Character* CharacterOf(const Connection& c);
+    // Whether a player other than `except` stands on the tile of the map.
+    bool PlayerOn(uint16_t map, int x, int y, const Connection* except) const;
     // The map of the connection's character when it stands in the world (its map check
     // answered); 0 otherwise.
     uint16_t MapInWorld(const Connection& c) const;
@@ -227,6 +248,7 @@ private:
     std::map<std::u16string, Character> characters_;
     uint32_t nextCharacter_ = 101;
     bool mapCheckBad_ = false;
+    bool refuseNextStep_ = false;
     uint8_t hour_ = 10;
     uint8_t minute_ = 0;
 };

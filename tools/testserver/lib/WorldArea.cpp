@@ -42,16 +42,7 @@ ServerMessage MapSize(const worldgen::WorldMap& map) {
 ServerMessage UserAppearance(const Character& who) {
     WireOut o(5);
     o.U32(who.id);
-    LookBlock look;
-    // The world has a figure of each sex with its hair styles.
-    look.sex = who.looks[0] != 0 ? 1 : 0;
-    look.hair = static_cast<uint8_t>(who.looks[1] % worldgen::kHeadsPerSex);
-    std::copy(who.looks.begin() + 2, who.looks.end(), look.hairColour);
-    look.weapon = kDefaultWeapon;
-    std::copy(std::begin(kBlade), std::end(kBlade), look.weaponColour);
-    // No restricted colour.
-    std::fill(std::begin(look.bodyColour), std::end(look.bodyColour), 0);
-    WriteLook(o, look);
+    WriteLook(o, PlayerLook(who));
     o.U8(who.direction);
     return Finish(o, "SUserAppearancePacket");
 }
@@ -117,11 +108,27 @@ ServerMessage Status() {
 
 }  // namespace
 
+// The look's fields in the order the client fills its appearance record: sex, job, state, the
+// body, the hair with its colour, the weapon with its colour, the shield with its colour, the
+// flags and the restricted colour.
+LookBlock PlayerLook(const Character& who) {
+    LookBlock look;
+    // The world has a figure of each sex with its hair styles.
+    look.sex = who.looks[0] != 0 ? 1 : 0;
+    look.hair = static_cast<uint8_t>(who.looks[1] % worldgen::kHeadsPerSex);
+    std::copy(who.looks.begin() + 2, who.looks.end(), look.hairColour);
+    look.weapon = kDefaultWeapon;
+    std::copy(std::begin(kBlade), std::end(kBlade), look.weaponColour);
+    // No restricted colour.
+    std::fill(std::begin(look.bodyColour), std::end(look.bodyColour), 0);
+    return look;
+}
+
 std::vector<TestServer::HandlerRow> TestServer::WorldArea() {
-    return {{kMapCRC, &TestServer::OnMapCRC},
-            {kFieldMap, &TestServer::OnFieldMap},
-            {kQuit, &TestServer::OnQuit},
-            {kPutRequest, &TestServer::OnPutRequest}};
+    return {{kMapCRC, &TestServer::OnMapCRC},       {kFieldMap, &TestServer::OnFieldMap},
+            {kQuit, &TestServer::OnQuit},           {kPutRequest, &TestServer::OnPutRequest},
+            {kMovePath, &TestServer::OnMovePath},   {kMove, &TestServer::OnMove},
+            {kChangeDir, &TestServer::OnChangeDir}};
 }
 
 void TestServer::EnterWorld(Connection& c) {
@@ -142,6 +149,7 @@ void TestServer::EnterWorld(Connection& c) {
         made.map = start->number;
         made.x = start->spawn.x;
         made.y = start->spawn.y;
+        made.name = s.account;
         found = characters_.emplace(s.account, made).first;
     }
     const Character& player = found->second;
@@ -183,6 +191,7 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
     s.inWorld = true;
     // The others of the map, where the world has them now.
     for (const ServerMessage& other : others_->Arrival(player.map)) Send(c, other);
+    ArriveOnMap(c);
 }
 
 // The character leaves the world; the connection stays and may log in again.
@@ -194,6 +203,7 @@ void TestServer::OnQuit(Connection& c, ClientMessage&) {
         AddLog(who + " refused: a quit outside the world");
         return;
     }
+    LeaveMap(c);
     s.inWorld = false;
     s.mapCheckAsked = false;
     AddLog(who + " leaves the world" +
@@ -222,6 +232,11 @@ bool TestServer::RunWorldControl(const std::string& line) {
         }
         mapCheckBad_ = true;
         AddLog("control: the next map check is refused");
+        return true;
+    }
+    if (verb == "refuse-next") {
+        refuseNextStep_ = true;
+        AddLog("control: the next step is refused");
         return true;
     }
     if (verb == "hour") {
@@ -259,15 +274,21 @@ bool TestServer::RunFieldMapControl(const std::string& line) {
         return true;
     }
     for (auto it = connections_.rbegin(); it != connections_.rend(); ++it) {
-        Session& s = *(*it)->session;
-        if (!s.inWorld) continue;
-        s.fieldMapSent = true;
-        s.fieldMap = {map->number, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
-        Send(**it, FieldMap(*map, static_cast<uint16_t>(x), static_cast<uint16_t>(y), video));
+        if (!(*it)->session->inWorld) continue;
+        SendExit(**it, map->number, x, y, video);
         return true;
     }
     AddLog("control without a player in the world: " + line);
     return true;
+}
+
+void TestServer::SendExit(Connection& c, uint16_t number, int x, int y, int video) {
+    const worldgen::WorldMap* map = worldgen::FindTestWorldMap(number);
+    if (!map) return;
+    Session& s = *c.session;
+    s.fieldMapSent = true;
+    s.fieldMap = {map->number, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+    Send(c, FieldMap(*map, static_cast<uint16_t>(x), static_cast<uint16_t>(y), video));
 }
 
 void TestServer::OnFieldMap(Connection& c, ClientMessage& m) {
@@ -286,6 +307,7 @@ void TestServer::OnFieldMap(Connection& c, ClientMessage& m) {
     s.fieldMapSent = false;
     const worldgen::WorldMap* map = worldgen::FindTestWorldMap(s.fieldMap[0]);
     if (!map) return;
+    LeaveMap(c);
     Character& player = found->second;
     player.map = map->number;
     player.x = s.fieldMap[1];
@@ -304,9 +326,9 @@ uint16_t TestServer::MapInWorld(const Connection& c) const {
     return found == characters_.end() ? 0 : found->second.map;
 }
 
-void TestServer::SendToMap(uint16_t map, const ServerMessage& m) {
+void TestServer::SendToMap(uint16_t map, const ServerMessage& m, const Connection* except) {
     for (auto& c : connections_)
-        if (MapInWorld(*c) == map) Send(*c, m);
+        if (c.get() != except && MapInWorld(*c) == map) Send(*c, m);
 }
 
 void TestServer::OnPutRequest(Connection& c, ClientMessage& m) {
@@ -316,7 +338,13 @@ void TestServer::OnPutRequest(Connection& c, ClientMessage& m) {
         AddLog(who + " refused: a request for an object outside the world");
         return;
     }
-    const ServerMessage record = others_->Record(map, m.numbers[0]);
+    ServerMessage record = others_->Record(map, m.numbers[0]);
+    // Or a player on the map.
+    for (const auto& other : connections_) {
+        const Character* player = CharacterOf(*other);
+        if (record.payload.empty() && player && player->id == m.numbers[0] && MapInWorld(*other) == map)
+            record = PutHuman(player->x, player->y, player->direction, player->id, PlayerLook(*player), player->name, {});
+    }
     if (record.payload.empty()) {
         AddLog(who + " nobody has object " + std::to_string(m.numbers[0]) + " on map " + std::to_string(map));
         return;

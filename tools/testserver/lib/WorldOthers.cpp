@@ -37,49 +37,7 @@ constexpr uint16_t kItemNumbers = 32768;
 constexpr size_t kMostRuns = 11;
 constexpr uint32_t kHostileIds = 9000;
 
-ServerMessage PutHuman(int x, int y, uint8_t direction, uint32_t id, const LookBlock& look, const std::u16string& name,
-                       const std::u16string& shopTitle) {
-    WireOut o(51);
-    o.U16(static_cast<uint32_t>(x));
-    o.U16(static_cast<uint32_t>(y));
-    o.U8(direction);
-    o.U32(id);
-    WriteLook(o, look);
-    o.U8(0);  // posture
-    o.Str8(name);
-    if (look.flags & kShopFlag) o.Str8(shopTitle);
-    o.U8(0);
-    o.U8(0);
-    o.U16(kSpeed);
-    o.U8(0);
-    return Finish(o, "SPutHumanObjectPacket", look.flags & kShopFlag ? 1 : 0);
-}
-
 uint8_t PackRun(const WorldRun& run) { return static_cast<uint8_t>((run.direction & 0xF) << 4 | (run.count & 0xF)); }
-
-// A path from (x, y) along the runs; the end tile and both facings are given.
-ServerMessage MovePath(uint32_t id, int x, int y, uint8_t first, const std::vector<uint8_t>& runs, int endX, int endY,
-                       uint8_t second) {
-    WireOut o(100);
-    o.U32(id);
-    o.U16(static_cast<uint32_t>(x));
-    o.U16(static_cast<uint32_t>(y));
-    o.U8(first);
-    o.U8(static_cast<uint32_t>(runs.size()));
-    for (uint8_t run : runs) o.U8(run);
-    o.U16(static_cast<uint32_t>(endX));
-    o.U16(static_cast<uint32_t>(endY));
-    o.U8(second);
-    return Finish(o, "SMovePathPacket", static_cast<int>(runs.size()));
-}
-
-ServerMessage MoveHumanAck(uint32_t id, int x, int y) {
-    WireOut o(6);
-    o.U32(id);
-    o.U16(static_cast<uint32_t>(x));
-    o.U16(static_cast<uint32_t>(y));
-    return Finish(o, "SMoveHumanAckPacket");
-}
 
 ServerMessage MoveObject(uint32_t id, int x, int y, uint8_t direction, uint8_t kind) {
     WireOut o(12);
@@ -91,25 +49,12 @@ ServerMessage MoveObject(uint32_t id, int x, int y, uint8_t direction, uint8_t k
     return Finish(o, "SMoveObjectPacket");
 }
 
-ServerMessage ChangeDirection(uint32_t id, uint8_t direction) {
-    WireOut o(17);
-    o.U32(id);
-    o.U8(direction);
-    return Finish(o, "SChangeDirectionPacket");
-}
-
 ServerMessage Say(uint8_t kind, uint32_t id, const std::u16string& text) {
     WireOut o(13);
     o.U8(kind);
     o.U32(id);
     o.Str8(text);
     return Finish(o, "SSayPacket");
-}
-
-ServerMessage RemoveObject(uint32_t id) {
-    WireOut o(14);
-    o.U32(id);
-    return Finish(o, "SRemoveObjectsPacket");
 }
 
 void RecordHead(WireOut& o, int x, int y, uint8_t kind, uint32_t id, uint16_t number) {
@@ -171,6 +116,61 @@ bool ParseNumber(std::istringstream& words, long low, long high, long* out) {
 }
 
 }  // namespace
+
+ServerMessage PutHuman(int x, int y, uint8_t direction, uint32_t id, const LookBlock& look, const std::u16string& name,
+                       const std::u16string& shopTitle) {
+    WireOut o(51);
+    o.U16(static_cast<uint32_t>(x));
+    o.U16(static_cast<uint32_t>(y));
+    o.U8(direction);
+    o.U32(id);
+    WriteLook(o, look);
+    o.U8(0);  // posture
+    o.Str8(name);
+    if (look.flags & kShopFlag) o.Str8(shopTitle);
+    o.U8(0);
+    o.U8(0);
+    o.U16(kSpeed);
+    o.U8(0);
+    return Finish(o, "SPutHumanObjectPacket", look.flags & kShopFlag ? 1 : 0);
+}
+
+// A path from (x, y) along the runs; the end tile and both facings are given.
+ServerMessage MovePath(uint32_t id, int x, int y, uint8_t first, const std::vector<uint8_t>& runs, int endX, int endY,
+                       uint8_t second) {
+    WireOut o(100);
+    o.U32(id);
+    o.U16(static_cast<uint32_t>(x));
+    o.U16(static_cast<uint32_t>(y));
+    o.U8(first);
+    o.U8(static_cast<uint32_t>(runs.size()));
+    for (uint8_t run : runs) o.U8(run);
+    o.U16(static_cast<uint32_t>(endX));
+    o.U16(static_cast<uint32_t>(endY));
+    o.U8(second);
+    return Finish(o, "SMovePathPacket", static_cast<int>(runs.size()));
+}
+
+ServerMessage MoveHumanAck(uint32_t id, int x, int y) {
+    WireOut o(6);
+    o.U32(id);
+    o.U16(static_cast<uint32_t>(x));
+    o.U16(static_cast<uint32_t>(y));
+    return Finish(o, "SMoveHumanAckPacket");
+}
+
+ServerMessage ChangeDirection(uint32_t id, uint8_t direction) {
+    WireOut o(17);
+    o.U32(id);
+    o.U8(direction);
+    return Finish(o, "SChangeDirectionPacket");
+}
+
+ServerMessage RemoveObject(uint32_t id) {
+    WireOut o(14);
+    o.U32(id);
+    return Finish(o, "SRemoveObjectsPacket");
+}
 
 void WriteLook(WireOut& out, const LookBlock& look) {
     out.U8(look.sex);
@@ -235,6 +235,12 @@ WorldOthers::Other* WorldOthers::Find(uint16_t map, uint32_t id) {
 
 const WorldOthers::Other* WorldOthers::Find(uint16_t map, uint32_t id) const {
     return const_cast<WorldOthers*>(this)->Find(map, id);
+}
+
+bool WorldOthers::Occupied(uint16_t map, int x, int y) const {
+    return std::any_of(others_.begin(), others_.end(), [&](const Other& o) {
+        return o.map == map && o.present && o.kind != Kind::kItem && o.x == x && o.y == y;
+    });
 }
 
 bool WorldOthers::Where(uint16_t map, uint32_t id, int* x, int* y, uint8_t* direction) const {

@@ -41,6 +41,17 @@ struct LookBlock {
 };
 void WriteLook(WireOut& out, const LookBlock& look);
 
+// The messages about a character that every player on its map is sent: its record (a shop title
+// follows the name when the look has the shop flag), its path (the runs packed direction << 4 |
+// count), the acknowledgement of a tile it reached, its turn, and its leaving the view.
+ServerMessage PutHuman(int x, int y, uint8_t direction, uint32_t id, const LookBlock& look, const std::u16string& name,
+                       const std::u16string& shopTitle);
+ServerMessage MovePath(uint32_t id, int x, int y, uint8_t first, const std::vector<uint8_t>& runs, int endX, int endY,
+                       uint8_t second);
+ServerMessage MoveHumanAck(uint32_t id, int x, int y);
+ServerMessage ChangeDirection(uint32_t id, uint8_t direction);
+ServerMessage RemoveObject(uint32_t id);
+
 class WorldOthers {
 public:
     // The object kinds of the test world.
@@ -75,6 +86,9 @@ public:
     // Runs a control line for the players on `map` (0: none in the world): the messages to send
     // them, in order, and the lines to log. False for a verb that is not one of these.
     bool Control(const std::string& line, uint16_t map, std::vector<ServerMessage>* out, std::vector<std::string>* log);
+
+    // Whether a character or monster of the world stands on the tile.
+    bool Occupied(uint16_t map, int x, int y) const;
 
     // Where an object stands: false when the map has no such object or it was removed.
     bool Where(uint16_t map, uint32_t id, int* x, int* y, uint8_t* direction) const;

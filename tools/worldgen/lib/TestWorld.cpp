@@ -192,6 +192,7 @@ WorldMap OldCave() {
     p.Fill(26, 20, 30, 21, kWall, kTileBlocked | kTileBlocksLine);
     p.Fill(2, 24, 5, 29, kWater, kTileBlocked);
     p.Fill(16, 26, 16, 31, kCaveFloor);  // the way out, south
+    p.Fill(27, 16, 31, 16, kCaveFloor);  // the passage east, to the isle
     p.Still(kRock, 27, 4, true);
     p.Still(kRock, 4, 4, true);
     p.Still(kCrystal, 24, 8, false);
@@ -202,6 +203,7 @@ WorldMap OldCave() {
     map.layout.multiStates.push_back({{0, 0x100, static_cast<uint16_t>(CentreX(22)), static_cast<uint16_t>(CentreY(25))}});
     p.FinishBlockGrid();
     map.gates.push_back({{16, 31}, 1, {38, 16}});
+    map.gates.push_back({{31, 16}, 10001, {12, 12}, 7});
     map.monsters.push_back(Monster(2101, 16385, {10, 20}, 1, 2, u"Cave Beetle", {9, 19}, {12, 22}));
     map.monsters.push_back(Monster(2102, 16386, {22, 12}, 2, 1, u"Cave Toad", {20, 12}, {23, 14}));
     map.items.push_back(Item(3101, 3, u"Blue Gem", {20, 18}, 4, true));

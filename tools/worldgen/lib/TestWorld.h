@@ -27,11 +27,13 @@ struct WorldTilePos {
     int y = 0;
 };
 
-// Stepping on `tile` takes the player to `target` on map `toMap`.
+// Stepping on `tile` takes the player to `target` on map `toMap`, showing transition video
+// `video` on the way (-1: none, the exit named after the map).
 struct WorldGate {
     WorldTilePos tile;
     uint16_t toMap = 0;
     WorldTilePos target;
+    int video = -1;
 };
 
 // A straight stretch of a walk: `count` tiles in `direction` (0 N, 1 E, 2 S, 3 W, 4 NE, 5 SE,
