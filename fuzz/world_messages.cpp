@@ -44,8 +44,11 @@
 
 namespace {
 
-// The map screen's rows for the world's objects, and the player's look and place.
-constexpr uint8_t kTypes[] = {4, 5, 6, 7, 12, 13, 14, 17, 51, 100};
+// The map screen's rows for the world's objects, the player's look, place and step answers, and
+// (kPlayerPut) a character message that names the player itself.
+constexpr uint8_t kPlayerPut = 0xFF;
+constexpr uint8_t kTypes[] = {4, 5, 6, 7, 11, 12, 13, 14, 17, 51, kPlayerPut, 100};
+constexpr uint32_t kPlayerId = 101;
 
 class Reader {
 public:
@@ -224,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return pane;
     }();
     std::vector<uint8_t> appearance;
-    U32(appearance, 101);
+    U32(appearance, kPlayerId);
     appearance.insert(appearance.end(), {0, 0, 0});
     Look(appearance, 1, 0);
     appearance.push_back(2);
@@ -234,10 +237,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Deliver(*world, *map, 7, Objects());
     Reader in(data, size);
     while (!in.AtEnd()) {
-        const uint8_t type = kTypes[in.Byte() % sizeof kTypes];
-        const std::vector<uint8_t> body = in.Bytes(in.Byte());
+        uint8_t type = kTypes[in.Byte() % sizeof kTypes];
+        std::vector<uint8_t> body = in.Bytes(in.Byte());
+        if (type == kPlayerPut) {
+            type = 51;
+            for (size_t i = 0; i < 4 && i < body.size(); ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
+        }
         Deliver(*world, *map, type, body);
         const uint8_t pace = in.Byte();
+        if ((pace & 7) == 6) {
+            // A mouse event over the view: clicks, double clicks and releases walk the player.
+            Event mouse(static_cast<uint8_t>(EventKind::LeftButtonDown + in.Byte() % 3));
+            mouse.x = in.Byte() * 4;
+            mouse.y = in.Byte() * 3;
+            mouse.modifiers = in.Byte() & 7;
+            map->OnMouseEvent(&mouse);
+        }
         world->now += pace * 8u;
         world->panes.Tick();
         if ((pace & 7) == 7) {
