@@ -52,6 +52,7 @@ class SDrawObjectsPacket;
 class SMoveObjectPacket;
 class SChangeDirectionPacket;
 class SMoveHumanAckPacket;
+class SMovePacket;
 class SMovePathPacket;
 class SRemoveObjectsPacket;
 class SMotionPacket;
@@ -64,6 +65,7 @@ class EffectRunner;
 class TilePropMod;
 struct TileCell;
 class MoveDestObject;
+struct HumanLook;
 
 class MapPane : public SubjectObserver,
                 public Singleton<MapPane>,
@@ -295,6 +297,14 @@ public:
                  bool showNumber, uint32_t amount, uint16_t sound, uint16_t speed);
 
     // Rules.
+    // A walk from start to goal over the view's tiles (the view built around `reference`), the
+    // tiles listed goal first and start last; with `nearest` an unreachable goal gives the path
+    // to the reachable tile nearest to it.
+    bool FindPath(const Point& reference, const Point& start, const Point& goal, bool nearest,
+                  std::vector<Point>* out);
+    // The player's walk target is gone: no destination marker.
+    void ClearPath();
+    bool HasPath() const { return pathShown_; }
     bool CanMoveTo(const Point& from, const Point& to) const;
     bool IsTileOccupied(const Point& tile) const;
     // A tile outside the map answers "cannot be entered" and zeros.
@@ -351,6 +361,15 @@ public:
 private:
     // Rows of the message switch.
     void OnStatus(const SStatusPacket& packet);
+    // The player's own character put anew by the server.
+    void PutUser(const SPutHumanObjectPacket& packet, const HumanLook& look);
+    // The look flags of the server's state flags on the player's character.
+    static constexpr uint32_t kUserFlagA = 0x40;
+    static constexpr uint32_t kUserFlagB = 0x80;
+    // The personal shop dialog's mode for a shop the player keeps open.
+    static constexpr int32_t kShopOwnMode = 2;
+    // The answer to the player's step.
+    bool OnMove(const SMovePacket& packet);
     void OnUseActionEnd(const SUseActionEndPacket& packet);
     void OnSound(const SPlaySoundPacket& packet);
     void OnHour(const SChangeHourPacket& packet);
@@ -414,6 +433,8 @@ private:
     bool itemSelectionActive_ = false;
     int32_t itemCursor_ = -1;
     bool miniMap_ = false;
+    // A walk target is set: the destination marker shows.
+    bool pathShown_ = false;
     bool noDayCycle_ = false;
     bool secondSetting_ = false;
     uint8_t actionState_ = 0;
