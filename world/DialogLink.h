@@ -23,6 +23,10 @@ public:
     virtual void ShowMapName(const char16_t* /*name*/) {}
     // The personal shop dialog's mode (3: a shop being opened by the player).
     virtual void SetTradeMode(int32_t /*mode*/) {}
+    // The player's look has a new state byte: the status, inventory and skill dialogs animate it.
+    virtual void SetStateAnimation(uint8_t /*state*/) {}
+    // The status dialog shows the player's values again.
+    virtual void RefreshStatus() {}
     // The chat input keeps a log of its own (the expanded history) rather than the shared one.
     virtual bool HasChatOwnLog() const { return false; }
     // The group panel is shown.

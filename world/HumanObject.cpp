@@ -172,7 +172,8 @@ void HumanObject::UpdateAnimation() {
         state = (altStance ? 16 : 8) + direction_;
     } else if (altStance) {
         state = 16 + direction_;
-    } else if (IsWalking()) {
+    } else if (HumanObject::IsWalking()) {
+        // The pose follows the animation: the player's own walk state may say otherwise.
         return;
     } else {
         state = !IsArmed() || look_.job == 5 ? direction_ : 8 + direction_;
@@ -203,7 +204,7 @@ double HumanObject::GetStepTime(bool twice) {
 void HumanObject::SetDirection(uint32_t direction) {
     if (direction == direction_) return;
     direction_ = direction;
-    if (!IsWalking())
+    if (!HumanObject::IsWalking())
         UpdateAnimation();
     else if (turnPending_)
         turnDirection_ = static_cast<int8_t>(direction);

@@ -16,11 +16,6 @@
 
 namespace {
 
-// The bytes after a tile's flags: the glide count, the walking byte and the effect id.
-uint8_t GlideCount(const MoveStep& props) { return static_cast<uint8_t>(props.argument); }
-uint8_t WalkingByte(const MoveStep& props) { return static_cast<uint8_t>(props.argument >> 8); }
-uint16_t TileEffect(const MoveStep& props) { return static_cast<uint16_t>(props.word >> 8 | props.byte << 8); }
-
 // Consecutive steps alternate between the two halves of the walk cycle.
 uint32_t OtherHalf(uint32_t kind) {
     switch (kind) {
@@ -176,7 +171,7 @@ void HumanObject::WalkStep(uint32_t kind) {
     ReadTileProps(tile_, here);
     double factor = 1.0;
     // A walking byte of 0 would make the step endless: such a tile walks at the normal pace.
-    if ((here.flags & MoveStep::kSlowDown) && WalkingByte(here) != 0) factor = WalkingByte(here) * 0.01;
+    if ((here.flags & MoveStep::kSlowDown) && here.SlowDown() != 0) factor = here.SlowDown() * 0.01;
     const uint16_t state = GetMotionState(kind);
 
     // A step's end from an earlier step (cut short, its callback called late) must not end this
@@ -229,8 +224,8 @@ void HumanObject::EndStep(uint32_t, uint32_t kind) {
 
     MoveStep here;
     ReadTileProps(tile_, here);
-    if (here.flags & MoveStep::kTileEffect) StartTileEffect(TileEffect(here));
-    if (here.flags & MoveStep::kSliding) glideSteps_ = GlideCount(here);
+    if (here.flags & MoveStep::kTileEffect) StartTileEffect(here.TileEffect());
+    if (here.flags & MoveStep::kSliding) glideSteps_ = here.SlideCount();
 
     if (step.runEnd && !step.confirmed) {
         // The walking pose stays while the walk waits.

@@ -52,6 +52,7 @@ class SDrawObjectsPacket;
 class SMoveObjectPacket;
 class SChangeDirectionPacket;
 class SMoveHumanAckPacket;
+class SMovePacket;
 class SMovePathPacket;
 class SRemoveObjectsPacket;
 class SMotionPacket;
@@ -66,6 +67,7 @@ struct TileCell;
 class MoveDestObject;
 class UserObject;
 class PathGrid;
+struct HumanLook;
 
 class MapPane : public SubjectObserver,
                 public Singleton<MapPane>,
@@ -404,6 +406,15 @@ public:
 private:
     // Rows of the message switch.
     void OnStatus(const SStatusPacket& packet);
+    // The player's own character put anew by the server.
+    void PutUser(const SPutHumanObjectPacket& packet, const HumanLook& look);
+    // The look flags of the server's state flags on the player's character.
+    static constexpr uint32_t kUserFlagA = 0x40;
+    static constexpr uint32_t kUserFlagB = 0x80;
+    // The personal shop dialog's mode for a shop the player keeps open.
+    static constexpr int32_t kShopOwnMode = 2;
+    // The answer to the player's step.
+    bool OnMove(const SMovePacket& packet);
     void OnUseActionEnd(const SUseActionEndPacket& packet);
     void OnSound(const SPlaySoundPacket& packet);
     void OnHour(const SChangeHourPacket& packet);

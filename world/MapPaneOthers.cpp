@@ -16,6 +16,8 @@
 #include "net/packets/SMovePathPacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SRemoveObjectsPacket.h"
+#include "world/DialogLink.h"
+#include "world/Direction.h"
 #include "world/HumanLookPacket.h"
 #include "world/HumanObject.h"
 #include "world/ItemObject.h"
@@ -75,9 +77,11 @@ void MapPane::ForgetRequest(uint32_t id) {
 void MapPane::OnPutHuman(const SPutHumanObjectPacket& packet) {
     const uint32_t id = packet.objectId;
     ForgetRequest(id);
-    // The player's own character is put by the player's handlers.
-    if (IsUser(id)) return;
     const HumanLook look = MakeLook(packet);
+    if (IsUser(id)) {
+        PutUser(packet, look);
+        return;
+    }
     if ((look.flags & HumanLook::kMonsterForm) &&
         (look.body < HumanObject::kMonsterFormBase || look.body > HumanObject::kMonsterFormEnd)) {
         Refuse("character with an unknown monster form", id);
@@ -92,6 +96,39 @@ void MapPane::OnPutHuman(const SPutHumanObjectPacket& packet) {
     Message lookPut(HumanObject::kLookPut);
     human->Notify(&lookPut);
     AddObject(new SayObject(human, SayObject::kShopTitle, packet.shopName.c_str()));
+}
+
+// The server puts the player's own character anew: its look, facing, name and speed, its tile,
+// and the state flags it keeps on it. A character that is not busy stops where it is put.
+void MapPane::PutUser(const SPutHumanObjectPacket& packet, const HumanLook& look) {
+    UserObject* user = UserObject::Instance();
+    if (look.style != user->GetStateByte()) DialogLink::Get().SetStateAnimation(look.style);
+    user->SetAppearance(look);
+    if (IsValidDirection(packet.value))
+        user->SetDirection(packet.value);
+    else
+        Refuse("player facing that is no direction", packet.objectId);
+    user->SetInfo(packet.tail1, packet.name.c_str(), packet.tail3);
+    if (look.flags & HumanLook::kAltStance) SetActionState(0);
+    if (actionState_ == 0) {
+        user->StopWalking();
+        user->SendPathEnd();
+    }
+    DialogLink::Get().RefreshStatus();
+    user->SetTile(packet.x, packet.y, true);
+    if (look.flags & kUserFlagA)
+        user->SetFlagA(true);
+    else if (user->GetFlagA())
+        user->SetFlagA(false);
+    user->SetFlagB((look.flags & kUserFlagB) != 0);
+    if (look.flags & HumanLook::kHidden) user->SetFlagC((look.secondFlags & HumanObject::kPulseWhileHidden) != 0);
+    if (look.flags & HumanLook::kShopOpen) {
+        DialogLink::Get().SetTradeMode(kShopOwnMode);
+    } else {
+        Message lookPut(HumanObject::kLookPut);
+        user->Notify(&lookPut);
+    }
+    AddObject(user);
 }
 
 void MapPane::OnDrawObjects(const SDrawObjectsPacket& packet) {

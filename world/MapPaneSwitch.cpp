@@ -18,6 +18,7 @@
 #include "net/packets/SMapSizePacket.h"
 #include "net/packets/SMoveHumanAckPacket.h"
 #include "net/packets/SMoveObjectPacket.h"
+#include "net/packets/SMovePacket.h"
 #include "net/packets/SMovePathPacket.h"
 #include "net/packets/SPlaySoundPacket.h"
 #include "net/packets/SProtectorPacket.h"
@@ -52,6 +53,7 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(&MapPane::OnTransferServer)
             .On(&MapPane::OnUserPosition)
             .On(&MapPane::OnUserAppearance)
+            .On(&MapPane::OnMove)
             .On(&MapPane::OnMoveHumanAck)
             .On(&MapPane::OnDrawObjects)
             .On(&MapPane::OnMoveObject)
@@ -89,6 +91,12 @@ void MapPane::OnStatus(const SStatusPacket& packet) {
     if (!user || !packet.Has(SStatusPacket::kMaxima)) return;
     user->SetStatusByteA(static_cast<uint8_t>(status->signedValueK));
     user->SetStatusByteB(status->abilities[4]);
+}
+
+// An answer before the character exists has nothing to move.
+bool MapPane::OnMove(const SMovePacket& packet) {
+    UserObject* user = UserObject::Instance();
+    return !user || user->OnMovePacket(packet);
 }
 
 void MapPane::OnUseActionEnd(const SUseActionEndPacket&) {

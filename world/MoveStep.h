@@ -18,6 +18,11 @@ struct MoveStep {
     uint32_t argument = 0;
     uint16_t word = 0;
     uint8_t byte = 0;
+    // The bytes after the flags: the slide count, the slow-down percentage and the effect id.
+    uint8_t SlideCount() const { return static_cast<uint8_t>(argument); }
+    uint8_t SlowDown() const { return static_cast<uint8_t>(argument >> 8); }
+    uint16_t TileEffect() const { return static_cast<uint16_t>(word >> 8 | byte << 8); }
+
     // Pause before the idle pose when this step ends the walk.
     int32_t stop = 1;
     // This step ends a run of the path: the walk holds here until the server confirms it.

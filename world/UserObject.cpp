@@ -6,6 +6,7 @@
 #include "app/UITrace.h"
 #include "graphics/HumanImageLib.h"
 #include "graphics/MapActionLink.h"
+#include "net/packets/CChangeDirPacket.h"
 #include "platform/Text.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
@@ -52,11 +53,12 @@ void UserObject::SetDirection(uint32_t direction) {
     Message message(kDirectionChanged);
     message.AddInt16(u"Dir", static_cast<int16_t>(direction));
     Notify(&message);
+    if (IsWalking()) return;
+    UpdateAnimation();
+    auto* turn = new CChangeDirPacket;
+    turn->direction = static_cast<uint8_t>(direction);
+    MapPane::Send(turn);
 }
-
-void UserObject::StopWalking() {}
-
-void UserObject::SendPathEnd() {}
 
 void UserObject::SetTile(int32_t x, int32_t y, bool movePixels) {
     const bool first = tile_.x == kNowhere && tile_.y == kNowhere;

@@ -1,15 +1,20 @@
 // The player's own character: the one HumanObject the player drives. The appearance message makes
 // it; it remembers where in the view window the server put it, the server's state flags and
 // block flags of the player, and is drawn at the view's centre while a step scrolls the view.
-// Walking, attacks and emotions come with the player's input.
+// It walks by itself: a clicked tile becomes a path from the map screen's search, announced to the
+// server in runs of one direction, each step sent and played at once; the server's answers put the
+// character back when it disagrees. Attacks and emotions come with the player's input.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/FunctionObject.h"
 #include "app/Singleton.h"
 #include "world/HumanObject.h"
+
+class SMovePacket;
 
 class UserObject : public Singleton<UserObject>, public HumanObject {
 public:
@@ -24,6 +29,21 @@ public:
     static constexpr uint32_t kBlockedMask = 30;
     // The view offset and the tile of a character not placed yet.
     static constexpr int32_t kNowhere = -10000;
+    // Timers: one slide step ends (a = the step's number); the confused character's next stray.
+    static constexpr uint32_t kSlideTimer = 'UOss';
+    static constexpr uint32_t kWanderTimer = 'UOcs';
+    static constexpr uint32_t kWanderMs = 250;
+    // A path announcement holds at most this many runs of one direction, each of at most 7 steps.
+    static constexpr int32_t kMaxRuns = 11;
+    static constexpr int32_t kMaxRunSteps = 7;
+    static constexpr uint32_t kStopPauseMs = 500;
+    // Walk states: idle; stepping with more to come; stepping the last step; stepping a step the
+    // server already confirmed; the last step done, waiting for the server.
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kStepping = 1;
+    static constexpr int32_t kLastStep = 2;
+    static constexpr int32_t kConfirmed = 3;
+    static constexpr int32_t kWaiting = 4;
 
     // No name, speed 100, far from any map until the server places it. Registers itself as the
     // singleton and puts the map screen's action state to 0.
@@ -55,17 +75,37 @@ public:
     uint32_t GetBlockFlags() const { return blockFlags_; }
     bool IsBlocked() const { return (blockFlags_ & kBlockedMask) != 0; }
 
-    // Standing here, facing this way: walking comes with the player's input, so there is no walk
-    // to stop and no path to end yet.
-    void StopWalking();
-    void SendPathEnd();
-
-    // Walking the player's orders: a walk to a tile (true when a new path was announced, its
-    // destination in outDest), an action for the end of the current step, and whether the
-    // character may turn now.
+    // Walking. Plans a walk to the tile (or to the nearest reachable tile) and starts it, or
+    // re-routes a walk in progress after its current step; true when a new path was announced.
+    // Nothing happens for the current destination or while an action other than a move plays.
     bool WalkTo(const Point& tile, int32_t stopFlag, Point* outDest);
+    // Queued for the end of the current step (taken over); run at once by an idle character. Null
+    // only cuts the walk after its current step.
     void SetPendingAction(FunctionObject* action);
-    bool CanTurnNow() const;
+    // The step animation stopped, the path cleared, idle, and the map screen's walk target gone.
+    void StopWalking();
+    // Standing here, facing this way.
+    void SendPathEnd();
+    // The server's answer to a step; false for an accepted older step (nothing to do).
+    bool OnMovePacket(const SMovePacket& packet);
+    // Walk states 1 to 4.
+    bool IsWalking() override;
+    // No action plays, or a move, a pose (0..7) or an action 72..631.
+    bool CanTurnNow();
+    // A marked map cell within 5 tiles in both axes.
+    bool IsNearMarkedTile() const;
+    bool CanTrade();
+    // Not while the personal shop, the exchange or the item manufacture dialog shows.
+    bool CanUseItems() const;
+    // The confused character strays one tile at a time while its confused flag stays set.
+    void StartWandering();
+    int32_t GetWalkState() const { return walkState_; }
+    int32_t GetFoot() const { return foot_; }
+    uint8_t GetMoveSequence() const { return sequence_; }
+    const Point& GetDestination() const { return destination_; }
+    bool HasPendingAction() const { return pendingAction_ != nullptr; }
+    // TimerReceiver: slide steps and wandering; the rest is the character's.
+    void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
 
     // Only the character and its own effects are drawn while isolated.
     void SetIsolated(bool on) { isolated_ = on; }
@@ -87,7 +127,8 @@ public:
     void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
     // LivingObject: a cast waiting for its target is cancelled first.
     int32_t EndAction() override;
-    // A new direction is told ('UOdc') to the destination marker.
+    // A new direction is told ('UOdc') to the destination marker and, while standing, to the
+    // server.
     void SetDirection(uint32_t direction) override;
     // HumanObject: no time at all while the server lets the player move freely.
     double GetStepTime(bool twice) override;
@@ -96,6 +137,31 @@ private:
     // Offsets that put a character drawn during a walk or slide action at the view centre.
     void CentreOffsets(int32_t& offsetTop, int32_t& offsetLeft) const;
     void CancelPendingCast();
+    // The path from a search result (goal first, start last): start and repeats left out.
+    void TakeRoute(const std::vector<Point>& route, int32_t stopFlag, MovePath& out);
+    // Announces the path in runs; a path of more runs than a message holds is cut after the last.
+    void AnnouncePath();
+    void StartStep();
+    void OnStepAction(uint32_t done, uint32_t step);
+    void EndUserStep(uint32_t done);
+    // Sets up a slide from the sliding tile just entered; false when its first tile is refused.
+    bool SetUpSlide(const MoveStep& tile);
+    // The walk over: idle pose (after a pause with the stop flag), state 0, foot 1, no target.
+    void EndWalk();
+    void RunPendingAction();
+    void ClearWalkTarget();
+    // Placed on the tile with the view centred on it.
+    void PlaceAt(const Point& tile);
+    bool IsBusy();
+
+    int32_t walkState_ = kIdle;
+    int32_t foot_ = 1;
+    uint8_t sequence_ = 0;
+    Point destination_{-1, -1};
+    int32_t stopFlag_ = 1;
+    // Numbers each step, so that the end of one cut short never ends the next.
+    uint32_t userStep_ = 0;
+    bool stepActive_ = false;
 
     Point viewOffset_{kNowhere, kNowhere};
     bool flagA_ = false;
@@ -106,8 +172,6 @@ private:
     bool isolated_ = false;
     bool quaking_ = false;
     int32_t quakeStep_ = -1;
-    // The destination of the current walk.
-    Point destination_{kNowhere, kNowhere};
     // Run when the current step ends.
     std::unique_ptr<FunctionObject> pendingAction_;
 };
