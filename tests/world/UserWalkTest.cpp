@@ -238,8 +238,15 @@ TEST_F(UserWalk, ReRoutingKeepsTheStepUnderWayAndAPendingActionEndsTheWalk) {
     EXPECT_EQ(runs, 0) << "waits for the step's end";
     EXPECT_EQ(user_->GetWalkState(), UserObject::kLastStep);
     Play(700);
+    EXPECT_EQ(runs, 0) << "the step's end waits for the server";
+    EXPECT_EQ(user_->GetWalkState(), UserObject::kWaiting);
+    paths_.clear();
+    Answer(21, 16, moves_.back().step, true);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(At(), Tile(21, 16));
+    ASSERT_EQ(paths_.size(), 1u) << "the walk ends with a path end";
+    EXPECT_TRUE(paths_[0].directions.empty());
+    EXPECT_FALSE(user_->IsWalking());
 
     user_->StopWalking();
     user_->SetPendingAction(new CountingAction(&runs));
@@ -247,17 +254,18 @@ TEST_F(UserWalk, ReRoutingKeepsTheStepUnderWayAndAPendingActionEndsTheWalk) {
 }
 
 TEST_F(UserWalk, SomeoneOnTheNextTileIsWalkedAround) {
+    ASSERT_TRUE(user_->WalkTo(Tile(24, 16), 1, nullptr));
     auto* other = new HumanObject(HumanLook{}, 0, 0, 0, 0, 99, u"other", 100, 22, 16);
     map_->AddObject(other);
-    ASSERT_TRUE(user_->WalkTo(Tile(24, 16), 1, nullptr));
     Play(600);
     ASSERT_EQ(moves_.size(), 2u);
     EXPECT_NE(moves_[1].direction, 1) << "not east into the other character";
     EXPECT_EQ(paths_.size(), 2u) << "the way around is announced";
 }
 
-TEST_F(UserWalk, ASlidingTileSlidesOnAndAnEffectTileStartsItsEffect) {
-    Cell(21, 16).flags |= MoveStep::kSliding;
+TEST_F(UserWalk, ASlidingTileSlidesOnUntilATileRefuses) {
+    // A slow-down of 0 per cent slows nothing (and divides by nothing).
+    Cell(21, 16).flags |= MoveStep::kSliding | MoveStep::kSlowDown;
     Cell(21, 16).extra = 3;
     Cell(24, 16).flags |= MapData::kBlocked;
     ASSERT_TRUE(user_->WalkTo(Tile(21, 16), 0, nullptr));
