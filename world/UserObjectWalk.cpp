@@ -125,7 +125,7 @@ void UserObject::AnnouncePath() {
         }
         if (i == first) message.startValue = static_cast<uint8_t>(direction);
     }
-    path_.EraseFrom(cut);
+    if (cut < path_.Size()) path_.EraseFrom(cut);
     path_.StepAt(path_.Size() - 1)->runEnd = 1;
     destination_ = path_.StepAt(path_.Size() - 1)->tile;
     message.endX = static_cast<uint16_t>(destination_.x);
