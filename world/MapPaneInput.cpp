@@ -152,7 +152,9 @@ void MapPane::HeldWalkStep(int32_t direction) {
 
 void MapPane::RequestUserPath(UserObject* user, const Point& tile) {
     pathFlag_ = user->WalkTo(tile, 1, &pathDest_);
-    if (pathFlag_) user->EndAction();
+    // A re-routed walk follows its new path after the current step by itself; ending the step
+    // under way would abort the walk that was just planned.
+    if (pathFlag_ && !user->IsWalking()) user->EndAction();
 }
 
 bool MapPane::OnKeyEvent(Event* event) {

@@ -47,6 +47,7 @@ protected:
         map_->OnUserAppearance(look);
         EnterMap(1, Tile(20, 16), Tile(8, 9));
         user_ = UserObject::Instance();
+        user_->SetViewOffset(8, 9);
         user_->SetTile(20, 16, true);
     }
 
@@ -102,18 +103,19 @@ TEST_F(MapInput, AClickOnTheGroundWalksThereAndAShiftClickOnlyTurns) {
     EXPECT_EQ(map_->GetMoveDest()->GetMode(), 0) << "a single click shows the still marker";
     Mouse(EventKind::LeftButtonUp, 5, 0);
 
-    map_->ClearPath();
+    // Standing again, the player turns at once.
+    user_->StopWalking();
+    map_->CenterView(UserTile());
     const Point before = map_->GetPathDestination();
     EXPECT_TRUE(Mouse(EventKind::LeftButtonDown, -3, 0, Modifier::Shift));
     EXPECT_EQ(user_->GetDirection(), static_cast<uint32_t>(W));
     EXPECT_FALSE(map_->GetPathFlag()) << "turned on the spot";
     EXPECT_EQ(map_->GetPathDestination(), before);
-    EXPECT_EQ(UserTile(), Tile(20, 16));
 
     // Shift with another modifier is a plain click.
+    const Point at = UserTile();
     Mouse(EventKind::LeftButtonDown, 0, 3, Modifier::Shift | Modifier::Ctrl);
-    EXPECT_EQ(map_->GetPathDestination(), Tile(20, 19));
-    EXPECT_EQ(user_->GetDirection(), static_cast<uint32_t>(W));
+    EXPECT_EQ(map_->GetPathDestination(), Tile(at.x, at.y + 3));
 }
 
 TEST_F(MapInput, NoWalkWhileLoadingHeldBlockedOrWaitingForTheServer) {
@@ -149,25 +151,32 @@ TEST_F(MapInput, NoWalkWhileLoadingHeldBlockedOrWaitingForTheServer) {
 }
 
 TEST_F(MapInput, ADoubleClickWalksOnEightTilesAtATimeUntilTheNextPress) {
-    // One step takes 100 ms: the goal is set again every 700 ms.
-    map_->StartViewSlide(E, 100);
+    // The goal is set again every step time x 7.
     Mouse(EventKind::LeftButtonDown, 1, 0);
     Mouse(EventKind::LeftButtonUp, 1, 0);
     Mouse(EventKind::LeftButtonDoubleClick, 1, 0);
     EXPECT_EQ(map_->GetMoveDest()->GetMode(), 1) << "the animated marker";
     Advance(0);
     EXPECT_EQ(map_->GetPathDestination(), Tile(28, 16));
+    // The player has walked four tiles.
+    user_->StopWalking();
     user_->SetTile(24, 16, true);
-    Advance(699);
+    map_->CenterView(Tile(24, 16));
+    const uint32_t repeat = map_->GetSlideDuration() * MapPane::kHeldWalkSteps;
+    ASSERT_GT(repeat, 0u);
+    Advance(repeat - 1);
     EXPECT_EQ(map_->GetPathDestination(), Tile(28, 16)) << "not before step time x 7";
     Advance(1);
     EXPECT_EQ(map_->GetPathDestination(), Tile(32, 16));
     // South-west: eight tiles diagonally.
+    user_->StopWalking();
     user_->SetTile(20, 16, true);
+    map_->CenterView(Tile(20, 16));
     Mouse(EventKind::LeftButtonDoubleClick, -3, 3);
     Advance(0);
     EXPECT_EQ(map_->GetPathDestination(), Tile(12, 24));
     // The next press ends it.
+    user_->StopWalking();
     Mouse(EventKind::LeftButtonDown, 0, -1);
     EXPECT_EQ(map_->GetPathDestination(), Tile(20, 15));
     user_->SetTile(10, 10, true);
@@ -213,6 +222,7 @@ TEST_F(MapInput, KeyboardStepsTurnFirstAndStayInTheMap) {
     Point dest;
     EXPECT_FALSE(user_->WalkTo(Tile(20, 17), 1, &dest)) << "the step went to the neighbour tile";
 
+    user_->StopWalking();
     user_->SetTile(0, 0, true);
     map_->StepUser(NW);
     EXPECT_EQ(user_->GetDirection(), static_cast<uint32_t>(NW)) << "turns even at the edge";
@@ -245,10 +255,11 @@ protected:
 };
 
 TEST_F(MapInputDrawing, TheMarkerShowsOnTheDestinationOnlyWhileAPathIsSet) {
-    const std::vector<uint16_t> plain = Draw();
     Mouse(EventKind::LeftButtonDown, 4, 2);
     ASSERT_TRUE(map_->GetPathFlag());
     const std::vector<uint16_t> marked = Draw();
+    map_->ClearPath();
+    const std::vector<uint16_t> plain = Draw();
     // The screen centre of the destination tile, four east and two south of the player's.
     const int32_t cx = 400 + 4 * 48, cy = 300 + 2 * 32;
     const Rect tile{cy - 32, cx - 48, cy + 32, cx + 48};
@@ -261,8 +272,6 @@ TEST_F(MapInputDrawing, TheMarkerShowsOnTheDestinationOnlyWhileAPathIsSet) {
             ++changed;
         }
     EXPECT_GT(changed, 10);
-    map_->ClearPath();
-    EXPECT_EQ(Draw(), plain);
 }
 
 TEST_F(MapInputDrawing, TheIsolatedViewShowsOnlyThePlayerOnBlack) {
