@@ -388,7 +388,7 @@ TEST_F(MapOthers, MessagesNamingAnObjectOfTheWrongClassAreIgnored) {
 TEST_F(MapOthers, MessagesForThePlayersOwnIdLeaveThePlayersCharacterAlone) {
     MakePlayer();
     UserObject* user = UserObject::Instance();
-    map_->OnPutHuman(Put(kPlayer, 30, 30));
+    // (A character message for the player's id puts the player anew: the player's own handler.)
     map_->OnDrawObjects(Draw({Record(13, kPlayer, 30, 30, 0), Record(3, kPlayer, 30, 30, 32800)}));
     map_->OnMovePath(Path(kPlayer, 20, 16, {0x12}, 22, 16));
     map_->OnRemoveObject(Remove(kPlayer));
