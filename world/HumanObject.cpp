@@ -4,13 +4,13 @@
 #include <iterator>
 #include <limits>
 
-#include "app/Application.h"
 #include "app/FunctionObject.h"
 #include "graphics/HumanImageLib.h"
 #include "graphics/YPFObject.h"
 #include "graphics/YPFState.h"
 #include "ui/core/PaneMan.h"
 #include "world/MapPane.h"
+#include "world/TargetBlink.h"
 #include "world/TilePixels.h"
 #include "world/UserObject.h"
 
@@ -80,11 +80,7 @@ HumanLook HumanObject::Normalized(const HumanLook& look, uint32_t id) {
     return out;
 }
 
-uint32_t HumanObject::Now() {
-    if (const PaneMan* panes = PaneMan::Instance()) return panes->Now();
-    const Application* app = Application::Instance();
-    return app ? app->GetElapsedTime() : 0;
-}
+uint32_t HumanObject::Now() { return WorldNow(); }
 
 // ---- Timers -----------------------------------------------------------------------------
 
@@ -331,18 +327,7 @@ void HumanObject::GetAnchorOffset(Point& out) {
 void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
     HumanImageLib* lib = HumanImageLib::Instance();
     if (!lib || !animation_) return;
-    const MapPane* map = MapPane::Instance();
-    const bool targeted = map && map->GetTargetID() == id_;
-    const int32_t mode = map ? map->GetTargetingMode() : 0;
-    if (targeted && (mode == 1 || mode == 2)) {
-        const uint32_t now = Now();
-        if (now - targetedTime_ > kBlinkMs) {
-            blink_ = !blink_;
-            targetedTime_ = now;
-        }
-    } else if (!targeted || mode == 0) {
-        blink_ = false;
-    }
+    StepTargetBlink(id_, blink_, targetedTime_);
     if (glideVector_.x != 0 || glideVector_.y != 0) {
         // Not limited to the whole vector: a late frame draws the character past the tile.
         const int64_t elapsed = static_cast<uint32_t>(Now() - glideStart_);

@@ -48,7 +48,6 @@ public:
     static constexpr uint8_t kPulseHigh = 31;
     // A hidden character that does not pulse is drawn at this alpha.
     static constexpr uint8_t kHiddenAlpha = 10;
-    static constexpr uint32_t kBlinkMs = 400;
     // The server sends a monster form's number plus this; other numbers name no monster.
     static constexpr uint16_t kMonsterFormBase = 16384;
     static constexpr uint16_t kMonsterFormEnd = 32767;
