@@ -7,7 +7,6 @@
 
 bool MapPane::FindPath(const Point& reference, const Point& start, const Point& goal, bool nearest,
                        std::vector<Point>* out) {
-    if (out) out->clear();
     if (!pathGrid_) pathGrid_ = std::make_unique<PathGrid>();
     // The grid is the view moved by the reference's offset from the player; the player passes
     // its own tile, so it is the view itself.
