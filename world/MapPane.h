@@ -129,6 +129,11 @@ public:
     // The right icon strip's command that opens the inventory.
     static constexpr int32_t kOpenInventoryCommand = 3;
     static constexpr int32_t kShopOpeningMode = 3;
+    // The look flags of the server's state flags on the player's character.
+    static constexpr uint32_t kUserFlagA = 0x40;
+    static constexpr uint32_t kUserFlagB = 0x80;
+    // The personal shop dialog's mode for a shop the player keeps open.
+    static constexpr int32_t kShopOwnMode = 2;
     static constexpr uint32_t kHoverMs = 300;
     static constexpr uint32_t kRequestMs = 5000;
     // A killed object is finished this long after its killing blow, unless its death effect
@@ -408,11 +413,6 @@ private:
     void OnStatus(const SStatusPacket& packet);
     // The player's own character put anew by the server.
     void PutUser(const SPutHumanObjectPacket& packet, const HumanLook& look);
-    // The look flags of the server's state flags on the player's character.
-    static constexpr uint32_t kUserFlagA = 0x40;
-    static constexpr uint32_t kUserFlagB = 0x80;
-    // The personal shop dialog's mode for a shop the player keeps open.
-    static constexpr int32_t kShopOwnMode = 2;
     // The answer to the player's step.
     bool OnMove(const SMovePacket& packet);
     void OnUseActionEnd(const SUseActionEndPacket& packet);

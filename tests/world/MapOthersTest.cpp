@@ -12,6 +12,8 @@
 #include "app/History.h"
 #include "app/UITrace.h"
 #include "graphics/YPFState.h"
+#include "net/packets/CChangeDirPacket.h"
+#include "net/packets/CMovePathPacket.h"
 #include "net/packets/SChangeDirectionPacket.h"
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SMoveHumanAckPacket.h"
@@ -388,12 +390,34 @@ TEST_F(MapOthers, MessagesNamingAnObjectOfTheWrongClassAreIgnored) {
 TEST_F(MapOthers, MessagesForThePlayersOwnIdLeaveThePlayersCharacterAlone) {
     MakePlayer();
     UserObject* user = UserObject::Instance();
-    // (A character message for the player's id puts the player anew: the player's own handler.)
     map_->OnDrawObjects(Draw({Record(13, kPlayer, 30, 30, 0), Record(3, kPlayer, 30, 30, 32800)}));
     map_->OnMovePath(Path(kPlayer, 20, 16, {0x12}, 22, 16));
     map_->OnRemoveObject(Remove(kPlayer));
     EXPECT_EQ(Find(kPlayer), user);
     EXPECT_EQ(TileOf(kPlayer), Tile(20, 16));
+}
+
+TEST_F(MapOthers, ThePlayersOwnCharacterPutAnewMovesStopsAndKeepsItsFlags) {
+    MakePlayer();
+    UserObject* user = UserObject::Instance();
+    int ends = 0, turns = 0;
+    MapPane::SetPacketSender([&](CPacket* packet) {
+        if (dynamic_cast<CMovePathPacket*>(packet)) ++ends;
+        if (dynamic_cast<CChangeDirPacket*>(packet)) ++turns;
+    });
+    auto put = Put(kPlayer, 22, 17, MapPane::kUserFlagA | MapPane::kUserFlagB);
+    map_->OnPutHuman(put);
+    EXPECT_EQ(Find(kPlayer), user) << "the same character, not a new one";
+    EXPECT_EQ(TileOf(kPlayer), Tile(22, 17));
+    EXPECT_TRUE(user->GetFlagA());
+    EXPECT_TRUE(user->GetFlagB());
+    EXPECT_EQ(ends, 1) << "standing here: a path end";
+    EXPECT_GE(turns, 1);
+
+    put.look.flags = 0;
+    map_->OnPutHuman(put);
+    EXPECT_FALSE(user->GetFlagA());
+    EXPECT_FALSE(user->GetFlagB());
 }
 
 TEST_F(MapOthers, ObjectsComingAndGoingAreTracedWithClassIdAndTile) {
