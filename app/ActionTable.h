@@ -18,7 +18,13 @@ enum ActionId : int {
     kActionChatInput = 0,
     kActionGroup = 1,
     kActionAttack = 2,
+    kActionObjectInfo = 11,
+    kActionUserPos = 12,
+    kActionOption = 13,
+    kActionWorldMap = 14,
+    kActionMiniMap = 15,
     kActionTrade = 16,
+    kActionUserStatus = 17,     // to 20 ("EquipInven", "SpellSkill", "Community")
     kActionShortcutBar1 = 21,   // to kActionShortcutBar1 + 9 ("ShortcutBar0", slot 9)
     kActionInputChat = 31,
     kActionInputWhisper = 32,

@@ -1,6 +1,7 @@
 #include "dialogs/GameAssembly.h"
 
 #include "dialogs/DialogShell.h"
+#include "dialogs/KeyBindingPane.h"
 #include "world/DialogLink.h"
 #include "world/Equipment.h"
 #include "world/LastingSpellInventory.h"
@@ -14,15 +15,17 @@ constexpr int32_t kSayChatButton = 2;
 
 }  // namespace
 
-// The key bindings' pane, the inventories and the abilities come with the issues that build
-// their classes; until then the world runs without them.
+// The inventories and the abilities come with the issues that build their classes; until then
+// the world runs without them.
 void GameAssembly::Make(GamePiece piece, const GameEntryArgs& args) {
     switch (piece) {
     case GamePiece::kMapPane: new MapPane(args.address, args.port); break;
     case GamePiece::kStatus: new Status(args.userId); break;
     case GamePiece::kLastingSpellInventory: new LastingSpellInventory(); break;
     case GamePiece::kEquipment: Equipment::SetCurrent(new Equipment()); break;
-    case GamePiece::kKeyBindingPane:
+    // Made after the map screen, it still goes below it in their layer: the map screen sees
+    // each key first (Esc ends its target picking) and the bindings get what it leaves.
+    case GamePiece::kKeyBindingPane: new KeyBindingPane(); break;
     case GamePiece::kInventory:
     case GamePiece::kActionInventory:
     case GamePiece::kAbility: break;
@@ -40,7 +43,10 @@ void GameAssembly::Delete(GamePiece piece) {
     case GamePiece::kLastingSpellInventory: delete LastingSpellInventory::Instance(); break;
     // Its destructor clears the current instance.
     case GamePiece::kEquipment: delete Equipment::GetCurrent(); break;
+    // The game may be left from the quit question's answer to this pane.
     case GamePiece::kKeyBindingPane:
+        if (KeyBindingPane* keys = KeyBindingPane::Instance()) keys->Retire();
+        break;
     case GamePiece::kInventory:
     case GamePiece::kActionInventory:
     case GamePiece::kAbility: break;

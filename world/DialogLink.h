@@ -35,6 +35,18 @@ public:
     virtual bool IsProtectorVisible() const { return false; }
     virtual uint32_t GetProtectorID() const { return 0; }
 
+    // The player's keys. The chat line opens for typing.
+    virtual void StartChatInput() {}
+    // The shortcut bar shows the chat button of a chat mode.
+    virtual void ShowChatButton(int32_t /*button*/) {}
+    // The position panel shows or hides.
+    virtual void ToggleUserPos() {}
+    // A world map opens at the map of that number.
+    virtual void OpenWorldMap(uint16_t /*mapNumber*/) {}
+    // The help and the notice board open.
+    virtual void OpenHelp() {}
+    virtual void OpenBoard() {}
+
 protected:
     // Installs itself; the last one made answers.
     DialogLink() = default;

@@ -284,6 +284,8 @@ public:
     void ShowMiniMap(bool show) { miniMap_ = show; }
     // Answers the new state: 1 shown.
     int32_t ToggleMiniMap();
+    // A key of the shortcut bar: the item or action stored at (row, column) of the profile.
+    void UseShortcut(int32_t row, int32_t column);
     // After a view setting changed: a fresh ground cache for the view around the player's tile,
     // and the server sends the surroundings again.
     void RefreshView();

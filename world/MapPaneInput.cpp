@@ -203,3 +203,6 @@ void MapPane::HoldUser(uint32_t ms) {
     if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kHoldTimer, ms, 0, 0);
     user->SetBlockFlags(UserObject::kHeld, true);
 }
+
+// The shortcut bar's use arrives with the player's pointing input; until then it does nothing.
+void MapPane::UseShortcut(int32_t, int32_t) {}

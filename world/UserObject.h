@@ -99,6 +99,10 @@ public:
     bool CanUseItems() const;
     // The confused character strays one tile at a time while its confused flag stays set.
     void StartWandering();
+    // The player's attacks, emotions and emoticons (the player's combat input).
+    void Attack(uint32_t targetId);
+    void Emote(int32_t emotion, uint16_t argument);
+    void SendEmoticon(uint8_t emoticon);
     int32_t GetWalkState() const { return walkState_; }
     int32_t GetFoot() const { return foot_; }
     uint8_t GetMoveSequence() const { return sequence_; }

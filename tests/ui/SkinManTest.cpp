@@ -469,7 +469,7 @@ TEST_F(ShowTest, CloseSideDialogsTogglesOnlyTheFirstOpenSideDialog) {
     Build(4);
     skins.ShowDialog(3, true);
     skins.ShowDialog(4, true);
-    skins.CloseSideDialogs();
+    EXPECT_TRUE(skins.CloseSideDialogs());
     EXPECT_EQ(log, (std::vector<std::string>{"k2 3 0"}));
     log.clear();
     skins.ShowDialog(4, false);
@@ -488,8 +488,18 @@ TEST_F(ShowTest, CloseSideDialogsTogglesOnlyTheFirstOpenSideDialog) {
     SkinLink::Install(&lists);
     skins.CloseSideDialogs();
     EXPECT_TRUE(skins.IsDialogVisible(30));
-    skins.CloseSideDialogs();
+    EXPECT_TRUE(skins.CloseSideDialogs());
     EXPECT_FALSE(skins.IsDialogVisible(30));
+
+    // Nothing left; then the personal shop closes only when asked for.
+    EXPECT_FALSE(skins.CloseSideDialogs());
+    Build(34);
+    skins.ShowDialog(34, true);
+    log.clear();
+    EXPECT_FALSE(skins.CloseSideDialogs(false));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(skins.CloseSideDialogs());
+    EXPECT_EQ(log, (std::vector<std::string>{"k34 2 0"}));
     SkinLink::Uninstall(&lists);
 }
 

@@ -322,26 +322,32 @@ void SkinMan::SetControlsDisabled(uint32_t disabled) {
     }
 }
 
-void SkinMan::CloseSideDialogs() {
+bool SkinMan::CloseSideDialogs(bool withShop) {
+    bool closed = true;
     if (GetDialog(24) && IsHolderVisible(GetDialogEntry(24).holder) && IsDialogVisible(24))
         SlideDialog(24, 3, false, 3);
     else if (IsDialogVisible(20))
         SlideDialog(20, 3, false, 3);
+    else
+        closed = false;
     auto command = [this](int32_t kind, int32_t control) {
         if (DialogPane* pane = GetDialog(kind)) pane->OnCommand(control, 0);
+        return true;
     };
     if (IsDialogVisible(4)) {
-        command(2, 3);
+        return command(2, 3);
     } else if (IsDialogVisible(3)) {
-        command(2, 2);
+        return command(2, 2);
     } else if (IsDialogVisible(5)) {
-        command(2, 4);
+        return command(2, 4);
     } else if (IsDialogVisible(30)) {
         const bool listShown = SkinLink::Get() ? SkinLink::Get()->HideCommunityLists() : false;
         if (!listShown) ShowDialog(30, false);
-    } else if (IsDialogVisible(34)) {
-        command(34, 2);
+        return true;
+    } else if (withShop && IsDialogVisible(34)) {
+        return command(34, 2);
     }
+    return closed;
 }
 
 Holder* SkinMan::CreateHolder(int32_t index, uint32_t modal) {

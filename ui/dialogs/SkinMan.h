@@ -75,7 +75,10 @@ public:
     void SlideDialog(int32_t kind, int32_t direction, bool show, int32_t steps);
     bool IsDialogVisible(int32_t kind) const;
     void SetControlsDisabled(uint32_t disabled);
-    void CloseSideDialogs();
+    // Slides out the legend (or else the character information) and closes the first shown of
+    // the inventory, the status sheet, the skill lists, the community menu's lists (or the menu)
+    // and, with the shop, the personal shop; whether anything slid or closed.
+    bool CloseSideDialogs(bool withShop = true);
 
     // Not registered: the caller registers it in layer 2 and places it.
     Holder* CreateHolder(int32_t index, uint32_t modal);
