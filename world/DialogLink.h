@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/Color.h"
+
 class DialogLink {
 public:
     // The installed link, or one that does nothing.
@@ -46,6 +48,8 @@ public:
     // The help and the notice board open.
     virtual void OpenHelp() {}
     virtual void OpenBoard() {}
+    // A line in the chat dialog in the colour.
+    virtual void AddChatLine(const char16_t* /*text*/, const Color& /*colour*/) {}
 
 protected:
     // Installs itself; the last one made answers.

@@ -35,6 +35,10 @@ constexpr Text kEnglishTexts[] = {
     {87, u"None"},
     {88, u"The user ID is too long."},
     {92, u"Some game files are missing or damaged.\nPlease run the patcher or install the game again."},
+    {478, u"Emoticons need level ^1."},
+    {488, u"You cannot use items or actions now."},
+    {490, u"You cannot show emotions now."},
+    {493, u"You cannot do that in a monster's form."},
     {486, u"No description is available."},
     {487, u"No help text is available for this item."},
     // The labels of the bound keys.
