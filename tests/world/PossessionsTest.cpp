@@ -18,6 +18,7 @@
 #include "graphics/HumanLook.h"
 #include "graphics/InventoryEntry.h"
 #include "net/packets/CUseActionPacket.h"
+#include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SAddActionPacket.h"
 #include "net/packets/SAddEquipmentPacket.h"
 #include "net/packets/SAddInventoryPacket.h"
@@ -27,6 +28,7 @@
 #include "platform/Text.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/MapScreenFixture.h"
+#include "tests/world/StubLiving.h"
 #include "tools/worldgen/lib/HelpStrings.h"
 #include "world/Ability.h"
 #include "world/ActionEntry.h"
@@ -334,6 +336,27 @@ TEST_F(ActionUse, RefusedUsesSendNothing) {
     map_.reset();
     actions_.UseAction(Use(0, 1));
     EXPECT_TRUE(Sent().empty()) << "no map screen";
+}
+
+// A target whose death is still shown is finished by the use, which goes no further.
+TEST_F(ActionUse, AUseOnADyingTargetFinishesItFirst) {
+    EnterMap(1, Tile(20, 16));
+    auto* target = new StubLiving(1, 77, u"", 21, 16);
+    target->PutInLayer(0);
+    map_->AddObject(target);
+    auto* blow = new SDamageEffectPacket();
+    blow->second.Set(77, false);
+    blow->flags = SDamageEffectPacket::kDetail;
+    blow->life = 0;
+    map_->OnDamage(*blow);
+    if (blow->IsAutoDelete()) delete blow;
+    ASSERT_TRUE(map_->IsDying(77));
+
+    actions_.UseAction(Use(0, 2, 2, 77));
+    EXPECT_FALSE(map_->IsDying(77));
+    EXPECT_EQ(map_->GetObjects()->FindByID(77), nullptr);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(map_->GetActionState(), 0);
 }
 
 // ---- The server's rows ------------------------------------------------------------------
