@@ -10,6 +10,7 @@
 #include "net/packets/CChangeDirPacket.h"
 #include "platform/Text.h"
 #include "ui/core/PaneMan.h"
+#include "world/ActionInventory.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
 
@@ -97,7 +98,7 @@ void UserObject::DrawShadow(int32_t offsetTop, int32_t offsetLeft) {
 }
 
 void UserObject::CancelPendingCast() {
-    // The player's casts arrive with the action inventory; until then there is none to cancel.
+    if (ActionInventory* actions = ActionInventory::Instance()) actions->CancelCast();
 }
 
 // A stand-in until the player's restriction messages reach the chat line: nothing is shown.
