@@ -2,8 +2,11 @@
 
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
+#include "world/Ability.h"
+#include "world/ActionInventory.h"
 #include "world/DialogLink.h"
 #include "world/Equipment.h"
+#include "world/Inventory.h"
 #include "world/LastingSpellInventory.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
@@ -15,8 +18,6 @@ constexpr int32_t kSayChatButton = 2;
 
 }  // namespace
 
-// The inventories and the abilities come with the issues that build their classes; until then
-// the world runs without them.
 void GameAssembly::Make(GamePiece piece, const GameEntryArgs& args) {
     switch (piece) {
     case GamePiece::kMapPane: new MapPane(args.address, args.port); break;
@@ -26,9 +27,9 @@ void GameAssembly::Make(GamePiece piece, const GameEntryArgs& args) {
     // Made after the map screen, it still goes below it in their layer: the map screen sees
     // each key first (Esc ends its target picking) and the bindings get what it leaves.
     case GamePiece::kKeyBindingPane: new KeyBindingPane(); break;
-    case GamePiece::kInventory:
-    case GamePiece::kActionInventory:
-    case GamePiece::kAbility: break;
+    case GamePiece::kInventory: new Inventory(); break;
+    case GamePiece::kActionInventory: new ActionInventory(); break;
+    case GamePiece::kAbility: new Ability(); break;
     }
 }
 
@@ -47,9 +48,9 @@ void GameAssembly::Delete(GamePiece piece) {
     case GamePiece::kKeyBindingPane:
         if (KeyBindingPane* keys = KeyBindingPane::Instance()) keys->Retire();
         break;
-    case GamePiece::kInventory:
-    case GamePiece::kActionInventory:
-    case GamePiece::kAbility: break;
+    case GamePiece::kInventory: delete Inventory::Instance(); break;
+    case GamePiece::kActionInventory: delete ActionInventory::Instance(); break;
+    case GamePiece::kAbility: delete Ability::Instance(); break;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "dialogs/KeyBindingPane.h"
 #include "frontend/FrontEndRoad.h"
 #include "net/NetServices.h"
+#include "net/packets/CEmotionPacket.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/MapScreenFixture.h"
 #include "tests/world/StubLiving.h"
@@ -26,6 +27,7 @@
 #include "ui/dialogs/SkinMan.h"
 #include "world/DialogLink.h"
 #include "world/Direction.h"
+#include "world/Status.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -93,6 +95,8 @@ protected:
         MapPane::SetPacketSender([this](CPacket* packet) { log_.push_back(packet->GetName()); });
         UITrace::Enable(true);
         new UserProfile(u"in/memory");
+        // Every emoticon's level.
+        (new Status(u"me"))->level = 99;
         EnterMap(1, Tile(20, 16));
         user_ = new UserObject(HumanLook{}, 2, 101);
         map_->AddObject(user_);
@@ -111,6 +115,7 @@ protected:
         map_.reset();
         bin_.Flush();
         delete UserProfile::Instance();
+        delete Status::Instance();
         UITrace::Enable(false);
         SetFrontStepHook(nullptr);
         GameLink::Uninstall(&assembly_);
@@ -149,6 +154,8 @@ protected:
     // and alerts, then what changed of the map screen's target and mini map and of the profile's
     // chosen shortcut.
     Log Calls(uint8_t key, uint8_t modifiers = 0) {
+        // Past the holds and pauses of the last one.
+        Advance(3000);
         log_.clear();
         UITrace::Take();
         UserProfile* profile = UserProfile::Instance();
@@ -188,7 +195,7 @@ TEST_F(KeyBindings, EveryActionMakesItsCalls) {
     const std::vector<Row> rows = {
         {0, {"k9 2 0"}},
         {1, {"k10 1 0"}},
-        {2, {}},
+        {2, {"CAttackPacket"}},
         {11, {"k15 1 0"}},
         {12, {"user pos"}},
         {13, {"k2 6 0"}},
@@ -214,6 +221,10 @@ TEST_F(KeyBindings, EveryActionMakesItsCalls) {
     for (int action = 0; action < kActionCount; ++action) table[static_cast<size_t>(action)].action = action;
     for (int column = 0; column < 10; ++column)
         table[static_cast<size_t>(kActionShortcutBar1 + column)].calls = {"shortcut " + std::to_string(column)};
+    for (int emotion = 0; emotion < 5; ++emotion)
+        table[static_cast<size_t>(kActionEmotion1 + emotion)].calls = {"CEmotionPacket"};
+    for (int emoticon = 0; emoticon < 11; ++emoticon)
+        table[static_cast<size_t>(kActionEmoticon1 + emoticon)].calls = {"CEmotionPacket"};
     for (const Row& row : rows) table[static_cast<size_t>(row.action)] = row;
 
     for (const Row& row : table) {
@@ -360,9 +371,19 @@ TEST_F(KeyBindings, MapsWaitForLoadingAndTheShopForFreeGround) {
     EXPECT_EQ(Calls(0x09, kCtrl), Log{});
 }
 
-// The keypad's 5 with Alt is Alt+5; the chat button of a chat line with its own log is 2.
-TEST_F(KeyBindings, KeypadDigitsAndTheOwnLogChatButton) {
+// The keypad's 5 with Alt is Alt+5 (emoticon 4, known to the server as 8); an emotion carries
+// the character's speed; the chat button of a chat line with its own log is 2.
+TEST_F(KeyBindings, KeypadDigitsEmotionsAndTheOwnLogChatButton) {
+    Log emotions;
+    MapPane::SetPacketSender([&emotions](CPacket* packet) {
+        if (auto* e = dynamic_cast<CEmotionPacket*>(packet))
+            emotions.push_back(std::to_string(e->flag) + " " + std::to_string(e->first) + " " +
+                               std::to_string(e->second) + " " + std::to_string(e->value));
+    });
+    user_->SetInfo(0, u"me", 150);
     EXPECT_TRUE(Press(0x65, kAlt));
+    EXPECT_TRUE(Press('3', kCtrl));
+    EXPECT_EQ(emotions, (Log{"1 0 8 0", "0 82 0 150"}));
     EXPECT_EQ(Calls(0x62), (Log{"shortcut 1"}));
     dialogs_link_.ownLog = true;
     EXPECT_EQ(Calls(0x4D, kAlt), (Log{"chat button 2", "k8 2 3"}));
