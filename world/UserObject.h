@@ -97,6 +97,9 @@ public:
     bool CanTrade();
     // Not while the personal shop, the exchange or the item manufacture dialog shows.
     bool CanUseItems() const;
+    // The chat line tells why the player may not act: 0 items and actions, 2 emotions, 3 the
+    // monster form.
+    void ShowRestrictionMessage(int32_t kind);
     // The confused character strays one tile at a time while its confused flag stays set.
     void StartWandering();
     int32_t GetWalkState() const { return walkState_; }
