@@ -22,7 +22,7 @@ class WorldAttacks {
 public:
     static constexpr int kHitsToKill = 3;
     // The monster is back this long after its death message.
-    static constexpr uint64_t kReturnAfterMs = 5000;
+    static constexpr uint64_t kReturnAfterMs = 3000;
     static constexpr uint8_t kAttackMotion = 1;
     // The life byte after each blow: a third of it each time, 0 at the killing blow.
     static constexpr uint8_t kFullLife = 99;
