@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/Color.h"
+
 class DialogLink {
 public:
     // The installed link, or one that does nothing.
@@ -34,6 +36,9 @@ public:
     // The protector dialog is visible, and the id of the protector it controls (0 none).
     virtual bool IsProtectorVisible() const { return false; }
     virtual uint32_t GetProtectorID() const { return 0; }
+
+    // A line in the chat dialog in the colour.
+    virtual void AddChatLine(const char16_t* /*text*/, const Color& /*colour*/) {}
 
 protected:
     // Installs itself; the last one made answers.
