@@ -7,6 +7,8 @@
 
 #include "app/Color.h"
 
+class Pane;
+
 class DialogLink {
 public:
     // The installed link, or one that does nothing.
@@ -37,8 +39,28 @@ public:
     virtual bool IsProtectorVisible() const { return false; }
     virtual uint32_t GetProtectorID() const { return 0; }
 
+    // The object information dialog shows a ground item: its icon, colour and name.
+    virtual void ShowObjectInfo(uint16_t /*icon*/, const Color& /*colour*/, const char16_t* /*name*/) {}
+    // The item estimate dialog, when it exists, is deleted.
+    virtual void DeleteItemEstimate() {}
+    // The dialogs that ask the argument of an item or an action of that slot before it is used.
+    virtual void OpenItemArgDialog(int32_t /*slot*/, uint8_t /*kind*/) {}
+    virtual void OpenActionArgDialog(int32_t /*slot*/, uint8_t /*kind*/) {}
+    // The amount of gold to give to the object (0: to drop on the ground).
+    virtual void OpenMoneyInput(uint32_t /*receiverId*/) {}
     // A line in the chat dialog in the colour.
     virtual void AddChatLine(const char16_t* /*text*/, const Color& /*colour*/) {}
+    // What a dragged pane carries: 0 something else, an equipment piece, an item cell.
+    static constexpr int32_t kDraggedOther = 0;
+    static constexpr int32_t kDraggedEquipment = 1;
+    static constexpr int32_t kDraggedItem = 2;
+    virtual int32_t GetDraggedKind(const Pane* /*dragged*/) const { return kDraggedOther; }
+    // A dragged item cell: its inventory slot and where it comes from (kFromBackPack: a back pack).
+    static constexpr int32_t kFromBackPack = 2;
+    virtual int32_t GetDraggedItemSlot(const Pane* /*dragged*/) const { return -1; }
+    virtual int32_t GetDraggedItemSource(const Pane* /*dragged*/) const { return 0; }
+    // A dragged item or equipment piece put on the ground (a worn piece is taken off).
+    virtual void DropDraggedToGround(Pane* /*dragged*/) {}
 
 protected:
     // Installs itself; the last one made answers.

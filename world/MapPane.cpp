@@ -167,6 +167,10 @@ void MapPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
         if (UserObject* user = UserObject::Instance()) user->SetBlockFlags(UserObject::kHeld, false);
         return;
     }
+    if (id == kChaseTimer) {
+        ChaseStep();
+        return;
+    }
     if (id == kStopAfterStepTimer) {
         if (UserObject* user = UserObject::Instance()) user->SetPendingAction(nullptr);
         return;

@@ -26,6 +26,8 @@
 class AlertPane;
 class Message;
 class CPacket;
+class CUseActionPacket;
+class IDGameObject;
 class GameObject;
 class HumanObject;
 class ItemObject;
@@ -114,9 +116,30 @@ public:
     static constexpr int32_t kQuakeSteps = 9;
     static constexpr uint32_t kQuakeStepMs = 70;
     static constexpr uint32_t kQuakeRestMs = 500;
-    // Cursor shapes of the walking input.
+    // Cursor shapes: normal, a walk order given, an item can be picked up, an item picked up,
+    // attack, a marked tile under the mouse, choose a target.
     static constexpr int32_t kNormalCursor = 0;
     static constexpr int32_t kWalkCursor = 1;
+    static constexpr int32_t kItemCursor = 2;
+    static constexpr int32_t kPickedCursor = 3;
+    static constexpr int32_t kAttackCursor = 4;
+    static constexpr int32_t kMarkedCursor = 5;
+    static constexpr int32_t kTargetCursor = 6;
+    // The chase of the target: a step (or an attack on arrival) this often.
+    static constexpr uint32_t kChaseTimer = 'MPta';
+    static constexpr uint32_t kChaseMs = 50;
+    // Target tracking: 0 off, 1 follow, 2 chase and attack.
+    static constexpr int32_t kFollow = 1;
+    static constexpr int32_t kChase = 2;
+    // A shown object information dialog is told of picked targets at most this often, plus one.
+    static constexpr uint32_t kObjectInfoMs = 500;
+    // Skin dialog kinds of the mouse's orders.
+    static constexpr int32_t kChatDialog = 8;
+    static constexpr int32_t kObjectInfoDialog = 25;
+    // Language strings: a hostile action aimed at a character without Alt; a shop visited
+    // beside a marked tile.
+    static constexpr int kHostileNeedsAltString = 477;
+    static constexpr int kShopNearMarkString = 491;
     // Pick mask bits.
     static constexpr uint32_t kPickTile = 1;
     static constexpr uint32_t kPickHuman = 2;
@@ -166,6 +189,8 @@ public:
     bool OnMouseEvent(Event* event) override;
     // Esc ends target picking; no key is taken, so Esc still reaches the other panes.
     bool OnKeyEvent(Event* event) override;
+    // Dragged items, equipment and gold dropped on the world: given, dropped or taken off.
+    bool OnDragEvent(Event* event) override;
     // A close request (the window's close box, Alt+F4) leaves the world for the main menu; a
     // lost connection asks whether to reconnect.
     bool OnSystemEvent(Event* event) override;
@@ -268,7 +293,34 @@ public:
     const Locator& GetLocator() const { return locator_; }
     void SetLocator(const Locator* locator);
     uint32_t GetTargetID() const { return targetId_; }
-    void SetTarget(uint32_t id) { targetId_ = id; }
+    // The target id (0 none). While tracking, the map screen follows the new target's tile
+    // changes and removal instead of the old one's, and stamps it as targeted now.
+    void SetTarget(uint32_t id);
+    // 0 off, 1 follow the target, 2 chase and attack it ('MPta'). Nothing changes without a
+    // target object; leaving the chase puts the normal cursor back.
+    void SetTargetTracking(int32_t mode);
+    int32_t GetTargetTracking() const { return tracking_; }
+    // What a click on the object does: 0 nothing, 1 attack, 2 interact (talk, look, trade).
+    int32_t ClassifyTarget(GameObject* object) const;
+    // The hovered object when it is a server object, else null (the drawers highlight it).
+    IDGameObject* GetHoveredObject() const;
+    // A key of the shortcut bar: the item or action stored at (row, column) of the profile is
+    // used at once, aimed at the next pick, or asks its argument in a dialog.
+    void UseShortcut(int32_t row, int32_t column);
+    // The aimed action or item used on the picked target object or tile.
+    void UseActionOnTarget(int32_t slot);
+    void UseItemOnTarget(int32_t slot);
+    // Deferred until the player stands: turns toward `direction` (8: no turn), ends the
+    // current action and hands the packet (taken) to the action inventory.
+    void TurnAndUseAction(uint32_t, int32_t direction, CUseActionPacket* packet);
+    // Deferred until the player stands: ends its action, turns toward `direction` and attacks
+    // the target.
+    void AttackInDirection(uint32_t, int32_t direction);
+    // The tile of the last tile pick.
+    const Point& GetTargetTile() const { return targetTile_; }
+    // Tests replace where the held modifier keys are read (the event manager's otherwise).
+    using ModifierSource = std::function<uint8_t()>;
+    static void SetModifierSource(ModifierSource source);
     // 0 none, 1 an object, 2 and 3 the picking kinds of actions and items, 4 a protector command.
     int32_t GetTargetingMode() const { return targetingMode_; }
     void SetTargetingMode(int32_t mode) { targetingMode_ = mode; }
@@ -457,6 +509,32 @@ private:
     Point QuakeOffset(UserObject* user);
     void OnLeftDown(Event* event);
     void OnLeftDoubleClick(Event* event);
+    void OnMouseMove(Event* event);
+    void OnRightClick(Event* event);
+    // The hover decision over a living object; false declines (the tile is hovered instead).
+    bool HoverLivingObject(Event* event, const Locator& picked);
+    // A left click on a living object; false when it does nothing (the item step follows).
+    bool ClickObject(Event* event, const Locator& picked);
+    // The personal shop of the character under the mouse.
+    void VisitShop(Event* event, const Locator& picked);
+    // The click of a picking mode (1 and 2 with a slot, 4); false when no mode picks.
+    bool PickTarget(Event* event);
+    // The item under the mouse picked up (the one shown by the right-click cycle on its tile).
+    bool PickUpItem(Event* event);
+    void ShowCycledItem(ItemObject* item);
+    // The tile under the mouse becomes the locator; the cursor tells the ground's meaning.
+    void HoverTile(Event* event);
+    // Walks toward the target's tile unless held or there; found, the current action ends.
+    void FollowTarget();
+    void ChaseStep();
+    void ObserveTarget(uint32_t id, bool on);
+    // The object information dialog is told of the object, at most every kObjectInfoMs + 1.
+    void ShowObjectInfo(uint32_t id, bool throttled);
+    uint8_t Modifiers() const;
+    // The millisecond tick of request and information bookkeeping.
+    uint32_t Ticks() const;
+    // The target's tile changes ('IGtc') and its removal ('IGrm') while it is tracked.
+    void OnTargetNotice(SubjectObserver* subject, Message* message);
     void HeldWalkStep(int32_t direction);
     // Asks the player's character for a path to the tile: the answer becomes the path flag and,
     // with a path, the character's current action ends so that it follows it.
@@ -467,6 +545,7 @@ private:
     static inline PacketSender sender_;
     static inline TickSource ticks_;
     static inline Pause pause_;
+    static inline ModifierSource modifiers_;
 
     uint32_t loginAddress_;
     uint16_t loginPort_;
@@ -488,6 +567,10 @@ private:
     uint8_t hour_ = 0;
     uint8_t minute_ = 0;
     uint32_t targetId_ = 0;
+    int32_t tracking_ = 0;
+    Point targetTile_;
+    uint32_t objectInfoTick_ = 0;
+    bool objectInfoSent_ = false;
     int32_t targetingMode_ = 0;
     int32_t targetingAction_ = -1;
     int32_t targetingItem_ = -1;

@@ -98,6 +98,10 @@ bool MapPane::FinishDyingIfPending(uint32_t id) {
 }
 
 void MapPane::OnNotify(SubjectObserver* subject, Message* message) {
+    if (message->code == IDGameObject::kTileChanged || message->code == IDGameObject::kRemoved) {
+        OnTargetNotice(subject, message);
+        return;
+    }
     auto* runner = dynamic_cast<EffectRunner*>(subject);
     if (message->code != EffectRunner::kWantsRemoval || !runner) {
         SubjectObserver::OnNotify(subject, message);

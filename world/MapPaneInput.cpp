@@ -7,11 +7,14 @@
 #include "app/FunctionObject.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
+#include "world/DialogLink.h"
 #include "world/Direction.h"
+#include "world/FindObjectFunc.h"
 #include "world/IDGameObject.h"
 #include "world/MapData.h"
 #include "world/MapPane.h"
 #include "world/MoveDestObject.h"
+#include "world/ObjectList.h"
 #include "world/TilePixels.h"
 #include "world/UserObject.h"
 
@@ -47,7 +50,14 @@ uint32_t MapPane::PickAt(int32_t y, int32_t x, Locator& out, uint32_t mask) cons
         return kPickDirection;
     }
     out.Clear();
-    // Objects are found under the point once the object search joins the screen.
+    if (mask & kPickObject) {
+        FindObjectFunc find(at, mask & kPickObject, false);
+        objects_->IterateDrawingOrder(find);
+        if (find.GetResult()) {
+            out.SetObject(find.GetResult());
+            return find.GetResultKind();
+        }
+    }
     if ((mask & kPickTile) && map_ && map_->GetWidth() > 0 && map_->GetHeight() > 0) {
         const int32_t width = static_cast<int32_t>(map_->GetWidth());
         const int32_t height = static_cast<int32_t>(map_->GetHeight());
@@ -68,6 +78,9 @@ bool MapPane::OnMouseEvent(Event* event) {
         return true;
     }
     switch (event->kind) {
+        case EventKind::MouseMove:
+            OnMouseMove(event);
+            break;
         case EventKind::LeftButtonDown:
             OnLeftDown(event);
             break;
@@ -75,8 +88,19 @@ bool MapPane::OnMouseEvent(Event* event) {
             OnLeftDoubleClick(event);
             break;
         case EventKind::LeftButtonUp:
-            if (GetFocusPart() != -1) SetFocus(-1);
+            // The chase of a clicked target lasts while the button is held.
+            if (GetFocusPart() != -1) {
+                SetFocus(-1);
+                SetTargetTracking(0);
+            }
             SetCursor(kNormalCursor);
+            break;
+        case EventKind::RightButtonDown:
+        case EventKind::RightButtonDoubleClick:
+            OnRightClick(event);
+            break;
+        case EventKind::RightButtonUp:
+            DialogLink::Get().DeleteItemEstimate();
             break;
         default:
             break;
@@ -88,14 +112,14 @@ void MapPane::OnLeftDown(Event* event) {
     StopHeldWalk();
     UserObject* user = UserObject::Instance();
     if (user && user->IsBlocked()) return;
-    // Any target picking ends with the press; the aimed use of what is picked joins with the
-    // object search.
-    if (targetingMode_ != 0) {
+    // The item or action armed for the next click lets the click go on as a plain one.
+    if (targetingMode_ == 3) {
         CancelTargeting();
-        SetCursor(kNormalCursor);
+    } else if (PickTarget(event)) {
         return;
     }
     SetFocus(0);
+    SetTargetTracking(0);
     Locator picked;
     if (event->modifiers == Modifier::Shift) {
         PickAt(event->y, event->x, picked, kPickDirection);
@@ -107,8 +131,11 @@ void MapPane::OnLeftDown(Event* event) {
             if (auto* object = dynamic_cast<IDGameObject*>(living.object)) SetTarget(object->GetID());
         return;
     }
-    // A living object under the mouse is clicked rather than walked to.
-    if (PickAt(event->y, event->x, picked, kPickLiving) != 0) return;
+    // A living object under the mouse is clicked; when that does nothing, an item under it is
+    // picked up; the ground under a living object is never walked to.
+    const bool living = PickAt(event->y, event->x, picked, kPickLiving) != 0;
+    if (living && ClickObject(event, picked)) return;
+    if (PickUpItem(event) || living) return;
     if (PickAt(event->y, event->x, picked, kPickTile) == 0 || actionState_ != 0) return;
     if (moveDest_) moveDest_->Show(false);
     if (!user) return;

@@ -60,14 +60,6 @@ void MapPane::AddObject(GameObject* object) {
     TraceObject("added", object);
 }
 
-void MapPane::SetLocator(const Locator* locator) {
-    if (locator ? locator_.IsSame(*locator) : locator_.kind == Locator::Nothing) return;
-    if (locator)
-        locator_ = *locator;
-    else
-        locator_.Clear();
-}
-
 void MapPane::RemoveObject(GameObject* object) {
     if (!object) return;
     TraceObject("removed", object);
@@ -135,7 +127,7 @@ void MapPane::SpawnMultiStateObjects(const Rect& now, const Rect& old) {
 }
 
 void MapPane::RequestObject(uint32_t id) {
-    const uint32_t now = ticks_ ? ticks_() : platform::TickCount();
+    const uint32_t now = Ticks();
     for (auto it = requests_.begin(); it != requests_.end(); ++it) {
         if (it->id != id) continue;
         // Unsigned differences: the counter's wrap never blocks a request.

@@ -99,9 +99,6 @@ void UserObject::CancelPendingCast() {
     if (ActionInventory* actions = ActionInventory::Instance()) actions->CancelCast();
 }
 
-// A stand-in until the player's restriction messages reach the chat line: nothing is shown.
-void UserObject::ShowRestrictionMessage(int32_t) {}
-
 int32_t UserObject::EndAction() {
     CancelPendingCast();
     return HumanObject::EndAction();

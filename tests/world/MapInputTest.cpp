@@ -175,19 +175,19 @@ TEST_F(MapInput, ADoubleClickWalksOnEightTilesAtATimeUntilTheNextPress) {
     Mouse(EventKind::LeftButtonDoubleClick, -3, 3);
     Advance(0);
     EXPECT_EQ(map_->GetPathDestination(), Tile(12, 24));
-    // The next press ends it.
+    // The next press ends it (above the player's head: the tile just north is its body).
     user_->StopWalking();
-    Mouse(EventKind::LeftButtonDown, 0, -1);
-    EXPECT_EQ(map_->GetPathDestination(), Tile(20, 15));
+    Mouse(EventKind::LeftButtonDown, 0, -2);
+    EXPECT_EQ(map_->GetPathDestination(), Tile(20, 14));
     user_->SetTile(10, 10, true);
     Advance(5000);
-    EXPECT_EQ(map_->GetPathDestination(), Tile(20, 15));
+    EXPECT_EQ(map_->GetPathDestination(), Tile(20, 14));
 
     // Shift+double click does nothing.
-    Mouse(EventKind::LeftButtonUp, 0, -1);
+    Mouse(EventKind::LeftButtonUp, 0, -2);
     Mouse(EventKind::LeftButtonDoubleClick, 4, 0, Modifier::Shift);
     Advance(1000);
-    EXPECT_EQ(map_->GetPathDestination(), Tile(20, 15));
+    EXPECT_EQ(map_->GetPathDestination(), Tile(20, 14));
 }
 
 TEST_F(MapInput, EscEndsTargetPickingAndIsNeverTaken) {
