@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
 #include "tests/support/SilentListener.h"
+#include "tools/testserver/lib/TestServer.h"
 #include "tools/worldgen/lib/GameServers.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_P(ConnectRoad, FirstRunFetchesEverythingThenTheCacheAnswers) {
         port = rig.Server().Port();
         RunRoad(rig);
         EXPECT_EQ(rig.CountLogged("tag under the default key"), 1u) << rig.LogText();
-        EXPECT_EQ(rig.CountLogged(kBlobRequest), 1u) << rig.LogText();
+        EXPECT_EQ(rig.CountLogged(kBlobRequest), testserver::TestMetaDataElements().size()) << rig.LogText();
         EXPECT_EQ(rig.CountLogged(kListRequest), 1u) << rig.LogText();
         EXPECT_EQ(rig.CountLogged(kTermsRequest), 1u) << rig.LogText();
     }
@@ -79,8 +80,10 @@ TEST_P(ConnectRoad, FirstRunFetchesEverythingThenTheCacheAnswers) {
 TEST_P(ConnectRoad, FailingBlobIsAskedForOnceMoreAndTheRoadGoesOn) {
     FrontRig rig(Options(true), &folder);
     RunRoad(rig);
-    EXPECT_EQ(rig.CountLogged(kBlobRequest), 2u) << rig.LogText();
-    EXPECT_EQ(rig.CountLogged(std::string(kBlobRequest) + " 1"), 2u) << rig.LogText();
+    // Each element twice.
+    EXPECT_EQ(rig.CountLogged(kBlobRequest), 2 * testserver::TestMetaDataElements().size()) << rig.LogText();
+    EXPECT_EQ(rig.CountLogged(std::string(kBlobRequest) + " 1"), 2 * testserver::TestMetaDataElements().size())
+        << rig.LogText();
     // The end step ran once: one list request.
     EXPECT_EQ(rig.CountLogged(kListRequest), 1u) << rig.LogText();
 }

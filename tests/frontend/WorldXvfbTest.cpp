@@ -375,4 +375,86 @@ TEST_F(WorldXvfb, LostConnection) {
                                      fresh + " tag under the default key", fresh + " C 0 CVersionPacket"}));
 }
 
+// The player's things and the mouse on the world: the entry fills the inventory, the equipment
+// and the actions; right clicks on three items lying on one tile beside the player show them in
+// turn and a left click takes the one shown (gone from the ground, in a new inventory slot); a
+// click on a monster beside the player attacks it, at most once a second however often it is
+// clicked, until the third blow leaves a corpse; the monster comes back elsewhere later.
+TEST_F(WorldXvfb, FightAndPickUp) {
+    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
+    ASSERT_NE(town, nullptr);
+    ASSERT_GE(town->items.size(), 3u);
+    const worldgen::WorldMonster& wolf = town->monsters.front();
+    const std::string w = std::to_string(wolf.id);
+    // The player stands on the spawn (20, 16), drawn at the screen's centre; the tile (dx, dy)
+    // from it has its centre at (400 + 48 dx, 300 + 32 dy). The wolf east of it, the items west.
+    const std::string wolfSpot = "292 448", itemSpot = "300 352";
+    std::string place = "control 'place " + w + " 21 16 3'\n";
+    for (size_t i = 0; i < 3; ++i) place += "control 'place " + std::to_string(town->items[i].id) + " 19 16'\n";
+    const std::string rightClick =
+        "timeout 2 xdotool mousemove --window \"$window\" $(spot 299 352) mousemove --window \"$window\" $(spot 300 352) "
+        "click 3\n";
+    const std::string actions =
+        "control pause\n" + InWorld() +
+        "waitfor \"$trace\" '^slot action 41 ' || return 1\n" + place +
+        "waitfor \"$trace\" '^added item " + std::to_string(town->items[2].id) + " 19 16$' || return 1\n"
+        "waitfor \"$trace\" '^added monster " + w + " 21 16$' || return 1\n"
+        // The item cycle: each right click shows the next item of the tile.
+        + rightClick + "waitfor \"$trace\" '^item shown ' 1 || return 1\n" +
+        rightClick + "waitfor \"$trace\" '^item shown ' 2 || return 1\n" +
+        rightClick + "waitfor \"$trace\" '^item shown ' 3 || return 1\n"
+        "click " + itemSpot + "\n"
+        "waitfor \"$slog\" ' takes item ' || return 1\n"
+        "waitfor \"$trace\" '^slot inventory 4 ' || return 1\n"
+        // Three quick clicks on the wolf make one attack.
+        "click " + wolfSpot + "; click " + wolfSpot + "; click " + wolfSpot + "\n"
+        "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' || return 1\n"
+        "t1=$(date +%s%N)\n"
+        "sleep 0.5\n"
+        "echo \"early $(grep -c 'C 19 CAttackPacket' \"$slog\")\"\n"
+        "clickuntil " + wolfSpot + " \"$slog\" 'C 19 CAttackPacket " + w + "' 2 || return 1\n"
+        "clickuntil " + wolfSpot + " \"$slog\" 'C 19 CAttackPacket " + w + "' 3 || return 1\n"
+        "echo \"three attacks in $(( ($(date +%s%N) - t1) / 1000000 ))\"\n"
+        "waitfor \"$trace\" '^corpse made ' || return 1\n"
+        "waitfor \"$trace\" '^added monster " + w + " ' 3 || return 1\n"
+        "kill -0 $pid && echo 'up after the fight'\n";
+    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
+    const std::vector<std::string> trace = Trace();
+    const std::vector<std::string> log = ServerLog();
+    for (const char* line : {"slot inventory 1 1", "slot inventory 2 4", "slot inventory 3 2", "slot equipment 1 0",
+                             "slot equipment 0 2", "slot action 1 1", "slot action 2 3", "slot action 41 4"})
+        EXPECT_EQ(Count(trace, line), 1u) << line << " in " << testing::PrintToString(trace);
+
+    // Three different items shown, and the last one shown taken.
+    std::vector<std::string> shown;
+    for (const std::string& line : trace)
+        if (line.rfind("item shown ", 0) == 0) shown.push_back(line.substr(11));
+    ASSERT_EQ(shown.size(), 3u) << testing::PrintToString(trace);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(shown[0], shown[2]);
+    EXPECT_EQ(Count(log, "C 7 CGetPacket " + shown[2]), 1u) << testing::PrintToString(log);
+    EXPECT_EQ(Count(log, "C 7 CGetPacket"), 1u) << testing::PrintToString(log);
+    EXPECT_TRUE(testsupport::InOrder(trace, {"item shown " + shown[2], "removed item " + shown[2] + " 19 16"}))
+        << testing::PrintToString(trace);
+
+    // One attack for the three quick clicks, three in all, at least a second apart, each with its
+    // number; then the corpse.
+    EXPECT_EQ(Count(out, "early 1"), 1u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(log, "C 19 CAttackPacket " + w), 3u) << testing::PrintToString(log);
+    int threeMs = -1;
+    for (const std::string& line : out)
+        if (line.rfind("three attacks in ", 0) == 0) threeMs = std::atoi(line.c_str() + 17);
+    EXPECT_GE(threeMs, 1800) << testing::PrintToString(out);
+    EXPECT_TRUE(testsupport::InOrder(trace, {"damage 7", "damage 8", "damage 9", "corpse made"}))
+        << testing::PrintToString(trace);
+    // Back elsewhere.
+    std::vector<std::string> added;
+    for (const std::string& line : trace)
+        if (line.rfind("added monster " + w + " ", 0) == 0) added.push_back(line);
+    ASSERT_EQ(added.size(), 3u) << testing::PrintToString(trace);
+    EXPECT_NE(added[2], "added monster " + w + " 21 16");
+    EXPECT_EQ(Count(out, "up after the fight"), 1u) << testing::PrintToString(out);
+}
+
 }  // namespace

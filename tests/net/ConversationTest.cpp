@@ -104,8 +104,9 @@ TEST_P(Conversation, TheConnectionPhaseRunsThroughEveryMessage) {
     (new CMetaDataPacket())->Send();
     auto meta = Await<SMetaDataPacket>();
     ASSERT_NE(meta, nullptr);
-    ASSERT_EQ(meta->entries.size(), 1u);
-    EXPECT_EQ(meta->entries[0].name, testserver::TestMetaDataName());
+    ASSERT_EQ(meta->entries.size(), testserver::TestMetaDataElements().size());
+    for (size_t i = 0; i < meta->entries.size(); ++i)
+        EXPECT_EQ(meta->entries[i].name, testserver::TestMetaDataElements()[i].name);
 
     auto* listRequest = new CMultiServerPacket();
     listRequest->subType = CMultiServerPacket::kSendList;

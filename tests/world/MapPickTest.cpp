@@ -271,10 +271,12 @@ TEST_F(MapPick, TheChaseWalksToTheTargetAttacksOnArrivalAndEndsWithTheButtonOrTh
     Advance(MapPane::kChaseMs);
     EXPECT_EQ(Sent(), Strings{"attack 501"});
     EXPECT_EQ(user_->GetDirection(), static_cast<uint32_t>(SE));
-    // The monster steps away once the attack's hold is over: the player follows at once.
-    Advance(UserObject::kAttackHoldMs);
+    // The monster steps away: the player follows once the attack's hold is over.
     monster->SetTile(26, 15, true);
-    EXPECT_EQ(map_->GetPathDestination(), Tile(26, 15));
+    Advance(UserObject::kAttackHoldMs);
+    Advance(MapPane::kChaseMs);
+    EXPECT_TRUE(map_->GetPathFlag());
+    EXPECT_EQ(map_->GetPathDestination(), Tile(25, 15)) << "beside the monster";
     // The monster goes: the chase ends quietly.
     map_->RemoveObjectByID(501);
     EXPECT_EQ(map_->GetTargetTracking(), 0);

@@ -12,13 +12,19 @@ std::vector<TestServer::HandlerRow> TestServer::ListArea() {
 }
 
 void TestServer::OnMetaData(Connection& c, ClientMessage& m) {
-    // One element: announced with the blob's checksum, sent when asked for by name.
-    const std::vector<uint8_t> blob = TestMetaDataBlob();
-    const uint32_t crc = worldgen::Crc32(blob);
+    // The elements are announced with their blobs' checksums, each sent when asked for by name.
+    const auto& elements = TestMetaDataElements();
     if (m.numbers[0] == 3) {
-        Send(c, MetaDataList(1, {{TestMetaDataName(), crc}}));
-    } else if (m.numbers[0] == 2 && !m.texts.empty() && m.texts[0] == TestMetaDataName()) {
-        Send(c, MetaDataBlob(1, TestMetaDataName(), options_.brokenBlob ? crc ^ 1u : crc, worldgen::ZlibCompress(blob)));
+        std::vector<MetaEntry> list;
+        for (const MetaDataElement& e : elements) list.push_back({e.name, worldgen::Crc32(e.blob)});
+        Send(c, MetaDataList(1, list));
+        return;
+    }
+    if (m.numbers[0] != 2 || m.texts.empty()) return;
+    for (const MetaDataElement& e : elements) {
+        if (e.name != m.texts[0]) continue;
+        const uint32_t crc = worldgen::Crc32(e.blob);
+        Send(c, MetaDataBlob(1, e.name, options_.brokenBlob ? crc ^ 1u : crc, worldgen::ZlibCompress(e.blob)));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "net/Frame.h"
 #include "platform/Text.h"
 #include "tools/testserver/lib/Connection.h"
+#include "tools/worldgen/lib/HelpStrings.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 
 namespace testserver {
@@ -65,6 +66,12 @@ std::vector<uint8_t> TestMetaDataBlob() {
     return worldgen::BuildMetaDataBlob({{u"greeting", {u"Welcome to the Morvai test world.", u"Play fair."}}});
 }
 
+const std::vector<MetaDataElement>& TestMetaDataElements() {
+    static const std::vector<MetaDataElement> elements{{TestMetaDataName(), TestMetaDataBlob()},
+                                                       {worldgen::kHelpStringElement, worldgen::HelpStringBlob()}};
+    return elements;
+}
+
 const std::vector<std::string>& BadModes() {
     static const std::vector<std::string> modes{"truncated", "length",       "garbage",      "unknown-type",
                                                 "short-body", "armour-digit", "armour-count", "key0",
@@ -73,7 +80,7 @@ const std::vector<std::string>& BadModes() {
 }
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
-    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea()})
+    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     language_ = options_.language >= 0 ? options_.language : LanguageMan::SystemLanguageIndex();
     for (const auto& [id, password] : options_.accounts) accounts_[id] = Account{password, true, {}};
@@ -200,7 +207,7 @@ bool TestServer::Control(const std::string& line) {
         return true;
     }
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
-                                   "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next"};
+                                   "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
         !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb))
         return false;
@@ -226,8 +233,8 @@ void TestServer::Run() {
         const bool anyoneIn = std::any_of(connections_.begin(), connections_.end(),
                                           [this](const auto& c) { return MapInWorld(*c) != 0; });
         int64_t due = anyoneIn ? others_->UntilNext() : -1;
-        if (const int64_t fight = anyoneIn ? fights_.UntilNext() : -1; fight >= 0 && (due < 0 || fight < due))
-            due = fight;
+        for (const int64_t fight : {fights_.UntilNext(), attacks_.UntilNext()})
+            if (anyoneIn && fight >= 0 && (due < 0 || fight < due)) due = fight;
         const int wait = due < 0 ? -1 : static_cast<int>(std::min<int64_t>(due + 1, 60000));
         const int polled = poll(fds.data(), fds.size(), wait);
         AdvanceOthers();
@@ -339,7 +346,7 @@ void TestServer::HandlePayload(Connection& c, const uint8_t* raw, size_t n) {
     }
     ClientMessage m;
     std::string reason;
-    const bool read = ReadClientMessage(message.data(), message.size(), language_, &m, &reason);
+    const bool read = ReadClientMessage(message.data(), message.size(), language_, &m, &reason, UseForm(c, message));
     const char* name = ClientMessageName(message[0]);
     const std::string head = who + " C " + std::to_string(message[0]) + " " + (name ? name : "?");
     if (read) {

@@ -20,8 +20,10 @@
 
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/Messages.h"
-#include "tools/testserver/lib/WorldMaps.h"
+#include "tools/testserver/lib/Possessions.h"
+#include "tools/testserver/lib/WorldAttacks.h"
 #include "tools/testserver/lib/WorldFights.h"
+#include "tools/testserver/lib/WorldMaps.h"
 #include "tools/testserver/lib/WorldOthers.h"
 
 namespace testserver {
@@ -60,14 +62,23 @@ struct Character {
     uint8_t direction = 2;
     // The name the other players see: the account's id.
     std::u16string name;
+    // Its items, worn things and actions, sent at each entry into the world.
+    Possessions possessions = Possessions::Starting();
 };
 
 // The look a character's messages carry.
 LookBlock PlayerLook(const Character& who);
 
-// The one metadata element the server announces: its name, and the inflated blob.
+// The first metadata element the server announces: its name, and the inflated blob.
 const std::u16string& TestMetaDataName();
 std::vector<uint8_t> TestMetaDataBlob();
+// Every element the server announces, in order: the one above, then the help texts of the
+// items, worn things and actions ("HelpString").
+struct MetaDataElement {
+    std::u16string name;
+    std::vector<uint8_t> blob;
+};
+const std::vector<MetaDataElement>& TestMetaDataElements();
 
 // The bad-input modes: each is followed by a good message, SCheckPacket 0 "good".
 const std::vector<std::string>& BadModes();
@@ -98,7 +109,8 @@ public:
     // stands). The world's others (see WorldOthers.h), on the map of the newest
     // connection in the world: "place ID X Y [DIR]", "move ID DIR [KIND]", "walk ID [DIR:COUNT]...",
     // "ack ID X Y", "turn ID DIR", "say ID KIND TEXT", "remove ID", "unknown [ID]", "hostile
-    // [SAMPLE]", and "pause" and "resume" for the movers. False for a line it does not know.
+    // [SAMPLE]", and "pause" and "resume" for the movers; "level N" (the status level, 0..255,
+    // sent to the newest connection in the world). False for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -133,6 +145,7 @@ private:
     static std::vector<HandlerRow> AccountArea();
     static std::vector<HandlerRow> ListArea();
     static std::vector<HandlerRow> WorldArea();
+    static std::vector<HandlerRow> PossessionArea();
     // Connection and login.
     void OnVersion(Connection& c, ClientMessage& m);
     void OnLogin(Connection& c, ClientMessage& m);
@@ -178,6 +191,20 @@ private:
     Character* CharacterOf(const Connection& c);
     // Whether a player other than `except` stands on the tile of the map.
     bool PlayerOn(uint16_t map, int x, int y, const Connection* except) const;
+    // What a player does with its character and its possessions: attacks on monsters, items
+    // taken from the ground, actions and items used, casts begun, emotions shown to the others.
+    void OnAttack(Connection& c, ClientMessage& m);
+    void OnGet(Connection& c, ClientMessage& m);
+    void OnUseAction(Connection& c, ClientMessage& m);
+    void OnUse(Connection& c, ClientMessage& m);
+    void OnStartCast(Connection& c, ClientMessage& m);
+    void OnEmotion(Connection& c, ClientMessage& m);
+    // A use is answered with a motion of the character (seen on the whole map) and the end of
+    // the use.
+    void AnswerUse(Connection& c, const Character& player, const std::string& what);
+    // The argument form of an action's use: the kind of the action the message names, -1 when
+    // the character has no such action (or the message is not a use of one).
+    int UseForm(const Connection& c, const std::vector<uint8_t>& message);
     // The map of the connection's character when it stands in the world (its map check
     // answered); 0 otherwise.
     uint16_t MapInWorld(const Connection& c) const;
@@ -243,6 +270,7 @@ private:
     WorldMaps maps_;
     std::unique_ptr<WorldOthers> others_;
     WorldFights fights_;
+    WorldAttacks attacks_;
     // The world's clock runs while a player stands in it.
     std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;
@@ -251,6 +279,7 @@ private:
     bool refuseNextStep_ = false;
     uint8_t hour_ = 10;
     uint8_t minute_ = 0;
+    uint8_t level_ = 1;
 };
 
 }  // namespace testserver

@@ -88,12 +88,12 @@ ServerMessage Hour(uint8_t hour, uint8_t minute) {
     return Finish(o, "SChangeHourPacket");
 }
 
-// The maxima with the abilities, and the current points at their maxima.
-ServerMessage Status() {
+// The level, the maxima with the abilities, and the current points at their maxima.
+ServerMessage Status(uint8_t level) {
     WireOut o(8);
     o.U8(0x60);
     o.Filler(1);
-    o.U8(1);  // level
+    o.U8(level);
     for (uint32_t maximum : {100, 50, 80}) o.U32(maximum);
     for (int i = 0; i < 2; ++i) o.U16(0);
     for (int i = 0; i < 2; ++i) o.U8(0);
@@ -159,6 +159,7 @@ void TestServer::EnterWorld(Connection& c) {
            std::to_string(map->number) + " at " + std::to_string(player.x) + " " + std::to_string(player.y));
     Send(c, MapSize(*map));
     Send(c, UserAppearance(player));
+    s.possessionsDue = true;
     s.mapCheckAsked = true;
     Send(c, MapCheck(kCheckAsk));
 }
@@ -187,7 +188,11 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
     Send(c, MapCheck(kCheckAccepted));
     Send(c, UserPosition(player));
     Send(c, Hour(hour_, minute_));
-    Send(c, Status());
+    Send(c, Status(level_));
+    if (s.possessionsDue) {
+        s.possessionsDue = false;
+        for (const ServerMessage& each : found->second.possessions.Messages()) Send(c, each);
+    }
     s.inWorld = true;
     // The others of the map, where the world has them now.
     for (const ServerMessage& other : others_->Arrival(player.map)) Send(c, other);
@@ -237,6 +242,22 @@ bool TestServer::RunWorldControl(const std::string& line) {
     if (verb == "refuse-next") {
         refuseNextStep_ = true;
         AddLog("control: the next step is refused");
+        return true;
+    }
+    if (verb == "level") {
+        int level = -1;
+        words >> level;
+        if (level < 0 || level > 255 || !words.eof()) {
+            AddLog("control: refused " + line);
+            return true;
+        }
+        level_ = static_cast<uint8_t>(level);
+        AddLog("control: the status level is " + std::to_string(level));
+        for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
+            if ((*it)->session->inWorld) {
+                Send(**it, Status(level_));
+                break;
+            }
         return true;
     }
     if (verb == "hour") {
@@ -391,6 +412,10 @@ void TestServer::AdvanceOthers() {
         SendToMap(sent.map, sent.message);
     for (const WorldFights::Sent& sent : fights_.Advance(static_cast<uint32_t>(elapsed.count())))
         SendToMap(sent.map, sent.message);
+    std::vector<std::string> log;
+    const std::vector<WorldAttacks::Sent> due = attacks_.Advance(static_cast<uint32_t>(elapsed.count()), *others_, &log);
+    for (const std::string& line : log) AddLog(line);
+    for (const WorldAttacks::Sent& sent : due) SendToMap(sent.map, sent.message);
 }
 
 }  // namespace testserver

@@ -243,6 +243,11 @@ bool WorldOthers::Occupied(uint16_t map, int x, int y) const {
     });
 }
 
+bool WorldOthers::Free(uint16_t map, int x, int y) const {
+    const ServerMap* served = maps_.Find(map);
+    return served && !served->Blocked(x, y) && !Occupied(map, x, y);
+}
+
 bool WorldOthers::Where(uint16_t map, uint32_t id, int* x, int* y, uint8_t* direction) const {
     const Other* o = Find(map, id);
     if (!o || !o->present) return false;
@@ -250,6 +255,33 @@ bool WorldOthers::Where(uint16_t map, uint32_t id, int* x, int* y, uint8_t* dire
     *y = o->y;
     *direction = o->direction;
     return true;
+}
+
+const worldgen::WorldMonster* WorldOthers::MonsterOf(uint16_t map, uint32_t id) const {
+    const Other* o = Find(map, id);
+    return o && o->present ? o->monster : nullptr;
+}
+
+const worldgen::WorldItem* WorldOthers::ItemOf(uint16_t map, uint32_t id) const {
+    const Other* o = Find(map, id);
+    return o && o->present ? o->item : nullptr;
+}
+
+void WorldOthers::Vanish(uint16_t map, uint32_t id) {
+    if (Other* o = Find(map, id)) {
+        o->present = false;
+        Restart(*o);
+    }
+}
+
+ServerMessage WorldOthers::Place(uint16_t map, uint32_t id, int x, int y) {
+    Other* o = Find(map, id);
+    if (!o) return ServerMessage{};
+    o->x = x;
+    o->y = y;
+    o->present = true;
+    Restart(*o);
+    return Record(map, id);
 }
 
 bool WorldOthers::IsMover(const Other& o) const {

@@ -90,8 +90,20 @@ public:
     // Whether a character or monster of the world stands on the tile.
     bool Occupied(uint16_t map, int x, int y) const;
 
+    // Whether a living object could step onto the tile: on the map, open and nobody there.
+    bool Free(uint16_t map, int x, int y) const;
+
     // Where an object stands: false when the map has no such object or it was removed.
     bool Where(uint16_t map, uint32_t id, int* x, int* y, uint8_t* direction) const;
+
+    // The description of a monster or item that stands on the map now; null otherwise.
+    const worldgen::WorldMonster* MonsterOf(uint16_t map, uint32_t id) const;
+    const worldgen::WorldItem* ItemOf(uint16_t map, uint32_t id) const;
+    // The object leaves the world (killed, taken) without a message; its mover stops.
+    void Vanish(uint16_t map, uint32_t id);
+    // The object stands on (x, y) of its map again: its record, or an empty payload when the map
+    // has no such object.
+    ServerMessage Place(uint16_t map, uint32_t id, int x, int y);
 
     // The good message that follows each hostile sample on the map.
     ServerMessage Good(uint16_t map, const std::string& after) const;

@@ -1,0 +1,192 @@
+#include "tools/testserver/lib/Possessions.h"
+
+#include "tools/testserver/lib/Wire.h"
+#include "tools/worldgen/lib/HelpStrings.h"
+#include "tools/worldgen/lib/TestWorld.h"
+
+namespace testserver {
+
+namespace {
+
+// The icons of the world's item pictures.
+constexpr uint16_t kSwordIcon = 0, kPotionIcon = 1, kShieldIcon = 2, kGemIcon = 3, kRingIcon = 4;
+
+ServerItem Item(uint16_t icon, const char16_t* name, const char16_t* helpKey, uint8_t kind, uint16_t count) {
+    ServerItem item;
+    item.icon = icon;
+    item.name = name;
+    item.helpKey = helpKey;
+    item.kind = kind;
+    item.count = count;
+    return item;
+}
+
+void Colour(WireOut& o, const std::array<uint8_t, 3>& colour) {
+    for (uint8_t c : colour) o.U8(c);
+}
+
+// The count field: a stack's count, one item's count byte; a back pack's is written by its caller.
+void Count(WireOut& o, const ServerItem& item) {
+    o.U8(item.kind);
+    if (item.kind == ServerItem::kStack) o.U16(item.count);
+    if (item.kind == ServerItem::kSingle) o.U8(1);
+}
+
+}  // namespace
+
+Possessions Possessions::Starting() {
+    Possessions p;
+    ServerItem potions = Item(kPotionIcon, u"Red Potion", worldgen::kHelpPotion, ServerItem::kStack, 5);
+    potions.confirm = 1;
+    potions.question = u"Drink the potion?";
+    p.inventory[1] = potions;
+    ServerItem ring = Item(kRingIcon, u"Silver Ring", worldgen::kHelpRing, ServerItem::kSingle, 1);
+    // Not known yet: its help text is the key's second.
+    ring.known = 0;
+    ring.colourType = 2;
+    p.inventory[2] = ring;
+    ServerItem pack = Item(kShieldIcon, u"Back Pack", worldgen::kHelpBackPack, ServerItem::kBackPack, 0);
+    pack.cells = 4;
+    pack.contents = {{1, Item(kPotionIcon, u"Apple", worldgen::kHelpApple, ServerItem::kStack, 3)},
+                     {3, Item(kRingIcon, u"Copper Ring", worldgen::kHelpRing, ServerItem::kSingle, 1)}};
+    p.inventory[3] = pack;
+
+    ServerWorn sword;
+    sword.slot = 1;
+    sword.icon = kSwordIcon;
+    sword.name = u"Short Sword";
+    sword.helpKey = worldgen::kHelpSword;
+    ServerWorn cap;
+    cap.slot = 0;
+    cap.icon = kShieldIcon;
+    cap.colour = {120, 60, 200};
+    cap.name = u"Woollen Cap";
+    cap.helpKey = worldgen::kHelpCap;
+    p.worn = {sword, cap};
+
+    ServerAction heal;
+    heal.page = 0;
+    heal.index = 1;
+    heal.icon = kPotionIcon;
+    heal.targetKind = 5;
+    heal.name = u"Mend";
+    heal.spoken = u"Mend my wounds!";
+    heal.helpKey = worldgen::kHelpHeal;
+    ServerAction fire;
+    fire.page = 0;
+    fire.index = 2;
+    fire.icon = kGemIcon;
+    fire.targetKind = 2;
+    fire.hostile = 1;
+    fire.name = u"Fire Dart";
+    fire.spoken = u"Burn!";
+    fire.helpKey = worldgen::kHelpFire;
+    fire.castTime = 1500;
+    fire.valueC = 3;
+    ServerAction blink;
+    blink.page = 1;
+    blink.index = 1;
+    blink.icon = kRingIcon;
+    blink.targetKind = 9;
+    blink.quiet = 1;
+    blink.name = u"Blink";
+    blink.helpKey = worldgen::kHelpBlink;
+    p.actions = {heal, fire, blink};
+    return p;
+}
+
+std::optional<uint8_t> Possessions::FreeSlot() const {
+    for (uint8_t slot = 1; slot <= kLastSlot; ++slot)
+        if (!inventory.count(slot)) return slot;
+    return std::nullopt;
+}
+
+const ServerAction* Possessions::FindAction(uint8_t page, uint8_t index) const {
+    for (const ServerAction& a : actions)
+        if (a.page == page && a.index == index) return &a;
+    return nullptr;
+}
+
+std::vector<ServerMessage> Possessions::Messages() const {
+    std::vector<ServerMessage> out;
+    for (const auto& [slot, item] : inventory) out.push_back(AddInventory(slot, item));
+    for (const ServerWorn& w : worn) out.push_back(AddEquipment(w));
+    for (const ServerAction& a : actions) out.push_back(AddAction(a));
+    return out;
+}
+
+ServerItem TakenItem(const worldgen::WorldItem& ground) {
+    static const char16_t* const kKeys[] = {worldgen::kHelpSword, worldgen::kHelpPotion, u"shield", u"gem",
+                                            worldgen::kHelpRing};
+    ServerItem item;
+    item.icon = ground.picture;
+    item.name = ground.name;
+    item.helpKey = ground.picture < std::size(kKeys) ? kKeys[ground.picture] : u"";
+    item.colourType = ground.colourIndex;
+    return item;
+}
+
+ServerMessage AddInventory(uint8_t slot, const ServerItem& item) {
+    WireOut o(15);
+    o.U8(slot);
+    o.U16(item.icon);
+    Colour(o, item.colour);
+    o.U8(item.colourType);
+    o.U8(item.confirm);
+    o.U8(item.argumentKind);
+    o.Str8(item.name);
+    o.Str8(item.question);
+    o.Str8(item.helpKey);
+    o.U8(item.known);
+    Count(o, item);
+    if (item.kind == ServerItem::kBackPack) {
+        o.U8(item.cells);
+        o.U8(static_cast<uint32_t>(item.contents.size()));
+        for (const auto& [cell, inside] : item.contents) {
+            o.U8(cell);
+            o.U16(inside.icon);
+            Colour(o, inside.colour);
+            o.U8(inside.colourType);
+            o.U8(inside.argumentKind);
+            o.Str8(inside.name);
+            o.Str8(inside.helpKey);
+            o.U8(inside.known);
+            Count(o, inside);
+        }
+    }
+    return Finish(o, "SAddInventoryPacket", item.kind);
+}
+
+ServerMessage AddEquipment(const ServerWorn& worn) {
+    WireOut o(55);
+    o.U8(worn.slot);
+    o.U16(worn.icon);
+    Colour(o, worn.colour);
+    o.U8(worn.colourType);
+    o.Str8(worn.name);
+    o.Str8(worn.helpKey);
+    o.U8(worn.known);
+    o.U8(worn.last);
+    return Finish(o, "SAddEquipmentPacket");
+}
+
+ServerMessage AddAction(const ServerAction& a) {
+    WireOut o(98);
+    o.U8(a.page);
+    o.U8(a.index);
+    o.U16(a.icon);
+    o.U8(a.targetKind);
+    o.U8(a.quiet);
+    o.U8(a.hostile);
+    o.Str8(a.name);
+    o.Str8(a.spoken);
+    o.Str8(a.third);
+    o.Str8(a.helpKey);
+    o.U8(a.valueC);
+    o.U16(a.castTime);
+    return Finish(o, "SAddActionPacket");
+}
+
+ServerMessage UseActionEnd() { return Finish(WireOut(18), "SUseActionEndPacket"); }
+
+}  // namespace testserver
