@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
+#include <string>
 
 #include "app/ExceptionHandler.h"
-#include "app/MetaDataMan.h"
 #include "frontend/FrontConnection.h"
 #include "net/Socket.h"
 #include "net/packets/CMetaDataPacket.h"
@@ -60,75 +59,8 @@ void ServerSession::OnVersionGoOn(const SVersionCheckPacket& answer, uint16_t cl
     meta->Send();
 }
 
-void ServerSession::RequestBlob(uint8_t value, const std::u16string& name) {
-    auto* request = new CMetaDataPacket();
-    request->subType = CMetaDataPacket::kRequest;
-    request->value = value;
-    request->name = name.substr(0, 255);
-    request->Send();
-}
-
 void ServerSession::OnMetaData(SMetaDataPacket& packet, const std::function<void()>& endStep) {
-    MetaDataMan* cache = MetaDataMan::Instance();
-    if (packet.subType == SMetaDataPacket::kList) {
-        pending_ = 0;
-        listOpen_ = true;
-        asked_.clear();
-        askedAgain_.clear();
-        const bool indexLoaded = cache && cache->LoadIndex();
-        for (const SMetaDataPacket::Entry& entry : packet.entries) {
-            if (indexLoaded) {
-                auto elem = std::make_unique<MetaDataElem>();
-                if (elem->LoadTempFile(entry.name, entry.crc)) {
-                    elem->SetName(entry.name);
-                    cache->AddElem(elem.release());
-                    continue;
-                }
-            }
-            // A name listed twice is asked for once.
-            if (!asked_.insert(entry.name).second) continue;
-            RequestBlob(packet.second, entry.name);
-            ++pending_;
-        }
-        // Everything was cached: the index is as it was.
-        if (pending_ == 0) {
-            listOpen_ = false;
-            if (endStep) endStep();
-        }
-        return;
-    }
-    if (packet.subType != SMetaDataPacket::kBlob) return;
-    // Only a blob asked for by name in the open list is stored: anything else the server
-    // sends would fill the cache (and count as an answer) at its will.
-    if (!listOpen_ || !asked_.contains(packet.name)) return;
-    uint32_t size = 0;
-    std::unique_ptr<uint8_t[]> blob(packet.TakeBlob(&size));
-    bool loaded = false;
-    if (cache) {
-        if (blob) MetaDataMan::SaveTempFile(packet.name, std::move(blob), size);
-        auto elem = std::make_unique<MetaDataElem>();
-        if (elem->LoadTempFile(packet.name, packet.crc)) {
-            elem->SetName(packet.name);
-            cache->AddElem(elem.release());
-            loaded = true;
-        }
-    }
-    if (!loaded && listOpen_ && askedAgain_.insert(packet.name).second) {
-        // Still outstanding: the second answer decides.
-        RequestBlob(1, packet.name);
-        return;
-    }
-    asked_.erase(packet.name);
-    FinishOne(endStep);
-}
-
-void ServerSession::FinishOne(const std::function<void()>& endStep) {
-    if (!listOpen_) return;
-    if (pending_ > 0) --pending_;
-    if (pending_ > 0) return;
-    listOpen_ = false;
-    if (MetaDataMan* cache = MetaDataMan::Instance()) cache->SaveIndex();
-    if (endStep) endStep();
+    metaData_.OnMetaData(packet, endStep);
 }
 
 bool ServerSession::LoadCurrentList(MultiServerInfo& list) const {
@@ -217,7 +149,16 @@ bool ServerSession::IsWebAddress(std::u16string_view address) {
 }
 
 bool ServerSession::OpenServerAddress(std::u16string_view address) {
-    if (!IsWebAddress(address)) return false;
+    bool control = false;
+    for (const char16_t c : address) control = control || c < 0x20 || c == 0x7F;
+    if (!IsWebAddress(address) || control) {
+        const std::u16string shown(address.substr(0, 80));
+        std::string printable;
+        for (const char16_t c : shown) printable.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+        std::fprintf(stderr, "A server address was not opened (only http and https without control characters): %s\n",
+                     printable.c_str());
+        return false;
+    }
     AddressOpener opener;
     {
         std::lock_guard<std::mutex> hold(g_openerMutex);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontend/MetaDataSteps.h"
 #include "net/MultiServerInfo.h"
 
 class SBadGuyPacket;
@@ -36,13 +36,10 @@ public:
                        const std::function<void()>& requestList);
     uint32_t GetListCrc() const { return listCrc_; }
 
-    // The metadata list and its blobs. Every blob that is not cached is asked for; one that
-    // fails its checksum is asked for again once per name, and a second failure counts as
-    // answered. A blob that no outstanding request names is dropped unread. endStep runs once
-    // per list, when nothing is outstanding.
+    // The metadata list and its blobs (MetaDataSteps); endStep runs once per list.
     void OnMetaData(SMetaDataPacket& packet, const std::function<void()>& endStep);
     // Requests outstanding of the current list.
-    uint32_t PendingMetaData() const { return pending_; }
+    uint32_t PendingMetaData() const { return metaData_.Pending(); }
 
     // A fresh list object over "Server.dat" (not loaded).
     MultiServerInfo MakeList() const { return MultiServerInfo(listFolder_); }
@@ -74,8 +71,10 @@ public:
 
     // An entry of a link list, chosen by a pseudo-random number; empty for an empty list.
     static std::u16string PickLink(const std::vector<std::u16string>& links);
-    // Opens an address a server named: only http and https, never a file or another scheme.
-    // False when it was refused or could not be opened.
+    // Opens an address a server named: only http and https without control characters, never a
+    // file or another scheme, and never a text the opener could take for more than one address.
+    // A refused address is named on standard error. False when it was refused or could not be
+    // opened.
     static bool OpenServerAddress(std::u16string_view address);
     static bool IsWebAddress(std::u16string_view address);
     // Tests watch what would be opened; an empty function restores the platform's opener.
@@ -83,15 +82,8 @@ public:
     static void SetAddressOpener(AddressOpener opener);
 
 private:
-    void RequestBlob(uint8_t value, const std::u16string& name);
-    void FinishOne(const std::function<void()>& endStep);
-
     std::u16string listFolder_;
     std::optional<MultiServerInfo> storedList_;
     uint32_t listCrc_ = 0;
-    uint32_t pending_ = 0;
-    bool listOpen_ = false;
-    // Names of the open list whose blobs are outstanding.
-    std::set<std::u16string> asked_;
-    std::set<std::u16string> askedAgain_;
+    MetaDataSteps metaData_;
 };

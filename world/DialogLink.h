@@ -4,6 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "graphics/InventoryEntry.h"
+
+class Pane;
 
 #include "app/Color.h"
 
@@ -38,6 +43,17 @@ public:
     // The protector dialog is visible, and the id of the protector it controls (0 none).
     virtual bool IsProtectorVisible() const { return false; }
     virtual uint32_t GetProtectorID() const { return 0; }
+    // The item manufacture window: whether one is open, one made with its kind and cell count,
+    // the open one closed.
+    virtual bool HasManufactureDialog() const { return false; }
+    virtual void OpenManufactureDialog(uint8_t /*kind*/, uint8_t /*cells*/) {}
+    virtual void CloseManufactureDialog() {}
+    // The window of an inventory slot's back pack (null when it has none), opened, given the
+    // item of a cell, or emptied at a cell.
+    virtual Pane* FindBackPackDialog(uint8_t /*slot*/) { return nullptr; }
+    virtual void OpenBackPack(uint8_t /*slot*/) {}
+    virtual void SetBackPackItem(uint8_t /*slot*/, uint8_t /*cell*/, std::unique_ptr<InventoryEntry> /*entry*/) {}
+    virtual void RemoveBackPackItem(uint8_t /*slot*/, uint8_t /*cell*/) {}
 
     // The player's keys. The chat line opens for typing.
     virtual void StartChatInput() {}

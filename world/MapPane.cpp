@@ -179,6 +179,10 @@ void MapPane::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
         if (IsDying(a)) FinishDying(a);
         return;
     }
+    if (id == kMessageAlertTimer) {
+        EndMessageAlert();
+        return;
+    }
     Pane::OnTimer(id, a, b);
 }
 

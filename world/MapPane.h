@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/Geometry.h"
 #include "app/Singleton.h"
 #include "app/SubjectObserver.h"
+#include "frontend/MetaDataSteps.h"
 #include "graphics/MapActionLink.h"
 #include "net/GreetingScanner.h"
 #include "ui/core/Pane.h"
@@ -62,6 +64,12 @@ class SEffectPacket;
 class SDamageEffectPacket;
 class SDieObjectsPacket;
 class SCancelCastSpellPacket;
+class SMessagePacket;
+class SBlockClientPacket;
+class SMetaDataPacket;
+class SManufacturePacket;
+class SBrowserPacket;
+class SBackPackPacket;
 class SAddInventoryPacket;
 class SRemoveInventoryPacket;
 class SAddEquipmentPacket;
@@ -112,6 +120,9 @@ public:
     static constexpr uint32_t kHoldTimer = 'MPrt';
     // After asking the server about an object: the player stops after the current step.
     static constexpr uint32_t kStopAfterStepTimer = 'MPsv';
+    // The server's one-second message: its alert closes on this timer.
+    static constexpr uint32_t kMessageAlertTimer = 'MPah';
+    static constexpr uint32_t kMessageAlertMs = 1000;
     // The screen shake: nine steps of kQuakeStepMs, then a rest of more than kQuakeRestMs.
     static constexpr int32_t kQuakeSteps = 9;
     static constexpr uint32_t kQuakeStepMs = 70;
@@ -217,6 +228,12 @@ public:
     bool IsMessageAlertShown() const;
     bool IsCloseDeferred() const { return closeDeferred_; }
     bool IsQuitAfterAlert() const { return quitAfterAlert_; }
+    AlertPane* GetMessageAlert() const { return messageAlert_.Get(); }
+    // The server ends the game with an offer of a web page: from then on the window's close
+    // request is ignored and the server's closing expected, until the offer's answer quits.
+    bool IsExiting() const { return exitFlag_ != 0; }
+    const std::u16string& GetExitPage() const { return exitPage_; }
+    bool IsDisconnectExpected() const { return disconnectExpected_; }
     // Set once the player was handed over to another game server.
     bool IsTransferring() const { return transferring_; }
 
@@ -449,6 +466,21 @@ public:
     void OnDamage(SDamageEffectPacket& packet);
     void OnDie(const SDieObjectsPacket& packet);
     void OnCancelCast(const SCancelCastSpellPacket& packet);
+    // System messages: the alert kinds are shown here (the one-second kind replacing the one
+    // before), every other kind is left to the message log (false).
+    bool OnMessage(const SMessagePacket& packet);
+    // The server holds the player's character still (kind 5) or confuses it (kind 6, the
+    // character wanders and the dialogs' controls are off); release 0 applies, any other value
+    // lifts. Other kinds, and messages without a character, change nothing.
+    void OnBlockClient(const SBlockClientPacket& packet);
+    // The server's metadata list and blobs, into the metadata cache.
+    void OnMetaData(SMetaDataPacket& packet);
+    // The item manufacture window opens, or closes when it is open.
+    void OnManufacture(const SManufacturePacket& packet);
+    // A back pack's window: opened on the screen, a cell filled or emptied. Nothing without it.
+    void OnBackPack(const SBackPackPacket& packet);
+    // The game ends with an offer to open a web page: whatever the answer, the program quits.
+    void OnBrowser(const SBrowserPacket& packet);
     // The player's possessions from the server: items (a back pack's window closes when it
     // leaves), worn equipment and actions, each with its help text from the metadata. An action
     // whose page is not 0 or 1 or whose index is not 1..40 names no slot and is ignored.
@@ -491,6 +523,14 @@ private:
     // until the new server rebuilds it; or, when no connection can be made, the end.
     void OnTransferServer(const STransferServerPacket& packet);
     void OnTransferFailedAnswer(uint32_t answer);
+    // The one-second alert closes; a lost connection then asks, a failed hand-over quits.
+    void EndMessageAlert();
+    // Any answer quits; a non-zero one opens the exit page first, when it is a web address.
+    void OnExitAnswer(uint32_t answer);
+    // The help text of a key from the metadata (index 1: of an item the player does not know
+    // yet, when the help flag is 0), with its tabs as line breaks.
+    static std::u16string HelpText(const std::u16string& key, uint16_t index);
+    static uint16_t HelpIndex(uint8_t helpFlag);
     void ShowQuitQuestion();
     // The raw bytes of a reconnect: the greeting answered, then the world left. True when the
     // event was raw.
@@ -597,6 +637,9 @@ private:
     PaneRef<AlertPane> messageAlert_;
     bool closeDeferred_ = false;
     bool quitAfterAlert_ = false;
+    int32_t exitFlag_ = 0;
+    std::u16string exitPage_;
+    MetaDataSteps metaData_{&MapPane::Send};
     bool transferring_ = false;
     // 'MPqu' was told (leaving the game): the end of this screen does not tell it again.
     bool quitTold_ = false;

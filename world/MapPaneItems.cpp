@@ -23,9 +23,13 @@ namespace {
 // A fixed range the add-action message does not carry.
 constexpr uint8_t kActionRange = 100;
 
+Color Opaque(const packetparts::Colour& colour) { return Color{colour.red, colour.green, colour.blue, 255}; }
+
+}  // namespace
+
 // The help text of a key: the first text (index 0) or, for an item the player does not know
 // yet, the second (index 1). Without metadata, empty.
-std::u16string HelpText(const std::u16string& key, uint16_t index) {
+std::u16string MapPane::HelpText(const std::u16string& key, uint16_t index) {
     char16_t text[MetaDataMan::kTextCapacity] = {};
     if (MetaDataMan* meta = MetaDataMan::Instance()) meta->GetText(u"HelpString", key, index, text);
     text[MetaDataMan::kTextCapacity - 1] = 0;
@@ -34,11 +38,7 @@ std::u16string HelpText(const std::u16string& key, uint16_t index) {
 }
 
 // Index 1 when the message's help flag is 0.
-uint16_t HelpIndex(uint8_t helpFlag) { return helpFlag == 0 ? 1 : 0; }
-
-Color Opaque(const packetparts::Colour& colour) { return Color{colour.red, colour.green, colour.blue, 255}; }
-
-}  // namespace
+uint16_t MapPane::HelpIndex(uint8_t helpFlag) { return helpFlag == 0 ? 1 : 0; }
 
 // The colour type and two flags follow the colour: the second is whether using the item on a
 // target asks first (with the message's second text as the question), the third how it is

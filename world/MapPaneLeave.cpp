@@ -79,6 +79,8 @@ void MapPane::Retire() {
 bool MapPane::OnSystemEvent(Event* event) {
     switch (event->kind) {
     case EventKind::CloseRequest:
+        // The game is ending with the server's offer of a web page: its answer quits.
+        if (exitFlag_ != 0) return true;
         LeaveGame(true);
         return true;
     case EventKind::ServerClosed:

@@ -6,6 +6,12 @@
 #include "graphics/SoundManager.h"
 #include "net/PacketTable.h"
 #include "net/packets/SAddActionPacket.h"
+#include "net/packets/SBackPackPacket.h"
+#include "net/packets/SBlockClientPacket.h"
+#include "net/packets/SBrowserPacket.h"
+#include "net/packets/SManufacturePacket.h"
+#include "net/packets/SMessagePacket.h"
+#include "net/packets/SMetaDataPacket.h"
 #include "net/packets/SAddEquipmentPacket.h"
 #include "net/packets/SAddInventoryPacket.h"
 #include "net/packets/SRemoveActionPacket.h"
@@ -88,7 +94,13 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(&MapPane::OnAddEquipment)
             .On(&MapPane::OnRemoveEquipment)
             .On(&MapPane::OnAddAction)
-            .On(&MapPane::OnRemoveAction);
+            .On(&MapPane::OnRemoveAction)
+            .On(&MapPane::OnMessage)
+            .On(&MapPane::OnBlockClient)
+            .On(&MapPane::OnMetaData)
+            .On(&MapPane::OnManufacture)
+            .On(&MapPane::OnBrowser)
+            .On(&MapPane::OnBackPack);
     if (!event) return false;
     // Only a reconnect puts the socket in raw mode: its greeting.
     if (OnRawGreeting(event)) return true;
