@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "app/DATFilePool.h"
 #include "app/Message.h"
 #include "app/UserProfile.h"
+#include "bench/ThreadClock.h"
 #include "graphics/DrawOrderLib.h"
 #include "graphics/EffectImageLib.h"
 #include "graphics/FontImageLib.h"
@@ -281,9 +281,9 @@ void BM_CrowdedFrame(benchmark::State& state) {
     std::vector<uint16_t> ground(size_t{800} * 600, 0x1234);
     std::vector<int16_t> cells(size_t{400} * 300, 7);
     constexpr int kPeerRuns = 500;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = benchsupport::ThreadSeconds();
     for (int i = 0; i < kPeerRuns; ++i) PlainFrame(crowd.Canvas_(), ground, cells, sprites);
-    const double peerUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kPeerRuns;
+    const double peerUs = (benchsupport::ThreadSeconds() - start) * 1e6 / kPeerRuns;
     state.counters["peer_us"] = peerUs;
     state.counters["peer_sprites"] = static_cast<double>(sprites.size());
     // Time per frame over the peer's time: target 1.3.
@@ -293,13 +293,13 @@ void BM_CrowdedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMicrosecond);
 
-// The crowd with N more monsters in view: us_per_extra is (this frame - the crowd's frame) / N,
-// timed here against a crowd frame measured in the same run; equal figures at every N mean linear.
+// The crowd with N more monsters in view: us_per_extra is (this frame - the crowd's frame) / N in
+// processor time, the crowd's frame measured in the same run; equal figures at every N: linear.
 double FrameUs(Crowd& crowd, int runs) {
     crowd.Draw();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = benchsupport::ThreadSeconds();
     for (int i = 0; i < runs; ++i) crowd.Draw();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / runs;
+    return (benchsupport::ThreadSeconds() - start) * 1e6 / runs;
 }
 
 void BM_CrowdPlusMonsters(benchmark::State& state) {
@@ -309,7 +309,7 @@ void BM_CrowdPlusMonsters(benchmark::State& state) {
     crowd.AddMonsters(extra);
     state.counters["objects"] = static_cast<double>(crowd.Registered());
     for (auto _ : state) crowd.Draw();
-    const double frameUs = FrameUs(crowd, 20);
+    const double frameUs = FrameUs(crowd, 50);
     state.counters["base_us"] = baseUs;
     state.counters["us_per_extra"] = (frameUs - baseUs) / extra;
     state.counters["per_extra_target"] = 10;
