@@ -16,25 +16,15 @@
 
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
-#include "app/DATFilePool.h"
 #include "app/Message.h"
 #include "app/UserProfile.h"
 #include "bench/ThreadClock.h"
-#include "graphics/DrawOrderLib.h"
-#include "graphics/EffectImageLib.h"
-#include "graphics/FontImageLib.h"
 #include "graphics/HumanImageLib.h"
 #include "graphics/Image.h"
-#include "graphics/ImageLib.h"
-#include "graphics/ImagePool.h"
-#include "graphics/ItemImageLib.h"
 #include "graphics/MonsterImageLib.h"
-#include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
-#include "graphics/StaticObjImageLib.h"
-#include "graphics/TileImageLib.h"
 #include "graphics/YPFState.h"
-#include "platform/Text.h"
+#include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "ui/core/PaneMan.h"
 #include "world/EffectObject.h"
@@ -61,54 +51,6 @@ void Target(benchmark::State& state, double targetUs) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["target_us"] = targetUs;
 }
-
-// The archives of the generated world and the libraries over them, as the client makes them.
-struct Services {
-    PixelModeScope mode{PixelMode::Rgb565};
-    DATFilePool pool;
-    std::unique_ptr<ImagePool> store;
-    std::unique_ptr<ImageLib> lib;
-    std::unique_ptr<FontImageLib> fonts;
-    std::unique_ptr<DrawOrderLib> orders;
-    std::unique_ptr<TileImageLib> tiles;
-    std::unique_ptr<StaticObjImageLib> statics;
-    std::unique_ptr<HumanImageLib> humans;
-    std::unique_ptr<MonsterImageLib> monsters;
-    std::unique_ptr<EffectImageLib> effects;
-    std::unique_ptr<ItemImageLib> items;
-    explicit Services(const std::filesystem::path& folder) {
-        for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
-            std::string name = platform::ToUtf8(file.name);
-            for (char& c : name)
-                if (c == '\\') c = '/';
-            if (std::filesystem::exists(folder / name))
-                pool.Open(file.slot, platform::FromUtf8((folder / name).string()), file.mapped);
-        }
-        store = std::make_unique<ImagePool>([] { return 0u; });
-        lib = std::make_unique<ImageLib>();
-        fonts = std::make_unique<FontImageLib>();
-        fonts->SetFace(0);
-        orders = std::make_unique<DrawOrderLib>();
-        tiles = std::make_unique<TileImageLib>();
-        statics = std::make_unique<StaticObjImageLib>();
-        humans = std::make_unique<HumanImageLib>();
-        monsters = std::make_unique<MonsterImageLib>();
-        effects = std::make_unique<EffectImageLib>();
-        items = std::make_unique<ItemImageLib>();
-    }
-    ~Services() {
-        items.reset();
-        effects.reset();
-        monsters.reset();
-        humans.reset();
-        statics.reset();
-        tiles.reset();
-        orders.reset();
-        fonts.reset();
-        lib.reset();
-        store.reset();
-    }
-};
 
 // The profile writes nowhere near the user's own folders.
 struct PrivateFolders {
@@ -237,7 +179,7 @@ public:
 
 private:
     PrivateFolders folders_;
-    Services services_;
+    WorldServices services_;
     UserProfile profile_;
     uint32_t now_ = 0;
     ChangeMan changes_;
