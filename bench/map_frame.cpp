@@ -1,7 +1,8 @@
 // The map screen's frame over the generated test world: MapPane::Draw of a crowded view (the
 // ground from the cache, 40 characters and 40 monsters with shadows, 20 items, the objects of 10
 // lasting runners, 10 balloons and a label), target under 1.5 ms and within 1.3 times a plain
-// loop that copies the same ground and sprite pixels from an array, timed in the same run; the
+// loop over arrays that copies the same ground and draws the same sprites pixel by pixel (colour
+// key, depth test and depth write as the client's canvas does them), timed in the same run; the
 // cost of each extra monster up to 1000 (target under 10 us each, printed at every count so that
 // a bend shows); and the drawing-order walk over 1000 objects after one z change (under 20 us).
 #include <benchmark/benchmark.h>
@@ -81,11 +82,22 @@ HumanLook Look(int i) {
     return look;
 }
 
-// One sprite of the peer: its pixels and where they go.
+// The peer's pixels: the transparent ones hold the colour key, which no shown pixel uses.
+constexpr uint16_t kKey = 0xF81F;
+
+// How the peer draws a sprite, as the client draws its kind: a body tested against the depth
+// cells and writing them (characters, monsters, items); its shadow, the cells tested against one
+// depth and the pixels halved; an effect's frame, tested without writing and its colours added;
+// a balloon or the label, blended at the balloon's level without depth.
+enum class PlainKind { kBody, kShadow, kEffect, kBox };
+
+// One sprite of the peer: its keyed pixels and depths as plain arrays, and where they go.
 struct PlainSprite {
-    const uint16_t* pixels;
-    int32_t pitch, width, height, top, left;
-    bool shadow;
+    std::vector<uint16_t> pixels;
+    std::vector<int16_t> depths;
+    int32_t width, height, top, left;
+    int16_t depthOffset;
+    PlainKind kind;
 };
 
 // The map screen on map 1 with the crowd registered; the screen is the current canvas.
@@ -154,25 +166,48 @@ public:
         map_->GetObjects()->IterateDrawingOrder(count);
         return count.n;
     }
-    // The same sprites as plain arrays: characters and monsters with shadows, items, the runners'
-    // objects; balloons and the label as boxes of their size.
+    // The same sprites as plain arrays: characters and monsters with their shadows, items, the
+    // runners' objects; balloons and the label as translucent boxes of their size. Each image's
+    // transparent pixels become the colour key and its depth plane is copied (0 without one).
     std::vector<PlainSprite> PlainSprites() {
         std::vector<PlainSprite> out;
-        auto add = [&](const Image* image, int i, bool shadow) {
-            if (!image) return;
-            out.push_back(PlainSprite{image->GetPixels(), image->GetPitch(), image->GetWidth(), image->GetHeight(),
-                                      60 + (i / 10) * 50, 20 + (i % 10) * 75, shadow});
+        int placed = 0;
+        auto add = [&](const Image* image, PlainKind kind) {
+            if (!image || !image->GetPixels() || !image->GetRowTable()) return;
+            const int i = placed++ % 80;
+            PlainSprite s{{}, {}, image->GetWidth(), image->GetHeight(), 60 + (i / 10) * 50, 20 + (i % 10) * 76, 0, kind};
+            s.pixels.assign(static_cast<size_t>(s.width) * s.height, kKey);
+            s.depths.assign(s.pixels.size(), 0);
+            for (int32_t y = 0; y < s.height; ++y)
+                for (int32_t x = 0; x < s.width; ++x) {
+                    if (image->IsTransparentAt(x, y)) continue;
+                    const size_t at = static_cast<size_t>(y) * image->GetPitch() + x;
+                    const uint16_t pixel = image->GetPixels()[at];
+                    s.pixels[static_cast<size_t>(y) * s.width + x] = pixel == kKey ? kKey - 1 : pixel;
+                    if (image->GetDepthPlane()) s.depths[static_cast<size_t>(y) * s.width + x] = image->GetDepthPlane()[at];
+                }
+            // Deeper down the screen, as the world's objects are.
+            s.depthOffset = static_cast<int16_t>((s.top + s.height) * 5);
+            if (kind == PlainKind::kBody) {
+                PlainSprite shadow = s;
+                shadow.kind = PlainKind::kShadow;
+                shadow.left += 8;
+                out.push_back(std::move(shadow));
+            }
+            out.push_back(std::move(s));
         };
         YPFDrawInfo frame;
         frame.frame = 8;
-        for (int i = 0; i < 40; ++i) add(HumanImageLib::Instance()->GetComposedImage(Look(i), frame)->image, i, true);
-        for (int i = 0; i < 40; ++i) add(MonsterImageLib::GetFrameImage(Beetle(), 4), i, true);
-        for (int i = 0; i < 20; ++i) add(items_[i]->GetCurrentImage(), i, false);
+        for (int i = 0; i < 40; ++i) add(HumanImageLib::Instance()->GetComposedImage(Look(i), frame)->image, PlainKind::kBody);
+        for (int i = 0; i < 40; ++i) add(MonsterImageLib::GetFrameImage(Beetle(), 4), PlainKind::kBody);
+        for (int i = 0; i < 20; ++i) add(items_[i]->GetCurrentImage(), PlainKind::kBody);
         for (EffectRunner* runner : runners_)
-            for (EffectObject* object : runner->GetLiveObjects()) add(object->GetCurrentImage(), static_cast<int>(out.size()) % 80, false);
-        box_.assign(size_t{160} * 60, 0x7BEF);
-        for (int i = 0; i < 11; ++i)
-            out.push_back(PlainSprite{box_.data(), 160, i < 10 ? 160 : 80, i < 10 ? 60 : 16, 40 + i * 45, 300, false});
+            for (EffectObject* object : runner->GetLiveObjects()) add(object->GetCurrentImage(), PlainKind::kEffect);
+        for (int i = 0; i < 11; ++i) {
+            PlainSprite box{{}, {}, i < 10 ? 160 : 80, i < 10 ? 60 : 16, 40 + i * 45, 300, 0, PlainKind::kBox};
+            box.pixels.assign(static_cast<size_t>(box.width) * box.height, 0x7BEF);
+            out.push_back(std::move(box));
+        }
         return out;
     }
     SmallDepthCanvas& Canvas_() { return canvas_; }
@@ -194,21 +229,62 @@ private:
     std::vector<uint16_t> box_;
 };
 
-// The peer: the view's ground bytes copied row by row, then each sprite's rows, a shadow first
-// (each pixel of the rectangle halved) where the sprite has one.
+// The peer: the view's ground pixels and depth cells copied row by row, then each sprite pixel
+// by pixel as the client's canvas does it: keyed pixels skipped, the 2 x 2 cell's depth tested
+// and, for a body, written by the cell's bottom-right pixel.
+uint16_t Blend565(uint16_t s, uint16_t d, uint32_t a) {
+    const uint32_t r = ((s >> 11) * a + (d >> 11) * (32 - a)) >> 5;
+    const uint32_t g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * (32 - a)) >> 5;
+    const uint32_t b = ((s & 31) * a + (d & 31) * (32 - a)) >> 5;
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+uint16_t Add565(uint16_t s, uint16_t d) {
+    const uint32_t r = std::min<uint32_t>((s >> 11) + (d >> 11), 31);
+    const uint32_t g = std::min<uint32_t>(((s >> 5) & 63) + ((d >> 5) & 63), 63);
+    const uint32_t b = std::min<uint32_t>((s & 31) + (d & 31), 31);
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
 void PlainFrame(SmallDepthCanvas& screen, const std::vector<uint16_t>& ground, const std::vector<int16_t>& cells,
                 const std::vector<PlainSprite>& sprites) {
     for (int32_t y = 0; y < 600; ++y)
         std::memcpy(screen.GetPixels() + static_cast<size_t>(y) * screen.GetStride(), ground.data() + static_cast<size_t>(y) * 800, 800 * 2);
     for (int32_t y = 0; y < 600; y += 2)
         std::memcpy(screen.GetCellRow(y), cells.data() + static_cast<size_t>(y / 2) * 400, 400 * 2);
+    constexpr int16_t kShadowDepth = MapPane::kShadowDepth;
     for (const PlainSprite& s : sprites) {
-        const int32_t height = std::min(s.height, 600 - s.top - 8), width = std::min(s.width, 800 - s.left - 8);
+        const int32_t height = std::min(s.height, 600 - s.top), width = std::min(s.width, 800 - s.left);
         for (int32_t y = 0; y < height; ++y) {
-            uint16_t* row = screen.GetPixels() + static_cast<size_t>(s.top + y) * screen.GetStride() + s.left;
-            if (s.shadow)
-                for (int32_t x = 0; x < width; ++x) row[x + 8] = static_cast<uint16_t>((row[x + 8] >> 1) & 0x7BEF);
-            std::memcpy(row, s.pixels + static_cast<size_t>(y) * s.pitch, static_cast<size_t>(width) * 2);
+            const int32_t cy = s.top + y;
+            uint16_t* row = screen.GetPixels() + static_cast<size_t>(cy) * screen.GetStride() + s.left;
+            int16_t* cells = screen.GetCellRow(cy) + s.left / 2;
+            const uint16_t* src = s.pixels.data() + static_cast<size_t>(y) * s.width;
+            const int16_t* depth = s.depths.data() + static_cast<size_t>(y) * s.width;
+            // Columns counted from the sprite's left edge, which the layout puts on an even column.
+            const bool writes = (cy & 1) != 0;
+            switch (s.kind) {
+                case PlainKind::kBody:
+                    for (int32_t x = 0; x < width; ++x) {
+                        const auto d = static_cast<int16_t>(s.depthOffset + depth[x]);
+                        if (src[x] == kKey || cells[x / 2] > d) continue;
+                        row[x] = src[x];
+                        if (writes && (x & 1)) cells[x / 2] = d;
+                    }
+                    break;
+                case PlainKind::kShadow:
+                    for (int32_t x = 0; x < width; ++x)
+                        if (src[x] != kKey && cells[x / 2] <= kShadowDepth) row[x] = static_cast<uint16_t>((row[x] >> 1) & 0x7BEF);
+                    break;
+                case PlainKind::kEffect:
+                    for (int32_t x = 0; x < width; ++x)
+                        if (src[x] != kKey && cells[x / 2] <= static_cast<int16_t>(s.depthOffset + depth[x]))
+                            row[x] = Add565(src[x], row[x]);
+                    break;
+                case PlainKind::kBox:
+                    for (int32_t x = 0; x < width; ++x) row[x] = Blend565(src[x], row[x], 26);
+                    break;
+            }
         }
     }
     benchmark::ClobberMemory();
@@ -221,7 +297,8 @@ void BM_CrowdedFrame(benchmark::State& state) {
     Target(state, 1500);
     const std::vector<PlainSprite> sprites = crowd.PlainSprites();
     std::vector<uint16_t> ground(size_t{800} * 600, 0x1234);
-    std::vector<int16_t> cells(size_t{400} * 300, 7);
+    // The view's ground is flat: its cells hold no depth, as the client's cache gives them.
+    std::vector<int16_t> cells(size_t{400} * 300, kEmptyDepth);
     constexpr int kPeerRuns = 500;
     const double start = benchsupport::ThreadSeconds();
     for (int i = 0; i < kPeerRuns; ++i) PlainFrame(crowd.Canvas_(), ground, cells, sprites);
