@@ -457,4 +457,20 @@ TEST_F(WorldXvfb, FightAndPickUp) {
     EXPECT_EQ(Count(out, "up after the fight"), 1u) << testing::PrintToString(out);
 }
 
+// Bound keys in the world: F5 asks for the surroundings again; Esc with no side dialog shown asks
+// whether to leave, and Enter on that question leaves with the quit message to the main menu.
+TEST_F(WorldXvfb, KeysAndMessages) {
+    const std::string actions = InWorld() +
+                                "key F5\n"
+                                "waitfor \"$slog\" 'C 56 CRefreshPacket' || return 1\n"
+                                "key Escape\n"
+                                "waitfor \"$trace\" '^alert S81$' || return 1\n"
+                                "key Return\n"
+                                "waitfor \"$trace\" '^game left$' || return 1\n";
+    Drive(WorldRoad(actions), 200s);
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert S81", "main menu shown", "game left"}))
+        << testing::PrintToString(Trace());
+    EXPECT_TRUE(InOrderHolding(ServerLog(), {"C 56 CRefreshPacket", "C 11 CQuitPacket", "leaves the world"}));
+}
+
 }  // namespace

@@ -243,13 +243,12 @@ bool TestServer::RunWorldControl(const std::string& line) {
         return true;
     }
     if (verb == "level") {
-        int level = -1;
-        words >> level;
-        if (level < 0 || level > 255 || !words.eof()) {
+        uint8_t level = 0;
+        if (!words.Number(&level) || !words.AtEnd()) {
             AddLog("control: refused " + line);
             return true;
         }
-        level_ = static_cast<uint8_t>(level);
+        level_ = level;
         AddLog("control: the status level is " + std::to_string(level));
         for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
             if ((*it)->session->inWorld) {
