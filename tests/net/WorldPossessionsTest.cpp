@@ -255,7 +255,7 @@ TEST_F(Possessions, UsesAndCastsAreAnsweredWithAMotionAndTheirEnd) {
         auto motion = WaitFor<SMotionPacket>(watcher);
         ASSERT_NE(motion, nullptr);
         fighterId = motion->objectId;
-        EXPECT_EQ(motion->motion, 2);
+        EXPECT_EQ(motion->motion, 50);
         EXPECT_NE(WaitFor<SMotionPacket>(fighter), nullptr);
         EXPECT_NE(WaitFor<SUseActionEndPacket>(fighter), nullptr);
     }
