@@ -99,7 +99,7 @@ TEST_F(Possessions, TheEntryBringsItemsWornThingsAndActionsWithTheirHelpTexts) {
     const testserver::Possessions start = testserver::Possessions::Starting();
     for (const auto& [slot, item] : start.inventory) {
         EXPECT_TRUE(known(item.helpKey)) << slot;
-        for (const auto& [cell, inside] : item.contents) EXPECT_TRUE(known(inside.helpKey)) << slot << " " << int{cell};
+        for (const auto& inside : item.contents) EXPECT_TRUE(known(inside.helpKey)) << slot << " " << int{inside.cell};
     }
     for (const auto& worn : start.worn) EXPECT_TRUE(known(worn.helpKey)) << int{worn.slot};
     for (const auto& action : start.actions) EXPECT_TRUE(known(action.helpKey)) << int{action.index};

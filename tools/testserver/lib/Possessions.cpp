@@ -47,8 +47,10 @@ Possessions Possessions::Starting() {
     p.inventory[2] = ring;
     ServerItem pack = Item(kShieldIcon, u"Back Pack", worldgen::kHelpBackPack, ServerItem::kBackPack, 0);
     pack.cells = 4;
-    pack.contents = {{1, Item(kPotionIcon, u"Apple", worldgen::kHelpApple, ServerItem::kStack, 3)},
-                     {3, Item(kRingIcon, u"Copper Ring", worldgen::kHelpRing, ServerItem::kSingle, 1)}};
+    pack.contents = {Item(kPotionIcon, u"Apple", worldgen::kHelpApple, ServerItem::kStack, 3),
+                     Item(kRingIcon, u"Copper Ring", worldgen::kHelpRing, ServerItem::kSingle, 1)};
+    pack.contents[0].cell = 1;
+    pack.contents[1].cell = 3;
     p.inventory[3] = pack;
 
     ServerWorn sword;
@@ -142,8 +144,8 @@ ServerMessage AddInventory(uint8_t slot, const ServerItem& item) {
     if (item.kind == ServerItem::kBackPack) {
         o.U8(item.cells);
         o.U8(static_cast<uint32_t>(item.contents.size()));
-        for (const auto& [cell, inside] : item.contents) {
-            o.U8(cell);
+        for (const ServerItem& inside : item.contents) {
+            o.U8(inside.cell);
             o.U16(inside.icon);
             Colour(o, inside.colour);
             o.U8(inside.colourType);
