@@ -56,6 +56,11 @@ void DialogClosed(int kind) { Record("close " + std::to_string(kind)); }
 void AlertString(int number) { Record("alert S" + std::to_string(number)); }
 void AlertText(std::u16string_view text) { Record("alert T" + platform::ToUtf8(text)); }
 void Focus(std::string_view className) { Record("focus " + std::string(className)); }
+void Slot(std::string_view container, int slot, int icon) {
+    if (!IsOn()) return;
+    Record("slot " + std::string(container) + " " + std::to_string(slot) + " " +
+           (icon < 0 ? std::string("empty") : std::to_string(icon)));
+}
 
 std::vector<std::string> Take() {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -8,7 +8,9 @@
 // (the control a modal dialog gives the keyboard), "ready <screen>" (a screen now takes the
 // input that moves the road on: "ready logo", "ready intro", "ready 27" when a server can be
 // chosen, "ready 28" for the terms), "tile <id> <x> <y>" (a world object with an id entered a
-// tile), and free steps such as "enter-game". Tests wait for these
+// tile), "slot <container> <slot> <icon>" and "slot <container> <slot> empty" (a slot of the
+// player's "inventory", "equipment" or "action" list set or emptied), and free steps such as
+// "enter-game". Tests wait for these
 // lines before they press, instead of pressing again until something happens.
 #pragma once
 
@@ -31,6 +33,8 @@ void DialogClosed(int kind);
 void AlertString(int number);
 void AlertText(std::u16string_view text);
 void Focus(std::string_view className);
+// A slot of one of the player's lists took an item (its icon) or, with icon -1, was emptied.
+void Slot(std::string_view container, int slot, int icon);
 
 // The lines recorded in memory so far; the record is emptied.
 std::vector<std::string> Take();

@@ -1,8 +1,11 @@
 #include "dialogs/GameAssembly.h"
 
 #include "dialogs/DialogShell.h"
+#include "world/Ability.h"
+#include "world/ActionInventory.h"
 #include "world/DialogLink.h"
 #include "world/Equipment.h"
+#include "world/Inventory.h"
 #include "world/LastingSpellInventory.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
@@ -14,18 +17,18 @@ constexpr int32_t kSayChatButton = 2;
 
 }  // namespace
 
-// The key bindings' pane, the inventories and the abilities come with the issues that build
-// their classes; until then the world runs without them.
+// The key bindings' pane comes with the issue that builds its class; until then the world runs
+// without it.
 void GameAssembly::Make(GamePiece piece, const GameEntryArgs& args) {
     switch (piece) {
     case GamePiece::kMapPane: new MapPane(args.address, args.port); break;
     case GamePiece::kStatus: new Status(args.userId); break;
     case GamePiece::kLastingSpellInventory: new LastingSpellInventory(); break;
     case GamePiece::kEquipment: Equipment::SetCurrent(new Equipment()); break;
-    case GamePiece::kKeyBindingPane:
-    case GamePiece::kInventory:
-    case GamePiece::kActionInventory:
-    case GamePiece::kAbility: break;
+    case GamePiece::kInventory: new Inventory(); break;
+    case GamePiece::kActionInventory: new ActionInventory(); break;
+    case GamePiece::kAbility: new Ability(); break;
+    case GamePiece::kKeyBindingPane: break;
     }
 }
 
@@ -40,10 +43,10 @@ void GameAssembly::Delete(GamePiece piece) {
     case GamePiece::kLastingSpellInventory: delete LastingSpellInventory::Instance(); break;
     // Its destructor clears the current instance.
     case GamePiece::kEquipment: delete Equipment::GetCurrent(); break;
-    case GamePiece::kKeyBindingPane:
-    case GamePiece::kInventory:
-    case GamePiece::kActionInventory:
-    case GamePiece::kAbility: break;
+    case GamePiece::kInventory: delete Inventory::Instance(); break;
+    case GamePiece::kActionInventory: delete ActionInventory::Instance(); break;
+    case GamePiece::kAbility: delete Ability::Instance(); break;
+    case GamePiece::kKeyBindingPane: break;
     }
 }
 

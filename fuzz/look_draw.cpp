@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         statics.GetStillInfo(staticId, still);
         statics.GetAnimatedLayer(staticId);
         statics.GetAnimatedElemValue(staticId, info.element);
-        InventoryEntry entry{icon, 1, look.weaponColor};
+        InventoryEntry entry(icon, u"", u"", InventoryEntry::kStack, 0, 1, 0, 0, 0, look.weaponColor, 0, u"");
         Rect cell;
         items.DrawInventoryEntry(&entry, MakeRect(cell, 0, 0, 40, 40));
         Canvas::SetCurrent(previous);

@@ -40,6 +40,9 @@
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
 #include "ui/core/PaneMan.h"
+#include "world/ActionInventory.h"
+#include "world/Equipment.h"
+#include "world/Inventory.h"
 #include "world/MapPane.h"
 
 namespace {
@@ -47,7 +50,7 @@ namespace {
 // The map screen's rows for the world's objects, the player's look, place and step answers, and
 // (kPlayerPut) a character message that names the player itself.
 constexpr uint8_t kPlayerPut = 0xFF;
-constexpr uint8_t kTypes[] = {4, 5, 6, 7, 11, 12, 13, 14, 17, 51, kPlayerPut, 100};
+constexpr uint8_t kTypes[] = {4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17, 51, 55, 56, 98, 99, kPlayerPut, 100};
 constexpr uint32_t kPlayerId = 101;
 
 class Reader {
@@ -92,6 +95,10 @@ struct World {
     PaneMan panes;
     History said;
     SmallDepthCanvas canvas{800, 600};
+    // The player's lists that the item, equipment and action messages fill.
+    Inventory inventory;
+    ActionInventory actions;
+    Equipment worn;
 
     World() {
         for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
@@ -118,6 +125,7 @@ struct World {
         effects = std::make_unique<EffectImageLib>();
         items = std::make_unique<ItemImageLib>();
         factory.RegisterAll();
+        Equipment::SetCurrent(&worn);
         NetLink::Install(&net);
         panes.SetClock([this] { return now; });
         canvas.Create(0);

@@ -87,7 +87,7 @@ Image* ItemImageLib::GetIconImage(uint16_t iconId, Color color) { return Bake(ic
 Image* ItemImageLib::GetEquipImage(uint16_t iconId, Color color) { return Bake(equipment_, iconId, color, true); }
 
 Image* ItemImageLib::GetEntryIconImage(const InventoryEntry* entry) {
-    return entry ? GetIconImage(entry->iconId, entry->color) : nullptr;
+    return entry ? GetIconImage(entry->GetIcon(), entry->GetTint()) : nullptr;
 }
 
 void ItemImageLib::DrawIcon(uint16_t iconId, const Rect& cell, uint32_t, uint16_t count, Color color) {
@@ -110,7 +110,7 @@ void ItemImageLib::DrawIcon(uint16_t iconId, const Rect& cell, uint32_t, uint16_
 }
 
 void ItemImageLib::DrawInventoryEntry(const InventoryEntry* entry, const Rect& cell) {
-    if (entry) DrawIcon(entry->iconId, cell, 0, entry->stackCount, entry->color);
+    if (entry) DrawIcon(entry->GetIcon(), cell, 0, entry->GetDrawnCount(), entry->GetTint());
 }
 
 void ItemImageLib::DrawEquipImageAt(uint16_t iconId, const Rect& rect, Color color) {

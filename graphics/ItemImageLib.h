@@ -14,7 +14,7 @@
 #include "app/Singleton.h"
 
 class Image;
-struct InventoryEntry;
+class InventoryEntry;
 
 class ItemImageLib : public Singleton<ItemImageLib>, public LObject {
 public:

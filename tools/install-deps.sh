@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   xvfb xdotool x11-apps imagemagick
   libssl-dev openssl
+  locales
 )
 
 missing=()

@@ -60,6 +60,12 @@ class SEffectPacket;
 class SDamageEffectPacket;
 class SDieObjectsPacket;
 class SCancelCastSpellPacket;
+class SAddInventoryPacket;
+class SRemoveInventoryPacket;
+class SAddEquipmentPacket;
+class SRemoveEquipmentPacket;
+class SAddActionPacket;
+class SRemoveActionPacket;
 class LivingObject;
 class EffectRunner;
 class TilePropMod;
@@ -391,6 +397,15 @@ public:
     void OnDamage(SDamageEffectPacket& packet);
     void OnDie(const SDieObjectsPacket& packet);
     void OnCancelCast(const SCancelCastSpellPacket& packet);
+    // The player's possessions from the server: items (a back pack's window closes when it
+    // leaves), worn equipment and actions, each with its help text from the metadata. An action
+    // whose page is not 0 or 1 or whose index is not 1..40 names no slot and is ignored.
+    void OnAddInventory(const SAddInventoryPacket& packet);
+    void OnRemoveInventory(const SRemoveInventoryPacket& packet);
+    void OnAddEquipment(const SAddEquipmentPacket& packet);
+    void OnRemoveEquipment(const SRemoveEquipmentPacket& packet);
+    void OnAddAction(const SAddActionPacket& packet);
+    void OnRemoveAction(const SRemoveActionPacket& packet);
     // The ground items the player cycles through, with the cursor on one of them (-1 and
     // inactive when empty). An item that leaves the world leaves the selection: the cursor keeps
     // to the item it was on, or moves back onto the one before.

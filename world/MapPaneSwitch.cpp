@@ -5,6 +5,12 @@
 #include "frontend/ScriptHook.h"
 #include "graphics/SoundManager.h"
 #include "net/PacketTable.h"
+#include "net/packets/SAddActionPacket.h"
+#include "net/packets/SAddEquipmentPacket.h"
+#include "net/packets/SAddInventoryPacket.h"
+#include "net/packets/SRemoveActionPacket.h"
+#include "net/packets/SRemoveEquipmentPacket.h"
+#include "net/packets/SRemoveInventoryPacket.h"
 #include "net/packets/SChangeDirectionPacket.h"
 #include "net/packets/SCancelCastSpellPacket.h"
 #include "net/packets/SChangeHourPacket.h"
@@ -76,7 +82,13 @@ bool MapPane::OnPacketEvent(Event* event) {
             .On(SScriptPacket::kType, &ScriptHook::HandOver)
             .On(&MapPane::OnTradeOpen)
             .On(&MapPane::OnProtector)
-            .On(&MapPane::OnFieldMap);
+            .On(&MapPane::OnFieldMap)
+            .On(&MapPane::OnAddInventory)
+            .On(&MapPane::OnRemoveInventory)
+            .On(&MapPane::OnAddEquipment)
+            .On(&MapPane::OnRemoveEquipment)
+            .On(&MapPane::OnAddAction)
+            .On(&MapPane::OnRemoveAction);
     if (!event) return false;
     // Only a reconnect puts the socket in raw mode: its greeting.
     if (OnRawGreeting(event)) return true;

@@ -8,6 +8,7 @@
 #include "graphics/MapActionLink.h"
 #include "net/packets/CChangeDirPacket.h"
 #include "platform/Text.h"
+#include "world/ActionInventory.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
 
@@ -95,7 +96,7 @@ void UserObject::DrawShadow(int32_t offsetTop, int32_t offsetLeft) {
 }
 
 void UserObject::CancelPendingCast() {
-    // The player's casts arrive with the action inventory; until then there is none to cancel.
+    if (ActionInventory* actions = ActionInventory::Instance()) actions->CancelCast();
 }
 
 int32_t UserObject::EndAction() {

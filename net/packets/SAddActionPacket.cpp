@@ -6,28 +6,28 @@ void SAddActionPacket::DecodeBody() {
     page = GetU8();
     index = GetU8();
     icon = GetU16();
-    flags = GetU8();
-    argumentKind = GetU8();
-    value = GetU8();
+    targetKind = GetU8();
+    quiet = GetU8();
+    hostile = GetU8();
     name = ReadString8();
-    label = ReadString8();
-    estimate = ReadString8();
-    extraText = ReadString8();
-    extra = GetU8();
-    number = GetU16();
+    spokenText = ReadString8();
+    thirdText = ReadString8();
+    helpKey = ReadString8();
+    valueC = GetU8();
+    castTime = GetU16();
 }
 
 void SAddActionPacket::DescribeBody(DescribeLine& line) const {
     line.Number(page);
     line.Number(index);
     line.Number(icon);
-    line.Number(flags);
-    line.Number(argumentKind);
-    line.Number(value);
+    line.Number(targetKind);
+    line.Number(quiet);
+    line.Number(hostile);
     line.Text(name);
-    line.Text(label);
-    line.Text(estimate);
-    line.Text(extraText);
-    line.Number(extra);
-    line.Number(number);
+    line.Text(spokenText);
+    line.Text(thirdText);
+    line.Text(helpKey);
+    line.Number(valueC);
+    line.Number(castTime);
 }

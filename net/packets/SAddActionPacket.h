@@ -17,13 +17,17 @@ public:
     uint8_t page = 0;
     uint8_t index = 0;
     uint16_t icon = 0;
-    uint8_t flags = 0;
-    uint8_t argumentKind = 0;
-    uint8_t value = 0;
+    // How the action is aimed (argument kinds), bit 0 keeps it unspoken, 1 makes it hostile.
+    uint8_t targetKind = 0;
+    uint8_t quiet = 0;
+    uint8_t hostile = 0;
     std::u16string name;
-    std::u16string label;
-    std::u16string estimate;
-    std::u16string extraText;
-    uint8_t extra = 0;
-    uint16_t number = 0;
+    // Said aloud when the action is used.
+    std::u16string spokenText;
+    std::u16string thirdText;
+    // Names the action's help text in the server's metadata.
+    std::u16string helpKey;
+    uint8_t valueC = 0;
+    // Milliseconds.
+    uint16_t castTime = 0;
 };

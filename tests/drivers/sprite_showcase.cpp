@@ -118,7 +118,8 @@ void Items(Canvas& canvas) {
         MakeRect(cell, 20 + 52 * i, 530, 68 + 52 * i, 578);
         canvas.SetColor(Color{30, 30, 40, 255});
         canvas.FillRect(&cell);
-        InventoryEntry entry{static_cast<uint16_t>(0x8000 + i % 5), static_cast<uint16_t>(i < 5 ? 1 : i * 3), colours[i % 3]};
+        InventoryEntry entry(static_cast<uint16_t>(0x8000 + i % 5), u"", u"", InventoryEntry::kStack, 0,
+                             static_cast<uint16_t>(i < 5 ? 1 : i * 3), 0, 0, 0, colours[i % 3], 0, u"");
         items->DrawInventoryEntry(&entry, cell);
     }
     Rect equip;

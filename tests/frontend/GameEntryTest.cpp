@@ -30,7 +30,10 @@
 #include "tools/worldgen/lib/SkinWriter.h"
 #include "ui/controls/ControlPane.h"
 #include "ui/core/PaneRef.h"
+#include "world/Ability.h"
+#include "world/ActionInventory.h"
 #include "world/Equipment.h"
+#include "world/Inventory.h"
 #include "world/LastingSpellInventory.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
@@ -394,6 +397,9 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(std::u16string(Status::Instance()->GetName()), u"Bob");
     EXPECT_NE(LastingSpellInventory::Instance(), nullptr);
     EXPECT_NE(Equipment::GetCurrent(), nullptr);
+    EXPECT_NE(Inventory::Instance(), nullptr);
+    EXPECT_NE(ActionInventory::Instance(), nullptr);
+    EXPECT_NE(Ability::Instance(), nullptr);
     ExpectHoldersPlaced();
     ExpectDialogsStarted();
     // The shell of the shortcut bar has no command: the chat button is pressed all the same.
@@ -413,6 +419,9 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(Status::Instance(), nullptr);
     EXPECT_EQ(LastingSpellInventory::Instance(), nullptr);
     EXPECT_EQ(Equipment::GetCurrent(), nullptr);
+    EXPECT_EQ(Inventory::Instance(), nullptr);
+    EXPECT_EQ(ActionInventory::Instance(), nullptr);
+    EXPECT_EQ(Ability::Instance(), nullptr);
     EXPECT_EQ(Owned(), "000");
     // The profile was saved on the way.
     EXPECT_TRUE(dir_.ReadFile("Profiles/Bob.dat"));

@@ -122,7 +122,7 @@ TEST_F(SpriteLibs, ItemIconsBakePerColourAndShowCounts) {
 
     auto cell = [&](uint16_t count) {
         MakeCanvas(40, 40, 0);
-        InventoryEntry entry{0x8000, count, kNoTint};
+        InventoryEntry entry(0x8000, u"", u"", InventoryEntry::kStack, 0, count, 0, 0, 0, kNoTint, 0, u"");
         Rect r;
         MakeRect(r, 0, 0, 40, 40);
         items.DrawInventoryEntry(&entry, r);

@@ -103,8 +103,8 @@ protected:
 };
 
 TEST_F(MapSwitch, EveryTypeCodeWithoutARowGoesOnToThePanesBeneath) {
-    const std::set<int> rows{3,  4,  5,  6,  7,  8,  11, 12, 13,  14,  17,  18,  19, 20,
-                             21, 25, 26, 32, 41, 46, 51, 68, 72,  95, 100, 110, 113};
+    const std::set<int> rows{3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 15, 16,  17,  18,  19,  20, 21,
+                             25, 26, 32, 41, 46, 51, 55, 56, 68, 72, 95, 98, 99, 100, 110, 113};
     for (int code = 0; code < 256; ++code) {
         SPacket* packet = factory_.Create(static_cast<uint8_t>(code));
         if (!packet) {
