@@ -6,10 +6,8 @@
 #include "app/UITrace.h"
 #include "graphics/HumanImageLib.h"
 #include "graphics/MapActionLink.h"
-#include "net/packets/CAttackPacket.h"
 #include "net/packets/CChangeDirPacket.h"
 #include "platform/Text.h"
-#include "ui/core/PaneMan.h"
 #include "world/ActionInventory.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
@@ -101,9 +99,6 @@ void UserObject::CancelPendingCast() {
     if (ActionInventory* actions = ActionInventory::Instance()) actions->CancelCast();
 }
 
-// A stand-in until the player's restriction messages reach the chat line: nothing is shown.
-void UserObject::ShowRestrictionMessage(int32_t) {}
-
 int32_t UserObject::EndAction() {
     CancelPendingCast();
     return HumanObject::EndAction();
@@ -113,19 +108,4 @@ double UserObject::GetStepTime(bool twice) {
     const Status* status = Status::Instance();
     const double step = status && status->IsFreeMovement() ? 0.0 : 0.8;
     return twice ? 2 * step : step;
-}
-
-// A stand-in until the player's attack rules arrive: one attack message a second at most.
-void UserObject::Attack(uint32_t targetId) {
-    const PaneMan* panes = PaneMan::Instance();
-    if (!panes || targetId == 0) return;
-    static uint32_t last = 0;
-    static bool sent = false;
-    const uint32_t now = panes->Now();
-    if (sent && now - last < 1000) return;
-    last = now;
-    sent = true;
-    auto* packet = new CAttackPacket();
-    packet->targetId = targetId;
-    MapPane::Send(packet);
 }

@@ -27,6 +27,25 @@ public:
     static constexpr uint32_t kConfused = 0x2;
     // No attack, emotion, emoticon or personal shop.
     static constexpr uint32_t kBlockedMask = 30;
+    // Attacks: at most one message in this time; the character is held this long after each.
+    static constexpr uint32_t kAttackIntervalMs = 1000;
+    static constexpr uint32_t kAttackHoldMs = 500;
+    // Emotions and emoticons are ready again when these timers fire.
+    static constexpr uint32_t kEmotionReadyTimer = 'UOue';
+    static constexpr uint32_t kEmotionPauseMs = 1000;
+    static constexpr uint32_t kEmoticonReadyTimer = 'UOuc';
+    static constexpr uint32_t kEmoticonPauseMs = 2200;
+    static constexpr uint8_t kEmoticonCount = 11;
+    // Restriction messages: items and actions, attacks (no text), emotions, the monster form.
+    static constexpr int32_t kNoItemUse = 0;
+    static constexpr int32_t kNoAttack = 1;
+    static constexpr int32_t kNoEmotion = 2;
+    static constexpr int32_t kNoMonsterFormEmotion = 3;
+    // Language strings: the emoticon needs level ^1; the restriction messages.
+    static constexpr int kEmoticonLevelString = 478;
+    static constexpr int kNoItemUseString = 488;
+    static constexpr int kNoEmotionString = 490;
+    static constexpr int kMonsterFormString = 493;
     // The view offset and the tile of a character not placed yet.
     static constexpr int32_t kNowhere = -10000;
     // Timers: one slide step ends (a = the step's number); the confused character's next stray.
@@ -102,8 +121,17 @@ public:
     void ShowRestrictionMessage(int32_t kind);
     // The confused character strays one tile at a time while its confused flag stays set.
     void StartWandering();
-    // Attacks the object (also as a pending action with the target bound).
+    // Attacks the object: queued for the end of the current step while walking, else sent at
+    // most once a second, and the character held 500 ms every time. Nothing while blocked or
+    // when the target was dying (its death is finished now instead).
     void Attack(uint32_t targetId);
+    // An emotion (its motion is 80 + emotion) with its argument; emotions 5 to 9 only facing
+    // the viewer (S, SE, SW). At most one a second.
+    void Emote(int32_t emotion, uint16_t argument);
+    // Emoticon 0..10, when the player's level reaches the one it needs; at most one in 2.2 s.
+    void SendEmoticon(uint8_t emoticon);
+    bool IsEmotionReady() const { return emotionReady_; }
+    bool IsEmoticonReady() const { return emoticonReady_; }
     int32_t GetWalkState() const { return walkState_; }
     int32_t GetFoot() const { return foot_; }
     uint8_t GetMoveSequence() const { return sequence_; }
@@ -130,6 +158,10 @@ public:
     void SetTile(int32_t x, int32_t y, bool movePixels) override;
     void Draw(int32_t offsetTop, int32_t offsetLeft) override;
     void DrawShadow(int32_t offsetTop, int32_t offsetLeft) override;
+    // LivingObject: not while walking; the held-mouse walk stops. A restricted character plays
+    // only motions 0, 1, 2 and 82, emotions wait to be drawn, and the ends of the motions that
+    // answer an action request put the map screen's action state back from 2 to 0.
+    void PlayMotion(uint32_t motion, uint16_t speed) override;
     // LivingObject: a cast waiting for its target is cancelled first.
     int32_t EndAction() override;
     // A new direction is told ('UOdc') to the destination marker and, while standing, to the
@@ -158,6 +190,11 @@ private:
     // Placed on the tile with the view centred on it.
     void PlaceAt(const Point& tile);
     bool IsBusy();
+    // The attack's checks and sending; `queue` lets a walking character queue it instead.
+    void AttackTarget(uint32_t targetId, bool queue);
+    // The attack queued for the end of a step: the walk is over when it runs.
+    void AttackAfterStep(uint32_t, uint32_t targetId);
+    void OnMotionEnd(uint32_t done);
 
     int32_t walkState_ = kIdle;
     int32_t foot_ = 1;
@@ -179,4 +216,8 @@ private:
     int32_t quakeStep_ = -1;
     // Run when the current step ends.
     std::unique_ptr<FunctionObject> pendingAction_;
+    uint32_t lastAttack_ = 0;
+    bool attacked_ = false;
+    bool emotionReady_ = true;
+    bool emoticonReady_ = true;
 };

@@ -417,6 +417,14 @@ void UserObject::StartWandering() {
 }
 
 void UserObject::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
+    if (id == kEmotionReadyTimer) {
+        emotionReady_ = true;
+        return;
+    }
+    if (id == kEmoticonReadyTimer) {
+        emoticonReady_ = true;
+        return;
+    }
     if (id == kSlideTimer) {
         if (slideCount_ != 0) --slideCount_;
         if (a == userStep_ && stepActive_) EndUserStep(1);

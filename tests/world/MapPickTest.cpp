@@ -271,7 +271,8 @@ TEST_F(MapPick, TheChaseWalksToTheTargetAttacksOnArrivalAndEndsWithTheButtonOrTh
     Advance(MapPane::kChaseMs);
     EXPECT_EQ(Sent(), Strings{"attack 501"});
     EXPECT_EQ(user_->GetDirection(), static_cast<uint32_t>(SE));
-    // The monster steps away: the player follows at once.
+    // The monster steps away: once the attack's hold is over, the player follows at once.
+    Advance(500);
     monster->SetTile(26, 15, true);
     EXPECT_EQ(map_->GetPathDestination(), Tile(26, 15));
     // The monster goes: the chase ends quietly.
