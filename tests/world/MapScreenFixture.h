@@ -12,11 +12,13 @@
 #include "graphics/SmallDepthCanvas.h"
 #include "net/Packet.h"
 #include "net/packets/CPutRequestPacket.h"
+#include "net/packets/SUserAppearancePacket.h"
 #include "tests/graphics/WorldSprites.h"
 #include "ui/core/PaneMan.h"
 #include "world/MapData.h"
 #include "world/MapPane.h"
 #include "world/ObjectList.h"
+#include "world/UserObject.h"
 
 // Column x, row y.
 inline Point Tile(int32_t x, int32_t y) { return Point{y, x}; }
@@ -51,6 +53,21 @@ protected:
     void EnterMap(uint16_t number, Point tile, Point anchor = Tile(9, 9)) {
         map_->LoadMap(number, u"map");
         map_->SetUserPosition(tile, anchor);
+    }
+    // The player's character made by its appearance message and placed on the map's tile, the
+    // view centred on it.
+    UserObject* PlaceUser(uint32_t id, uint16_t map, Point tile) {
+        SUserAppearancePacket look;
+        look.objectId = id;
+        look.look.first = 1;
+        look.last = 1;
+        map_->OnUserAppearance(look);
+        UserObject* user = UserObject::Instance();
+        EnterMap(map, tile);
+        user->SetViewOffset(9, 9);
+        user->SetTile(tile.x, tile.y, true);
+        map_->CenterView(tile);
+        return user;
     }
     void Advance(uint32_t ms) {
         now_ += ms;

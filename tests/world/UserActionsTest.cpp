@@ -16,7 +16,6 @@
 #include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SMovePacket.h"
-#include "net/packets/SUserAppearancePacket.h"
 #include "tests/world/MapScreenFixture.h"
 #include "world/DialogLink.h"
 #include "world/Status.h"
@@ -59,16 +58,7 @@ protected:
                 lastStep_ = move->step;
             }
         });
-        SUserAppearancePacket look;
-        look.objectId = kPlayer;
-        look.look.first = 1;
-        look.last = 1;
-        map_->OnUserAppearance(look);
-        user_ = UserObject::Instance();
-        EnterMap(1, Tile(20, 16));
-        user_->SetViewOffset(9, 9);
-        user_->SetTile(20, 16, true);
-        map_->CenterView(Tile(20, 16));
+        user_ = PlaceUser(kPlayer, 1, Tile(20, 16));
         SDrawObjectsPacket list;
         SDrawObjectsPacket::Object monster;
         monster.kind = 1;

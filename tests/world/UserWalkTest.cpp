@@ -11,7 +11,6 @@
 #include "net/packets/CMovePacket.h"
 #include "net/packets/CMovePathPacket.h"
 #include "net/packets/SMovePacket.h"
-#include "net/packets/SUserAppearancePacket.h"
 #include "tests/world/MapScreenFixture.h"
 #include "world/Direction.h"
 #include "world/MapData.h"
@@ -53,16 +52,7 @@ protected:
             if (auto* move = dynamic_cast<CMovePacket*>(packet)) moves_.push_back(*move);
             if (auto* turn = dynamic_cast<CChangeDirPacket*>(packet)) turns_.push_back(turn->direction);
         });
-        SUserAppearancePacket look;
-        look.objectId = kId;
-        look.look.first = 1;
-        look.last = 1;
-        map_->OnUserAppearance(look);
-        user_ = UserObject::Instance();
-        EnterMap(1, Tile(20, 16));
-        user_->SetViewOffset(9, 9);
-        user_->SetTile(20, 16, true);
-        map_->CenterView(Tile(20, 16));
+        user_ = PlaceUser(kId, 1, Tile(20, 16));
         paths_.clear();
         moves_.clear();
         turns_.clear();
