@@ -434,7 +434,7 @@ TEST_F(MapPick, RightClicksCycleThroughTheItemsOfOneTileAndALeftClickTakesTheOne
     EXPECT_EQ(dialogs_.shown, (std::vector<std::u16string>{u"other", u"first"}));
 }
 
-TEST_F(MapPick, ARightClickOnAnOpenShopVisitsItUnlessBesideAMarkedTile) {
+TEST_F(MapPick, ARightClickOnACharacterKeepingAShopAsksToTradeWithIt) {
     AddHuman(601, 2, 0, HumanLook::kShopOpen);
     AddHuman(602, -2, 0);
     Mouse(EventKind::RightButtonDown, 2, 0);
