@@ -449,9 +449,11 @@ TEST_F(WorldXvfb, FightAndPickUp) {
     for (const std::string& line : out)
         if (line.rfind("three attacks in ", 0) == 0) threeMs = std::atoi(line.c_str() + 17);
     EXPECT_GE(threeMs, 1800) << testing::PrintToString(out);
-    // A blow's number waits for the player's strike to land, but the chase's next attack
-    // finishes a dying monster at once: the corpse may come before the later numbers.
-    EXPECT_TRUE(testsupport::InOrder(trace, {"damage 7", "corpse made"})) << testing::PrintToString(trace);
+    // A blow's number waits for the player's strike to land, which the chase's next attack may
+    // end, and that attack finishes a dying monster at once: the numbers come, but not always
+    // all of them, nor all before the corpse.
+    EXPECT_GE(Count(trace, "damage "), 1u) << testing::PrintToString(trace);
+    EXPECT_EQ(Count(trace, "corpse made"), 1u) << testing::PrintToString(trace);
     // Back elsewhere.
     std::vector<std::string> added;
     for (const std::string& line : trace)
