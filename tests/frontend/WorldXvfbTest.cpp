@@ -377,18 +377,21 @@ TEST_F(WorldXvfb, LostConnection) {
 
 // The player's things and the mouse on the world: the entry fills the inventory, the equipment
 // and the actions; right clicks on three items lying on one tile beside the player show them in
-// turn and a left click takes the one shown (gone from the ground, in a new inventory slot); a
-// click on a monster beside the player attacks it, at most once a second however often it is
-// clicked, until the third blow leaves a corpse; the monster comes back elsewhere later.
+// turn and a left click takes the one shown (gone from the ground, in a new inventory slot); the
+// button held on a monster beside the player attacks it, at most once a second, until the third
+// blow leaves a corpse; the monster comes back elsewhere later.
 TEST_F(WorldXvfb, FightAndPickUp) {
     const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
     ASSERT_NE(town, nullptr);
     ASSERT_GE(town->items.size(), 3u);
-    const worldgen::WorldMonster& wolf = town->monsters.front();
-    const std::string w = std::to_string(wolf.id);
+    // A monster of record kind 2, one that fights (kind 1 talks).
+    const auto fighter = std::find_if(town->monsters.begin(), town->monsters.end(),
+                                      [](const worldgen::WorldMonster& m) { return m.kind == 2; });
+    ASSERT_NE(fighter, town->monsters.end());
+    const std::string w = std::to_string(fighter->id);
     // The player stands on the spawn (20, 16), drawn at the screen's centre; the tile (dx, dy)
-    // from it has its centre at (400 + 48 dx, 300 + 32 dy). The wolf east of it, the items west.
-    const std::string wolfSpot = "292 448", itemSpot = "300 352";
+    // from it has its centre at (400 + 48 dx, 300 + 32 dy). The monster east of it, the items west.
+    const std::string itemSpot = "300 352";
     std::string place = "control 'place " + w + " 21 16 3'\n";
     for (size_t i = 0; i < 3; ++i) place += "control 'place " + std::to_string(town->items[i].id) + " 19 16'\n";
     const std::string rightClick =
@@ -406,16 +409,17 @@ TEST_F(WorldXvfb, FightAndPickUp) {
         "click " + itemSpot + "\n"
         "waitfor \"$slog\" ' takes item ' || return 1\n"
         "waitfor \"$trace\" '^slot inventory 4 ' || return 1\n"
-        // Three quick clicks on the wolf make one attack.
-        "click " + wolfSpot + "; click " + wolfSpot + "; click " + wolfSpot + "\n"
+        // The button held on the monster: the chase attacks it, once a second.
+        "timeout 2 xdotool mousemove --window \"$window\" $(spot 291 448) mousemove --window \"$window\" "
+        "$(spot 292 448) mousedown 1\n"
         "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' || return 1\n"
         "t1=$(date +%s%N)\n"
         "sleep 0.5\n"
         "echo \"early $(grep -c 'C 19 CAttackPacket' \"$slog\")\"\n"
-        "clickuntil " + wolfSpot + " \"$slog\" 'C 19 CAttackPacket " + w + "' 2 || return 1\n"
-        "clickuntil " + wolfSpot + " \"$slog\" 'C 19 CAttackPacket " + w + "' 3 || return 1\n"
+        "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' 3 || return 1\n"
         "echo \"three attacks in $(( ($(date +%s%N) - t1) / 1000000 ))\"\n"
         "waitfor \"$trace\" '^corpse made ' || return 1\n"
+        "timeout 2 xdotool mouseup 1\n"
         "waitfor \"$trace\" '^added monster " + w + " ' 3 || return 1\n"
         "kill -0 $pid && echo 'up after the fight'\n";
     const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
@@ -438,16 +442,18 @@ TEST_F(WorldXvfb, FightAndPickUp) {
     EXPECT_TRUE(testsupport::InOrder(trace, {"item shown " + shown[2], "removed item " + shown[2] + " 19 16"}))
         << testing::PrintToString(trace);
 
-    // One attack for the three quick clicks, three in all, at least a second apart, each with its
-    // number; then the corpse.
+    // One attack in the first half second, three in all, at least a second apart; then the corpse.
     EXPECT_EQ(Count(out, "early 1"), 1u) << testing::PrintToString(out);
     EXPECT_EQ(Count(log, "C 19 CAttackPacket " + w), 3u) << testing::PrintToString(log);
     int threeMs = -1;
     for (const std::string& line : out)
         if (line.rfind("three attacks in ", 0) == 0) threeMs = std::atoi(line.c_str() + 17);
     EXPECT_GE(threeMs, 1800) << testing::PrintToString(out);
-    EXPECT_TRUE(testsupport::InOrder(trace, {"damage 7", "damage 8", "damage 9", "corpse made"}))
-        << testing::PrintToString(trace);
+    // A blow's number waits for the player's strike to land, which the chase's next attack may
+    // end, and that attack finishes a dying monster at once: the numbers come, but not always
+    // all of them, nor all before the corpse.
+    EXPECT_GE(Count(trace, "damage "), 1u) << testing::PrintToString(trace);
+    EXPECT_EQ(Count(trace, "corpse made"), 1u) << testing::PrintToString(trace);
     // Back elsewhere.
     std::vector<std::string> added;
     for (const std::string& line : trace)

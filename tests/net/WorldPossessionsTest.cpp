@@ -99,7 +99,7 @@ TEST_F(Possessions, TheEntryBringsItemsWornThingsAndActionsWithTheirHelpTexts) {
     const testserver::Possessions start = testserver::Possessions::Starting();
     for (const auto& [slot, item] : start.inventory) {
         EXPECT_TRUE(known(item.helpKey)) << slot;
-        for (const auto& [cell, inside] : item.contents) EXPECT_TRUE(known(inside.helpKey)) << slot << " " << int{cell};
+        for (const auto& inside : item.contents) EXPECT_TRUE(known(inside.helpKey)) << slot << " " << int{inside.cell};
     }
     for (const auto& worn : start.worn) EXPECT_TRUE(known(worn.helpKey)) << int{worn.slot};
     for (const auto& action : start.actions) EXPECT_TRUE(known(action.helpKey)) << int{action.index};
@@ -255,7 +255,7 @@ TEST_F(Possessions, UsesAndCastsAreAnsweredWithAMotionAndTheirEnd) {
         auto motion = WaitFor<SMotionPacket>(watcher);
         ASSERT_NE(motion, nullptr);
         fighterId = motion->objectId;
-        EXPECT_EQ(motion->motion, 2);
+        EXPECT_EQ(motion->motion, 50);
         EXPECT_NE(WaitFor<SMotionPacket>(fighter), nullptr);
         EXPECT_NE(WaitFor<SUseActionEndPacket>(fighter), nullptr);
     }

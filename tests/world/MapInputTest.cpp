@@ -80,7 +80,7 @@ TEST_F(MapInput, PickAtNamesTheTileUnderThePointClampedToTheMapAndTheDirectionFr
     EXPECT_EQ(map_->PickAt(-5000, -5000, out, MapPane::kPickTile), MapPane::kPickTile);
     EXPECT_EQ(out.column, 0) << "clamped into the map";
     EXPECT_EQ(out.value, 0u);
-    // Object kinds find nothing yet; with the tile bit the tile answers.
+    // No object there: object kinds alone find nothing.
     EXPECT_EQ(map_->PickAt(PaneY(0), PaneX(1), out, MapPane::kPickObject), 0u);
     EXPECT_EQ(out.kind, Locator::Nothing);
 

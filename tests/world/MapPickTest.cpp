@@ -9,18 +9,30 @@
 #include <vector>
 
 #include "app/Event.h"
+#include "app/LanguageMan.h"
 #include "app/UITrace.h"
+#include "app/UserProfile.h"
+#include "graphics/InventoryEntry.h"
+#include "platform/Text.h"
 #include "net/packets/CAttackPacket.h"
 #include "net/packets/CGetPacket.h"
 #include "net/packets/CGivePacket.h"
 #include "net/packets/CObjectInfoRequestPacket.h"
 #include "net/packets/CShowObjectInfoPacket.h"
 #include "net/packets/CTradePacket.h"
+#include "net/packets/CUseActionPacket.h"
+#include "net/packets/CUsePacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SUserAppearancePacket.h"
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/DraggedPane.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/SkinMan.h"
+#include "world/ActionEntry.h"
+#include "world/ActionInventory.h"
+#include "world/Inventory.h"
 #include "world/DialogLink.h"
 #include "world/InfoStringObject.h"
 #include "world/ItemObject.h"
@@ -43,6 +55,15 @@ std::string Describe(CPacket* packet) {
         return "trade " + std::to_string(p->subType) + " " + std::to_string(p->value);
     if (auto* p = dynamic_cast<CGivePacket*>(packet))
         return "give " + std::to_string(p->slot) + " " + std::to_string(p->receiverId);
+    const auto argument = [](const packetparts::UseArgument& a) {
+        std::string line = " " + std::to_string(a.kind);
+        if (a.kind == 2) line += " " + std::to_string(a.objectId);
+        if (a.kind == 9) line += " " + std::to_string(a.numbers[0]) + " " + std::to_string(a.numbers[1]);
+        return line;
+    };
+    if (auto* p = dynamic_cast<CUseActionPacket*>(packet))
+        return "action " + std::to_string(p->page) + " " + std::to_string(p->index) + argument(p->argument);
+    if (auto* p = dynamic_cast<CUsePacket*>(packet)) return "use " + std::to_string(p->slot) + argument(p->argument);
     return "";
 }
 
@@ -57,6 +78,13 @@ public:
     void DropDraggedToGround(Pane*) override { ++dropped; }
     void OpenMoneyInput(uint32_t id) override { money.push_back(id); }
     void DeleteItemEstimate() override { ++estimatesDeleted; }
+    void OpenItemArgDialog(int32_t slot, uint8_t kind) override {
+        asked.push_back("item " + std::to_string(slot) + " " + std::to_string(kind));
+    }
+    void OpenActionArgDialog(int32_t slot, uint8_t kind) override {
+        asked.push_back("action " + std::to_string(slot) + " " + std::to_string(kind));
+    }
+    void AddChatLine(const char16_t* text, const Color&) override { chat.push_back(text); }
 
     std::vector<std::u16string> shown;
     int32_t dragged = kDraggedOther;
@@ -64,6 +92,8 @@ public:
     int32_t dropped = 0;
     std::vector<uint32_t> money;
     int32_t estimatesDeleted = 0;
+    std::vector<std::string> asked;
+    std::vector<std::u16string> chat;
 };
 
 }  // namespace
@@ -271,12 +301,10 @@ TEST_F(MapPick, TheChaseWalksToTheTargetAttacksOnArrivalAndEndsWithTheButtonOrTh
     Advance(MapPane::kChaseMs);
     EXPECT_EQ(Sent(), Strings{"attack 501"});
     EXPECT_EQ(user_->GetDirection(), static_cast<uint32_t>(SE));
-    // The monster steps away: the player follows once the attack's hold is over.
+    // The monster steps away: once the attack's hold is over, the player follows at once.
+    Advance(500);
     monster->SetTile(26, 15, true);
-    Advance(UserObject::kAttackHoldMs);
-    Advance(MapPane::kChaseMs);
-    EXPECT_TRUE(map_->GetPathFlag());
-    EXPECT_EQ(map_->GetPathDestination(), Tile(25, 15)) << "beside the monster";
+    EXPECT_EQ(map_->GetPathDestination(), Tile(26, 15));
     // The monster goes: the chase ends quietly.
     map_->RemoveObjectByID(501);
     EXPECT_EQ(map_->GetTargetTracking(), 0);
@@ -406,7 +434,7 @@ TEST_F(MapPick, RightClicksCycleThroughTheItemsOfOneTileAndALeftClickTakesTheOne
     EXPECT_EQ(dialogs_.shown, (std::vector<std::u16string>{u"other", u"first"}));
 }
 
-TEST_F(MapPick, ARightClickOnAnOpenShopVisitsItUnlessBesideAMarkedTile) {
+TEST_F(MapPick, ARightClickOnACharacterKeepingAShopAsksToTradeWithIt) {
     AddHuman(601, 2, 0, HumanLook::kShopOpen);
     AddHuman(602, -2, 0);
     Mouse(EventKind::RightButtonDown, 2, 0);
@@ -480,4 +508,188 @@ TEST_F(MapPick, DraggedThingsByClassAndBlockFlags) {
     EXPECT_EQ(Sent(), Strings{});
     EXPECT_EQ(dialogs_.money.size(), 2u);
     gold->EndDrag();
+}
+
+// Actions and items aimed from the shortcut bar: actions 1 (at an object, hostile, range 3),
+// 2 (at a tile, range 2), 3 (no target), 4 (armed for the next click), 5 (asks its argument);
+// items 10 (at an object), 11 (at a tile), 12 (no target), 13 (asks its argument). Shortcut
+// column n holds the n-th of these.
+class MapAim : public MapPick {
+protected:
+    MapAim() {
+        const struct {
+            uint8_t slot, kind, range, hostile;
+        } actions[] = {{1, 2, 3, 1}, {2, 9, 2, 0}, {3, 5, 0, 0}, {4, 8, 0, 0}, {5, 3, 0, 0}};
+        int32_t column = 0;
+        for (const auto& a : actions) {
+            actions_.Set(a.slot, new ActionEntry(1, 0, a.kind, 1, a.hostile, u"act", u"", u"", a.range, 0, 0, 0, 0,
+                                                 u"", 0));
+            profile_.SetShortcut(0, column++, 1, a.slot);
+        }
+        for (auto [slot, kind] : {std::pair<uint8_t, uint8_t>{10, 2}, {11, 9}, {12, 5}, {13, 1}}) {
+            items_.Set(slot, new InventoryEntry(slot, 0x8000, u"thing", u"", InventoryEntry::kSingle, kind, 1, 1, 0, {},
+                                                0, 0, 0, u"", Color{}));
+            profile_.SetShortcut(0, column++, 0, slot);
+        }
+    }
+    ~MapAim() override {
+        // Uses still waiting for the player to stand go with it.
+        user_->SetPendingAction(nullptr);
+    }
+    void SetLook(uint32_t flags) {
+        HumanLook look;
+        user_->GetLook(look);
+        look.flags = flags;
+        user_->SetAppearance(look);
+    }
+
+    LanguageMan strings_{1};
+    ActionInventory actions_;
+    Inventory items_;
+    UserProfile profile_{u""};
+};
+
+TEST_F(MapAim, AShortcutUsesAtOnceArmsAPickOrAsksItsArgument) {
+    struct Case {
+        int32_t column;
+        uint32_t look;
+        Strings sent;
+        int32_t mode;
+        std::vector<std::string> asked;
+        size_t refusals;
+    };
+    const Case cases[] = {
+        {0, 0, {}, 1, {}, 0},
+        {1, 0, {}, 2, {}, 0},
+        {2, 0, {"action 0 3 5"}, 0, {}, 0},
+        {3, 0, {}, 3, {}, 0},
+        {4, 0, {}, 0, {"action 5 3"}, 0},
+        {5, 0, {}, 1, {}, 0},
+        {6, 0, {}, 2, {}, 0},
+        {7, 0, {"use 12 5"}, 0, {}, 0},
+        {8, 0, {}, 0, {"item 13 1"}, 0},
+        // The restricted look refuses actions and every item but those without a target; a shop
+        // kept open refuses all.
+        {2, HumanLook::kRestricted, {}, 0, {}, 1},
+        {7, HumanLook::kRestricted, {"use 12 5"}, 0, {}, 0},
+        {5, HumanLook::kRestricted, {}, 0, {}, 1},
+        {7, HumanLook::kShopOpen, {}, 0, {}, 1},
+        // An empty shortcut cell.
+        {9, 0, {}, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SetLook(c.look);
+        dialogs_.asked.clear();
+        dialogs_.chat.clear();
+        map_->SetActionState(0);
+        map_->UseShortcut(0, c.column);
+        const std::string what = std::to_string(c.column) + " look " + std::to_string(c.look);
+        EXPECT_EQ(Sent(), c.sent) << what;
+        EXPECT_EQ(map_->GetTargetingMode(), c.mode) << what;
+        EXPECT_EQ(dialogs_.asked, c.asked) << what;
+        EXPECT_EQ(dialogs_.chat.size(), c.refusals) << what;
+        // Actions picking a tile or armed for the next click show the target cursor at once.
+        if (c.column < 5 && (c.mode == 2 || c.mode == 3)) {
+            EXPECT_EQ(cursor_.GetState(), MapPane::kTargetCursor) << what;
+        }
+    }
+    // A new shortcut forgets the slot aimed before.
+    SetLook(0);
+    map_->UseShortcut(0, 0);
+    map_->UseShortcut(0, 5);
+    EXPECT_EQ(map_->GetTargetingActionSlot(), -1);
+    EXPECT_EQ(map_->GetTargetingItemSlot(), 10);
+    // Nothing while a map loads.
+    map_->LoadMap(1, u"map");
+    map_->UseShortcut(0, 2);
+    EXPECT_EQ(Sent(), Strings{});
+}
+
+TEST_F(MapAim, ThePickingModesUseWhatIsAimedOnThePickedObjectOrTile) {
+    AddMonster(501, 2, 1);
+    AddHuman(601, -2, 0);
+    struct Case {
+        const char* what;
+        int32_t column;
+        int32_t dx, dy;
+        uint8_t modifiers;
+        Strings sent;
+        size_t chat;
+    };
+    const Case cases[] = {
+        {"an action on a monster in range", 0, 2, 1, 0, {"action 0 1 2 501"}, 0},
+        {"a hostile action on a character needs Alt", 0, -2, 0, 0, {}, 1},
+        {"and goes with it", 0, -2, 0, Modifier::Alt, {"action 0 1 2 601"}, 0},
+        {"an object action on the ground does nothing", 0, 1, 3, 0, {}, 0},
+        {"a tile action in range", 1, 2, -2, 0, {"action 0 2 9 22 14"}, 0},
+        {"a tile action out of range", 1, 3, 0, 0, {}, 0},
+        {"an item on a monster, without range", 5, 2, 1, 0, {"use 10 2 501"}, 0},
+        {"an item on a tile", 6, -4, 4, 0, {"use 11 9 16 20"}, 0},
+    };
+    for (const Case& c : cases) {
+        map_->SetActionState(0);
+        dialogs_.chat.clear();
+        map_->UseShortcut(0, c.column);
+        Mouse(EventKind::LeftButtonDown, c.dx, c.dy, c.modifiers);
+        Mouse(EventKind::LeftButtonUp, c.dx, c.dy, c.modifiers);
+        EXPECT_EQ(Sent(), c.sent) << c.what;
+        EXPECT_EQ(dialogs_.chat.size(), c.chat) << c.what;
+        if (c.chat) {
+            EXPECT_EQ(dialogs_.chat[0], LanguageMan::Instance()->GetString(MapPane::kHostileNeedsAltString));
+        }
+        EXPECT_EQ(map_->GetTargetingMode(), 0) << c.what;
+        EXPECT_EQ(cursor_.GetState(), MapPane::kNormalCursor) << c.what;
+        EXPECT_FALSE(map_->GetPathFlag()) << c.what << ": a pick is no walk";
+    }
+    // The player turned toward the object it acted on.
+    map_->SetActionState(0);
+    map_->UseShortcut(0, 0);
+    Mouse(EventKind::LeftButtonDown, 2, 1);
+    EXPECT_EQ(user_->GetDirection(), static_cast<uint32_t>(SE));
+    // While the server has not answered, the target is taken but nothing is used.
+    Sent();
+    map_->UseShortcut(0, 0);
+    Mouse(EventKind::LeftButtonDown, 2, 1);
+    EXPECT_EQ(Sent(), Strings{});
+    EXPECT_EQ(map_->GetTargetID(), 501u);
+    // Armed for the next click: the click ends it and walks as a plain one.
+    map_->SetActionState(0);
+    map_->UseShortcut(0, 3);
+    Mouse(EventKind::LeftButtonDown, 3, -3);
+    EXPECT_EQ(map_->GetTargetingMode(), 0);
+    EXPECT_TRUE(map_->GetPathFlag());
+}
+
+TEST_F(MapAim, TheInformationDialogHearsOfPickedTargetsAtMostEvery501Ms) {
+    SkinMan skins(platform::FromUtf8((WorldServices::ProgramFolder() / "Skins" / "Default.skn").string()), u"");
+    const int32_t index = skins.GetDialogEntry(MapPane::kObjectInfoDialog).holder;
+    if (!skins.GetHolder(index)) {
+        Holder* holder = skins.CreateHolder(index, 0);
+        const Rect screen{0, 0, 600, 800};
+        holder->Register(&screen, nullptr, nullptr, 2);
+    }
+    ModelessDialogPane info;
+    skins.BuildDialog(MapPane::kObjectInfoDialog, &info, nullptr, nullptr);
+    skins.ShowDialog(MapPane::kObjectInfoDialog, true);
+    AddMonster(501, 2, 1);
+    const auto pick = [&] {
+        map_->SetActionState(0);
+        map_->UseShortcut(0, 5);
+        Mouse(EventKind::LeftButtonDown, 2, 1);
+        Mouse(EventKind::LeftButtonUp, 2, 1);
+        Strings infos;
+        for (const std::string& line : Sent())
+            if (line.rfind("info", 0) == 0) infos.push_back(line);
+        return infos;
+    };
+    ticks_ = 10000;
+    EXPECT_EQ(pick(), Strings{"info 501"});
+    ticks_ += 500;
+    EXPECT_EQ(pick(), Strings{}) << "500 ms later";
+    ticks_ += 1;
+    EXPECT_EQ(pick(), Strings{"info 501"}) << "501 ms later";
+    // A plain click on an object tells the dialog every time.
+    Mouse(EventKind::LeftButtonDown, 2, 1);
+    EXPECT_EQ(Sent().front(), "info 501");
+    skins.ShowDialog(MapPane::kObjectInfoDialog, false);
 }

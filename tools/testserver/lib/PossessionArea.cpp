@@ -13,8 +13,8 @@ namespace testserver {
 
 namespace {
 
-// The motion a use plays: the character's second attack pose.
-constexpr uint8_t kUseMotion = 2;
+// The motion a use plays: the cast whose action point starts the hit spark.
+constexpr uint8_t kUseMotion = 50;
 constexpr uint16_t kSpeed = 100;
 // An emotion travels as 'P' + its number.
 constexpr uint32_t kFirstEmotion = 80;

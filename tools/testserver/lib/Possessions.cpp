@@ -25,6 +25,14 @@ void Colour(WireOut& o, const std::array<uint8_t, 3>& colour) {
     for (uint8_t c : colour) o.U8(c);
 }
 
+// Where an item lies (a slot, or a back pack's cell), its icon, colour and colour type.
+void Head(WireOut& o, uint8_t place, const ServerItem& item) {
+    o.U8(place);
+    o.U16(item.icon);
+    Colour(o, item.colour);
+    o.U8(item.colourType);
+}
+
 // The count field: a stack's count, one item's count byte; a back pack's is written by its caller.
 void Count(WireOut& o, const ServerItem& item) {
     o.U8(item.kind);
@@ -47,8 +55,10 @@ Possessions Possessions::Starting() {
     p.inventory[2] = ring;
     ServerItem pack = Item(kShieldIcon, u"Back Pack", worldgen::kHelpBackPack, ServerItem::kBackPack, 0);
     pack.cells = 4;
-    pack.contents = {{1, Item(kPotionIcon, u"Apple", worldgen::kHelpApple, ServerItem::kStack, 3)},
-                     {3, Item(kRingIcon, u"Copper Ring", worldgen::kHelpRing, ServerItem::kSingle, 1)}};
+    pack.contents = {Item(kPotionIcon, u"Apple", worldgen::kHelpApple, ServerItem::kStack, 3),
+                     Item(kRingIcon, u"Copper Ring", worldgen::kHelpRing, ServerItem::kSingle, 1)};
+    pack.contents[0].cell = 1;
+    pack.contents[1].cell = 3;
     p.inventory[3] = pack;
 
     ServerWorn sword;
@@ -128,10 +138,7 @@ ServerItem TakenItem(const worldgen::WorldItem& ground) {
 
 ServerMessage AddInventory(uint8_t slot, const ServerItem& item) {
     WireOut o(15);
-    o.U8(slot);
-    o.U16(item.icon);
-    Colour(o, item.colour);
-    o.U8(item.colourType);
+    Head(o, slot, item);
     o.U8(item.confirm);
     o.U8(item.argumentKind);
     o.Str8(item.name);
@@ -142,11 +149,8 @@ ServerMessage AddInventory(uint8_t slot, const ServerItem& item) {
     if (item.kind == ServerItem::kBackPack) {
         o.U8(item.cells);
         o.U8(static_cast<uint32_t>(item.contents.size()));
-        for (const auto& [cell, inside] : item.contents) {
-            o.U8(cell);
-            o.U16(inside.icon);
-            Colour(o, inside.colour);
-            o.U8(inside.colourType);
+        for (const ServerItem& inside : item.contents) {
+            Head(o, inside.cell, inside);
             o.U8(inside.argumentKind);
             o.Str8(inside.name);
             o.Str8(inside.helpKey);

@@ -37,9 +37,11 @@ struct ServerItem {
     uint8_t known = 1;
     uint8_t kind = kSingle;
     uint16_t count = 1;
-    // A back pack's cells and what lies in them (cell numbers from 1; no back packs inside).
+    // A back pack's cells and what lies in them (no back packs inside).
     uint8_t cells = 0;
-    std::vector<std::pair<uint8_t, ServerItem>> contents;
+    std::vector<ServerItem> contents;
+    // The cell an item inside a back pack lies in, from 1.
+    uint8_t cell = 0;
 };
 
 struct ServerWorn {

@@ -23,8 +23,8 @@
 #include "net/Frame.h"
 #include "platform/Text.h"
 #include "tools/testserver/lib/Connection.h"
-#include "tools/worldgen/lib/HelpStrings.h"
 #include "tools/testserver/lib/ControlLine.h"
+#include "tools/worldgen/lib/HelpStrings.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 
 namespace testserver {

@@ -229,6 +229,8 @@ private:
     void RunControl(const std::string& line);
     void AddLog(const std::string& line);
     Connection* Newest();
+    // The newest connection whose player stands in the world; null for none.
+    Connection* NewestInWorld();
 
     Options options_;
     int language_;

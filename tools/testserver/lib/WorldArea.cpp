@@ -250,11 +250,7 @@ bool TestServer::RunWorldControl(const std::string& line) {
         }
         level_ = level;
         AddLog("control: the status level is " + std::to_string(level));
-        for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
-            if ((*it)->session->inWorld) {
-                Send(**it, Status(level_));
-                break;
-            }
+        if (Connection* newest = NewestInWorld()) Send(*newest, Status(level_));
         return true;
     }
     if (verb == "hour") {
@@ -265,11 +261,7 @@ bool TestServer::RunWorldControl(const std::string& line) {
         }
         hour_ = hour;
         minute_ = minute;
-        for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
-            if ((*it)->session->inWorld) {
-                Send(**it, Hour(hour_, minute_));
-                break;
-            }
+        if (Connection* newest = NewestInWorld()) Send(*newest, Hour(hour_, minute_));
         return true;
     }
     return false;
@@ -289,12 +281,10 @@ bool TestServer::RunFieldMapControl(const std::string& line) {
         AddLog("control: refused " + line);
         return true;
     }
-    for (auto it = connections_.rbegin(); it != connections_.rend(); ++it) {
-        if (!(*it)->session->inWorld) continue;
-        SendExit(**it, map->number, x, y, video);
-        return true;
-    }
-    AddLog("control without a player in the world: " + line);
+    if (Connection* newest = NewestInWorld())
+        SendExit(*newest, map->number, x, y, video);
+    else
+        AddLog("control without a player in the world: " + line);
     return true;
 }
 
@@ -333,6 +323,12 @@ void TestServer::OnFieldMap(Connection& c, ClientMessage& m) {
     Send(c, MapSize(*map));
     s.mapCheckAsked = true;
     Send(c, MapCheck(kCheckAsk));
+}
+
+TestServer::Connection* TestServer::NewestInWorld() {
+    for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
+        if ((*it)->session->inWorld) return it->get();
+    return nullptr;
 }
 
 uint16_t TestServer::MapInWorld(const Connection& c) const {

@@ -23,7 +23,9 @@ public:
     static constexpr int kHitsToKill = 3;
     // The monster is back this long after its death message.
     static constexpr uint64_t kReturnAfterMs = 3000;
-    static constexpr uint8_t kAttackMotion = 1;
+    // The strike (the characters' and monsters' striking actions, whose hit lands at their action
+    // point, where the client shows the blow).
+    static constexpr uint8_t kAttackMotion = 4;
     // The life byte after each blow: a third of it each time, 0 at the killing blow.
     static constexpr uint8_t kFullLife = 99;
 

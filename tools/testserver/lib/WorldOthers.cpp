@@ -519,18 +519,13 @@ bool WorldOthers::Control(const std::string& line, uint16_t map, std::vector<Ser
         uint8_t direction = o->direction;
         if (!words.Number(&x) || !words.Number(&y) || !inside(x, y)) return refuse("a tile outside the map");
         if (!words.AtEnd() && !words.Number(&direction, 0, 7)) return refuse("a direction outside 0..7");
-        o->x = x;
-        o->y = y;
         o->direction = direction;
-        o->present = true;
-        Restart(*o);
-        out->push_back(Record(map, id));
+        out->push_back(Place(map, id, x, y));
         return true;
     }
     if (!o->present) return refuse("object " + std::to_string(id) + " was removed");
     if (verb == "remove") {
-        o->present = false;
-        Restart(*o);
+        Vanish(map, id);
         out->push_back(RemoveObject(id));
         return true;
     }
