@@ -24,6 +24,8 @@ struct TestServer::Session {
     // The map check was asked and not yet answered; the player stands in the world.
     bool mapCheckAsked = false;
     bool inWorld = false;
+    // The world's metadata list went out (once per session).
+    bool worldMetaSent = false;
     // A move through an exit was sent: the map, column and row the client answers with.
     bool fieldMapSent = false;
     std::array<uint16_t, 3> fieldMap{};

@@ -19,6 +19,9 @@ void TestServer::OnMetaData(Connection& c, ClientMessage& m) {
         Send(c, MetaDataList(1, {{TestMetaDataName(), crc}}));
     } else if (m.numbers[0] == 2 && !m.texts.empty() && m.texts[0] == TestMetaDataName()) {
         Send(c, MetaDataBlob(1, TestMetaDataName(), options_.brokenBlob ? crc ^ 1u : crc, worldgen::ZlibCompress(blob)));
+    } else if (m.numbers[0] == 2 && !m.texts.empty() && m.texts[0] == WorldMetaDataName()) {
+        const std::vector<uint8_t> world = WorldMetaDataBlob();
+        Send(c, MetaDataBlob(1, WorldMetaDataName(), worldgen::Crc32(world), worldgen::ZlibCompress(world)));
     }
 }
 
