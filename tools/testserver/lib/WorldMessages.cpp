@@ -4,10 +4,10 @@
 // end the game with the offer of a web page.
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 
 #include "platform/Text.h"
 #include "tools/testserver/lib/Connection.h"
+#include "tools/testserver/lib/ControlLine.h"
 #include "tools/testserver/lib/Wire.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 
@@ -75,16 +75,6 @@ ServerMessage BackPackTake(uint8_t slot, uint8_t cell) {
     return Finish(o, "SBackPackPacket", 2);
 }
 
-// The rest of the line after the words read so far, without its leading space.
-std::u16string Rest(std::istringstream& words) {
-    std::string rest;
-    std::getline(words, rest);
-    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    return platform::FromUtf8(rest);
-}
-
-bool InByte(int value) { return value >= 0 && value <= 255; }
-
 }  // namespace
 
 const std::u16string& WorldMetaDataName() {
@@ -129,9 +119,8 @@ bool TestServer::IsMessageVerb(const std::string& verb) {
 }
 
 bool TestServer::RunMessageControl(const std::string& line) {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
+    ControlLine words(line);
+    const std::string& verb = words.Verb();
     if (!IsMessageVerb(verb)) return false;
     Connection* target = nullptr;
     for (auto it = connections_.rbegin(); it != connections_.rend() && !target; ++it)
@@ -141,33 +130,24 @@ bool TestServer::RunMessageControl(const std::string& line) {
         return true;
     }
     std::optional<ServerMessage> out;
+    uint8_t a = 0, b = 0, c = 0;
     if (verb == "message") {
-        int kind = -1;
-        if (words >> kind && InByte(kind)) out = SystemMessage(static_cast<uint8_t>(kind), Rest(words));
+        if (words.Number(&a)) out = SystemMessage(a, platform::FromUtf8(words.Rest()));
     } else if (verb == "block") {
-        int release = -1, kind = -1;
-        if (words >> release >> kind && InByte(release) && InByte(kind))
-            out = BlockClient(static_cast<uint8_t>(release), static_cast<uint8_t>(kind));
+        if (words.Number(&a) && words.Number(&b) && words.AtEnd()) out = BlockClient(a, b);
     } else if (verb == "manufacture") {
-        int sub = -1, kind = -1, cells = -1;
-        if (words >> sub >> kind >> cells && InByte(sub) && InByte(kind) && InByte(cells))
-            out = Manufacture(static_cast<uint8_t>(sub), static_cast<uint8_t>(kind), static_cast<uint8_t>(cells));
+        if (words.Number(&a) && words.Number(&b) && words.Number(&c) && words.AtEnd()) out = Manufacture(a, b, c);
     } else if (verb == "exitpage") {
         std::string url;
-        if (words >> url) out = Browser(kExitOffer, platform::FromUtf8(url), Rest(words));
-    } else {
-        std::string how;
-        int slot = -1, cell = -1, icon = -1, count = -1;
-        words >> how >> slot;
-        if (how == "open" && InByte(slot)) {
-            out = BackPackOpen(static_cast<uint8_t>(slot));
-        } else if (how == "take" && words >> cell && InByte(slot) && InByte(cell)) {
-            out = BackPackTake(static_cast<uint8_t>(slot), static_cast<uint8_t>(cell));
-        } else if (how == "put" && words >> cell >> icon >> count && InByte(slot) && InByte(cell) && icon >= 0 &&
-                   icon <= 0xFFFF && count >= 0 && count <= 0xFFFF) {
-            out = BackPackPut(static_cast<uint8_t>(slot), static_cast<uint8_t>(cell), static_cast<uint16_t>(icon),
-                              static_cast<uint16_t>(count), Rest(words));
-        }
+        if (words.Word(&url)) out = Browser(kExitOffer, platform::FromUtf8(url), platform::FromUtf8(words.Rest()));
+    } else if (std::string how; words.Word(&how) && words.Number(&a)) {
+        uint16_t icon = 0, count = 0;
+        if (how == "open" && words.AtEnd())
+            out = BackPackOpen(a);
+        else if (how == "take" && words.Number(&b) && words.AtEnd())
+            out = BackPackTake(a, b);
+        else if (how == "put" && words.Number(&b) && words.Number(&icon) && words.Number(&count))
+            out = BackPackPut(a, b, icon, count, platform::FromUtf8(words.Rest()));
     }
     if (!out) {
         AddLog("control: refused " + line);
