@@ -130,7 +130,7 @@ TEST_F(MapMessages, TheOneSecondAlertReplacesTheLastHidesTheLoadingDialogAndClos
     Advance(1);
     EXPECT_FALSE(second->IsRegistered());
     EXPECT_EQ(map_->GetMessageAlert(), nullptr);
-    EXPECT_EQ(UITrace::Take(), (Trace{"loading shown", "loading hidden", "alert Tfirst", "loading hidden", "alert Tsecond"}));
+    EXPECT_EQ(UITrace::Take(), (Trace{"loading shown", "loading hidden", "alert Tfirst", "alert Tsecond"}));
 }
 
 // A lost connection under the alert asks only once it has closed; a hand-over that failed
