@@ -62,7 +62,8 @@ bool MapPane::OnMessage(const SMessagePacket& packet) {
         if (panes) panes->KillTimer(this, static_cast<int32_t>(kMessageAlertTimer), false, 0, false, 0);
         shown->Close();
     }
-    LoadingDialog::ShowLoading(false);
+    if (const LoadingDialog* loading = LoadingDialog::Instance(); loading && loading->IsShown())
+        LoadingDialog::ShowLoading(false);
     messageAlert_ = new AlertPane(text.c_str(), nullptr, -1, -1, nullptr);
     if (panes) panes->SetTimer(this, kMessageAlertTimer, kMessageAlertMs, 0, 0);
     return true;

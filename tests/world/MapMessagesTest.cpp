@@ -17,6 +17,7 @@
 #include "net/packets/SUserAppearancePacket.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/MapScreenFixture.h"
+#include "ui/core/PaneRef.h"
 #include "ui/dialogs/AlertPane.h"
 #include "world/UserObject.h"
 
@@ -127,10 +128,12 @@ TEST_F(MapMessages, TheOneSecondAlertReplacesTheLastHidesTheLoadingDialogAndClos
     // The first one's timer went with it: the second lasts its own full second.
     Advance(999);
     EXPECT_TRUE(second->IsRegistered());
+    // Closed, and deleted with the frame's flush.
+    const PaneRef<AlertPane> held = second;
     Advance(1);
-    EXPECT_FALSE(second->IsRegistered());
+    EXPECT_FALSE(held && held->IsRegistered());
     EXPECT_EQ(map_->GetMessageAlert(), nullptr);
-    EXPECT_EQ(UITrace::Take(), (Trace{"loading shown", "loading hidden", "alert Tfirst", "loading hidden", "alert Tsecond"}));
+    EXPECT_EQ(UITrace::Take(), (Trace{"loading shown", "loading hidden", "alert Tfirst", "alert Tsecond"}));
 }
 
 // A lost connection under the alert asks only once it has closed; a hand-over that failed

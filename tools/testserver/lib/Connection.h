@@ -26,6 +26,8 @@ struct TestServer::Session {
     bool inWorld = false;
     // The world was entered and the character's possessions go out once its map is accepted.
     bool possessionsDue = false;
+    // The world's metadata list went out (once per session).
+    bool worldMetaSent = false;
     // A move through an exit was sent: the map, column and row the client answers with.
     bool fieldMapSent = false;
     std::array<uint16_t, 3> fieldMap{};

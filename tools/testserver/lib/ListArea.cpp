@@ -25,6 +25,11 @@ void TestServer::OnMetaData(Connection& c, ClientMessage& m) {
         if (e.name != m.texts[0]) continue;
         const uint32_t crc = worldgen::Crc32(e.blob);
         Send(c, MetaDataBlob(1, e.name, options_.brokenBlob ? crc ^ 1u : crc, worldgen::ZlibCompress(e.blob)));
+        return;
+    }
+    if (m.texts[0] == WorldMetaDataName()) {
+        const std::vector<uint8_t> world = WorldMetaDataBlob();
+        Send(c, MetaDataBlob(1, WorldMetaDataName(), worldgen::Crc32(world), worldgen::ZlibCompress(world)));
     }
 }
 

@@ -32,6 +32,7 @@ enum ClientType : uint8_t {
     kMapCRC = 53,
     kFieldMap = 63,
     kMetaData = 15,
+    kSay = 14,
     kTransferServer = 16,
     kCancelNewUser = 21,
     kChangePassword = 38,
@@ -97,6 +98,8 @@ ServerMessage MultiServer(const std::vector<worldgen::GameServer>& servers);
 ServerMessage StipulationCrc(uint32_t crc);
 ServerMessage StipulationText(const std::u16string& text);
 ServerMessage Browser(uint8_t subType, const std::u16string& first, const std::u16string& second);
+// A line said by the object `id`.
+ServerMessage Say(uint8_t kind, uint32_t id, const std::u16string& text);
 
 // The CRC-32 of a text's code-page bytes (0 for an empty text).
 uint32_t TextCrc(const std::u16string& text);

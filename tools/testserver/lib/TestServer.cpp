@@ -208,7 +208,7 @@ bool TestServer::Control(const std::string& line) {
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
                                    "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
-        !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb))
+        !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb))
         return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -579,7 +579,7 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 }
 
 void TestServer::RunControl(const std::string& line) {
-    if (RunWorldControl(line) || RunFieldMapControl(line)) return;
+    if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line)) return;
     ControlLine words(line);
     const std::string& verb = words.Verb();
     if (WorldOthers::IsVerb(verb) || WorldFights::IsVerb(verb)) {

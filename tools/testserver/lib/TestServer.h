@@ -79,6 +79,9 @@ struct MetaDataElement {
     std::vector<uint8_t> blob;
 };
 const std::vector<MetaDataElement>& TestMetaDataElements();
+// The element the world's list adds to the front end's: asked for by a client in the world.
+const std::u16string& WorldMetaDataName();
+std::vector<uint8_t> WorldMetaDataBlob();
 
 // The bad-input modes: each is followed by a good message, SCheckPacket 0 "good".
 const std::vector<std::string>& BadModes();
@@ -110,7 +113,10 @@ public:
     // connection in the world: "place ID X Y [DIR]", "move ID DIR [KIND]", "walk ID [DIR:COUNT]...",
     // "ack ID X Y", "turn ID DIR", "say ID KIND TEXT", "remove ID", "unknown [ID]", "hostile
     // [SAMPLE]", and "pause" and "resume" for the movers; "level N" (the status level, 0..255,
-    // sent to the newest connection in the world). False for a line it does not know.
+    // sent to the newest connection in the world). Messages to the newest connection in
+    // the world: "message KIND TEXT", "block RELEASE KIND", "backpack open SLOT", "backpack put
+    // SLOT CELL ICON COUNT NAME", "backpack take SLOT CELL", "manufacture SUB KIND CELLS",
+    // "exitpage URL TEXT". False for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -173,6 +179,14 @@ private:
     // The world's others: the answer to a request for an object, the control lines, and the
     // movers' messages, which go to every player on the mover's map.
     void OnPutRequest(Connection& c, ClientMessage& m);
+    // Talk and the server's system messages: a said line goes to every player on the speaker's
+    // map whose view holds the speaker (a shout to the whole map); the world's metadata list
+    // once per session in the world; the control lines of messages, blocks, back packs, the
+    // manufacture window and the exit page.
+    void OnSay(Connection& c, ClientMessage& m);
+    void SendWorldMetaData(Connection& c);
+    bool RunMessageControl(const std::string& line);
+    static bool IsMessageVerb(const std::string& verb);
     void RunOthersControl(const std::string& line);
     void AdvanceOthers();
     void SendToMap(uint16_t map, const ServerMessage& m, const Connection* except = nullptr);

@@ -128,7 +128,7 @@ std::vector<TestServer::HandlerRow> TestServer::WorldArea() {
     return {{kMapCRC, &TestServer::OnMapCRC},       {kFieldMap, &TestServer::OnFieldMap},
             {kQuit, &TestServer::OnQuit},           {kPutRequest, &TestServer::OnPutRequest},
             {kMovePath, &TestServer::OnMovePath},   {kMove, &TestServer::OnMove},
-            {kChangeDir, &TestServer::OnChangeDir}};
+            {kChangeDir, &TestServer::OnChangeDir}, {kSay, &TestServer::OnSay}};
 }
 
 void TestServer::EnterWorld(Connection& c) {
@@ -194,6 +194,7 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
         for (const ServerMessage& each : found->second.possessions.Messages()) Send(c, each);
     }
     s.inWorld = true;
+    SendWorldMetaData(c);
     // The others of the map, where the world has them now.
     for (const ServerMessage& other : others_->Arrival(player.map)) Send(c, other);
     ArriveOnMap(c);

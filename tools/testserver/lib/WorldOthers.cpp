@@ -48,13 +48,6 @@ ServerMessage MoveObject(uint32_t id, int x, int y, uint8_t direction, uint8_t k
     return Finish(o, "SMoveObjectPacket");
 }
 
-ServerMessage Say(uint8_t kind, uint32_t id, const std::u16string& text) {
-    WireOut o(13);
-    o.U8(kind);
-    o.U32(id);
-    o.Str8(text);
-    return Finish(o, "SSayPacket");
-}
 
 void RecordHead(WireOut& o, int x, int y, uint8_t kind, uint32_t id, uint16_t number) {
     o.U16(static_cast<uint32_t>(x));
@@ -108,6 +101,14 @@ void AnyRecord(WireOut& o, int x, int y, uint8_t kind, uint32_t id, uint16_t num
 std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
 
 }  // namespace
+
+ServerMessage Say(uint8_t kind, uint32_t id, const std::u16string& text) {
+    WireOut o(13);
+    o.U8(kind);
+    o.U32(id);
+    o.Str8(text);
+    return Finish(o, "SSayPacket");
+}
 
 ServerMessage PutHuman(int x, int y, uint8_t direction, uint32_t id, const LookBlock& look, const std::u16string& name,
                        const std::u16string& shopTitle) {

@@ -1,0 +1,182 @@
+// The test server's talk and system messages, over real connections read with the client's
+// message classes: said lines reach the players who can see the speaker (shouts the whole map),
+// the world's metadata list and its new blob, and the control lines for messages, blocks, back
+// packs, the manufacture window and the exit page.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/packets/AllPackets.h"
+#include "platform/UniAPI.h"
+#include "tests/net/RawPlayer.h"
+#include "tools/testserver/lib/TestServer.h"
+#include "tools/testserver/lib/WorldMaps.h"
+#include "tools/worldgen/lib/MetaDataWriter.h"
+
+namespace {
+
+using nettest::RawPlayer;
+
+class WorldMessages : public ::testing::Test {
+protected:
+    WorldMessages() {
+        UniAPI::SetCurrentCodePage(437);
+        maps.LoadDescribed();
+        testserver::Options options;
+        options.port = 0;
+        options.language = 1;
+        options.accounts = {{u"speaker", u"hunter2"}, {u"near", u"secret1"}, {u"far", u"secret2"}};
+        server = std::make_unique<testserver::TestServer>(options);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server->Start());
+        ASSERT_TRUE(server->Control("pause"));
+    }
+    bool Enter(RawPlayer& player, const std::u16string& id, const std::u16string& password) {
+        return player.Enter(server->Port(), id, password, 1, maps.Find(1)->checksum);
+    }
+    // The newest player moved to (x, y) of map 1 through an exit, its map check answered.
+    void MoveNewest(RawPlayer& player, int x, int y) {
+        ASSERT_TRUE(server->Control("fieldmap 1 " + std::to_string(x) + " " + std::to_string(y)));
+        ASSERT_NE(player.Wait(SFieldMapPacket::kType), nullptr);
+        CFieldMapPacket ready;
+        ready.SetAutoDelete(false);
+        ready.values[0] = 1;
+        ready.values[1] = static_cast<uint16_t>(x);
+        ready.values[2] = static_cast<uint16_t>(y);
+        player.Send(ready);
+        ASSERT_NE(player.Wait(SMapCRCPacket::kType), nullptr);
+        CMapCRCPacket check;
+        check.SetAutoDelete(false);
+        check.mapNumber = 1;
+        check.checksum = maps.Find(1)->checksum;
+        player.Send(check);
+        ASSERT_NE(player.Wait(SUserPositionPacket::kType), nullptr);
+    }
+    static void Say(RawPlayer& player, uint8_t kind, const std::u16string& text) {
+        CSayPacket say;
+        say.SetAutoDelete(false);
+        say.kind = kind;
+        say.text = text;
+        player.Send(say);
+    }
+    // The said lines the player got within a moment: "kind id text".
+    static std::vector<std::string> Heard(RawPlayer& player, uint32_t waitMs) {
+        std::vector<std::string> lines;
+        for (auto said = player.Wait(SSayPacket::kType, waitMs); said; said = player.Wait(SSayPacket::kType, 200)) {
+            const auto& line = static_cast<SSayPacket&>(*said);
+            lines.push_back(std::to_string(line.kind) + " " + std::to_string(line.speakerId) + " " +
+                            std::string(line.text.begin(), line.text.end()));
+        }
+        return lines;
+    }
+
+    testserver::WorldMaps maps;
+    std::unique_ptr<testserver::TestServer> server;
+};
+
+TEST_F(WorldMessages, SaidLinesReachThoseWhoSeeTheSpeakerAndShoutsTheWholeMap) {
+    RawPlayer speaker, near, far;
+    ASSERT_TRUE(Enter(speaker, u"speaker", u"hunter2"));
+    ASSERT_TRUE(Enter(near, u"near", u"secret1"));
+    ASSERT_TRUE(Enter(far, u"far", u"secret2"));
+    MoveNewest(far, 35, 16);
+    // The speaker's id, from the world's own log.
+    ASSERT_TRUE(server->WaitForLog("enters the world: character ", 5000));
+    uint32_t id = 0;
+    for (const std::string& line : server->Log())
+        if (line.find("enters the world: character ") != std::string::npos && id == 0)
+            id = static_cast<uint32_t>(std::stoul(line.substr(line.find("character ") + 10)));
+    ASSERT_NE(id, 0u);
+    const std::string prefix = " " + std::to_string(id) + " ";
+
+    Say(speaker, 0, u"hello");
+    EXPECT_EQ(Heard(speaker, 5000), std::vector<std::string>{"0" + prefix + "hello"});
+    EXPECT_EQ(Heard(near, 5000), std::vector<std::string>{"0" + prefix + "hello"});
+    EXPECT_TRUE(Heard(far, 300).empty());
+    Say(speaker, 1, u"hear ye");
+    for (RawPlayer* each : {&speaker, &near, &far})
+        EXPECT_EQ(Heard(*each, 5000), std::vector<std::string>{"1" + prefix + "hear ye"});
+}
+
+TEST_F(WorldMessages, TheWorldListsANewMetaDataElementAndServesIt) {
+    RawPlayer player;
+    ASSERT_TRUE(Enter(player, u"speaker", u"hunter2"));
+    auto list = player.Wait(SMetaDataPacket::kType);
+    ASSERT_NE(list, nullptr);
+    const auto& entries = static_cast<SMetaDataPacket&>(*list).entries;
+    const auto& frontEnd = testserver::TestMetaDataElements();
+    ASSERT_EQ(entries.size(), frontEnd.size() + 1);
+    for (size_t i = 0; i < frontEnd.size(); ++i) EXPECT_EQ(entries[i].name, frontEnd[i].name);
+    EXPECT_EQ(entries.back().name, testserver::WorldMetaDataName());
+    CMetaDataPacket ask;
+    ask.SetAutoDelete(false);
+    ask.subType = CMetaDataPacket::kRequest;
+    ask.value = 1;
+    ask.name = testserver::WorldMetaDataName();
+    player.Send(ask);
+    auto blob = player.Wait(SMetaDataPacket::kType);
+    ASSERT_NE(blob, nullptr);
+    auto& answer = static_cast<SMetaDataPacket&>(*blob);
+    EXPECT_EQ(answer.name, testserver::WorldMetaDataName());
+    EXPECT_EQ(answer.crc, worldgen::Crc32(testserver::WorldMetaDataBlob()));
+    uint32_t size = 0;
+    std::unique_ptr<uint8_t[]> packed(answer.TakeBlob(&size));
+    EXPECT_GT(size, 0u);
+}
+
+TEST_F(WorldMessages, ControlLinesSendMessagesBlocksBackPacksManufactureAndTheExitPage) {
+    EXPECT_TRUE(server->Control("message 17 nobody here"));
+    EXPECT_TRUE(server->WaitForLog("control without a player in the world: message 17 nobody here", 5000));
+    RawPlayer player;
+    ASSERT_TRUE(Enter(player, u"speaker", u"hunter2"));
+
+    ASSERT_TRUE(server->Control("message 17 The gates\tclose."));
+    auto message = player.Wait(SMessagePacket::kType);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(static_cast<SMessagePacket&>(*message).kind, 17);
+    EXPECT_EQ(static_cast<SMessagePacket&>(*message).text, u"The gates\tclose.");
+
+    ASSERT_TRUE(server->Control("block 0 6"));
+    auto block = player.Wait(SBlockClientPacket::kType);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(static_cast<SBlockClientPacket&>(*block).Applies());
+    EXPECT_EQ(static_cast<SBlockClientPacket&>(*block).block, 6);
+
+    ASSERT_TRUE(server->Control("backpack put 3 2 32773 7 Red Apple"));
+    auto put = player.Wait(SBackPackPacket::kType);
+    ASSERT_NE(put, nullptr);
+    const auto& item = static_cast<SBackPackPacket&>(*put);
+    EXPECT_EQ(item.subType, SBackPackPacket::kFill);
+    EXPECT_EQ(item.slot, 3);
+    EXPECT_EQ(item.cell, 2);
+    EXPECT_EQ(item.icon, 32773);
+    EXPECT_EQ(item.name, u"Red Apple");
+    EXPECT_EQ(item.count.count, 7);
+    for (const char* line : {"backpack open 3", "backpack take 3 2"}) {
+        ASSERT_TRUE(server->Control(line));
+        EXPECT_NE(player.Wait(SBackPackPacket::kType), nullptr) << line;
+    }
+
+    ASSERT_TRUE(server->Control("manufacture 0 4 9"));
+    auto manufacture = player.Wait(SManufacturePacket::kType);
+    ASSERT_NE(manufacture, nullptr);
+    EXPECT_EQ(static_cast<SManufacturePacket&>(*manufacture).first, 4);
+    EXPECT_EQ(static_cast<SManufacturePacket&>(*manufacture).second, 9);
+
+    ASSERT_TRUE(server->Control("exitpage https://example.org/bye Thank you for playing."));
+    auto exit = player.Wait(SBrowserPacket::kType);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(static_cast<SBrowserPacket&>(*exit).subType, 1);
+    EXPECT_EQ(static_cast<SBrowserPacket&>(*exit).first, u"https://example.org/bye");
+    EXPECT_EQ(static_cast<SBrowserPacket&>(*exit).second, u"Thank you for playing.");
+
+    for (const char* line : {"block 0", "message 300 x", "backpack put 3", "manufacture 0 4"}) {
+        ASSERT_TRUE(server->Control(line));
+        EXPECT_TRUE(server->WaitForLog(std::string("control: refused ") + line, 5000)) << line;
+    }
+}
+
+}  // namespace
