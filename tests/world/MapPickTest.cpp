@@ -692,4 +692,8 @@ TEST_F(MapAim, TheInformationDialogHearsOfPickedTargetsAtMostEvery501Ms) {
     Mouse(EventKind::LeftButtonDown, 2, 1);
     EXPECT_EQ(Sent().front(), "info 501");
     skins.ShowDialog(MapPane::kObjectInfoDialog, false);
+    // The holder the test made goes with the skins.
+    info.Unregister();
+    if (Holder* holder = skins.GetHolder(index)) holder->Unregister();
+    skins.CloseAllHolders();
 }
