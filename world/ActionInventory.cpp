@@ -47,7 +47,7 @@ void ActionInventory::UseAction(CUseActionPacket* packet) {
     if (UserObject* user = UserObject::Instance()) {
         HumanLook look;
         user->GetLook(look);
-        if (look.flags & kRestrictedLook) {
+        if (look.flags & HumanLook::kRestricted) {
             user->ShowRestrictionMessage(0);
             return;
         }

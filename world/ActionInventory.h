@@ -22,8 +22,6 @@ public:
     static constexpr uint32_t kCastTimer = 'SPus';
     // The chat kind of the spoken incantation.
     static constexpr uint8_t kSpokenKind = 2;
-    // The look's restricted state refuses every use.
-    static constexpr uint32_t kRestrictedLook = 0x1000;
 
     ActionInventory();
     // The pending use goes with it; its timer ends with it.

@@ -17,6 +17,7 @@
 #include "graphics/BackPackHook.h"
 #include "graphics/HumanLook.h"
 #include "graphics/InventoryEntry.h"
+#include "net/NetServices.h"
 #include "net/packets/CUseActionPacket.h"
 #include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SAddActionPacket.h"
@@ -374,9 +375,13 @@ protected:
         list->SetBlob(worldgen::BuildMetaDataBlob({{worldgen::kHelpStringElement, {worldgen::kHelpStringElement}}}));
         meta_.AddElem(list);
         Equipment::SetCurrent(&worn_);
+        NetLink::Install(&net_);
         UITrace::Enable(true);
     }
-    ~Possessions() override { UITrace::Enable(false); }
+    ~Possessions() override {
+        UITrace::Enable(false);
+        NetLink::Uninstall(&net_);
+    }
 
     bool Deliver(SPacket* packet) {
         Event event(EventKind::NetworkData);
@@ -431,6 +436,8 @@ protected:
         return packet;
     }
 
+    // Releases the delivered messages.
+    NetServices net_;
     testsupport::TempDir cache_;
     MetaDataMan meta_;
     LanguageMan strings_{1};
