@@ -691,9 +691,7 @@ TEST_F(MapAim, TheInformationDialogHearsOfPickedTargetsAtMostEvery501Ms) {
     // A plain click on an object tells the dialog every time.
     Mouse(EventKind::LeftButtonDown, 2, 1);
     EXPECT_EQ(Sent().front(), "info 501");
-    skins.ShowDialog(MapPane::kObjectInfoDialog, false);
-    // The holder the test made goes with the skins.
-    info.Unregister();
-    if (Holder* holder = skins.GetHolder(index)) holder->Unregister();
+    skins.DetachDialog(MapPane::kObjectInfoDialog, false);
     skins.CloseAllHolders();
+    bin_.Flush();
 }
