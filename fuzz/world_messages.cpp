@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,23 +19,12 @@
 #include "app/Event.h"
 #include "app/History.h"
 #include "fuzz/FuzzArchiveSupport.h"
-#include "graphics/DrawOrderLib.h"
-#include "graphics/EffectImageLib.h"
-#include "graphics/FontImageLib.h"
-#include "graphics/HumanImageLib.h"
-#include "graphics/ImageLib.h"
-#include "graphics/ImagePool.h"
-#include "graphics/ItemImageLib.h"
-#include "graphics/MonsterImageLib.h"
-#include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
-#include "graphics/StaticObjImageLib.h"
-#include "graphics/TileImageLib.h"
 #include "graphics/YPFState.h"
 #include "net/NetServices.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
-#include "platform/Text.h"
+#include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
@@ -69,20 +59,27 @@ private:
 };
 
 // The generated world's archives that hold the map, its pieces and the sprites of characters,
-// monsters and items, written once into the scratch folder and opened.
+// monsters and items, written once into the scratch folder.
+std::filesystem::path WriteArchives() {
+    const std::filesystem::path folder = fuzzsupport::Scratch() / "world";
+    for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
+        if (file.slot == 0 || file.name == u"Locale.dat" || file.name == u"Font.dat") continue;
+        worldgen::ArchiveWriter archive;
+        worldgen::AddSpriteContent(file.slot, archive);
+        worldgen::AddLookContent(file.slot, archive);
+        worldgen::AddMapContent(file.slot, archive);
+        const std::filesystem::path path = folder / WorldServices::RelativePath(file);
+        std::filesystem::create_directories(path.parent_path());
+        const std::vector<uint8_t> bytes = archive.Build();
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return folder;
+}
+
+// Those archives opened, with the libraries over them, as the client makes them.
 struct World {
-    PixelModeScope mode{PixelMode::Rgb565};
-    DATFilePool pool;
-    std::unique_ptr<ImagePool> store;
-    std::unique_ptr<ImageLib> lib;
-    std::unique_ptr<FontImageLib> fonts;
-    std::unique_ptr<DrawOrderLib> orders;
-    std::unique_ptr<TileImageLib> tiles;
-    std::unique_ptr<StaticObjImageLib> statics;
-    std::unique_ptr<HumanImageLib> humans;
-    std::unique_ptr<MonsterImageLib> monsters;
-    std::unique_ptr<EffectImageLib> effects;
-    std::unique_ptr<ItemImageLib> items;
+    WorldServices services{WriteArchives()};
     PacketFactory factory;
     // Releases the delivered messages.
     NetServices net;
@@ -94,29 +91,6 @@ struct World {
     SmallDepthCanvas canvas{800, 600};
 
     World() {
-        for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
-            if (file.slot == 0 || file.name == u"Locale.dat" || file.name == u"Font.dat") continue;
-            worldgen::ArchiveWriter archive;
-            worldgen::AddSpriteContent(file.slot, archive);
-            worldgen::AddLookContent(file.slot, archive);
-            worldgen::AddMapContent(file.slot, archive);
-            std::string name = platform::ToUtf8(file.name);
-            for (char& c : name)
-                if (c == '\\') c = '_';
-            const std::vector<uint8_t> bytes = archive.Build();
-            fuzzsupport::WriteFile(name, bytes.data(), bytes.size());
-            pool.Open(file.slot, platform::FromUtf8((fuzzsupport::Scratch() / name).string()), file.mapped);
-        }
-        store = std::make_unique<ImagePool>([] { return 0u; });
-        lib = std::make_unique<ImageLib>();
-        fonts = std::make_unique<FontImageLib>();
-        orders = std::make_unique<DrawOrderLib>();
-        tiles = std::make_unique<TileImageLib>();
-        statics = std::make_unique<StaticObjImageLib>();
-        humans = std::make_unique<HumanImageLib>();
-        monsters = std::make_unique<MonsterImageLib>();
-        effects = std::make_unique<EffectImageLib>();
-        items = std::make_unique<ItemImageLib>();
         factory.RegisterAll();
         NetLink::Install(&net);
         panes.SetClock([this] { return now; });

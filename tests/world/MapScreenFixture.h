@@ -9,10 +9,11 @@
 
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
+#include "graphics/Image.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "net/Packet.h"
 #include "net/packets/CPutRequestPacket.h"
-#include "tests/graphics/WorldSprites.h"
+#include "tests/support/WorldServices.h"
 #include "ui/core/PaneMan.h"
 #include "world/MapData.h"
 #include "world/MapPane.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/WorldSprites.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
+#include "tests/support/WorldServices.h"
 #include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/TestWorld.h"

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 #include "app/LanguageMan.h"
@@ -23,6 +23,7 @@
 #include "net/Frame.h"
 #include "platform/Text.h"
 #include "tools/testserver/lib/Connection.h"
+#include "tools/testserver/lib/ControlLine.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 
 namespace testserver {
@@ -190,9 +191,7 @@ void TestServer::Stop() {
 }
 
 bool TestServer::Control(const std::string& line) {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
+    const std::string verb = ControlLine(line).Verb();
     if (verb == "club") return club_ && club_->Control(line);
     if (verb == "browser") {
         // "browser TEXT": the format of the club check (UTF-8, the rest of the line).
@@ -574,14 +573,11 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 
 void TestServer::RunControl(const std::string& line) {
     if (RunWorldControl(line) || RunFieldMapControl(line)) return;
-    {
-        std::istringstream words(line);
-        std::string verb;
-        words >> verb;
-        if (WorldOthers::IsVerb(verb) || WorldFights::IsVerb(verb)) {
-            RunOthersControl(line);
-            return;
-        }
+    ControlLine words(line);
+    const std::string& verb = words.Verb();
+    if (WorldOthers::IsVerb(verb) || WorldFights::IsVerb(verb)) {
+        RunOthersControl(line);
+        return;
     }
     if (line == "hold-account") {
         holdAccount_ = true;
@@ -602,13 +598,11 @@ void TestServer::RunControl(const std::string& line) {
         AddLog("control without a connection: " + line);
         return;
     }
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
     if (verb == "send") {
         std::string name;
         int sub = -1;
-        words >> name >> sub;
+        words.Word(&name);
+        if (!words.AtEnd() && !words.Number(&sub)) sub = -1;
         const ServerMessage m = ServerSample(name, sub);
         if (m.payload.empty()) {
             AddLog("control: no sample " + line);
@@ -617,9 +611,17 @@ void TestServer::RunControl(const std::string& line) {
         Send(*c, m);
     } else if (verb == "raw") {
         std::string hex;
-        words >> hex;
+        words.Word(&hex);
         std::vector<uint8_t> payload;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2) payload.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+            uint8_t byte = 0;
+            const auto [stop, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+            if (error != std::errc() || stop != hex.data() + i + 2) {
+                AddLog("control: refused " + line + ": not hexadecimal");
+                return;
+            }
+            payload.push_back(byte);
+        }
         SendPayload(*c, payload, "#" + std::to_string(c->id) + " S raw " + hex);
     } else if (verb == "transfer") {
         const std::vector<uint8_t> ticket = Scrambled(++sessionCounter_, 2, kTicketSize);
@@ -627,7 +629,7 @@ void TestServer::RunControl(const std::string& line) {
         Send(*c, TransferServer(kLoopback, port_, ticket));
     } else if (verb == "bad") {
         std::string mode;
-        words >> mode;
+        words.Word(&mode);
         SendBad(*c, mode);
     } else if (verb == "close") {
         CloseConnection(*c, "closed by the server");

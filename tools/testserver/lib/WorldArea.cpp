@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 
 #include "tools/testserver/lib/Connection.h"
+#include "tools/testserver/lib/ControlLine.h"
 #include "tools/testserver/lib/Wire.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
@@ -220,13 +220,11 @@ void TestServer::ContinueInWorld(Connection& c) {
 }
 
 bool TestServer::RunWorldControl(const std::string& line) {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
+    ControlLine words(line);
+    const std::string& verb = words.Verb();
     if (verb == "mapcheck") {
         std::string how;
-        words >> how;
-        if (how != "bad") {
+        if (!words.Word(&how) || how != "bad") {
             AddLog("control: refused " + line);
             return true;
         }
@@ -240,14 +238,13 @@ bool TestServer::RunWorldControl(const std::string& line) {
         return true;
     }
     if (verb == "hour") {
-        int hour = -1, minute = -1;
-        words >> hour >> minute;
-        if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        uint8_t hour = 0, minute = 0;
+        if (!words.Number(&hour, 0, 23) || !words.Number(&minute, 0, 59)) {
             AddLog("control: refused " + line);
             return true;
         }
-        hour_ = static_cast<uint8_t>(hour);
-        minute_ = static_cast<uint8_t>(minute);
+        hour_ = hour;
+        minute_ = minute;
         for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
             if ((*it)->session->inWorld) {
                 Send(**it, Hour(hour_, minute_));
@@ -260,16 +257,15 @@ bool TestServer::RunWorldControl(const std::string& line) {
 
 // "fieldmap MAP X Y [video N]".
 bool TestServer::RunFieldMapControl(const std::string& line) {
-    std::istringstream words(line);
-    std::string verb, videoWord;
-    words >> verb;
-    if (verb != "fieldmap") return false;
-    int number = -1, x = -1, y = -1, video = -1;
-    words >> number >> x >> y;
-    if (words >> videoWord && (videoWord != "video" || !(words >> video) || video < 0 || video > 999)) number = -1;
-    const worldgen::WorldMap* map =
-        number >= 0 && number <= 0xFFFF ? worldgen::FindTestWorldMap(static_cast<uint16_t>(number)) : nullptr;
-    if (!map || !maps_.Find(map->number) || x < 0 || y < 0 || x >= map->layout.width || y >= map->layout.height) {
+    ControlLine words(line);
+    if (words.Verb() != "fieldmap") return false;
+    uint16_t number = 0, x = 0, y = 0;
+    int video = -1;
+    std::string videoWord;
+    bool good = words.Number(&number) && words.Number(&x) && words.Number(&y);
+    if (good && words.Word(&videoWord)) good = videoWord == "video" && words.Number(&video, 0, 999);
+    const worldgen::WorldMap* map = good && words.AtEnd() ? worldgen::FindTestWorldMap(number) : nullptr;
+    if (!map || !maps_.Find(map->number) || x >= map->layout.width || y >= map->layout.height) {
         AddLog("control: refused " + line);
         return true;
     }
@@ -357,9 +353,8 @@ void TestServer::RunOthersControl(const std::string& line) {
     for (auto it = connections_.rbegin(); it != connections_.rend() && map == 0; ++it) map = MapInWorld(**it);
     std::vector<ServerMessage> out;
     std::vector<std::string> log;
-    std::istringstream words(line);
-    std::string verb, sample;
-    words >> verb >> sample;
+    ControlLine words(line);
+    const std::string verb = words.Verb(), sample = words.Peek();
     const auto& fightSamples = WorldFights::HostileSamples();
     const bool fightSample = std::find(fightSamples.begin(), fightSamples.end(), sample) != fightSamples.end();
     if (WorldFights::IsVerb(verb)) {

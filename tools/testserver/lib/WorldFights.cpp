@@ -1,8 +1,8 @@
 #include "tools/testserver/lib/WorldFights.h"
 
 #include <algorithm>
-#include <sstream>
 
+#include "tools/testserver/lib/ControlLine.h"
 #include "tools/testserver/lib/Wire.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
@@ -25,41 +25,16 @@ constexpr uint8_t kLifeLeft = 50;
 constexpr uint32_t kNobody = 9998;
 
 // An id, or a tile "X,Y" packed as the messages carry it (x high, y low).
-bool ParseWho(std::istringstream& words, uint32_t* value, bool* tile) {
-    std::string word;
-    if (!(words >> word)) return false;
-    const size_t comma = word.find(',');
-    try {
-        if (comma == std::string::npos) {
-            const unsigned long id = std::stoul(word);
-            if (id > 0xFFFFFFFFul) return false;
-            *value = static_cast<uint32_t>(id);
-            *tile = false;
-            return true;
-        }
-        const unsigned long x = std::stoul(word.substr(0, comma));
-        const unsigned long y = std::stoul(word.substr(comma + 1));
-        if (x > 0xFFFF || y > 0xFFFF) return false;
+bool ParseWho(ControlLine& words, uint32_t* value, bool* tile) {
+    int64_t x = 0, y = 0;
+    if (words.Peek().find(',') != std::string::npos) {
+        if (!words.Pair(',', 0, 0xFFFF, &x, &y)) return false;
         *value = static_cast<uint32_t>(x << 16 | y);
         *tile = true;
         return true;
-    } catch (...) {
-        return false;
     }
-}
-
-bool ParseBounded(std::istringstream& words, unsigned long high, unsigned long* out) {
-    std::string word;
-    if (!(words >> word)) return false;
-    try {
-        size_t used = 0;
-        const unsigned long value = std::stoul(word, &used);
-        if (used != word.size() || value > high) return false;
-        *out = value;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    *tile = false;
+    return words.Number(value);
 }
 
 }  // namespace
@@ -130,9 +105,8 @@ const std::vector<std::string>& WorldFights::HostileSamples() {
 
 bool WorldFights::Control(const std::string& line, uint16_t map, std::vector<ServerMessage>* out,
                           std::vector<std::string>* log) {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
+    ControlLine words(line);
+    const std::string& verb = words.Verb();
     if (!IsVerb(verb)) return false;
     const auto refuse = [&](const std::string& why) {
         log->push_back("control: refused " + line + ": " + why);
@@ -140,18 +114,18 @@ bool WorldFights::Control(const std::string& line, uint16_t map, std::vector<Ser
     };
     if (map == 0) return refuse("no player in the world");
     if (verb == "motion" || verb == "cancel") {
-        unsigned long id = 0;
-        if (!ParseBounded(words, 0xFFFFFFFFul, &id)) return refuse("no id");
+        uint32_t id = 0;
+        if (!words.Number(&id)) return refuse("no id");
         if (verb == "cancel") {
-            out->push_back(CancelCast(static_cast<uint32_t>(id)));
+            out->push_back(CancelCast(id));
             return true;
         }
-        unsigned long motion = 0, speed = kSpeed, sound = 0;
-        if (!ParseBounded(words, 255, &motion)) return refuse("no motion");
-        if (!words.eof() && !ParseBounded(words, 0xFFFF, &speed)) return refuse("bad speed");
-        if (!words.eof() && !ParseBounded(words, 255, &sound)) return refuse("bad sound");
-        out->push_back(Motion(static_cast<uint32_t>(id), static_cast<uint8_t>(motion), static_cast<uint16_t>(speed),
-                              static_cast<uint8_t>(sound)));
+        uint8_t motion = 0, sound = 0;
+        uint16_t speed = kSpeed;
+        if (!words.Number(&motion)) return refuse("no motion");
+        if (!words.AtEnd() && !words.Number(&speed)) return refuse("bad speed");
+        if (!words.AtEnd() && !words.Number(&sound)) return refuse("bad sound");
+        out->push_back(Motion(id, motion, speed, sound));
         return true;
     }
     uint32_t source = 0, target = 0;
@@ -159,50 +133,49 @@ bool WorldFights::Control(const std::string& line, uint16_t map, std::vector<Ser
     if (!ParseWho(words, &source, &sourceTile) || !ParseWho(words, &target, &targetTile))
         return refuse("no source or target");
     if (verb == "effect") {
-        unsigned long effect = 0, flags = 0;
-        if (!ParseBounded(words, 0xFFFF, &effect)) return refuse("no effect");
-        std::string option;
-        while (words >> option)
-            if (option != "flags" || !ParseBounded(words, 255, &flags)) return refuse("bad option " + option);
+        uint16_t effect = 0;
+        uint8_t flags = 0;
+        if (!words.Number(&effect)) return refuse("no effect");
+        for (std::string option; words.Word(&option);)
+            if (option != "flags" || !words.Number(&flags)) return refuse("bad option " + option);
         flags |= (sourceTile ? kEffectTileSource : 0) | (targetTile ? kEffectTileTarget : 0);
-        out->push_back(Effect(source, target, static_cast<uint16_t>(effect), static_cast<uint8_t>(flags)));
+        out->push_back(Effect(source, target, effect, flags));
         return true;
     }
-    std::string amountWord;
-    if (!(words >> amountWord)) return refuse("no amount");
-    const bool withHit = amountWord != "miss";
-    unsigned long amount = 0;
-    if (withHit) {
-        std::istringstream number(amountWord);
-        if (!ParseBounded(number, 0xFFFFFFFFul, &amount)) return refuse("bad amount");
+    if (words.AtEnd()) return refuse("no amount");
+    const bool withHit = words.Peek() != "miss";
+    uint32_t amount = 0;
+    if (!withHit) {
+        std::string miss;
+        words.Word(&miss);
+    } else if (!words.Number(&amount)) {
+        return refuse("bad amount");
     }
     bool kill = false;
-    unsigned long motion = 0, effect = 0, hitEffect = 0, sound = 0, flags = 0;
-    std::string option;
-    while (words >> option) {
+    uint8_t motion = 0, flags = 0;
+    uint16_t effect = 0, hitEffect = 0, sound = 0;
+    for (std::string option; words.Word(&option);) {
         bool ok = true;
         if (option == "kill")
             kill = true;
         else if (option == "motion")
-            ok = ParseBounded(words, 255, &motion);
+            ok = words.Number(&motion);
         else if (option == "effect")
-            ok = ParseBounded(words, 0xFFFF, &effect);
+            ok = words.Number(&effect);
         else if (option == "hiteffect")
-            ok = ParseBounded(words, 0xFFFF, &hitEffect);
+            ok = words.Number(&hitEffect);
         else if (option == "sound")
-            ok = ParseBounded(words, 0xFFFF, &sound);
+            ok = words.Number(&sound);
         else if (option == "flags")
-            ok = ParseBounded(words, 255, &flags);
+            ok = words.Number(&flags);
         else
             ok = false;
         if (!ok) return refuse("bad option " + option);
     }
     if (kill && !withHit) return refuse("a miss kills nobody");
     flags |= (sourceTile ? kDamageTileSource : 0) | (targetTile ? kDamageTileTarget : 0);
-    out->push_back(DamageEffect(source, target, static_cast<uint8_t>(motion), static_cast<uint16_t>(effect), kSpeed,
-                                static_cast<uint8_t>(flags), withHit, kill ? 0 : kLifeLeft,
-                                static_cast<uint32_t>(amount), static_cast<uint16_t>(hitEffect),
-                                static_cast<uint16_t>(sound)));
+    out->push_back(DamageEffect(source, target, motion, effect, kSpeed, flags, withHit, kill ? 0 : kLifeLeft, amount,
+                                hitEffect, sound));
     if (kill && !targetTile) {
         later_.push_back(Timed{now_ + kDeathAfterMs, Sent{map, Die(target)}});
         log->push_back("fights: " + std::to_string(target) + " dies in " + std::to_string(kDeathAfterMs) + " ms");

@@ -1,10 +1,9 @@
 #include "tools/testserver/lib/WorldOthers.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <sstream>
 
 #include "platform/Text.h"
+#include "tools/testserver/lib/ControlLine.h"
 #include "tools/testserver/lib/Wire.h"
 #include "tools/testserver/lib/WorldMaps.h"
 
@@ -107,13 +106,6 @@ void AnyRecord(WireOut& o, int x, int y, uint8_t kind, uint32_t id, uint16_t num
 }
 
 std::u16string Wide(const std::string& text) { return platform::FromUtf8(text); }
-
-bool ParseNumber(std::istringstream& words, long low, long high, long* out) {
-    long v = 0;
-    if (!(words >> v) || v < low || v > high) return false;
-    *out = v;
-    return true;
-}
 
 }  // namespace
 
@@ -442,9 +434,8 @@ ServerMessage WorldOthers::Good(uint16_t map, const std::string& after) const {
 
 bool WorldOthers::Control(const std::string& line, uint16_t map, std::vector<ServerMessage>* out,
                           std::vector<std::string>* log) {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
+    ControlLine words(line);
+    const std::string& verb = words.Verb();
     if (!IsVerb(verb)) return false;
     const auto refuse = [&](const std::string& why) {
         log->push_back("control: refused " + line + ": " + why);
@@ -460,11 +451,10 @@ bool WorldOthers::Control(const std::string& line, uint16_t map, std::vector<Ser
         return true;
     }
     const ServerMap* served = maps_.Find(map);
-    const auto inside = [&](long x, long y) { return served && x >= 0 && y >= 0 && x < served->width && y < served->height; };
+    const auto inside = [&](int64_t x, int64_t y) { return served && x >= 0 && y >= 0 && x < served->width && y < served->height; };
     if (verb == "hostile") {
         std::string name;
-        words >> name;
-        if (!name.empty()) {
+        if (words.Word(&name)) {
             return Hostile(name, map, out) || refuse("no such sample or the map lacks its object");
         }
         for (const std::string& each : HostileSamples())
@@ -472,44 +462,34 @@ bool WorldOthers::Control(const std::string& line, uint16_t map, std::vector<Ser
         return true;
     }
     if (verb == "unknown") {
-        long id = kNobody;
-        std::string given;
-        if (words >> given) {
-            std::istringstream number(given);
-            if (!ParseNumber(number, 1, 0xFFFFFFFFL, &id)) return refuse("bad id");
-        }
-        if (Find(map, static_cast<uint32_t>(id))) return refuse("an id the map has");
-        const uint32_t nobody = static_cast<uint32_t>(id);
+        uint32_t nobody = kNobody;
+        if (!words.AtEnd() && !words.Number(&nobody, 1)) return refuse("bad id");
+        if (Find(map, nobody)) return refuse("an id the map has");
         // Three messages about it, well within the client's five seconds between requests.
         out->push_back(MoveObject(nobody, 1, 1, 2, 1));
         out->push_back(ChangeDirection(nobody, 2));
         out->push_back(MoveHumanAck(nobody, 1, 1));
         return true;
     }
-    long idNumber = 0;
-    if (!ParseNumber(words, 0, 0xFFFFFFFFL, &idNumber)) return refuse("no id");
-    const uint32_t id = static_cast<uint32_t>(idNumber);
+    uint32_t id = 0;
+    if (!words.Number(&id)) return refuse("no id");
     if (verb == "say") {
-        long kind = 0;
-        if (!ParseNumber(words, 0, 255, &kind)) return refuse("no kind");
-        std::string text;
-        std::getline(words, text);
-        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        out->push_back(Say(static_cast<uint8_t>(kind), id, Wide(text)));
+        uint8_t kind = 0;
+        if (!words.Number(&kind)) return refuse("no kind");
+        out->push_back(Say(kind, id, Wide(words.Rest())));
         return true;
     }
     Other* o = Find(map, id);
     if (!o) return refuse("the map has no object " + std::to_string(id));
     const bool living = o->kind != Kind::kItem;
     if (verb == "place") {
-        long x = 0, y = 0, direction = o->direction;
-        if (!ParseNumber(words, 0, 0xFFFF, &x) || !ParseNumber(words, 0, 0xFFFF, &y) || !inside(x, y))
-            return refuse("a tile outside the map");
-        if (!(words >> direction)) direction = o->direction;
-        if (direction < 0 || direction > 7) return refuse("a direction outside 0..7");
-        o->x = static_cast<int>(x);
-        o->y = static_cast<int>(y);
-        o->direction = static_cast<uint8_t>(direction);
+        uint16_t x = 0, y = 0;
+        uint8_t direction = o->direction;
+        if (!words.Number(&x) || !words.Number(&y) || !inside(x, y)) return refuse("a tile outside the map");
+        if (!words.AtEnd() && !words.Number(&direction, 0, 7)) return refuse("a direction outside 0..7");
+        o->x = x;
+        o->y = y;
+        o->direction = direction;
         o->present = true;
         Restart(*o);
         out->push_back(Record(map, id));
@@ -523,30 +503,29 @@ bool WorldOthers::Control(const std::string& line, uint16_t map, std::vector<Ser
         return true;
     }
     if (verb == "ack") {
-        long x = 0, y = 0;
-        if (!ParseNumber(words, 0, 0xFFFF, &x) || !ParseNumber(words, 0, 0xFFFF, &y)) return refuse("no tile");
-        out->push_back(MoveHumanAck(id, static_cast<int>(x), static_cast<int>(y)));
+        uint16_t x = 0, y = 0;
+        if (!words.Number(&x) || !words.Number(&y)) return refuse("no tile");
+        out->push_back(MoveHumanAck(id, x, y));
         return true;
     }
     if (!living) return refuse("object " + std::to_string(id) + " is an item");
     if (verb == "turn") {
-        long direction = 0;
-        if (!ParseNumber(words, 0, 7, &direction)) return refuse("a direction outside 0..7");
-        o->direction = static_cast<uint8_t>(direction);
+        uint8_t direction = 0;
+        if (!words.Number(&direction, 0, 7)) return refuse("a direction outside 0..7");
+        o->direction = direction;
         out->push_back(ChangeDirection(id, o->direction));
         return true;
     }
     if (verb == "move") {
-        long direction = 0, kind = 1;
-        if (!ParseNumber(words, 0, 7, &direction)) return refuse("a direction outside 0..7");
-        if (!(words >> kind)) kind = 1;
-        if (kind < 0 || kind > 255) return refuse("a step kind outside 0..255");
+        uint8_t direction = 0, kind = 1;
+        if (!words.Number(&direction, 0, 7)) return refuse("a direction outside 0..7");
+        if (!words.AtEnd() && !words.Number(&kind)) return refuse("a step kind outside 0..255");
         const int x = o->x + kStepX[direction], y = o->y + kStepY[direction];
         if (!inside(x, y)) return refuse("a step off the map");
-        out->push_back(MoveObject(id, o->x, o->y, static_cast<uint8_t>(direction), static_cast<uint8_t>(kind)));
+        out->push_back(MoveObject(id, o->x, o->y, direction, kind));
         o->x = x;
         o->y = y;
-        o->direction = static_cast<uint8_t>(direction);
+        o->direction = direction;
         Restart(*o);
         return true;
     }
@@ -555,11 +534,9 @@ bool WorldOthers::Control(const std::string& line, uint16_t map, std::vector<Ser
     std::vector<uint8_t> packed;
     int x = o->x, y = o->y;
     uint8_t first = o->direction, last = o->direction;
-    for (std::string run; words >> run;) {
-        const size_t colon = run.find(':');
-        const int direction = colon == 1 ? run[0] - '0' : -1;
-        const int count = colon == 1 ? std::atoi(run.c_str() + 2) : 0;
-        if (direction < 0 || direction > 7 || count < 1 || count > 15 || packed.size() == kMostRuns)
+    while (!words.AtEnd()) {
+        int64_t direction = -1, count = 0;
+        if (!words.Pair(':', 0, 15, &direction, &count) || direction > 7 || count < 1 || packed.size() == kMostRuns)
             return refuse("a run is DIR:COUNT, 0..7 and 1..15, at most 11 of them");
         if (packed.empty()) first = static_cast<uint8_t>(direction);
         last = static_cast<uint8_t>(direction);
