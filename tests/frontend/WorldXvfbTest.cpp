@@ -352,9 +352,10 @@ private:
 };
 
 // The player walks by clicking: a click five tiles east announces the path and sends five steps
-// that bring the character there; a double click walks on, eight tiles at a time, along the row
-// onto the gate to the next map. A second player on the map sees the walker: its character, its
-// path and each accepted step, and its leaving.
+// that bring the character there; a double click walks on past the tile clicked, eight tiles from
+// where the character stood; a click on the gate at the map's edge leads to the next map. A
+// second player on the map sees the walker: its character, its paths, each accepted step, and
+// its leaving.
 TEST_F(WorldXvfb, WalkByClicking) {
     const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
     ASSERT_NE(town, nullptr);
