@@ -16,7 +16,6 @@
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
 #include "world/Direction.h"
-#include "world/MapData.h"
 #include "world/MapPane.h"
 #include "world/ObjectList.h"
 #include "world/UserObject.h"
@@ -437,12 +436,8 @@ void UserObject::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
         const Application* app = Application::Instance();
         platform::SeedRandom(app ? app->GetElapsedTime() : 0);
         const int32_t direction = platform::Random() % 8;
-        const Point to = Neighbour(tile_, direction);
-        const MapPane* map = MapPane::Instance();
-        const MapData* data = map ? map->GetMap() : nullptr;
-        if (data && to.x >= 0 && to.y >= 0 && static_cast<uint32_t>(to.x) < data->GetWidth() &&
-            static_cast<uint32_t>(to.y) < data->GetHeight())
-            WalkTo(to, 1, nullptr);
+        // As a keyboard step: the character turns first, and no destination marker shows.
+        if (MapPane* map = MapPane::Instance()) map->StepUser(direction);
         return;
     }
     HumanObject::OnTimer(id, a, b);

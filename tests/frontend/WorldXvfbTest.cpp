@@ -2,19 +2,29 @@
 // checked, then the market town around the player's character at the screen's centre; a map
 // check the server refuses, after which the client ends by itself; the town's others placed,
 // walking, stepping and speaking; moves to other maps through exits, one of them behind a
-// transition video; Alt+F4 back to the menu and in again; the hand-over to another server; and
-// the reconnect after a lost connection.
+// transition video; the player walking by clicking and through a gate, watched by a second
+// player; Alt+F4 back to the menu and in again; the hand-over to another server; and the
+// reconnect after a lost connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "net/packets/AllPackets.h"
 #include "platform/Text.h"
+#include "platform/UniAPI.h"
 #include "tests/frontend/XvfbRoad.h"
+#include "tests/net/RawPlayer.h"
 #include "tests/support/Xvfb.h"
+#include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
 namespace {
@@ -294,6 +304,123 @@ std::vector<std::string> Connections(const std::vector<std::string>& log, const 
     for (const std::string& line : log)
         if (line.find(text) != std::string::npos) ids.push_back(line.substr(0, line.find(' ')));
     return ids;
+}
+
+// A second player on the server the road starts: once the server names its port, it logs in,
+// stands on map 1 and writes "entered" (or "failed") to the file; then it keeps every message
+// the server sends it until it is stopped.
+class Watcher {
+public:
+    Watcher(std::string dir, std::u16string id, std::u16string password)
+        : dir_(std::move(dir)), thread_([this, id, password] { Run(id, password); }) {}
+    ~Watcher() { Stop(); }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // After Stop.
+    const std::vector<std::unique_ptr<SPacket>>& Heard() const { return heard_; }
+
+private:
+    void Run(const std::u16string& id, const std::u16string& password) {
+        const std::regex listening("^listening 127\\.0\\.0\\.1 ([0-9]+)$");
+        int port = 0;
+        while (!stop_ && port == 0) {
+            for (const std::string& line : Lines(dir_ + "/server.out")) {
+                std::smatch m;
+                if (std::regex_match(line, m, listening)) port = std::stoi(m[1]);
+            }
+            if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (stop_) return;
+        UniAPI::SetCurrentCodePage(437);
+        testserver::WorldMaps maps;
+        maps.LoadDescribed();
+        const bool entered = maps.Find(1) && player_.Enter(static_cast<uint16_t>(port), id, password, 1, maps.Find(1)->checksum);
+        std::ofstream(dir_ + "/watcher.txt") << (entered ? "entered" : "failed") << std::endl;
+        while (entered && !stop_ && player_.ReadFor(100))
+            for (auto& packet : player_.TakeAll()) heard_.push_back(std::move(packet));
+        for (auto& packet : player_.TakeAll()) heard_.push_back(std::move(packet));
+        player_.Close();
+    }
+
+    std::string dir_;
+    std::atomic<bool> stop_{false};
+    nettest::RawPlayer player_;
+    std::vector<std::unique_ptr<SPacket>> heard_;
+    std::thread thread_;
+};
+
+// The player walks by clicking: a click five tiles east announces the path and sends five steps
+// that bring the character there; a double click walks on past the tile clicked, eight tiles from
+// where the character stood; a click on the gate at the map's edge leads to the next map. A
+// second player on the map sees the walker: its character, its paths, each accepted step, and
+// its leaving.
+TEST_F(WorldXvfb, WalkByClicking) {
+    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
+    ASSERT_NE(town, nullptr);
+    ASSERT_EQ(town->spawn.x, 20);
+    ASSERT_EQ(town->spawn.y, 16);
+    // The tile (dx, dy) from the player at the screen's centre: (400 + 48 dx, 300 + 32 dy).
+    const auto tile = [](int dx, int dy) { return std::to_string(300 + 32 * dy) + " " + std::to_string(400 + 48 * dx); };
+    const std::string actions =
+        "control pause\n" + InWorld() +
+        "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n"
+        "waitfor \"$dir/watcher.txt\" '^entered$' || return 1\n"
+        "click " + tile(5, 0) + "\n"
+        "waitfor \"$trace\" \"^tile $id 25 16$\" || return 1\n"
+        "waitfor \"$slog\" ' step 4 to 25 16$' || return 1\n"
+        "sleep 0.5\n"
+        "echo \"paths $(grep -c 'CMovePathPacket' \"$slog\") steps $(grep -c 'CMovePacket' \"$slog\")\"\n"
+        // Two presses in quick succession, three tiles east of the new place.
+        "set -- $(spot " + tile(3, 0) + ")\n"
+        "timeout 2 xdotool mousemove --window \"$window\" $1 $(($2 - 1)) mousemove --window \"$window\" $1 $2 click --repeat 2 --delay 100 1\n"
+        "waitfor \"$trace\" \"^tile $id 33 16$\" || return 1\n"
+        // Eight tiles on from here would leave the map: the walk on finds no path there. A
+        // press ends it and walks onto the gate at the map's east edge.
+        "sleep 1\n"
+        "click " + tile(6, 0) + "\n"
+        "waitfor \"$trace\" '^map 2 Old Cave$' || return 1\n"
+        "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
+        "sleep 1\n";
+    Watcher watcher(dir.Path(), u"watcher", u"secret1");
+    Road road = WorldRoad(actions);
+    road.serverArgs = "--account watcher:secret1 " + road.serverArgs;
+    const std::vector<std::string> out = Drive(road, 200s);
+    watcher.Stop();
+
+    EXPECT_EQ(Count(out, "paths 1 steps 5"), 1u) << testing::PrintToString(out) << testing::PrintToString(ServerLog());
+    const std::vector<std::string> trace = Trace();
+    uint32_t id = 0;
+    for (const std::string& line : trace)
+        if (id == 0 && line.rfind("player made ", 0) == 0) id = static_cast<uint32_t>(std::stoul(line.substr(12)));
+    ASSERT_NE(id, 0u) << testing::PrintToString(trace);
+    const auto at = [&](int x, int y) { return "tile " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y); };
+    EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", at(21, 16), at(22, 16), at(23, 16), at(24, 16), at(25, 16),
+                                             at(28, 16), at(33, 16), "map 2 Old Cave", "loading cleared"}))
+        << testing::PrintToString(trace);
+    const std::vector<std::string> log = ServerLog();
+    // The double click's walk goes past its tile (28, 16), eight tiles on from where it began.
+    EXPECT_TRUE(InOrderHolding(log, {"CMovePathPacket", "step 4 to 25 16",
+                                     "to 33 16", "to 39 16", "SFieldMapPacket"}));
+
+    // The watcher's view of the walker.
+    size_t puts = 0, paths = 0, acks = 0, removals = 0;
+    bool fromSpawn = false;
+    for (const auto& packet : watcher.Heard()) {
+        if (auto* put = dynamic_cast<SPutHumanObjectPacket*>(packet.get()); put && put->objectId == id) ++puts;
+        if (auto* path = dynamic_cast<SMovePathPacket*>(packet.get()); path && path->objectId == id) {
+            ++paths;
+            fromSpawn |= path->path.startX == 20 && path->path.startY == 16 && path->path.endX == 25 && path->path.endY == 16;
+        }
+        if (auto* ack = dynamic_cast<SMoveHumanAckPacket*>(packet.get()); ack && ack->objectId == id) ++acks;
+        if (auto* gone = dynamic_cast<SRemoveObjectsPacket*>(packet.get()); gone && gone->objectId == id) ++removals;
+    }
+    EXPECT_EQ(puts, 1u);
+    EXPECT_GE(paths, 2u) << "the click's path and the walk on's";
+    EXPECT_TRUE(fromSpawn) << "the click's path from the spawn to five tiles east";
+    EXPECT_EQ(acks, 19u) << "every step from the spawn to the gate";
+    EXPECT_EQ(removals, 1u) << "gone through the gate";
 }
 
 // Alt+F4 in the world quits the game for the menu; the player logs in and enters again; Alt+F4

@@ -32,11 +32,11 @@ public:
     std::unique_ptr<SPacket> Wait(uint8_t type, uint32_t timeoutMs = 5000);
     // Every message read so far and not waited for, in order; forgets them.
     std::vector<std::unique_ptr<SPacket>> TakeAll();
+    // Reads what arrives within the time into the kept messages; false when the connection ended.
+    bool ReadFor(uint32_t timeoutMs);
     void Close();
 
 private:
-    // Reads what arrives within the time into the kept messages; false when the connection ended.
-    bool ReadFor(uint32_t timeoutMs);
 
     int fd_ = -1;
     Cipher cipher_;

@@ -691,5 +691,7 @@ TEST_F(MapAim, TheInformationDialogHearsOfPickedTargetsAtMostEvery501Ms) {
     // A plain click on an object tells the dialog every time.
     Mouse(EventKind::LeftButtonDown, 2, 1);
     EXPECT_EQ(Sent().front(), "info 501");
-    skins.ShowDialog(MapPane::kObjectInfoDialog, false);
+    skins.DetachDialog(MapPane::kObjectInfoDialog, false);
+    skins.CloseAllHolders();
+    bin_.Flush();
 }

@@ -2,18 +2,31 @@
 // step numbers, the server's answers, pending actions and the tiles' slides.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/FunctionObject.h"
+#include "app/UITrace.h"
 #include "graphics/Canvas.h"
 #include "net/packets/CChangeDirPacket.h"
 #include "net/packets/CMovePacket.h"
 #include "net/packets/CMovePathPacket.h"
 #include "net/packets/SMovePacket.h"
+#include "net/packets/SUserAppearancePacket.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
 #include "tests/world/MapScreenFixture.h"
+#include "tools/worldgen/lib/EffectContent.h"
+#include "ui/dialogs/DialogPane.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/SkinMan.h"
 #include "world/Direction.h"
 #include "world/MapData.h"
+#include "world/MoveStep.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -263,6 +276,149 @@ TEST_F(UserWalk, ASlidingTileSlidesOnUntilATileRefuses) {
     Answer(21, 16, moves_.back().step, true);
     Play(3000);
     EXPECT_EQ(At(), Tile(23, 16)) << "two tiles slid, the third is blocked";
+}
+
+// The test world marks the square of columns 26 to 28, rows 12 to 14 beside the market.
+TEST_F(UserWalk, MarkedTilesCountWithinFiveTilesEitherWay) {
+    struct Case {
+        int32_t x, y;
+        bool near;
+    } cases[] = {
+        {20, 16, false}, {21, 16, true},  {21, 9, true},  {21, 19, true}, {21, 20, false},
+        {33, 13, true},  {34, 13, false}, {27, 13, true}, {0, 0, false},  {27, 7, true},
+        {27, 6, false},
+    };
+    for (const Case& c : cases) {
+        user_->SetTile(c.x, c.y, true);
+        EXPECT_EQ(user_->IsNearMarkedTile(), c.near) << c.x << ", " << c.y;
+    }
+}
+
+// A personal shop opens only for a free character: standing, unblocked, no server state flag, no
+// marked tile near, in its own form.
+TEST_F(UserWalk, TradingNeedsAFreeCharacter) {
+    struct Case {
+        const char* what;
+        std::function<void()> apply;
+        bool can;
+    } cases[] = {
+        {"standing in the market", [] {}, true},
+        {"walking", [this] { ASSERT_TRUE(user_->WalkTo(Tile(20, 20), 1, nullptr)); }, false},
+        {"held", [this] { user_->SetBlockFlags(UserObject::kHeld, true); }, false},
+        {"confused", [this] { user_->SetBlockFlags(UserObject::kConfused, true); }, false},
+        {"another block flag", [this] { user_->SetBlockFlags(0x10, true); }, false},
+        {"state flag A", [this] { user_->SetFlagA(true); }, false},
+        {"state flag B", [this] { user_->SetFlagB(true); }, false},
+        {"beside the marked square", [this] { user_->SetTile(22, 16, true); }, false},
+        {"in a monster's form",
+         [this] {
+             HumanLook look;
+             look.flags = HumanLook::kMonsterForm;
+             look.body = HumanObject::kMonsterFormBase + 2;
+             user_->SetAppearance(look);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        user_->StopWalking();
+        user_->SetBlockFlags(0, false);
+        user_->SetFlagA(false);
+        user_->SetFlagB(false);
+        user_->SetAppearance(HumanLook{});
+        user_->SetTile(20, 16, true);
+        c.apply();
+        EXPECT_EQ(user_->CanTrade(), c.can) << c.what;
+    }
+}
+
+// Items cannot be used while the personal shop or the exchange shows.
+TEST_F(UserWalk, ItemsWaitForTheShopAndTheExchange) {
+    const std::filesystem::path skin = WorldServices::ProgramFolder() / "Skins" / "Default.skn";
+    ASSERT_TRUE(std::filesystem::exists(skin));
+    SkinMan skins(platform::FromUtf8(skin.string()), u"");
+    std::vector<std::unique_ptr<ModelessDialogPane>> dialogs;
+    for (const int32_t kind : {34, 21}) {
+        const int32_t index = skins.GetDialogEntry(kind).holder;
+        if (!skins.GetHolder(index)) {
+            Holder* holder = skins.CreateHolder(index, 0);
+            Rect r{0, 0, 600, 800};
+            holder->Register(&r, nullptr, nullptr, 2);
+        }
+        dialogs.push_back(std::make_unique<ModelessDialogPane>());
+        skins.BuildDialog(kind, dialogs.back().get(), nullptr, nullptr);
+        skins.ShowDialog(kind, false);
+    }
+    EXPECT_TRUE(user_->CanUseItems()) << "both hidden";
+    for (const int32_t kind : {34, 21}) {
+        skins.ShowDialog(kind, true);
+        EXPECT_FALSE(user_->CanUseItems()) << kind;
+        skins.ShowDialog(kind, false);
+        EXPECT_TRUE(user_->CanUseItems()) << kind;
+    }
+    for (auto& d : dialogs) d->Unregister();
+    for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h)
+        if (Holder* holder = skins.GetHolder(h)) holder->Unregister();
+    skins.CloseAllHolders();
+}
+
+// A confused character strays a tile every 250 ms while it stands, as a keyboard step: it turns
+// first, and no destination marker shows. Held alone, it stays.
+TEST_F(UserWalk, AConfusedCharacterStraysUntilItsMindClears) {
+    user_->SetBlockFlags(UserObject::kHeld, true);
+    user_->StartWandering();
+    Play(1000);
+    EXPECT_TRUE(paths_.empty()) << "held without confusion";
+
+    const uint32_t facing = user_->GetDirection();
+    user_->SetBlockFlags(UserObject::kConfused, true);
+    user_->StartWandering();
+    Play(240);
+    EXPECT_TRUE(paths_.empty());
+    Play(20);
+    ASSERT_EQ(paths_.size(), 1u) << "the first stray after 250 ms";
+    // The stray's direction comes from the program's generator, seeded with the elapsed time.
+    platform::SeedRandom(Application::Instance() ? Application::Instance()->GetElapsedTime() : 0);
+    const uint8_t direction = static_cast<uint8_t>(platform::Random() % 8);
+    EXPECT_EQ(paths_[0].startValue, direction);
+    ASSERT_EQ(paths_[0].directions.size(), 1u);
+    EXPECT_EQ(paths_[0].directions[0], direction << 4 | 1) << "one tile";
+    EXPECT_EQ(turns_, direction != facing ? std::vector<uint8_t>{direction} : std::vector<uint8_t>{})
+        << "turned on the spot first";
+    EXPECT_FALSE(map_->GetPathFlag()) << "no marker for a stray";
+
+    Play(250);
+    EXPECT_EQ(paths_.size(), 1u) << "no new stray while the step is under way";
+    Play(600);
+    ASSERT_EQ(user_->GetWalkState(), UserObject::kWaiting);
+    Answer(At().x, At().y, moves_.back().step, true);
+    Play(260);
+    EXPECT_EQ(paths_.size(), 2u) << "standing again, it strays on";
+
+    user_->SetBlockFlags(UserObject::kConfused, false);
+    Play(2000);
+    const size_t strays = paths_.size();
+    Play(1000);
+    EXPECT_EQ(paths_.size(), strays) << "the timer ends with the confusion";
+}
+
+// Stepping onto a tile with an effect plays it there.
+TEST_F(UserWalk, ATileEffectPlaysWhenTheStepEnds) {
+    Cell(21, 16).flags |= MoveStep::kTileEffect;
+    Cell(21, 16).extraWord = static_cast<uint16_t>(worldgen::kBurstEffect << 8);
+    UITrace::Enable(true);
+    UITrace::Take();
+    ASSERT_TRUE(user_->WalkTo(Tile(22, 16), 1, nullptr));
+    const auto started = [] {
+        size_t n = 0;
+        for (const std::string& line : UITrace::Take())
+            n += line == "effect started " + std::to_string(worldgen::kBurstEffect);
+        return n;
+    };
+    EXPECT_EQ(started(), 0u) << "not before the step ends";
+    Play(1500);
+    EXPECT_EQ(At(), Tile(22, 16));
+    EXPECT_EQ(started(), 1u) << "once, on the tile with the effect";
+    UITrace::Enable(false);
 }
 
 }  // namespace
