@@ -274,6 +274,7 @@ TEST_F(KeyBindings, OnlyTheAttackRepeats) {
     auto* monster = new StubLiving(1, 30, u"", 0, 0);
     const Point step = GetDirectionStep(static_cast<int32_t>(user_->GetDirection()));
     monster->SetTile(20 + step.x, 16 + step.y, true);
+    monster->PutInLayer(0);
     map_->AddObject(monster);
     EXPECT_TRUE(Press(kSpace, 0, 1));
     EXPECT_EQ(map_->GetTargetID(), 30u);
