@@ -11,6 +11,7 @@
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
 #include "tests/net/RawPlayer.h"
+#include "tests/net/WorldServerTest.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
@@ -19,24 +20,9 @@ namespace {
 
 using nettest::RawPlayer;
 
-class WorldMessages : public ::testing::Test {
+class WorldMessages : public nettest::WorldServerTest {
 protected:
-    WorldMessages() {
-        UniAPI::SetCurrentCodePage(437);
-        maps.LoadDescribed();
-        testserver::Options options;
-        options.port = 0;
-        options.language = 1;
-        options.accounts = {{u"speaker", u"hunter2"}, {u"near", u"secret1"}, {u"far", u"secret2"}};
-        server = std::make_unique<testserver::TestServer>(options);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(server->Start());
-        ASSERT_TRUE(server->Control("pause"));
-    }
-    bool Enter(RawPlayer& player, const std::u16string& id, const std::u16string& password) {
-        return player.Enter(server->Port(), id, password, 1, maps.Find(1)->checksum);
-    }
+    WorldMessages() : WorldServerTest({{u"speaker", u"hunter2"}, {u"near", u"secret1"}, {u"far", u"secret2"}}) {}
     // The newest player moved to (x, y) of map 1 through an exit, its map check answered.
     void MoveNewest(RawPlayer& player, int x, int y) {
         ASSERT_TRUE(server->Control("fieldmap 1 " + std::to_string(x) + " " + std::to_string(y)));
@@ -73,8 +59,6 @@ protected:
         return lines;
     }
 
-    testserver::WorldMaps maps;
-    std::unique_ptr<testserver::TestServer> server;
 };
 
 TEST_F(WorldMessages, SaidLinesReachThoseWhoSeeTheSpeakerAndShoutsTheWholeMap) {

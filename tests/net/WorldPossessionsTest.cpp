@@ -13,6 +13,7 @@
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
 #include "tests/net/RawPlayer.h"
+#include "tests/net/WorldServerTest.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldAttacks.h"
 #include "tools/testserver/lib/WorldMaps.h"
@@ -41,26 +42,9 @@ std::unique_ptr<SDrawObjectsPacket> WaitForRecord(RawPlayer& player, uint32_t id
     return nullptr;
 }
 
-class Possessions : public ::testing::Test {
+class Possessions : public nettest::WorldServerTest {
 protected:
-    Possessions() {
-        UniAPI::SetCurrentCodePage(437);
-        maps.LoadDescribed();
-        testserver::Options options;
-        options.port = 0;
-        options.language = 1;
-        options.accounts = {{u"fighter", u"hunter2"}, {u"watcher", u"secret1"}};
-        server = std::make_unique<testserver::TestServer>(options);
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(server->Start());
-        ASSERT_TRUE(server->Control("pause"));
-    }
-
-    bool Enter(RawPlayer& player, const std::u16string& id, const std::u16string& password) {
-        return player.Enter(server->Port(), id, password, 1, maps.Find(1)->checksum);
-    }
+    Possessions() : WorldServerTest({{u"fighter", u"hunter2"}, {u"watcher", u"secret1"}}) {}
     // Runs a control line and waits until the server has run it.
     void Control(const std::string& line, const std::string& logged) {
         const size_t mark = server->Log().size();
@@ -80,8 +64,6 @@ protected:
         return server->WaitForLog(logged, 5000, mark);
     }
 
-    testserver::WorldMaps maps;
-    std::unique_ptr<testserver::TestServer> server;
 };
 
 // Every help key of what a character starts with names a text of the served "HelpString"

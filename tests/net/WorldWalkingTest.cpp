@@ -11,6 +11,7 @@
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
 #include "tests/net/RawPlayer.h"
+#include "tests/net/WorldServerTest.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/TestWorld.h"
@@ -22,27 +23,9 @@ using nettest::RawPlayer;
 // 0 N, 1 E, 2 S, 3 W, 4 NE, 5 SE, 6 SW, 7 NW.
 constexpr uint8_t kNorth = 0, kEast = 1, kSouth = 2, kWest = 3, kNorthEast = 4;
 
-class Walking : public ::testing::Test {
+class Walking : public nettest::WorldServerTest {
 protected:
-    Walking() {
-        UniAPI::SetCurrentCodePage(437);
-        maps.LoadDescribed();
-        testserver::Options options;
-        options.port = 0;
-        options.language = 1;
-        options.accounts = {{u"walker", u"hunter2"}, {u"watcher", u"secret1"}, {u"passer", u"secret2"}};
-        server = std::make_unique<testserver::TestServer>(options);
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(server->Start());
-        // The world's movers stand still: every message read is one the test caused.
-        ASSERT_TRUE(server->Control("pause"));
-    }
-
-    bool Enter(RawPlayer& player, const std::u16string& id, const std::u16string& password) {
-        return player.Enter(server->Port(), id, password, 1, maps.Find(1)->checksum);
-    }
+    Walking() : WorldServerTest({{u"walker", u"hunter2"}, {u"watcher", u"secret1"}, {u"passer", u"secret2"}}) {}
 
     void Step(RawPlayer& player, uint8_t direction, uint8_t sequence) {
         CMovePacket step;
@@ -88,8 +71,6 @@ protected:
         return 0;
     }
 
-    testserver::WorldMaps maps;
-    std::unique_ptr<testserver::TestServer> server;
 };
 
 // The spawn of map 1 is (20, 16) with open ground around it.
