@@ -251,7 +251,9 @@ TEST_F(WorldXvfb, Fights) {
         // A burst on the monster as its hit effect.
         "control 'strike 0,0 " + s + " 12 hiteffect 6'\n"
         "waitfor \"$trace\" '^damage 12$' || return 1\n"
-        "xwd -root -silent > \"$dir/strike.xwd\"\n"
+        // The trace line comes before the frame that shows it: a few pictures over the next
+        // half second, one of which a slow machine has presented.
+        "for i in 1 2 3 4; do xwd -root -silent > \"$dir/strike$i.xwd\"; sleep 0.15; done\n"
         "t0=$(date +%s%N)\n"
         "control 'strike 0,0 " + k + " 30 kill'\n"
         "waitfor \"$trace\" '^removed monster " + k + " ' || return 1\n"
@@ -273,19 +275,24 @@ TEST_F(WorldXvfb, Fights) {
     const auto gone = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("corpse gone ", 0) == 0; });
     EXPECT_TRUE(made != trace.end() && gone != trace.end() && made < gone) << testing::PrintToString(trace);
 
-    Dump calm, strike;
+    Dump calm;
     ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("calm.xwd").value_or(""), calm));
-    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("strike.xwd").value_or(""), strike));
     if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
-        std::system(("convert xwd:" + dir.Join("strike.xwd") + " " + keep + "/world_fights.png").c_str());
+        std::system(("convert xwd:" + dir.Join("strike1.xwd") + " " + keep + "/world_fights.png").c_str());
     // Around the struck monster the burst and the number changed the picture.
     const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
     int changed = 0;
-    for (int y = std::max(0, cy - 80); y < cy + 24; y += 2)
-        for (int x = std::max(0, cx - 48); x <= cx + 48; x += 2) {
-            const uint32_t was = calm.At(x, y);
-            changed += Distance(strike, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
-        }
+    for (int shot = 1; shot <= 4; ++shot) {
+        Dump strike;
+        ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("strike" + std::to_string(shot) + ".xwd").value_or(""), strike));
+        int here = 0;
+        for (int y = std::max(0, cy - 80); y < cy + 24; y += 2)
+            for (int x = std::max(0, cx - 48); x <= cx + 48; x += 2) {
+                const uint32_t was = calm.At(x, y);
+                here += Distance(strike, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
+            }
+        changed = std::max(changed, here);
+    }
     EXPECT_GT(changed, 20);
 }
 
