@@ -155,17 +155,7 @@ public:
             map_->AddObject(new MonsterObject(1, 255, Beetle(), static_cast<uint32_t>(i % 8), 10000u + i, u"beetle",
                                               kCentreX - 9 + i % 19, kCentreY - 8 + (i / 19) % 17, 100));
     }
-    size_t Registered() {
-        struct Count : DrawingOrderIterFunc {
-            size_t n = 0;
-            uint32_t Visit() override {
-                ++n;
-                return 0;
-            }
-        } count;
-        map_->GetObjects()->IterateDrawingOrder(count);
-        return count.n;
-    }
+    size_t Registered() { return CountDrawingOrder(*map_->GetObjects()); }
     // The same sprites as plain arrays: characters and monsters with their shadows, items, the
     // runners' objects; balloons and the label as translucent boxes of their size. Each image's
     // transparent pixels become the colour key and its depth plane is copied (0 without one).

@@ -20,6 +20,20 @@
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
 #include "platform/Text.h"
+#include "world/ObjectList.h"
+
+// How many objects a map's drawing order holds.
+inline size_t CountDrawingOrder(ObjectList& objects) {
+    struct Count : DrawingOrderIterFunc {
+        size_t n = 0;
+        uint32_t Visit() override {
+            ++n;
+            return 0;
+        }
+    } count;
+    objects.IterateDrawingOrder(count);
+    return count.n;
+}
 
 struct WorldServices {
     std::unique_ptr<PixelModeScope> mode = std::make_unique<PixelModeScope>(PixelMode::Rgb565);

@@ -83,17 +83,7 @@ protected:
             sent_.emplace_back(buffer, buffer + length);
         });
     }
-    size_t Registered() {
-        struct Count : DrawingOrderIterFunc {
-            size_t n = 0;
-            uint32_t Visit() override {
-                ++n;
-                return 0;
-            }
-        } count;
-        map_->GetObjects()->IterateDrawingOrder(count);
-        return count.n;
-    }
+    size_t Registered() { return CountDrawingOrder(*map_->GetObjects()); }
 
     static inline WorldServices* world_ = nullptr;
     uint32_t now_ = 0;
