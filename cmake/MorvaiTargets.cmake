@@ -16,7 +16,22 @@ function(morvai_warnings target)
   endif()
 endfunction()
 
+# Line tables are what stack traces, sanitizer reports and the crash reports' source lines need;
+# full debugging information doubles the cost of every compile and multiplies the size of the
+# trees. MORVAI_FULL_DEBUG_INFO brings it back for a debugging session.
+option(MORVAI_FULL_DEBUG_INFO "Full debugging information instead of line tables" OFF)
+if(NOT MORVAI_FULL_DEBUG_INFO)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gline-tables-only>)
+  else()
+    add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  endif()
+endif()
+
 if(MORVAI_SANITIZE)
+  # Optimised a little: unoptimised, the container and pixel loops of the test world's writers
+  # and of the drawing code run twenty times slower under the sanitizers than in the normal tree.
+  add_compile_options(-O1)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(MORVAI_SANITIZE=1)

@@ -57,4 +57,6 @@ fi
 # The layer check reads only the sources: the normal run makes it, once.
 [[ -z "${1:-}" ]] && bash tools/check-layers.sh
 cmake --build "$build" -j "$jobs" "${targets[@]}"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "${filter[@]}"
+# The screen tests share a few X server slots (tests/resources.json).
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --resource-spec-file "$PWD/tests/resources.json" \
+  "${filter[@]}"
