@@ -48,6 +48,14 @@ if(MORVAI_FUZZ)
   add_compile_definitions(MORVAI_SANITIZE=1 MORVAI_FUZZ=1)
 endif()
 
+# Each library compiles its files in batches of eight: the standard and project headers are
+# parsed once per batch instead of once per file, which is most of what a file costs. Names in a
+# file's unnamed namespace must therefore differ from those of the other files of its folder.
+option(MORVAI_UNITY "Compile the libraries' files in batches" ON)
+function(morvai_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
 # morvai_library(name "dir1;dir2" deps...): a static library of every .cpp in the folders.
 function(morvai_library name dirs)
   set(srcs)
@@ -59,6 +67,9 @@ function(morvai_library name dirs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${srcs})
+  if(MORVAI_UNITY)
+    morvai_unity(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   morvai_warnings(${name})
   if(ARGN)

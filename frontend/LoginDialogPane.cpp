@@ -34,7 +34,6 @@ namespace {
 constexpr uint32_t kDimmerLevel = 5;
 constexpr uint32_t kSwallowAll = ScreenDimmer::kSwallowKeys | ScreenDimmer::kSwallowMouse;
 constexpr size_t kLoginIdLength = 12;
-constexpr size_t kPageIdLength = 255;
 constexpr int32_t kLoopVideoEntry = 3;
 constexpr int32_t kOnceVideoEntry = 4;
 
@@ -42,8 +41,6 @@ bool LanguageThree() {
     const LanguageMan* language = LanguageMan::Instance();
     return language && language->GetLanguage() == 3;
 }
-
-std::u16string Cut(const std::u16string& text, size_t length) { return text.substr(0, std::min(text.size(), length)); }
 
 void RequestQuit() {
     if (Application* app = Application::Instance()) app->RequestQuit();

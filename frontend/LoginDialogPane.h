@@ -6,6 +6,7 @@
 // The id typed at each login is announced to the observers as 'LDun' with "UserName".
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     static constexpr uint32_t kUserNameCode = 'LDun';
     static constexpr uint32_t kWaitMs = 20000;
     static constexpr int32_t kPasswordLength = 8;
+    static constexpr size_t kPageIdLength = 255;
+    // A field's text cut to the length its message carries.
+    static std::u16string Cut(const std::u16string& text, size_t length) {
+        return text.substr(0, std::min(text.size(), length));
+    }
     static constexpr size_t kPageAddressCapacity = 65536;
 
     enum Control : int32_t {

@@ -45,8 +45,7 @@ DEFINE_CLASS_RECORD(MainEpilogPane, Pane)
 
 namespace {
 
-constexpr int32_t kPasswordLength = 8;
-constexpr size_t kPageIdLength = 255;
+constexpr int32_t kPasswordLength = LoginDialogPane::kPasswordLength;
 
 void RegisterHolder(int32_t index, uint32_t modal) {
     SkinMan* skins = SkinMan::Instance();
@@ -63,8 +62,6 @@ void CloseMenuDialog() {
         skins->CloseHolder(MainMenuPane::kHolder);
     }
 }
-
-std::u16string Cut(const std::u16string& text, size_t length) { return text.substr(0, std::min(text.size(), length)); }
 
 // The in-game holders in the order they are made, each moved from the screen's corner.
 struct HolderPlace {
@@ -271,7 +268,7 @@ void MainMenuPane::ChangePassword() {
     TextEditControlPane* newPassword = Edit(kNewPassword);
     TextEditControlPane* repeat = Edit(kRepeatPassword);
     if (!id || !oldPassword || !newPassword || !repeat) return;
-    const std::u16string fresh = Cut(newPassword->GetText(), kPasswordLength);
+    const std::u16string fresh = LoginDialogPane::Cut(newPassword->GetText(), kPasswordLength);
     if (fresh != repeat->GetText()) {
         PaneMan* panes = PaneMan::Instance();
         FrontAnswers::AlertString(77, panes ? panes->GetParentPane(this) : nullptr, 0, -1, nullptr);
@@ -279,8 +276,8 @@ void MainMenuPane::ChangePassword() {
         return;
     }
     auto* packet = new CChangePasswordPacket();
-    packet->userId = Cut(id->GetText(), kPageIdLength);
-    packet->oldPassword = Cut(oldPassword->GetText(), kPasswordLength);
+    packet->userId = LoginDialogPane::Cut(id->GetText(), LoginDialogPane::kPageIdLength);
+    packet->oldPassword = LoginDialogPane::Cut(oldPassword->GetText(), kPasswordLength);
     packet->newPassword = fresh;
     // The menu does not wait for the answer.
     packet->Send();

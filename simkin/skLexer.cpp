@@ -21,8 +21,6 @@ const Reserved kReserved[] = {
 };
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
 
 constexpr size_t kMaxName = 255;
 
@@ -37,7 +35,7 @@ std::vector<skToken> skLexer::tokenize(std::u16string_view s) {
     };
     while (true) {
         while (i < s.size()) {
-            if (IsBlank(s[i])) {
+            if (skIsBlank(s[i])) {
                 if (s[i] == u'\n') ++line;
                 ++i;
             } else if (s[i] == u'/' && i + 1 < s.size() && s[i + 1] == u'/') {
@@ -63,7 +61,7 @@ std::vector<skToken> skLexer::tokenize(std::u16string_view s) {
         const size_t start = i;
         if (IsLetter(c) || c == u'_' || c == u'@') {
             ++i;
-            while (i < s.size() && (IsLetter(s[i]) || IsDigit(s[i]) || s[i] == u'_')) ++i;
+            while (i < s.size() && (IsLetter(s[i]) || skIsDigit(s[i]) || s[i] == u'_')) ++i;
             t.text.assign(s.substr(start, i - start));
             if (t.text == u"@") fail("a name must follow '@'", t.text);
             if (t.text.size() > kMaxName + (c == u'@' ? 1 : 0)) fail("name too long", t.text);
@@ -73,20 +71,20 @@ std::vector<skToken> skLexer::tokenize(std::u16string_view s) {
                     if (t.text == r.word) t.type = r.type;
                 }
             }
-        } else if (IsDigit(c)) {
-            while (i < s.size() && IsDigit(s[i])) ++i;
+        } else if (skIsDigit(c)) {
+            while (i < s.size() && skIsDigit(s[i])) ++i;
             bool isFloat = false;
             if (i < s.size() && s[i] == u'.') {
                 isFloat = true;
                 ++i;
-                while (i < s.size() && IsDigit(s[i])) ++i;
+                while (i < s.size() && skIsDigit(s[i])) ++i;
             }
             if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
                 size_t j = i + 1;
                 if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) ++j;
-                if (j < s.size() && IsDigit(s[j])) {
+                if (j < s.size() && skIsDigit(s[j])) {
                     isFloat = true;
-                    while (j < s.size() && IsDigit(s[j])) ++j;
+                    while (j < s.size() && skIsDigit(s[j])) ++j;
                     i = j;
                 }
             }

@@ -20,8 +20,6 @@ skExecutable* NullObject() {
     return instance;
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -29,12 +27,12 @@ namespace skConvert {
 
 int32_t textToInt(std::u16string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && skIsBlank(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
     int64_t v = 0;
     const int64_t cap = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
+    for (; i < text.size() && skIsDigit(text[i]); ++i) {
         v = v * 10 + (text[i] - u'0');
         if (v > cap) v = cap;
     }
@@ -43,28 +41,28 @@ int32_t textToInt(std::u16string_view text) {
 
 float textToFloat(std::u16string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && skIsBlank(text[i])) ++i;
     std::string ascii;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
     bool zeroInteger = true;
     size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
+    for (; i < text.size() && skIsDigit(text[i]); ++i, ++digits) {
         ascii += char(text[i]);
         if (text[i] != u'0') zeroInteger = false;
     }
     if (i < text.size() && text[i] == u'.') {
         ascii += '.';
-        for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits) ascii += char(text[i]);
+        for (++i; i < text.size() && skIsDigit(text[i]); ++i, ++digits) ascii += char(text[i]);
     }
     if (digits == 0) return 0.0f;
     bool negativeExponent = false;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         size_t j = i + 1;
         if (j < text.size() && (text[j] == u'-' || text[j] == u'+')) negativeExponent = text[j++] == u'-';
-        if (j < text.size() && IsDigit(text[j])) {
+        if (j < text.size() && skIsDigit(text[j])) {
             ascii += negativeExponent ? "e-" : "e";
-            for (; j < text.size() && IsDigit(text[j]); ++j) ascii += char(text[j]);
+            for (; j < text.size() && skIsDigit(text[j]); ++j) ascii += char(text[j]);
         } else {
             negativeExponent = false;
         }

@@ -13,3 +13,8 @@ std::string skToUtf8(std::u16string_view text);
 skString skFromUtf8(std::string_view bytes);
 // ASCII-only literal helper for the kit's own messages.
 skString skAscii(std::string_view ascii);
+// The blanks and digits of the kit's number and script syntax: ASCII only, whatever the locale.
+inline bool skIsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+inline bool skIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }

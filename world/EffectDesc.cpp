@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kMinBuckets = 100;
+constexpr size_t kMinCachedDescs = 100;
 
 // The decoding of one file: the element indexes wait here until every element exists.
 class DescReader {
@@ -186,7 +186,7 @@ private:
 };
 
 std::unordered_map<int32_t, std::unique_ptr<EffectDesc>>& Cache() {
-    static std::unordered_map<int32_t, std::unique_ptr<EffectDesc>> cache(kMinBuckets);
+    static std::unordered_map<int32_t, std::unique_ptr<EffectDesc>> cache(kMinCachedDescs);
     return cache;
 }
 

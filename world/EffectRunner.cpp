@@ -24,7 +24,7 @@ DEFINE_CLASS_RECORD(EffectRunner, LObject)
 
 namespace {
 
-constexpr size_t kMinBuckets = 100;
+constexpr size_t kMinLiveRunners = 100;
 constexpr double kDegreesPerRadian = 57.29577951471995;
 constexpr float kUnitDraw = 3.051851e-5f;
 
@@ -55,7 +55,7 @@ const Action* ChooseSuccessor(const SuccessorList& list) {
 
 EffectRunner::EffectRunner(LivingObject* owner, LivingObject* target, uint16_t effect, bool lasting, const Vector3& aim)
     : effect_(effect), owner_(owner), target_(target), targetPoint_(aim), lasting_(lasting) {
-    live_.reserve(kMinBuckets);
+    live_.reserve(kMinLiveRunners);
     desc_ = LoadEffectDesc(effect);
     Observe();
 }

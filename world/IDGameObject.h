@@ -27,6 +27,7 @@ public:
 
     uint32_t GetID() const { return id_; }
     void GetTile(Point& out) const { out = tile_; }
+    Point CurrentTile() const { return tile_; }
     // Copies the name with its terminator into a buffer of kMaxName + 1 units.
     void GetName(char16_t* out) const;
     const char16_t* Name() const { return name_; }

@@ -22,10 +22,6 @@ namespace {
 
 constexpr uint8_t kEscape = 27;
 
-void SetCursor(int32_t shape) {
-    if (Cursor* cursor = Cursor::Instance()) cursor->SetState(shape);
-}
-
 Point UserTile(const UserObject* user) {
     Point tile;
     user->GetTile(tile);
@@ -71,7 +67,7 @@ uint32_t MapPane::PickAt(int32_t y, int32_t x, Locator& out, uint32_t mask) cons
 
 bool MapPane::OnMouseEvent(Event* event) {
     if (loading_) {
-        SetCursor(kNormalCursor);
+        Cursor::SetCurrentState(kNormalCursor);
         SetHover(-1);
         SetLocator(nullptr);
         HideToolTip();
@@ -93,7 +89,7 @@ bool MapPane::OnMouseEvent(Event* event) {
                 SetFocus(-1);
                 SetTargetTracking(0);
             }
-            SetCursor(kNormalCursor);
+            Cursor::SetCurrentState(kNormalCursor);
             break;
         case EventKind::RightButtonDown:
         case EventKind::RightButtonDoubleClick:
@@ -140,12 +136,12 @@ void MapPane::OnLeftDown(Event* event) {
     if (moveDest_) moveDest_->Show(false);
     if (!user) return;
     if (IsHeld(user)) {
-        SetCursor(kWalkCursor);
+        Cursor::SetCurrentState(kWalkCursor);
         return;
     }
     const Point tile{static_cast<int32_t>(picked.value), picked.column};
     if (!Point::IsEqual(UserTile(user), tile)) RequestUserPath(user, tile);
-    SetCursor(kWalkCursor);
+    Cursor::SetCurrentState(kWalkCursor);
 }
 
 void MapPane::OnLeftDoubleClick(Event* event) {
@@ -187,7 +183,7 @@ void MapPane::RequestUserPath(UserObject* user, const Point& tile) {
 bool MapPane::OnKeyEvent(Event* event) {
     if (!loading_ && event->kind == EventKind::KeyDown && event->key == kEscape) {
         SetTargetingMode(0);
-        SetCursor(kNormalCursor);
+        Cursor::SetCurrentState(kNormalCursor);
     }
     return false;
 }

@@ -43,19 +43,9 @@ constexpr uint32_t kStopAfterCharacterMs = 50;
 constexpr uint32_t kStopAfterTalkerMs = 100;
 constexpr int32_t kShopAlertImage = 0;
 
-void SetCursor(int32_t shape) {
-    if (Cursor* cursor = Cursor::Instance()) cursor->SetState(shape);
-}
-
 bool DialogShown(int32_t kind) {
     const SkinMan* skins = SkinMan::Instance();
     return skins && skins->IsDialogVisible(kind);
-}
-
-Point TileOf(const IDGameObject* object) {
-    Point tile;
-    object->GetTile(tile);
-    return tile;
 }
 
 }  // namespace
@@ -93,11 +83,11 @@ void MapPane::HoverTile(Event* event) {
     SetHover(0);
     SetLocator(&tile);
     if (targetingMode_ == 2)
-        SetCursor(kTargetCursor);
+        Cursor::SetCurrentState(kTargetCursor);
     else if (tile.kind == Locator::Tile && IsMarkedCell(tile.column, static_cast<int32_t>(tile.value)))
-        SetCursor(kMarkedCursor);
+        Cursor::SetCurrentState(kMarkedCursor);
     else
-        SetCursor(kNormalCursor);
+        Cursor::SetCurrentState(kNormalCursor);
 }
 
 void MapPane::OnMouseMove(Event* event) {
@@ -108,16 +98,16 @@ void MapPane::OnMouseMove(Event* event) {
         SetHover(0);
         SetLocator(&tile);
         if (tracking_ == kChase)
-            SetCursor(kAttackCursor);
+            Cursor::SetCurrentState(kAttackCursor);
         else
-            SetCursor(IsMarkedCell(tile.column, static_cast<int32_t>(tile.value)) ? kMarkedCursor : kNormalCursor);
+            Cursor::SetCurrentState(IsMarkedCell(tile.column, static_cast<int32_t>(tile.value)) ? kMarkedCursor : kNormalCursor);
         return;
     }
     if (const EventMan* events = EventMan::Instance()) {
         int32_t left = 0, right = 0;
         events->GetButtonStates(&left, &right);
         if (right && !left) {
-            SetCursor(kNormalCursor);
+            Cursor::SetCurrentState(kNormalCursor);
             return;
         }
     }
@@ -126,7 +116,7 @@ void MapPane::OnMouseMove(Event* event) {
     if (PickAt(event->y, event->x, picked, kPickLiving) != 0) {
         if (HoverLivingObject(event, picked)) return;
     } else if (PickAt(event->y, event->x, picked, kPickItem) != 0) {
-        SetCursor(kItemCursor);
+        Cursor::SetCurrentState(kItemCursor);
         return;
     }
     HoverTile(event);
@@ -135,20 +125,20 @@ void MapPane::OnMouseMove(Event* event) {
 bool MapPane::HoverLivingObject(Event* event, const Locator& picked) {
     const bool aimedAtObject = targetingMode_ == 1 && (targetingAction_ >= 0 || targetingItem_ >= 0);
     if (aimedAtObject || targetingMode_ == 4) {
-        SetCursor(kTargetCursor);
+        Cursor::SetCurrentState(kTargetCursor);
         SetHover(0);
         SetLocator(&picked);
         return true;
     }
     if (picked.object == UserObject::Instance()) {
         Locator item;
-        if (PickAt(event->y, event->x, item, kPickItem) != 0) SetCursor(kItemCursor);
+        if (PickAt(event->y, event->x, item, kPickItem) != 0) Cursor::SetCurrentState(kItemCursor);
         return true;
     }
     switch (ClassifyTarget(picked.object)) {
     case 1:
         SetLocator(&picked);
-        SetCursor(kAttackCursor);
+        Cursor::SetCurrentState(kAttackCursor);
         return true;
     case 2:
         SetLocator(&picked);
@@ -169,7 +159,7 @@ int32_t MapPane::ClassifyTarget(GameObject* object) const {
             return 2;
         case kRangedTalker: {
             if (!user) return 0;
-            const Point at = TileOf(user), there = TileOf(monster);
+            const Point at = user->CurrentTile(), there = monster->CurrentTile();
             const int32_t range = monster->GetRange();
             return std::abs(at.x - there.x) <= range && std::abs(at.y - there.y) <= range ? 2 : 0;
         }
@@ -205,7 +195,7 @@ bool MapPane::ClickObject(Event*, const Locator& picked) {
     switch (ClassifyTarget(object)) {
     case 1:
         SetTargetTracking(kChase);
-        SetCursor(kAttackCursor);
+        Cursor::SetCurrentState(kAttackCursor);
         return true;
     case 2:
         break;
@@ -236,10 +226,10 @@ bool MapPane::PickUpItem(Event* event) {
     // The item the right clicks show on this tile is the one taken.
     if (itemSelectionActive_ && !itemSelection_.empty() && itemCursor_ >= 0 &&
         itemCursor_ < static_cast<int32_t>(itemSelection_.size()) &&
-        Point::IsEqual(TileOf(itemSelection_.front()), TileOf(item)))
+        Point::IsEqual(itemSelection_.front()->CurrentTile(), item->CurrentTile()))
         item = itemSelection_[static_cast<size_t>(itemCursor_)];
     item->PickUp();
-    SetCursor(kPickedCursor);
+    Cursor::SetCurrentState(kPickedCursor);
     return true;
 }
 
@@ -324,7 +314,7 @@ void MapPane::SetTargetTracking(int32_t mode) {
         if (tracking_ == kChase) {
             if (PaneMan* panes = PaneMan::Instance())
                 panes->KillTimer(this, static_cast<int32_t>(kChaseTimer), false, 0, false, 0);
-            SetCursor(kNormalCursor);
+            Cursor::SetCurrentState(kNormalCursor);
         }
     }
     tracking_ = mode;
@@ -339,15 +329,15 @@ void MapPane::FollowTarget() {
     UserObject* user = UserObject::Instance();
     auto* target = dynamic_cast<IDGameObject*>(targetId_ != 0 ? objects_->FindByID(targetId_) : nullptr);
     if (!user || !target || IsHeld(user)) return;
-    const Point there = TileOf(target);
-    if (!Point::IsEqual(TileOf(user), there)) RequestUserPath(user, there);
+    const Point there = target->CurrentTile();
+    if (!Point::IsEqual(user->CurrentTile(), there)) RequestUserPath(user, there);
 }
 
 void MapPane::ChaseStep() {
     UserObject* user = UserObject::Instance();
     auto* target = dynamic_cast<LivingObject*>(targetId_ != 0 ? objects_->FindByID(targetId_) : nullptr);
     if (!user || !target) return;
-    const Point from = TileOf(user), to = TileOf(target);
+    const Point from = user->CurrentTile(), to = target->CurrentTile();
     const int32_t dx = to.x - from.x, dy = to.y - from.y;
     const bool neighbour = std::abs(dx) + std::abs(dy) == 1 || (std::abs(dx) == 1 && std::abs(dy) == 1);
     if (neighbour) {
@@ -382,7 +372,7 @@ void MapPane::OnTargetNotice(SubjectObserver* subject, Message* message) {
     if (tracking_ == kChase) {
         if (PaneMan* panes = PaneMan::Instance())
             panes->KillTimer(this, static_cast<int32_t>(kChaseTimer), false, 0, false, 0);
-        SetCursor(kNormalCursor);
+        Cursor::SetCurrentState(kNormalCursor);
     }
     tracking_ = 0;
 }

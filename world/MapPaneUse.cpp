@@ -40,16 +40,6 @@ constexpr Color kRefusalColour{255, 228, 225, 255};
 
 bool AsksArgument(uint8_t kind) { return kind == 1 || kind == 3 || kind == 4 || kind == 6 || kind == 7; }
 
-void SetCursor(int32_t shape) {
-    if (Cursor* cursor = Cursor::Instance()) cursor->SetState(shape);
-}
-
-Point TileOf(const IDGameObject* object) {
-    Point tile;
-    object->GetTile(tile);
-    return tile;
-}
-
 const ActionEntry* ActionAt(int32_t slot) {
     const ActionInventory* actions = ActionInventory::Instance();
     if (!actions || slot < 0 || slot > 255) return nullptr;
@@ -107,7 +97,7 @@ bool MapPane::PickTarget(Event* event) {
                 ProtectorCommandOnTarget();
             }
         CancelTargeting();
-        SetCursor(kNormalCursor);
+        Cursor::SetCurrentState(kNormalCursor);
         return true;
     }
     if (targetingMode_ != 1 && targetingMode_ != 2) return false;
@@ -137,7 +127,7 @@ bool MapPane::PickTarget(Event* event) {
         targetTile_ = Point{static_cast<int32_t>(picked.value), picked.column};
         use();
     }
-    SetCursor(kNormalCursor);
+    Cursor::SetCurrentState(kNormalCursor);
     return true;
 }
 
@@ -186,7 +176,7 @@ void MapPane::UseShortcut(int32_t row, int32_t column) {
         BeginActionTargeting(slot, kind);
     } else if (kind == kTileTarget || kind == kNextClick) {
         BeginActionTargeting(slot, kind);
-        SetCursor(kTargetCursor);
+        Cursor::SetCurrentState(kTargetCursor);
     } else if (AsksArgument(kind)) {
         DialogLink::Get().OpenActionArgDialog(slot, kind);
     }
@@ -198,7 +188,7 @@ void MapPane::UseActionOnTarget(int32_t slot) {
     const ActionEntry* action = ActionAt(slot);
     UserObject* user = UserObject::Instance();
     if (!action || !user) return;
-    const Point from = TileOf(user);
+    const Point from = user->CurrentTile();
     const int32_t range = action->GetRange();
     const auto inRange = [&](const Point& to) {
         return std::abs(to.x - from.x) <= range && std::abs(to.y - from.y) <= range;
@@ -220,7 +210,7 @@ void MapPane::UseActionOnTarget(int32_t slot) {
         DialogLink::Get().AddChatLine(language ? language->GetString(kHostileNeedsAltString) : u"", kRefusalColour);
         return;
     }
-    const Point to = TileOf(target);
+    const Point to = target->CurrentTile();
     if (!inRange(to) || !IsLineClear(from, to)) return;
     CUseActionPacket* packet = MakeActionUse(slot, kind);
     packet->argument.objectId = target->GetID();
@@ -235,8 +225,8 @@ void MapPane::UseItemOnTarget(int32_t slot) {
     const uint8_t kind = item->GetArgumentKind();
     auto* target = dynamic_cast<IDGameObject*>(targetId_ != 0 ? objects_->FindByID(targetId_) : nullptr);
     if (kind == kObjectTarget && !target) return;
-    const Point to = kind == kObjectTarget ? TileOf(target) : targetTile_;
-    if (!IsLineClear(TileOf(user), to)) return;
+    const Point to = kind == kObjectTarget ? target->CurrentTile() : targetTile_;
+    if (!IsLineClear(user->CurrentTile(), to)) return;
     auto* packet = new CUsePacket();
     packet->slot = static_cast<uint8_t>(slot);
     packet->argument.kind = kind;

@@ -19,9 +19,9 @@
 #include "net/NetServices.h"
 #include "net/packets/CEmotionPacket.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
 #include "tests/world/StubLiving.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
 #include "ui/controls/ControlPane.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"
@@ -123,7 +123,7 @@ protected:
     }
 
     std::u16string SkinPath() {
-        worldgen::BuildDefaultSkin().WriteTo(dir_.Join("Default.skn"));
+        testsupport::WriteDefaultSkin(dir_.Join("Default.skn"));
         return dir_.WJoin("Default.skn");
     }
     void Build(int32_t kind) {

@@ -19,9 +19,9 @@
 #include "graphics/Image.h"
 #include "graphics/YPFState.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 #include "tests/ui/SpriteRig.h"
 #include "tools/worldgen/lib/CharacterContent.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/Holder.h"
@@ -37,7 +37,7 @@ class AppearanceTest : public ::testing::Test {
 protected:
     AppearanceTest() {
         panes.SetClock([this] { return now; });
-        worldgen::BuildDefaultSkin().WriteTo(dir.Join("Default.skn"));
+        testsupport::WriteDefaultSkin(dir.Join("Default.skn"));
         skins = std::make_unique<SkinMan>(dir.WJoin("Default.skn"), u"");
         for (uint8_t kind : {0, 1}) rig.Install(0, UserShapeControl::EntryOf(kind), worldgen::BuildPreviewSprite(kind));
         Holder* holder = skins->CreateHolder(kHolder, 0);

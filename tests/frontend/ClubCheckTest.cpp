@@ -24,7 +24,7 @@
 #include "tests/ui/ControlFixture.h"
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/TestServer.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
+#include "tests/support/WorldFolder.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/Holder.h"
@@ -318,7 +318,7 @@ namespace {
 class ClubDialogTest : public controltest::ControlFixture {
 protected:
     ClubDialogTest() {
-        worldgen::BuildDefaultSkin().WriteTo(dir.Join("Default.skn"));
+        testsupport::WriteDefaultSkin(dir.Join("Default.skn"));
         skins = std::make_unique<SkinMan>(dir.WJoin("Default.skn"), u"");
         if (!LanguageMan::Instance()) strings = std::make_unique<LanguageMan>(1);
         Rect all{0, 0, 600, 800};

@@ -16,7 +16,7 @@
 #include "platform/UniAPI.h"
 #include "platform/Window.h"
 #include "tests/support/MessagePump.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
+#include "tests/support/WorldFolder.h"
 #include "ui/dialogs/AlertPane.h"
 
 namespace fronttest {
@@ -51,7 +51,7 @@ FrontRig::FrontRig(testserver::Options options, const testsupport::TempDir* fold
 
 void FrontRig::LoadDefaultSkin() {
     const std::u16string path = folder_ + u"/Default.skn";
-    worldgen::BuildDefaultSkin().WriteTo(platform::ToUtf8(path));
+    testsupport::WriteDefaultSkin(platform::ToUtf8(path));
     skins_ = std::make_unique<SkinMan>(path, u"");
 }
 

@@ -28,6 +28,7 @@
 #include "platform/Text.h"
 #include "platform/UniAPI.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFolder.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/SkinWriter.h"
@@ -106,13 +107,17 @@ protected:
     // The form of a language over the world's skin or the detail skin, opened on its page.
     void Open(int languageIndex, bool detailSkin) {
         language = std::make_unique<LanguageMan>(languageIndex);
-        worldgen::SkinDesc desc = worldgen::DefaultSkinDesc();
         if (detailSkin) {
-            std::vector<std::vector<uint8_t>> sprites(worldgen::kSkinLayoutEntry);
-            sprites[M::kKind + 1] = DetailSkinSprites(desc);
-            worldgen::BuildSkinArchive(worldgen::BuildSkinLayout(desc), sprites).WriteTo(dir.Join("Form.skn"));
+            // Built once per test program: the rows of a table open it again and again.
+            static const worldgen::ArchiveWriter detail = [] {
+                worldgen::SkinDesc desc = worldgen::DefaultSkinDesc();
+                std::vector<std::vector<uint8_t>> sprites(worldgen::kSkinLayoutEntry);
+                sprites[M::kKind + 1] = DetailSkinSprites(desc);
+                return worldgen::BuildSkinArchive(worldgen::BuildSkinLayout(desc), sprites);
+            }();
+            detail.WriteTo(dir.Join("Form.skn"));
         } else {
-            worldgen::BuildDefaultSkin().WriteTo(dir.Join("Form.skn"));
+            testsupport::WriteDefaultSkin(dir.Join("Form.skn"));
         }
         skins = std::make_unique<SkinMan>(dir.WJoin("Form.skn"), u"");
         Holder* holder = skins->CreateHolder(M::kHolder, 1);

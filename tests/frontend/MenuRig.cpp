@@ -21,8 +21,8 @@
 #include "platform/UniAPI.h"
 #include "platform/Window.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/WorldFolder.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/TextWriters.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/DialogPane.h"
@@ -83,7 +83,7 @@ MenuRig::MenuRig(int language, bool armour) {
     Socket::SetTiming(timing);
     panes_.SetClock([this] { return now; });
     ModalDialogPane::SetPause([](uint32_t) {});
-    worldgen::BuildDefaultSkin().WriteTo(dir_.Join("Default.skn"));
+    testsupport::WriteDefaultSkin(dir_.Join("Default.skn"));
     skins_ = std::make_unique<SkinMan>(dir_.WJoin("Default.skn"), u"");
     factory_.RegisterAll();
     EXPECT_TRUE(platform::RegisterWindowClass(MainWindowProc));

@@ -41,4 +41,14 @@ bool LinkWorld(const std::string& dest, const std::vector<std::string>& changed)
     return true;
 }
 
+void WriteDefaultSkin(const std::string& path) {
+    const fs::path skin = fs::path(GeneratedWorldFolder()) / "Skins" / "Default.skn";
+    if (!fs::exists(skin)) {
+        ADD_FAILURE() << "no generated skin at " << skin << " (the build writes it)";
+        return;
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(skin, path, fs::copy_options::overwrite_existing);
+}
+
 }  // namespace testsupport

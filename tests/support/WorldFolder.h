@@ -17,4 +17,8 @@ std::string GeneratedWorldFolder();
 // false, with a test failure, when the world is missing.
 bool LinkWorld(const std::string& dest, const std::vector<std::string>& changed = {});
 
+// Writes the test world's default skin archive to `path` (a copy of the generated one: encoding
+// its sprites again costs more than many a test that needs it).
+void WriteDefaultSkin(const std::string& path);
+
 }  // namespace testsupport

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/ui/ControlFixture.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
+#include "tests/support/WorldFolder.h"
 #include "ui/core/PaneRef.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/DialogPane.h"
@@ -90,7 +90,7 @@ TEST_F(BoundAlertTest, AnAlertClosesUnansweredWithItsOwner) {
 class SkinRegistryTest : public ControlFixture {};
 
 TEST_F(SkinRegistryTest, ADialogDeletedInAnyWayLeavesNoEntry) {
-    worldgen::BuildDefaultSkin().WriteTo(dir.Join("Default.skn"));
+    testsupport::WriteDefaultSkin(dir.Join("Default.skn"));
     SkinMan skins(dir.WJoin("Default.skn"), u"");
     const int32_t index = skins.GetDialogEntry(1).holder;
     auto* holder = skins.CreateHolder(index, 0);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 #include "tests/ui/ControlFixture.h"
+#include "tests/support/WorldFolder.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/SkinWriter.h"
 #include "tools/worldgen/lib/UiSprites.h"
@@ -154,7 +155,7 @@ TEST(SkinLayoutTest, WriterRoundTrip) {
 class SkinTest : public ControlFixture {
 protected:
     SkinTest() {
-        worldgen::BuildDefaultSkin().WriteTo(dir.Join("Default.skn"));
+        testsupport::WriteDefaultSkin(dir.Join("Default.skn"));
         defaultPath = dir.WJoin("Default.skn");
     }
     std::u16string WriteSkin(const std::string& name, const SkinDesc& skin,

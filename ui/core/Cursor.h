@@ -29,6 +29,10 @@ public:
     // Ignored while locked and when the shape is already shown; shapes 1 and 3 (re)start their
     // one-shot animation.
     void SetState(int32_t shape);
+    // The same on the pointer there is, if any.
+    static void SetCurrentState(int32_t shape) {
+        if (Cursor* cursor = Instance()) cursor->SetState(shape);
+    }
     uint16_t GetState() const;
     void LockState() { locked_ = 1; }
     void UnlockState() { locked_ = 0; }

@@ -7,6 +7,7 @@
 
 #include "platform/Text.h"
 #include "tools/testserver/lib/Connection.h"
+#include "tools/testserver/lib/WorldMotion.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
 namespace testserver {
@@ -15,7 +16,6 @@ namespace {
 
 // The motion a use plays: the cast whose action point starts the hit spark.
 constexpr uint8_t kUseMotion = 50;
-constexpr uint16_t kSpeed = 100;
 // An emotion travels as 'P' + its number.
 constexpr uint32_t kFirstEmotion = 80;
 
@@ -88,7 +88,7 @@ void TestServer::OnGet(Connection& c, ClientMessage& m) {
 
 void TestServer::AnswerUse(Connection& c, const Character& player, const std::string& what) {
     AddLog("#" + std::to_string(c.id) + " " + what);
-    SendToMap(MapInWorld(c), Motion(player.id, kUseMotion, kSpeed, 0));
+    SendToMap(MapInWorld(c), Motion(player.id, kUseMotion, kMotionSpeed, 0));
     Send(c, UseActionEnd());
 }
 
@@ -156,7 +156,7 @@ void TestServer::OnEmotion(Connection& c, ClientMessage& m) {
         return;
     }
     AddLog(who + " emotion " + std::to_string(code - kFirstEmotion));
-    SendToMap(map, Motion(player->id, static_cast<uint8_t>(code), kSpeed, 0), &c);
+    SendToMap(map, Motion(player->id, static_cast<uint8_t>(code), kMotionSpeed, 0), &c);
 }
 
 }  // namespace testserver

@@ -5,6 +5,7 @@
 
 #include "tools/testserver/lib/WorldFights.h"
 #include "tools/testserver/lib/WorldOthers.h"
+#include "tools/testserver/lib/WorldMotion.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
@@ -12,7 +13,6 @@ namespace testserver {
 
 namespace {
 
-constexpr uint16_t kSpeed = 100;
 
 std::string Tile(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -34,7 +34,7 @@ bool WorldAttacks::Attack(WorldOthers& others, uint16_t map, uint32_t attacker, 
     ++hits;
     const bool kill = hits >= kHitsToKill;
     const uint8_t life = kill ? 0 : static_cast<uint8_t>(kFullLife - kFullLife / kHitsToKill * hits);
-    out->push_back(DamageEffect(attacker, target, kAttackMotion, 0, kSpeed, 0, true, life, Amount(hits),
+    out->push_back(DamageEffect(attacker, target, kAttackMotion, 0, kMotionSpeed, 0, true, life, Amount(hits),
                                 worldgen::kHitSparkEffect, worldgen::kSparkSound));
     if (kill) {
         hits_.erase({map, target});

@@ -4,6 +4,7 @@
 
 #include "tools/testserver/lib/ControlLine.h"
 #include "tools/testserver/lib/Wire.h"
+#include "tools/testserver/lib/WorldMotion.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
@@ -19,7 +20,6 @@ constexpr uint8_t kDamageTileTarget = 0x10;
 // Effect flags: the tile fields.
 constexpr uint8_t kEffectTileSource = 0x01;
 constexpr uint8_t kEffectTileTarget = 0x02;
-constexpr uint16_t kSpeed = 100;
 // A blow that leaves the target standing.
 constexpr uint8_t kLifeLeft = 50;
 constexpr uint32_t kNobody = 9998;
@@ -52,7 +52,7 @@ ServerMessage DamageEffect(uint32_t source, uint32_t target, uint8_t motion, uin
     if (withHit) {
         o.U8(0);
         o.U16(hitEffect);
-        o.U16(kSpeed);
+        o.U16(kMotionSpeed);
         o.U16(sound);
         o.U8(life);
         o.U32(amount);
@@ -121,7 +121,7 @@ bool WorldFights::Control(const std::string& line, uint16_t map, std::vector<Ser
             return true;
         }
         uint8_t motion = 0, sound = 0;
-        uint16_t speed = kSpeed;
+        uint16_t speed = kMotionSpeed;
         if (!words.Number(&motion)) return refuse("no motion");
         if (!words.AtEnd() && !words.Number(&speed)) return refuse("bad speed");
         if (!words.AtEnd() && !words.Number(&sound)) return refuse("bad sound");
@@ -174,7 +174,7 @@ bool WorldFights::Control(const std::string& line, uint16_t map, std::vector<Ser
     }
     if (kill && !withHit) return refuse("a miss kills nobody");
     flags |= (sourceTile ? kDamageTileSource : 0) | (targetTile ? kDamageTileTarget : 0);
-    out->push_back(DamageEffect(source, target, motion, effect, kSpeed, flags, withHit, kill ? 0 : kLifeLeft, amount,
+    out->push_back(DamageEffect(source, target, motion, effect, kMotionSpeed, flags, withHit, kill ? 0 : kLifeLeft, amount,
                                 hitEffect, sound));
     if (kill && !targetTile) {
         later_.push_back(Timed{now_ + kDeathAfterMs, Sent{map, Die(target)}});
@@ -193,17 +193,17 @@ bool WorldFights::Hostile(const std::string& name, uint16_t map, const ServerMes
     if (name == "fight-item") {
         // An item where a living object belongs: source, target, mover and caster.
         if (!item || !monster) return false;
-        sample.push_back(DamageEffect(item, monster, 1, 0, kSpeed, 0, true, kLifeLeft, 5, 0, 0));
-        sample.push_back(DamageEffect(monster, item, 1, 0, kSpeed, 0, true, 0, 5, 0, 0));
+        sample.push_back(DamageEffect(item, monster, 1, 0, kMotionSpeed, 0, true, kLifeLeft, 5, 0, 0));
+        sample.push_back(DamageEffect(monster, item, 1, 0, kMotionSpeed, 0, true, 0, 5, 0, 0));
         sample.push_back(Effect(item, monster, worldgen::kSparkEffect, 0));
         sample.push_back(Effect(0, item, worldgen::kSparkEffect, kEffectTileSource));
-        sample.push_back(Motion(item, 1, kSpeed, 0));
+        sample.push_back(Motion(item, 1, kMotionSpeed, 0));
         sample.push_back(CancelCast(item));
     } else if (name == "fight-nobody") {
         // Ids nobody has: asked for, never acted on.
-        sample.push_back(DamageEffect(kNobody, kNobody - 1, 1, 0, kSpeed, 0, true, 0, 5, 0, 0));
+        sample.push_back(DamageEffect(kNobody, kNobody - 1, 1, 0, kMotionSpeed, 0, true, 0, 5, 0, 0));
         sample.push_back(Effect(kNobody, 0, worldgen::kSparkEffect, 0));
-        sample.push_back(Motion(kNobody, 1, kSpeed, 0));
+        sample.push_back(Motion(kNobody, 1, kMotionSpeed, 0));
         sample.push_back(CancelCast(kNobody));
         sample.push_back(Die(kNobody));
     } else if (name == "fight-effect-ids") {
@@ -212,12 +212,12 @@ bool WorldFights::Hostile(const std::string& name, uint16_t map, const ServerMes
         for (uint16_t effect : {static_cast<uint16_t>(worldgen::kTestEffectCount + 10), uint16_t{2999},
                                 uint16_t{3000}, uint16_t{0xFFFF}}) {
             sample.push_back(Effect(0, monster, effect, kEffectTileSource));
-            sample.push_back(DamageEffect(0, monster, 0, effect, kSpeed, 0, false, 0, 0, 0, 0));
-            sample.push_back(DamageEffect(0, monster, 0, 0, kSpeed, 0, true, kLifeLeft, 1, effect, 0));
+            sample.push_back(DamageEffect(0, monster, 0, effect, kMotionSpeed, 0, false, 0, 0, 0, 0));
+            sample.push_back(DamageEffect(0, monster, 0, 0, kMotionSpeed, 0, true, kLifeLeft, 1, effect, 0));
         }
     } else if (name == "fight-user-tiles") {
         // Tiles at the ends of the range, as source and target.
-        sample.push_back(DamageEffect(0xFFFFFFFFu, 0, 0, worldgen::kProjectileEffect, kSpeed,
+        sample.push_back(DamageEffect(0xFFFFFFFFu, 0, 0, worldgen::kProjectileEffect, kMotionSpeed,
                                       kDamageTileSource | kDamageTileTarget, false, 0, 0, 0, 0));
         sample.push_back(Effect(0xFFFFFFFFu, 0, worldgen::kProjectileEffect, kEffectTileSource | kEffectTileTarget));
     } else {

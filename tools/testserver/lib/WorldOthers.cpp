@@ -6,6 +6,7 @@
 #include "tools/testserver/lib/ControlLine.h"
 #include "tools/testserver/lib/Wire.h"
 #include "tools/testserver/lib/WorldMaps.h"
+#include "tools/testserver/lib/WorldMotion.h"
 
 namespace testserver {
 
@@ -15,8 +16,6 @@ using worldgen::WorldRole;
 using worldgen::WorldRun;
 
 // 0 N, 1 E, 2 S, 3 W, 4 NE, 5 SE, 6 SW, 7 NW; y grows downwards.
-constexpr int kStepX[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-constexpr int kStepY[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
 
 // The movers' pace on the world's clock. A guard's step is reckoned longer than the client's walk
 // takes, so that an acknowledgement sent "late" comes after the guard has reached its turn.
@@ -26,7 +25,6 @@ constexpr uint64_t kGuardRestMs = 800;
 constexpr uint64_t kMonsterStepMs = 1400;
 constexpr uint32_t kMonsterStepSpread = 800;
 constexpr uint64_t kCrierMs = 4000;
-constexpr uint16_t kSpeed = 100;
 constexpr uint32_t kShopFlag = 0x2000;
 constexpr uint32_t kMonsterFormFlag = 0x800;
 constexpr uint32_t kHiddenFlag = 0x02;
@@ -64,7 +62,7 @@ void MonsterRecord(WireOut& o, int x, int y, uint8_t kind, uint32_t id, uint16_t
     for (int i = 0; i < 3; ++i) o.U8(colour[i]);
     o.U8(direction);
     o.U8(direction);
-    o.U16(kSpeed);
+    o.U16(kMotionSpeed);
     o.U32(hiddenPulsing ? kHiddenFlag : 0);
     if (hiddenPulsing) o.U8(kPulsing);
     o.Str8(name);
@@ -123,7 +121,7 @@ ServerMessage PutHuman(int x, int y, uint8_t direction, uint32_t id, const LookB
     if (look.flags & kShopFlag) o.Str8(shopTitle);
     o.U8(0);
     o.U8(0);
-    o.U16(kSpeed);
+    o.U16(kMotionSpeed);
     o.U8(0);
     return Finish(o, "SPutHumanObjectPacket", look.flags & kShopFlag ? 1 : 0);
 }

@@ -9,6 +9,7 @@
 
 #include "tools/testserver/lib/Connection.h"
 #include "tools/testserver/lib/Wire.h"
+#include "tools/testserver/lib/WorldMotion.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
 namespace testserver {
@@ -16,8 +17,6 @@ namespace testserver {
 namespace {
 
 // 0 N, 1 E, 2 S, 3 W, 4 NE, 5 SE, 6 SW, 7 NW; y grows downwards.
-constexpr int kStepX[8] = {0, 1, 0, -1, 1, 1, -1, -1};
-constexpr int kStepY[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
 // A run of the announcement covers at most this many steps; the message holds at most 11 runs
 // (its reader refuses more).
 constexpr uint32_t kLongestRun = 7;

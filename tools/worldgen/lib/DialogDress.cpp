@@ -19,7 +19,7 @@ constexpr uint16_t kTitleInk = Rgb565(255, 230, 150);
 constexpr uint16_t kFieldFill = Rgb565(6, 8, 16);
 constexpr uint16_t kFieldEdge = Rgb565(150, 160, 200);
 constexpr uint16_t kLabelInk = Rgb565(210, 215, 235);
-constexpr uint8_t kEdit = 1;
+constexpr uint8_t kEditControl = 1;
 constexpr int32_t kScreenW = 800;
 constexpr int32_t kScreenH = 600;
 constexpr int kAccountHolder = 7;
@@ -77,7 +77,7 @@ void DressFields(SourceImage& image, const SkinDialogDesc& dialog, int kind, int
                  int32_t right, int32_t dy, int32_t dx) {
     for (size_t i = 0; i < dialog.controls.size(); ++i) {
         const SkinControlDesc& c = dialog.controls[i];
-        if (c.type != kEdit || c.top < top || c.left < left || c.bottom > bottom || c.right > right) continue;
+        if (c.type != kEditControl || c.top < top || c.left < left || c.bottom > bottom || c.right > right) continue;
         Box(image, c.top + dy - 2, c.left + dx - 3, c.bottom + dy + 2, c.right + dx + 3, kFieldFill, kFieldEdge);
         if (const char* label = FieldLabel(kind, i)) {
             const std::string text = label;
