@@ -609,20 +609,102 @@ TEST_F(WorldXvfb, FightAndPickUp) {
     EXPECT_EQ(Count(out, "up after the fight"), 1u) << testing::PrintToString(out);
 }
 
-// Bound keys in the world: F5 asks for the surroundings again; Esc with no side dialog shown asks
-// whether to leave, and Enter on that question leaves with the quit message to the main menu.
+// Pixels of the box (left, top, right, bottom) that differ from the other picture by more than
+// the 5-6-5 frame's rounding.
+int Changed(const Dump& a, const Dump& b, int left, int top, int right, int bottom) {
+    int changed = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t was = a.At(x, y);
+            changed += Distance(b, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
+        }
+    return changed;
+}
+
+// Bound keys and the server's messages in the world, everyone else still: F5 asks for the
+// surroundings again; Tab shows the mini-map at the map's top left; an emoticon key does nothing
+// below the emoticon's level and sends it at that level; a one-second message shows its alert,
+// which goes by itself; a hold keeps the character from walking until it is lifted; Space
+// attacks the monster in front; Esc with no side dialog shown asks whether to leave, and Enter
+// on that question leaves with the quit message to the main menu.
 TEST_F(WorldXvfb, KeysAndMessages) {
-    const std::string actions = InWorld() +
-                                "key F5\n"
-                                "waitfor \"$slog\" 'C 56 CRefreshPacket' || return 1\n"
-                                "key Escape\n"
-                                "waitfor \"$trace\" '^alert S81$' || return 1\n"
-                                "key Return\n"
-                                "waitfor \"$trace\" '^game left$' || return 1\n";
-    Drive(WorldRoad(actions), 200s);
-    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert S81", "main menu shown", "game left"}))
+    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
+    ASSERT_NE(town, nullptr);
+    const auto fighter = std::find_if(town->monsters.begin(), town->monsters.end(),
+                                      [](const worldgen::WorldMonster& m) { return m.kind == 2; });
+    ASSERT_NE(fighter, town->monsters.end());
+    const std::string w = std::to_string(fighter->id);
+    const std::string actions =
+        "control pause\n" + InWorld() +
+        "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n"
+        "key F5\n"
+        "waitfor \"$slog\" 'C 56 CRefreshPacket' || return 1\n"
+        "sleep 0.5\n"
+        "xwd -root -silent > \"$dir/plain.xwd\"\n"
+        "key Tab\n"
+        "sleep 0.5\n"
+        "xwd -root -silent > \"$dir/minimap.xwd\"\n"
+        // Emoticon 3 wants level 11: refused at 1, sent at 11.
+        "key alt+3\n"
+        "sleep 0.5\n"
+        "echo \"emoticons at 1: $(grep -c ' emoticon ' \"$slog\")\"\n"
+        "control 'level 11'\n"
+        "waitfor \"$slog\" 'S 8 SStatusPacket' 2 || return 1\n"
+        "sleep 0.3\n"
+        "key alt+3\n"
+        "waitfor \"$slog\" ' emoticon ' || return 1\n"
+        // The one-second message.
+        "control 'message 17 Hold still'\n"
+        "waitfor \"$trace\" '^alert THold still$' || return 1\n"
+        "xwd -root -silent > \"$dir/message.xwd\"\n"
+        "sleep 1.5\n"
+        "xwd -root -silent > \"$dir/after.xwd\"\n"
+        // Held, a click walks nowhere; released, it walks.
+        "control 'block 0 5'\n"
+        "waitfor \"$slog\" 'SBlockClientPacket' || return 1\n"
+        "sleep 0.3\n"
+        "click 300 448\n"
+        "sleep 1\n"
+        "echo \"held moves $(grep -c 'CMovePathPacket\\|CMovePacket' \"$slog\")\"\n"
+        "control 'block 1 5'\n"
+        "waitfor \"$slog\" 'SBlockClientPacket' 2 || return 1\n"
+        "sleep 0.3\n"
+        "click 300 448\n"
+        "waitfor \"$trace\" \"^tile $id 21 16$\" || return 1\n"
+        // Facing east now: the monster in front takes the attack.
+        "control 'place " + w + " 22 16 3'\n"
+        "waitfor \"$trace\" '^added monster " + w + " 22 16$' || return 1\n"
+        "pointat 290 448 \"$dir/hover.xwd\" || return 1\n"
+        "key space\n"
+        "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' || return 1\n"
+        "key Escape\n"
+        "waitfor \"$trace\" '^alert S81$' || return 1\n"
+        "key Return\n"
+        "waitfor \"$trace\" '^game left$' || return 1\n";
+    const std::vector<std::string> out = Drive(WorldRoad(actions), 200s);
+    for (const char* shot : {"minimap", "message", "hover"}) KeepScreenshot(dir, shot, std::string("keys_") + shot);
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert THold still", "alert S81", "main menu shown",
+                                               "game left"}))
         << testing::PrintToString(Trace());
-    EXPECT_TRUE(InOrderHolding(ServerLog(), {"C 56 CRefreshPacket", "C 11 CQuitPacket", "leaves the world"}));
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_TRUE(InOrderHolding(log, {"C 56 CRefreshPacket", "the status level is 11", "C 29 CEmotionPacket 1 1 ",
+                                     "emoticon 1", "SMessagePacket 17", "SBlockClientPacket 0 5", "SBlockClientPacket 1 5",
+                                     "CMovePathPacket", "C 19 CAttackPacket " + w, "C 11 CQuitPacket",
+                                     "leaves the world"}));
+    EXPECT_EQ(Count(out, "emoticons at 1: 0"), 1u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(out, "held moves 0"), 1u) << testing::PrintToString(out);
+
+    Dump plain, miniMap, message, after;
+    for (auto [file, dump] : {std::pair{"plain", &plain}, {"minimap", &miniMap}, {"message", &message}, {"after", &after}})
+        ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile(std::string(file) + ".xwd").value_or(""), *dump)) << file;
+    // The mini-map over the map's top left: the few blocked tiles and the marks of the town, and
+    // the player's tile marked half red over the grass; the ground elsewhere stays.
+    EXPECT_GT(Changed(plain, miniMap, 3, 160, 44, 193), 40);
+    EXPECT_LE(Distance(miniMap, 3 + 20, 160 + 16, Rgb{162, 75, 30}), 12);
+    EXPECT_EQ(Changed(plain, miniMap, 600, 400, 800, 600), 0);
+    // The message's frame beside the character, gone a second later.
+    EXPECT_GT(Changed(plain, message, 310, 256, 380, 270), 500);
+    EXPECT_LT(Changed(plain, after, 310, 256, 380, 270), 20);
 }
 
 // The whole road as a player takes it, on a larger screen: in, the town's others moving and the
