@@ -59,11 +59,20 @@ constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150};
 
 class WorldXvfb : public RoadTest {
 protected:
-    // The client in a world of its own and the server reading the same maps.
-    // The road to the menu, the login, and the world shown around the player.
+    // The road to the menu, the login, and the world shown around the player, whose id the
+    // script then holds in $id.
     std::string InWorld() {
-        return RoadToMenu() + LogInFromMenu("tester", "hunter2") + "waitfor \"$trace\" '^loading cleared$' || return 1\n";
+        return RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+               "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+               "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n";
     }
+    // The player's id from the first "player made" line of the trace (0 without one).
+    uint32_t PlayerId() const {
+        for (const std::string& line : Trace())
+            if (line.rfind("player made ", 0) == 0) return static_cast<uint32_t>(std::stoul(line.substr(12)));
+        return 0;
+    }
+    // The client in a world of its own and the server reading the same maps.
     Road WorldRoad(const std::string& actions) {
         const std::string client = WorldClient();
         return {"--language 1 --account tester:hunter2 --world " + Quoted(dir.Join("world")), client, "", "",
@@ -384,7 +393,6 @@ TEST_F(WorldXvfb, WalkByClicking) {
     const auto tile = [](int dx, int dy) { return std::to_string(300 + 32 * dy) + " " + std::to_string(400 + 48 * dx); };
     const std::string actions =
         "control pause\n" + InWorld() +
-        "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n"
         "waitfor \"$dir/watcher.txt\" '^entered$' || return 1\n"
         "click " + tile(5, 0) + "\n"
         "waitfor \"$trace\" \"^tile $id 25 16$\" || return 1\n"
@@ -410,9 +418,7 @@ TEST_F(WorldXvfb, WalkByClicking) {
 
     EXPECT_EQ(Count(out, "paths 1 steps 5"), 1u) << testing::PrintToString(out) << testing::PrintToString(ServerLog());
     const std::vector<std::string> trace = Trace();
-    uint32_t id = 0;
-    for (const std::string& line : trace)
-        if (id == 0 && line.rfind("player made ", 0) == 0) id = static_cast<uint32_t>(std::stoul(line.substr(12)));
+    const uint32_t id = PlayerId();
     ASSERT_NE(id, 0u) << testing::PrintToString(trace);
     const auto at = [&](int x, int y) { return "tile " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y); };
     EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", at(21, 16), at(22, 16), at(23, 16), at(24, 16), at(25, 16),
@@ -636,7 +642,6 @@ TEST_F(WorldXvfb, KeysAndMessages) {
     const std::string w = std::to_string(fighter->id);
     const std::string actions =
         "control pause\n" + InWorld() +
-        "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n"
         "key F5\n"
         "waitfor \"$slog\" 'C 56 CRefreshPacket' || return 1\n"
         "sleep 0.5\n"
@@ -729,7 +734,6 @@ TEST_F(WorldXvfb, FullRoad) {
     const auto tile = [](int dx, int dy) { return std::to_string(300 + 32 * dy) + " " + std::to_string(400 + 48 * dx); };
     const std::string actions =
         InWorld() +
-        "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n"
         "waitfor \"$dir/watcher.txt\" '^entered$' || return 1\n"
         // The others go about their business.
         "waitfor \"$trace\" '^tile " + guard + " ' 2 || return 1\n"
@@ -778,9 +782,7 @@ TEST_F(WorldXvfb, FullRoad) {
     for (const char* shot : {"hello", "quit", "lost"}) KeepScreenshot(dir, shot, std::string("road_") + shot);
 
     const std::vector<std::string> trace = Trace();
-    uint32_t id = 0;
-    for (const std::string& line : trace)
-        if (id == 0 && line.rfind("player made ", 0) == 0) id = static_cast<uint32_t>(std::stoul(line.substr(12)));
+    const uint32_t id = PlayerId();
     ASSERT_NE(id, 0u) << testing::PrintToString(trace);
     const auto at = [&](int x, int y) { return "tile " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y); };
     EXPECT_TRUE(InOrderHolding(trace, {"enter-game", "loading shown", "map 1 Market Town", "loading cleared",
