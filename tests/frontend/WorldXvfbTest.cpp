@@ -705,8 +705,9 @@ TEST_F(WorldXvfb, KeysAndMessages) {
     EXPECT_EQ(Count(out, "emoticons at 1: 0"), 1u) << testing::PrintToString(out);
     EXPECT_EQ(Count(out, "held moves 0"), 1u) << testing::PrintToString(out);
 
-    Dump plain, miniMap, message, after;
-    for (auto [file, dump] : {std::pair{"plain", &plain}, {"minimap", &miniMap}, {"message", &message}, {"after", &after}})
+    Dump plain, miniMap, message, after, hover;
+    for (auto [file, dump] : {std::pair{"plain", &plain}, {"minimap", &miniMap}, {"message", &message}, {"after", &after},
+                              {"hover", &hover}})
         ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile(std::string(file) + ".xwd").value_or(""), *dump)) << file;
     // The mini-map over the map's top left: the few blocked tiles and the marks of the town, and
     // the player's tile marked half red over the grass; the ground elsewhere stays.
@@ -716,6 +717,11 @@ TEST_F(WorldXvfb, KeysAndMessages) {
     // The message's frame beside the character, gone a second later.
     EXPECT_GT(Changed(plain, message, 310, 256, 380, 270), 500);
     EXPECT_LT(Changed(plain, after, 310, 256, 380, 270), 20);
+    // The monster under the pointer has its name in white above it.
+    int white = 0;
+    for (int y = 216; y < 238; ++y)
+        for (int x = 400; x < 496; ++x) white += Distance(hover, x, y, Rgb{255, 255, 255}) <= 24;
+    EXPECT_GT(white, 20);
 }
 
 // The whole road as a player takes it, on a larger screen: in, the town's others moving and the
