@@ -784,7 +784,8 @@ TEST_F(WorldXvfb, FullRoad) {
         "xwd -root -silent > \"$dir/lost.xwd\"\n"
         "key Return\n"
         "waitfor \"$trace\" '^game left$' 2 || return 1\n"
-        "waitfor \"$slog\" 'C 0 CVersionPacket' 2 || return 1\n";
+        // The watcher's greeting, the client's first, and the one of its new connection.
+        "waitfor \"$slog\" 'C 0 CVersionPacket' 3 || return 1\n";
     Watcher watcher(dir.Path(), u"watcher", u"secret1");
     screen = "1024x768x24";
     Road road = WorldRoad(actions);
