@@ -44,6 +44,12 @@ int Distance(const Dump& dump, int x, int y, Rgb want) {
     return std::max({std::abs(r - want.r), std::abs(g - want.g), std::abs(b - want.b)});
 }
 
+// With MORVAI_SCREENSHOTS naming a folder, the road's dump FILE.xwd is kept there as NAME.png.
+void KeepScreenshot(const testsupport::TempDir& dir, const std::string& file, const std::string& name) {
+    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
+        std::system(("convert xwd:" + dir.Join(file + ".xwd") + " " + keep + "/" + name + ".png").c_str());
+}
+
 // Market town's spawn (20, 16) with the player's place 8 columns and 9 rows into the view: the
 // view's corner is tile (11, 6), the pane 56 left of and 36 above the screen.
 constexpr int kLeft = 11, kTop = 6;
@@ -53,11 +59,20 @@ constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150};
 
 class WorldXvfb : public RoadTest {
 protected:
-    // The client in a world of its own and the server reading the same maps.
-    // The road to the menu, the login, and the world shown around the player.
+    // The road to the menu, the login, and the world shown around the player, whose id the
+    // script then holds in $id.
     std::string InWorld() {
-        return RoadToMenu() + LogInFromMenu("tester", "hunter2") + "waitfor \"$trace\" '^loading cleared$' || return 1\n";
+        return RoadToMenu() + LogInFromMenu("tester", "hunter2") +
+               "waitfor \"$trace\" '^loading cleared$' || return 1\n"
+               "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n";
     }
+    // The player's id from the first "player made" line of the trace (0 without one).
+    uint32_t PlayerId() const {
+        for (const std::string& line : Trace())
+            if (line.rfind("player made ", 0) == 0) return static_cast<uint32_t>(std::stoul(line.substr(12)));
+        return 0;
+    }
+    // The client in a world of its own and the server reading the same maps.
     Road WorldRoad(const std::string& actions) {
         const std::string client = WorldClient();
         return {"--language 1 --account tester:hunter2 --world " + Quoted(dir.Join("world")), client, "", "",
@@ -82,8 +97,7 @@ TEST_F(WorldXvfb, Enter) {
 
     Dump world;
     ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("world.xwd").value_or(""), world));
-    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
-        std::system(("convert xwd:" + dir.Join("world.xwd") + " " + keep + "/world_enter.png").c_str());
+    KeepScreenshot(dir, "world", "world_enter");
     ASSERT_EQ(world.width, 800);
     // The ground around the centre: the market's paving, the grass beyond it.
     EXPECT_LE(Distance(world, ScreenX(22), ScreenY(14), kPaving), 8);
@@ -217,8 +231,7 @@ TEST_F(WorldXvfb, OthersMove) {
     Dump before, after;
     ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("others.xwd").value_or(""), before));
     ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("gone.xwd").value_or(""), after));
-    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
-        std::system(("convert xwd:" + dir.Join("others.xwd") + " " + keep + "/world_others.png").c_str());
+    KeepScreenshot(dir, "others", "world_others");
     // Above each one's tile centre, its figure covered the ground that shows once it has gone.
     for (const worldgen::WorldTilePos& tile : {wolf.tile, shop.tile}) {
         const int cx = ScreenX(tile.x) + 23, cy = ScreenY(tile.y) + 15;
@@ -277,8 +290,7 @@ TEST_F(WorldXvfb, Fights) {
 
     Dump calm;
     ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("calm.xwd").value_or(""), calm));
-    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
-        std::system(("convert xwd:" + dir.Join("strike1.xwd") + " " + keep + "/world_fights.png").c_str());
+    KeepScreenshot(dir, "strike1", "world_fights");
     // Around the struck monster the burst and the number changed the picture.
     const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
     int changed = 0;
@@ -315,7 +327,8 @@ std::vector<std::string> Connections(const std::vector<std::string>& log, const 
 
 // A second player on the server the road starts: once the server names its port, it logs in,
 // stands on map 1 and writes "entered" (or "failed") to the file; then it keeps every message
-// the server sends it until it is stopped.
+// the server sends it until it is stopped. When the road writes a line to say.txt, it says it
+// once, through the client's own chat message.
 class Watcher {
 public:
     Watcher(std::string dir, std::u16string id, std::u16string password)
@@ -345,8 +358,16 @@ private:
         maps.LoadDescribed();
         const bool entered = maps.Find(1) && player_.Enter(static_cast<uint16_t>(port), id, password, 1, maps.Find(1)->checksum);
         std::ofstream(dir_ + "/watcher.txt") << (entered ? "entered" : "failed") << std::endl;
-        while (entered && !stop_ && player_.ReadFor(100))
+        bool said = false;
+        while (entered && !stop_ && player_.ReadFor(100)) {
             for (auto& packet : player_.TakeAll()) heard_.push_back(std::move(packet));
+            const std::vector<std::string> line = said ? std::vector<std::string>{} : Lines(dir_ + "/say.txt");
+            if (line.empty()) continue;
+            CSayPacket say;
+            say.text = platform::FromUtf8(line[0]);
+            player_.Send(say);
+            said = true;
+        }
         for (auto& packet : player_.TakeAll()) heard_.push_back(std::move(packet));
         player_.Close();
     }
@@ -372,7 +393,6 @@ TEST_F(WorldXvfb, WalkByClicking) {
     const auto tile = [](int dx, int dy) { return std::to_string(300 + 32 * dy) + " " + std::to_string(400 + 48 * dx); };
     const std::string actions =
         "control pause\n" + InWorld() +
-        "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n"
         "waitfor \"$dir/watcher.txt\" '^entered$' || return 1\n"
         "click " + tile(5, 0) + "\n"
         "waitfor \"$trace\" \"^tile $id 25 16$\" || return 1\n"
@@ -398,9 +418,7 @@ TEST_F(WorldXvfb, WalkByClicking) {
 
     EXPECT_EQ(Count(out, "paths 1 steps 5"), 1u) << testing::PrintToString(out) << testing::PrintToString(ServerLog());
     const std::vector<std::string> trace = Trace();
-    uint32_t id = 0;
-    for (const std::string& line : trace)
-        if (id == 0 && line.rfind("player made ", 0) == 0) id = static_cast<uint32_t>(std::stoul(line.substr(12)));
+    const uint32_t id = PlayerId();
     ASSERT_NE(id, 0u) << testing::PrintToString(trace);
     const auto at = [&](int x, int y) { return "tile " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y); };
     EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", at(21, 16), at(22, 16), at(23, 16), at(24, 16), at(25, 16),
@@ -597,20 +615,220 @@ TEST_F(WorldXvfb, FightAndPickUp) {
     EXPECT_EQ(Count(out, "up after the fight"), 1u) << testing::PrintToString(out);
 }
 
-// Bound keys in the world: F5 asks for the surroundings again; Esc with no side dialog shown asks
-// whether to leave, and Enter on that question leaves with the quit message to the main menu.
+// Pixels of the box (left, top, right, bottom) that differ from the other picture by more than
+// the 5-6-5 frame's rounding.
+int Changed(const Dump& a, const Dump& b, int left, int top, int right, int bottom) {
+    int changed = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t was = a.At(x, y);
+            changed += Distance(b, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
+        }
+    return changed;
+}
+
+// Bound keys and the server's messages in the world, everyone else still: F5 asks for the
+// surroundings again; Tab shows the mini-map at the map's top left; an emoticon key does nothing
+// below the emoticon's level and sends it at that level; a one-second message shows its alert,
+// which goes by itself; a hold keeps the character from walking until it is lifted; Space
+// attacks the monster in front; Esc with no side dialog shown asks whether to leave, and Enter
+// on that question leaves with the quit message to the main menu.
 TEST_F(WorldXvfb, KeysAndMessages) {
-    const std::string actions = InWorld() +
-                                "key F5\n"
-                                "waitfor \"$slog\" 'C 56 CRefreshPacket' || return 1\n"
-                                "key Escape\n"
-                                "waitfor \"$trace\" '^alert S81$' || return 1\n"
-                                "key Return\n"
-                                "waitfor \"$trace\" '^game left$' || return 1\n";
-    Drive(WorldRoad(actions), 200s);
-    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert S81", "main menu shown", "game left"}))
+    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
+    ASSERT_NE(town, nullptr);
+    const auto fighter = std::find_if(town->monsters.begin(), town->monsters.end(),
+                                      [](const worldgen::WorldMonster& m) { return m.kind == 2; });
+    ASSERT_NE(fighter, town->monsters.end());
+    const std::string w = std::to_string(fighter->id);
+    const std::string actions =
+        "control pause\n" + InWorld() +
+        "key F5\n"
+        "waitfor \"$slog\" 'C 56 CRefreshPacket' || return 1\n"
+        "sleep 0.5\n"
+        "xwd -root -silent > \"$dir/plain.xwd\"\n"
+        // Tab; the picture taken once it shows the player's mark, red over the grass.
+        "key Tab\n"
+        "for i in $(seq 30); do\n"
+        "    xwd -root -silent > \"$dir/minimap.xwd\"\n"
+        "    [ \"$(convert \"xwd:$dir/minimap.xwd\" -format '%[fx:p{23,176}.r > p{23,176}.g]' info:)\" = 1 ] && break\n"
+        "    sleep 0.1\n"
+        "done\n"
+        // Emoticon 3 wants level 11: refused at 1, sent at 11.
+        "key alt+3\n"
+        "sleep 0.5\n"
+        "echo \"emoticons at 1: $(grep -c ' emoticon ' \"$slog\")\"\n"
+        "control 'level 11'\n"
+        "waitfor \"$slog\" 'S 8 SStatusPacket [0-9]* 11 ' || return 1\n"
+        // Pressed again until the client has read its new level.
+        "for i in 1 2 3 4 5; do key alt+3; settle \"$slog\" ' emoticon ' 10 && break; done\n"
+        "waitfor \"$slog\" ' emoticon ' || return 1\n"
+        // The one-second message.
+        "control 'message 17 Hold still'\n"
+        "waitfor \"$trace\" '^alert THold still$' || return 1\n"
+        // Its line comes before the frame that shows it.
+        "sleep 0.3\n"
+        "xwd -root -silent > \"$dir/message.xwd\"\n"
+        "sleep 1.5\n"
+        "xwd -root -silent > \"$dir/after.xwd\"\n"
+        // Held, a click walks nowhere; released, it walks.
+        "control 'block 0 5'\n"
+        "waitfor \"$slog\" 'SBlockClientPacket' || return 1\n"
+        "sleep 0.5\n"
+        "click 300 448\n"
+        "sleep 1\n"
+        "echo \"held moves $(grep -c 'CMovePathPacket\\|CMovePacket' \"$slog\")\"\n"
+        "control 'block 1 5'\n"
+        "waitfor \"$slog\" 'SBlockClientPacket' 2 || return 1\n"
+        "sleep 0.5\n"
+        "click 300 448\n"
+        "waitfor \"$trace\" \"^tile $id 21 16$\" || return 1\n"
+        // Facing east now: the monster in front takes the attack.
+        "control 'place " + w + " 22 16 3'\n"
+        "waitfor \"$trace\" '^added monster " + w + " 22 16$' || return 1\n"
+        "pointat 290 448 \"$dir/hover.xwd\" || return 1\n"
+        "key space\n"
+        "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' || return 1\n"
+        "key Escape\n"
+        "waitfor \"$trace\" '^alert S81$' || return 1\n"
+        "key Return\n"
+        "waitfor \"$trace\" '^game left$' || return 1\n";
+    const std::vector<std::string> out = Drive(WorldRoad(actions), 200s);
+    for (const char* shot : {"minimap", "message", "hover"}) KeepScreenshot(dir, shot, std::string("keys_") + shot);
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert THold still", "alert S81", "main menu shown",
+                                               "game left"}))
         << testing::PrintToString(Trace());
-    EXPECT_TRUE(InOrderHolding(ServerLog(), {"C 56 CRefreshPacket", "C 11 CQuitPacket", "leaves the world"}));
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_TRUE(InOrderHolding(log, {"C 56 CRefreshPacket", "the status level is 11", "C 29 CEmotionPacket 1 1 ",
+                                     "emoticon 1", "SMessagePacket 17", "SBlockClientPacket 0 5", "SBlockClientPacket 1 5",
+                                     "CMovePathPacket", "C 19 CAttackPacket " + w, "C 11 CQuitPacket",
+                                     "leaves the world"}));
+    EXPECT_EQ(Count(out, "emoticons at 1: 0"), 1u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(out, "held moves 0"), 1u) << testing::PrintToString(out);
+
+    Dump plain, miniMap, message, after, hover;
+    for (auto [file, dump] : {std::pair{"plain", &plain}, {"minimap", &miniMap}, {"message", &message}, {"after", &after},
+                              {"hover", &hover}})
+        ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile(std::string(file) + ".xwd").value_or(""), *dump)) << file;
+    // The mini-map over the map's top left: the few blocked tiles and the marks of the town, and
+    // the player's tile marked half red over the grass; the ground elsewhere stays.
+    EXPECT_GT(Changed(plain, miniMap, 3, 160, 44, 193), 40);
+    EXPECT_LE(Distance(miniMap, 3 + 20, 160 + 16, Rgb{162, 75, 30}), 12);
+    EXPECT_EQ(Changed(plain, miniMap, 600, 400, 800, 600), 0);
+    // The message's frame beside the character, gone a second later.
+    EXPECT_GT(Changed(plain, message, 310, 256, 380, 270), 500);
+    EXPECT_LT(Changed(plain, after, 310, 256, 380, 270), 20);
+    // The monster under the pointer has its name in white above it.
+    int white = 0;
+    for (int y = 216; y < 238; ++y)
+        for (int x = 400; x < 496; ++x) white += Distance(hover, x, y, Rgb{255, 255, 255}) <= 24;
+    EXPECT_GT(white, 20);
+}
+
+// The whole road as a player takes it, on a larger screen: in, the town's others moving and the
+// crier calling; a second player beside the character says "hello", which the server passes to
+// this client, and the client shows over the speaker; a click walks, a click takes an item, two
+// more reach the gate and the next map; Esc and Enter on the quit question leave for the main
+// menu; in again; the server closes the connection, and Enter on that alert connects anew.
+// Alt+F4 at the menu then ends the client (Drive checks its status 0).
+TEST_F(WorldXvfb, FullRoad) {
+    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
+    ASSERT_NE(town, nullptr);
+    ASSERT_EQ(town->spawn.x, 20);
+    ASSERT_EQ(town->spawn.y, 16);
+    std::string guard, crier, monsters;
+    for (const worldgen::WorldCharacter& c : town->characters) {
+        if (c.role == worldgen::WorldRole::kGuard) guard = std::to_string(c.id);
+        if (c.role == worldgen::WorldRole::kCrier) crier = std::to_string(c.id);
+    }
+    for (const worldgen::WorldMonster& m : town->monsters) monsters += (monsters.empty() ? "" : "\\|") + std::to_string(m.id);
+    ASSERT_FALSE(guard.empty() || crier.empty() || monsters.empty() || town->items.empty());
+    const std::string item = std::to_string(town->items.front().id);
+    const auto tile = [](int dx, int dy) { return std::to_string(300 + 32 * dy) + " " + std::to_string(400 + 48 * dx); };
+    const std::string actions =
+        InWorld() +
+        "waitfor \"$dir/watcher.txt\" '^entered$' || return 1\n"
+        // The others go about their business.
+        "waitfor \"$trace\" '^tile " + guard + " ' 2 || return 1\n"
+        "waitfor \"$trace\" '^tile \\(" + monsters + "\\) ' || return 1\n"
+        "waitfor \"$trace\" '^balloon " + crier + " ' || return 1\n"
+        "echo hello > \"$dir/say.txt\"\n"
+        "waitfor \"$trace\" '^balloon [0-9]* 0 hello$' || return 1\n"
+        "sleep 0.3\n"
+        "xwd -root -silent > \"$dir/hello.xwd\"\n"
+        // Still from here on, so that nobody stands in the way.
+        "control pause\n"
+        "click " + tile(5, 0) + "\n"
+        "waitfor \"$trace\" \"^tile $id 25 16$\" || return 1\n"
+        "control 'place " + item + " 26 16'\n"
+        "waitfor \"$trace\" '^added item " + item + " 26 16$' || return 1\n"
+        "click " + tile(1, 0) + "\n"
+        "waitfor \"$slog\" ' takes item " + item + "' || return 1\n"
+        "waitfor \"$trace\" '^removed item " + item + " ' || return 1\n"
+        "click " + tile(8, 0) + "\n"
+        "waitfor \"$trace\" \"^tile $id 33 16$\" || return 1\n"
+        "click " + tile(6, 0) + "\n"
+        "waitfor \"$trace\" '^map 2 Old Cave$' || return 1\n"
+        "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
+        "key Escape\n"
+        "waitfor \"$trace\" '^alert S81$' || return 1\n"
+        "sleep 0.3\n"
+        "xwd -root -silent > \"$dir/quit.xwd\"\n"
+        "key Return\n"
+        "waitfor \"$trace\" '^game left$' || return 1\n"
+        "waitfor \"$trace\" '^build 0$' 2 || return 1\n" +
+        LogInFromMenu("tester", "hunter2", 2) +
+        "waitfor \"$trace\" '^loading cleared$' 3 || return 1\n"
+        "control close\n"
+        "waitfor \"$trace\" '^alert S16$' || return 1\n"
+        "sleep 0.3\n"
+        "xwd -root -silent > \"$dir/lost.xwd\"\n"
+        "key Return\n"
+        "waitfor \"$trace\" '^game left$' 2 || return 1\n"
+        // The watcher's greeting, the client's first, and the one of its new connection.
+        "waitfor \"$slog\" 'C 0 CVersionPacket' 3 || return 1\n";
+    Watcher watcher(dir.Path(), u"watcher", u"secret1");
+    screen = "1024x768x24";
+    Road road = WorldRoad(actions);
+    road.serverArgs = "--account watcher:secret1 " + road.serverArgs;
+    Drive(road, 240s);
+    watcher.Stop();
+    for (const char* shot : {"hello", "quit", "lost"}) KeepScreenshot(dir, shot, std::string("road_") + shot);
+
+    const std::vector<std::string> trace = Trace();
+    const uint32_t id = PlayerId();
+    ASSERT_NE(id, 0u) << testing::PrintToString(trace);
+    const auto at = [&](int x, int y) { return "tile " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y); };
+    EXPECT_TRUE(InOrderHolding(trace, {"enter-game", "loading shown", "map 1 Market Town", "loading cleared",
+                                             "balloon " + crier + " ", at(25, 16), "removed item " + item, at(33, 16),
+                                             "map 2 Old Cave", "loading cleared", "alert S81", "main menu shown",
+                                             "game left", "enter-game", "loading cleared", "alert S16",
+                                             "main menu shown", "game left"}));
+
+    const std::vector<std::string> log = ServerLog();
+    // The client's connection is the one that quit; the watcher's said the line.
+    const std::vector<std::string> quitters = Connections(log, "C 11 CQuitPacket");
+    const std::vector<std::string> speakers = Connections(log, "C 14 CSayPacket");
+    ASSERT_EQ(quitters.size(), 1u) << testing::PrintToString(log);
+    ASSERT_EQ(speakers.size(), 1u) << testing::PrintToString(log);
+    const std::string& client = quitters[0];
+    std::string heard;
+    for (const std::string& line : log)
+        if (line.rfind(client + " S 13 SSayPacket", 0) == 0 && line.find("hello") != std::string::npos) heard = line;
+    ASSERT_FALSE(heard.empty()) << testing::PrintToString(log);
+    // Its balloon hangs over the speaker, whose id the server's line names.
+    std::string balloon;
+    for (const std::string& line : trace)
+        if (line.rfind("balloon ", 0) == 0 && line.size() > 6 && line.substr(line.size() - 8) == " 0 hello") balloon = line;
+    ASSERT_FALSE(balloon.empty());
+    const std::string speaker = balloon.substr(8, balloon.find(' ', 8) - 8);
+    EXPECT_NE(speaker, std::to_string(id));
+    EXPECT_NE(heard.find(" " + speaker + " "), std::string::npos) << heard << " / " << balloon;
+    EXPECT_TRUE(InOrderHolding(log, {client + " C 7 CGetPacket " + item, "SFieldMapPacket", client + " C 11 CQuitPacket",
+                                     client + " C 3 CLoginPacket", client + " closed by the server"}));
+    // The reconnect: a fresh connection greeted under the default key.
+    const std::vector<std::string> connected = Connections(log, " connected (");
+    ASSERT_FALSE(connected.empty());
+    EXPECT_TRUE(InOrderHolding(log, {client + " closed by the server", connected.back() + " C 0 CVersionPacket"}));
 }
 
 }  // namespace
