@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,10 @@
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/MediaWriters.h"
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 namespace {
 
@@ -313,3 +319,55 @@ TEST(VideoSideLimitTest, ALoweredLimitRefusesLargerPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A Bink video of one 16 x 16 key picture made of `picture`; its header declares the file
+// `declared` bytes long, which sizes the picture's index entry (the real length when 0).
+std::vector<uint8_t> BinkVideo(const std::vector<uint8_t>& picture, uint32_t declared) {
+    constexpr uint32_t kStart = 48;
+    const uint32_t real = kStart + static_cast<uint32_t>(picture.size());
+    std::vector<uint8_t> out = {'B', 'I', 'K', 'i'};
+    PutLe32(out, (declared ? declared : real) - 8);
+    // Pictures, the largest, a word the reader skips, width, height, rate, flags, sound tracks.
+    for (uint32_t value : {1u, static_cast<uint32_t>(picture.size()), 1u, 16u, 16u, 15u, 1u, 0u, 0u}) PutLe32(out, value);
+    PutLe32(out, kStart | 1);  // where the picture starts, marked a key picture
+    out.insert(out.end(), picture.begin(), picture.end());
+    return out;
+}
+
+// The library's largest single allocation, restored on the way out.
+class AllocationCap {
+public:
+    explicit AllocationCap(size_t bytes) { av_max_alloc(bytes); }
+    ~AllocationCap() { av_max_alloc(INT_MAX); }
+};
+
+}  // namespace
+
+// The demuxer allocates a packet at its index size before reading it: an index that declares
+// megabytes over a few bytes of data must cost the few bytes. Under a 1 MB allocation cap, a
+// picture declared 4 MB long opens and decodes like the same picture declared at its size.
+TEST(VideoIndexTest, APictureDeclaredPastTheDataCostsOnlyTheBytesThere) {
+    // Blank picture data decodes (to the blank picture).
+    const std::vector<uint8_t> picture(64, 0);
+    const std::vector<uint8_t> plain = BinkVideo(picture, 0);
+    std::unique_ptr<platform::VideoStream> reference = platform::OpenVideo(plain.data(), plain.size(), nullptr);
+    ASSERT_NE(reference, nullptr);
+    std::vector<uint8_t> expected(16 * 16 * 3);
+    ASSERT_TRUE(reference->NextFrame(expected.data()));
+    const AllocationCap cap(1 << 20);
+    for (uint32_t declared : {0u, 4u << 20, 1u << 29}) {
+        const std::vector<uint8_t> bytes = BinkVideo(picture, declared);
+        std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(bytes.data(), bytes.size(), nullptr);
+        ASSERT_NE(video, nullptr) << declared;
+        std::vector<uint8_t> rgb(expected.size());
+        EXPECT_TRUE(video->NextFrame(rgb.data())) << declared;
+        EXPECT_EQ(rgb, expected) << declared;
+        EXPECT_FALSE(video->NextFrame(rgb.data())) << declared;
+    }
+}
