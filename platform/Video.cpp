@@ -70,6 +70,18 @@ const AVInputFormat* ContainerOf(const uint8_t* data, size_t size) {
     return nullptr;
 }
 
+// Whether the decoder is one of kCodecs. Checked before a decoder is made rather than handed to
+// the library as an option: the option parsing cost more than the check, on every open.
+bool CodecAllowed(std::string_view name) {
+    std::string_view list = kCodecs;
+    for (;;) {
+        const size_t comma = list.find(',');
+        if (list.substr(0, comma) == name) return true;
+        if (comma == std::string_view::npos) return false;
+        list.remove_prefix(comma + 1);
+    }
+}
+
 // A damaged index may declare pictures of megabytes past the data's end, and the demuxer
 // allocates each packet at its declared size before reading it. Every entry is cut to the bytes
 // left after its start (one at least: reading past the end still ends the video).
@@ -208,16 +220,13 @@ public:
 private:
     AVCodecContext* OpenDecoder(const AVCodecParameters* parameters, int threads) {
         const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-        if (!codec) return nullptr;
+        if (!codec || !CodecAllowed(codec->name)) return nullptr;
         AVCodecContext* context = avcodec_alloc_context3(codec);
         if (!context) return nullptr;
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "codec_whitelist", kCodecs, 0);
         context->thread_count = threads;
         context->thread_type = FF_THREAD_SLICE;
         const bool ok = avcodec_parameters_to_context(context, parameters) >= 0 &&
-                        avcodec_open2(context, codec, &options) >= 0;
-        av_dict_free(&options);
+                        avcodec_open2(context, codec, nullptr) >= 0;
         if (!ok) avcodec_free_context(&context);
         return context;
     }
