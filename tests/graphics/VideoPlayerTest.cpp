@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -369,5 +370,37 @@ TEST(VideoIndexTest, APictureDeclaredPastTheDataCostsOnlyTheBytesThere) {
         EXPECT_TRUE(video->NextFrame(rgb.data())) << declared;
         EXPECT_EQ(rgb, expected) << declared;
         EXPECT_FALSE(video->NextFrame(rgb.data())) << declared;
+    }
+}
+
+// Only the allowed decoders ever read an entry: a picture stream of another codec does not open,
+// and a sound track of another codec is left out while the pictures play.
+TEST(VideoCodecsTest, OnlyTheAllowedDecodersRun) {
+    const std::vector<uint8_t> plain = worldgen::EncodeAvi(SmallVideo());
+    const std::string text(plain.begin(), plain.end());
+    // The picture codec's four letters stand in the stream header and the picture format.
+    std::vector<uint8_t> otherPictures = plain;
+    size_t found = 0;
+    for (size_t at = text.find("FFV1"); at != std::string::npos; at = text.find("FFV1", at + 4), ++found)
+        std::memcpy(&otherPictures[at], "MJPG", 4);
+    ASSERT_EQ(found, 2u);
+    // The sound format's tag opens the sound stream's format chunk: 1 (PCM) becomes 0x55 (MP3).
+    std::vector<uint8_t> otherSound = plain;
+    const size_t format = text.find("strf", text.find("auds"));
+    ASSERT_NE(format, std::string::npos);
+    ASSERT_EQ(otherSound[format + 8], 1);
+    otherSound[format + 8] = 0x55;
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        bool opens, sound;
+    } cases[] = {{"allowed", plain, true, true}, {"other pictures", otherPictures, false, false}, {"other sound", otherSound, true, false}};
+    for (const auto& c : cases) {
+        SinkCounter sink;
+        std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(c.bytes.data(), c.bytes.size(), &sink);
+        ASSERT_EQ(video != nullptr, c.opens) << c.name;
+        if (video) {
+            EXPECT_EQ(video->HasSound(), c.sound) << c.name;
+        }
     }
 }
