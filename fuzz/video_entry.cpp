@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "platform/Sound.h"
 #include "platform/Video.h"
 
@@ -30,8 +34,13 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Starting decoder threads for each input would cost more than the decoding.
     // Pictures as large as the client allows would spend each run zeroing megabytes of
-    // buffers; small ones reach the same parsing and decoding paths.
-    static const bool setUp = (platform::SetVideoDecoderThreads(1), platform::SetVideoSideLimit(256), true);
+    // buffers; small ones reach the same parsing and decoding paths. The picture decoder's own
+    // buffers grow with the area (ten bytes a pixel): at 64 a side they stay out of the
+    // sanitizer's costly large allocations, which 256 a side reached.
+    // The library's messages about each damaged input (several a run) would cost a write each
+    // and bury libFuzzer's own output.
+    static const bool setUp = (platform::SetVideoDecoderThreads(1), platform::SetVideoSideLimit(64),
+                               av_log_set_level(AV_LOG_QUIET), true);
     (void)setUp;
     // Only the first bytes are read: the headers and the first pictures lie there, and stream
     // probing over longer inputs costs time per run without reaching other code.

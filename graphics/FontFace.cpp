@@ -6,10 +6,13 @@ FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
 
 void FontFace::Assign(const uint8_t* data, int64_t size) {
+    // A face assigned again clears only the code units it had taken: emptying all 65,536
+    // cost more than reading a small face.
     if (glyphs_)
-        std::fill_n(glyphs_.get(), 65536, nullptr);
+        for (uint16_t c : taken_) glyphs_[c] = nullptr;
     else
         glyphs_.reset(new const FontGlyph*[65536]());
+    taken_.clear();
     views_.clear();
     cellWidth_ = 0;
     lineHeight_ = 0;
@@ -20,7 +23,6 @@ void FontFace::Assign(const uint8_t* data, int64_t size) {
     const uint8_t* offsets = data + 4;
     // Most of a face's table is zero: skip it sixteen offsets at a time.
     static constexpr uint8_t kZeros[64] = {};
-    std::vector<uint16_t> taken;
     for (uint32_t block = 0; block < FontFaceHeader::kOffsetCount; block += 16) {
         const uint32_t blockEnd = std::min<uint32_t>(block + 16, FontFaceHeader::kOffsetCount);
         if (blockEnd - block == 16 && std::memcmp(offsets + 4 * block, kZeros, sizeof kZeros) == 0) continue;
@@ -36,12 +38,12 @@ void FontFace::Assign(const uint8_t* data, int64_t size) {
             if (w < 0 || h < 0) continue;
             const uint64_t coverage = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
             if (entrySize - offset - FontGlyph::kHeaderSize < coverage) continue;
-            taken.push_back(static_cast<uint16_t>(c));
+            taken_.push_back(static_cast<uint16_t>(c));
             views_.push_back(glyph);
         }
     }
     // The table points into the views once they no longer move.
-    for (size_t i = 0; i < taken.size(); ++i) glyphs_[taken[i]] = &views_[i];
+    for (size_t i = 0; i < taken_.size(); ++i) glyphs_[taken_[i]] = &views_[i];
 }
 
 size_t FontFace::GetGlyphCount() const {

@@ -107,7 +107,9 @@ private:
     bool loaded_ = false;
     uint16_t cellWidth_ = 0;
     uint16_t lineHeight_ = 0;
-    // The views of the glyphs taken, and per code unit a pointer to its view or null.
+    // The views of the glyphs taken, their code units, and per code unit a pointer to its view
+    // or null.
     std::vector<FontGlyph> views_;
+    std::vector<uint16_t> taken_;
     std::unique_ptr<const FontGlyph*[]> glyphs_;
 };

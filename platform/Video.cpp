@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 extern "C" {
@@ -56,6 +57,49 @@ struct MemoryInput {
     }
 };
 
+// The container the first bytes name: Bink 1 ("BIK" and a version letter the demuxer reads) or
+// AVI ("RIFF", a size, "AVI "); null for anything else. Only these two demuxers ever look at an
+// entry: no other format's prober runs over archive data, and opening skips probing every
+// format the library knows.
+const AVInputFormat* ContainerOf(const uint8_t* data, size_t size) {
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "AVI ", 4) == 0)
+        return av_find_input_format("avi");
+    constexpr std::string_view kBinkVersions = "bfghik";
+    if (size >= 4 && std::memcmp(data, "BIK", 3) == 0 && kBinkVersions.find(static_cast<char>(data[3])) != std::string_view::npos)
+        return av_find_input_format("bink");
+    return nullptr;
+}
+
+// Whether the decoder is one of kCodecs. Checked before a decoder is made rather than handed to
+// the library as an option: the option parsing cost more than the check, on every open.
+bool CodecAllowed(std::string_view name) {
+    std::string_view list = kCodecs;
+    for (;;) {
+        const size_t comma = list.find(',');
+        if (list.substr(0, comma) == name) return true;
+        if (comma == std::string_view::npos) return false;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+// A damaged index may declare pictures of megabytes past the data's end, and the demuxer
+// allocates each packet at its declared size before reading it. Every entry is cut to the bytes
+// left after its start (one at least: reading past the end still ends the video).
+void CutIndexToData(AVFormatContext* format, int64_t size) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream* stream = format->streams[i];
+        const int count = avformat_index_get_entries_count(stream);
+        for (int k = 0; k < count; ++k) {
+            // Copied: the library's pointer does not outlive the update.
+            const AVIndexEntry entry = *avformat_index_get_entry(stream, k);
+            const int64_t left = std::max<int64_t>(size - entry.pos, 1);
+            // Same timestamp: the library updates the entry in place.
+            if (entry.size > left)
+                av_add_index_entry(stream, entry.pos, entry.timestamp, static_cast<int>(left), entry.min_distance, entry.flags);
+        }
+    }
+}
+
 // A container that names other files (playlists, references) gets nothing.
 int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
@@ -86,6 +130,8 @@ public:
     }
 
     bool Open(const uint8_t* data, size_t size, AudioSink* sound) {
+        const AVInputFormat* container = ContainerOf(data, size);
+        if (!container) return false;
         input_ = MemoryInput{data, static_cast<int64_t>(size)};
         sound_ = sound;
         auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
@@ -105,11 +151,12 @@ public:
         format_->io_open = RefuseOpen;
         if (!format_->format_whitelist || !format_->codec_whitelist || !format_->protocol_whitelist) return false;
         // On failure the library frees the context (not our reader).
-        if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) return false;
+        if (avformat_open_input(&format_, nullptr, container, nullptr) < 0) return false;
         // The stream analysis opens a decoder for every stream the header declares; a damaged
         // header may declare hundreds of sound tracks.
         if (format_->nb_streams == 0 || format_->nb_streams > static_cast<unsigned>(kMaxVideoStreams))
             return false;
+        CutIndexToData(format_, input_.size);
         // The header's picture size is refused before the analysis opens decoders, which size
         // their buffers by it.
         const int32_t limit = sideLimit.load();
@@ -173,16 +220,13 @@ public:
 private:
     AVCodecContext* OpenDecoder(const AVCodecParameters* parameters, int threads) {
         const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-        if (!codec) return nullptr;
+        if (!codec || !CodecAllowed(codec->name)) return nullptr;
         AVCodecContext* context = avcodec_alloc_context3(codec);
         if (!context) return nullptr;
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "codec_whitelist", kCodecs, 0);
         context->thread_count = threads;
         context->thread_type = FF_THREAD_SLICE;
         const bool ok = avcodec_parameters_to_context(context, parameters) >= 0 &&
-                        avcodec_open2(context, codec, &options) >= 0;
-        av_dict_free(&options);
+                        avcodec_open2(context, codec, nullptr) >= 0;
         if (!ok) avcodec_free_context(&context);
         return context;
     }
@@ -257,10 +301,12 @@ private:
         if (av_sample_fmt_is_planar(static_cast<AVSampleFormat>(samples.format))) {
             // The converter takes interleaved samples only.
             interleaved_.resize(bytes);
-            for (int i = 0; i < samples.nb_samples; ++i)
-                for (int c = 0; c < channels; ++c)
-                    std::memcpy(&interleaved_[(static_cast<size_t>(i) * static_cast<size_t>(channels) + static_cast<size_t>(c)) * static_cast<size_t>(width)],
-                                samples.extended_data[c] + static_cast<size_t>(i) * static_cast<size_t>(width), static_cast<size_t>(width));
+            switch (format) {
+                case AUDIO_U8: Interleave<uint8_t>(samples, channels); break;
+                case AUDIO_S16SYS: Interleave<int16_t>(samples, channels); break;
+                case AUDIO_S32SYS: Interleave<int32_t>(samples, channels); break;
+                default: Interleave<float>(samples, channels); break;
+            }
             packed = interleaved_.data();
         }
         if (SDL_AudioStreamPut(audioStream_, packed, static_cast<int>(bytes)) != 0) return;
@@ -269,6 +315,20 @@ private:
         converted_.resize(static_cast<size_t>(available) / 2);
         const int got = SDL_AudioStreamGet(audioStream_, converted_.data(), available);
         if (got > 0) sound_->Push(converted_.data(), static_cast<size_t>(got) / (2 * kSoundChannels));
+    }
+
+    // Planes into interleaved_ (sized already), a sample at a time in the sample's own type: a
+    // copy call per sample cost as much as the conversion after it.
+    template <typename Sample>
+    void Interleave(const AVFrame& samples, int channels) {
+        auto* out = reinterpret_cast<Sample*>(interleaved_.data());
+        const size_t count = static_cast<size_t>(samples.nb_samples);
+        const size_t stride = static_cast<size_t>(channels);
+        for (size_t c = 0; c < stride; ++c) {
+            const auto* in = reinterpret_cast<const Sample*>(samples.extended_data[c]);
+            Sample* to = out + c;
+            for (size_t i = 0; i < count; ++i, to += stride) *to = in[i];
+        }
     }
 
     MemoryInput input_{nullptr, 0};

@@ -1,7 +1,7 @@
 // Videos held in memory (entries of the mapped Video archive), decoded picture by picture into
 // rows of red, green and blue bytes, their sound converted to the mixer's 22050 Hz 16-bit
-// stereo. Only the "bink" and "avi" containers and their codecs are read; the reader never opens
-// any other file, whatever the data names.
+// stereo. Only the "bink" and "avi" containers (told by their first bytes) and their codecs are
+// read; the reader never opens any other file, whatever the data names.
 #pragma once
 
 #include <cstddef>

@@ -95,6 +95,25 @@ TEST_F(FontFaceTest, MissingOrShortEntryGivesAFaceWithoutGlyphs) {
     EXPECT_EQ(face_.GetGlyphCount(), 0u);
 }
 
+// Assigning again keeps nothing of the face before: no glyph of the old entry stays reachable.
+TEST_F(FontFaceTest, AssigningAgainForgetsTheEarlierGlyphs) {
+    Load(handfont::Entry());
+    ASSERT_NE(face_.GetGlyph('a'), nullptr);
+    const size_t full = face_.GetGlyphCount();
+    auto other = handfont::Entry();
+    for (uint32_t c = 0; c < 0x10000; ++c) handfont::SetOffset(other, c, 0);
+    handfont::AddGlyph(other, 'w', 6, 0, 0, 1, 2, {9, 9});
+    Load(other);
+    EXPECT_EQ(face_.GetGlyph('a'), nullptr);
+    EXPECT_NE(face_.GetGlyph('w'), nullptr);
+    EXPECT_EQ(face_.GetGlyphCount(), 1u);
+    Load(handfont::Entry());
+    EXPECT_EQ(face_.GetGlyphCount(), full);
+    face_.Assign(nullptr, -1);
+    EXPECT_EQ(face_.GetGlyph('a'), nullptr);
+    EXPECT_EQ(face_.GetGlyphCount(), 0u);
+}
+
 TEST_F(FontFaceTest, WidthAndFitting) {
     Load(handfont::Entry());
     EXPECT_EQ(face_.GetTextWidth(u"", -1), 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,10 @@
 #include "tests/support/TempDir.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/MediaWriters.h"
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 namespace {
 
@@ -313,3 +320,87 @@ TEST(VideoSideLimitTest, ALoweredLimitRefusesLargerPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A Bink video of one 16 x 16 key picture made of `picture`; its header declares the file
+// `declared` bytes long, which sizes the picture's index entry (the real length when 0).
+std::vector<uint8_t> BinkVideo(const std::vector<uint8_t>& picture, uint32_t declared) {
+    constexpr uint32_t kStart = 48;
+    const uint32_t real = kStart + static_cast<uint32_t>(picture.size());
+    std::vector<uint8_t> out = {'B', 'I', 'K', 'i'};
+    PutLe32(out, (declared ? declared : real) - 8);
+    // Pictures, the largest, a word the reader skips, width, height, rate, flags, sound tracks.
+    for (uint32_t value : {1u, static_cast<uint32_t>(picture.size()), 1u, 16u, 16u, 15u, 1u, 0u, 0u}) PutLe32(out, value);
+    PutLe32(out, kStart | 1);  // where the picture starts, marked a key picture
+    out.insert(out.end(), picture.begin(), picture.end());
+    return out;
+}
+
+// The library's largest single allocation, restored on the way out.
+class AllocationCap {
+public:
+    explicit AllocationCap(size_t bytes) { av_max_alloc(bytes); }
+    ~AllocationCap() { av_max_alloc(INT_MAX); }
+};
+
+}  // namespace
+
+// The demuxer allocates a packet at its index size before reading it: an index that declares
+// megabytes over a few bytes of data must cost the few bytes. Under a 1 MB allocation cap, a
+// picture declared 4 MB long opens and decodes like the same picture declared at its size.
+TEST(VideoIndexTest, APictureDeclaredPastTheDataCostsOnlyTheBytesThere) {
+    // Blank picture data decodes (to the blank picture).
+    const std::vector<uint8_t> picture(64, 0);
+    const std::vector<uint8_t> plain = BinkVideo(picture, 0);
+    std::unique_ptr<platform::VideoStream> reference = platform::OpenVideo(plain.data(), plain.size(), nullptr);
+    ASSERT_NE(reference, nullptr);
+    std::vector<uint8_t> expected(16 * 16 * 3);
+    ASSERT_TRUE(reference->NextFrame(expected.data()));
+    const AllocationCap cap(1 << 20);
+    for (uint32_t declared : {0u, 4u << 20, 1u << 29}) {
+        const std::vector<uint8_t> bytes = BinkVideo(picture, declared);
+        std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(bytes.data(), bytes.size(), nullptr);
+        ASSERT_NE(video, nullptr) << declared;
+        std::vector<uint8_t> rgb(expected.size());
+        EXPECT_TRUE(video->NextFrame(rgb.data())) << declared;
+        EXPECT_EQ(rgb, expected) << declared;
+        EXPECT_FALSE(video->NextFrame(rgb.data())) << declared;
+    }
+}
+
+// Only the allowed decoders ever read an entry: a picture stream of another codec does not open,
+// and a sound track of another codec is left out while the pictures play.
+TEST(VideoCodecsTest, OnlyTheAllowedDecodersRun) {
+    const std::vector<uint8_t> plain = worldgen::EncodeAvi(SmallVideo());
+    const std::string text(plain.begin(), plain.end());
+    // The picture codec's four letters stand in the stream header and the picture format.
+    std::vector<uint8_t> otherPictures = plain;
+    size_t found = 0;
+    for (size_t at = text.find("FFV1"); at != std::string::npos; at = text.find("FFV1", at + 4), ++found)
+        std::memcpy(&otherPictures[at], "MJPG", 4);
+    ASSERT_EQ(found, 2u);
+    // The sound format's tag opens the sound stream's format chunk: 1 (PCM) becomes 0x55 (MP3).
+    std::vector<uint8_t> otherSound = plain;
+    const size_t format = text.find("strf", text.find("auds"));
+    ASSERT_NE(format, std::string::npos);
+    ASSERT_EQ(otherSound[format + 8], 1);
+    otherSound[format + 8] = 0x55;
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        bool opens, sound;
+    } cases[] = {{"allowed", plain, true, true}, {"other pictures", otherPictures, false, false}, {"other sound", otherSound, true, false}};
+    for (const auto& c : cases) {
+        SinkCounter sink;
+        std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(c.bytes.data(), c.bytes.size(), &sink);
+        ASSERT_EQ(video != nullptr, c.opens) << c.name;
+        if (video) {
+            EXPECT_EQ(video->HasSound(), c.sound) << c.name;
+        }
+    }
+}
