@@ -31,12 +31,19 @@ int DisplayConnectionFd(void* sdlWindow) {
 
 bool DisplayHoldsEvents(void* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!display) return false;
-    XFlush(static_cast<Display*>(display));
-    return XEventsQueued(static_cast<Display*>(display), QueuedAlready) > 0;
+    return display && QLength(static_cast<Display*>(display)) > 0;
 #else
     (void)display;
     return false;
+#endif
+}
+
+unsigned long DisplayRequestMark(void* display) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return display ? NextRequest(static_cast<Display*>(display)) : 0;
+#else
+    (void)display;
+    return 0;
 #endif
 }
 

@@ -10,8 +10,12 @@ int DisplayConnectionFd(void* sdlWindow);
 // The X library's connection of the SDL window (for DisplayHoldsEvents); null under any other
 // video driver.
 void* DisplayConnectionOf(void* sdlWindow);
-// Sends the requests the X library holds back, then tells whether it holds events it has already
-// read from the connection: these no longer make the descriptor readable. Reads nothing itself.
+// Whether the X library holds events it has already read from the connection: these no longer
+// make the descriptor readable. Reads and sends nothing.
 bool DisplayHoldsEvents(void* display);
+// A mark that changes with every request made on the connection (0 without one): unchanged
+// since a pump, nothing has been asked of the server (so nothing waits to be sent, and no reply
+// wait has read events) since.
+unsigned long DisplayRequestMark(void* display);
 
 }  // namespace platform

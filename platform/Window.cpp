@@ -64,8 +64,9 @@ void* g_display = nullptr;
 // nothing behind; SDL's own timed duties (key repeat, focus changes) run at least this often
 // while the loop is busy, and a wait that left it out ends by then.
 constexpr uint32_t kPumpAgeMs = 2;
-// When SDL's queues were last pumped (main thread only).
+// When SDL's queues were last pumped, and the connection's request mark then (main thread only).
 uint32_t g_lastPump = 0;
+unsigned long g_pumpMark = 0;
 int WakeFd() {
     static const int fd = [] {
         const int made = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -275,15 +276,17 @@ void PumpAvailable() {
     while (SDL_PollEvent(&event)) Translate(event);
     TakePosted();
     g_lastPump = TickCount();
+    g_pumpMark = DisplayRequestMark(g_display);
 }
 
-// PumpAvailable, or under X while a young pump left nothing behind (SDL's queue empty, no event
-// held by the X library: whatever comes next makes the connection readable) only the posted
-// records. True when it pumped. displayReadable: the connection is known to hold bytes.
+// PumpAvailable, or under X while a young pump left nothing behind only the posted records:
+// SDL's queue is empty, nothing was asked of the X server since (nothing to send, no reply wait
+// that read events) and the X library holds no event, so whatever comes next makes the
+// connection readable. True when it pumped. displayReadable: the connection holds bytes.
 bool PumpIfDue(bool displayReadable = false) {
     if (!displayReadable && g_display && g_displayFdWindow == g_mainWindow && TickCount() - g_lastPump < kPumpAgeMs &&
-        SDL_WasInit(SDL_INIT_EVENTS) && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 &&
-        !DisplayHoldsEvents(g_display)) {
+        DisplayRequestMark(g_display) == g_pumpMark && !DisplayHoldsEvents(g_display) && SDL_WasInit(SDL_INIT_EVENTS) &&
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
         TakePosted();
         return false;
     }
