@@ -372,7 +372,13 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
 }
 
 MainWindow::~MainWindow() {
-    if (g_mainWindow == this) g_mainWindow = nullptr;
+    if (g_mainWindow == this) {
+        g_mainWindow = nullptr;
+        // Its connection is read again for the next window (which may come at the same address).
+        g_display = nullptr;
+        g_displayFd = kWaitInSdl;
+        g_displayFdWindow = nullptr;
+    }
     if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     // Events of the window that is gone must not reach the next one.
