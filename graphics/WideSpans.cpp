@@ -394,6 +394,11 @@ WIDE void Image(const ImageBlit& b) {
     for (int32_t row = 0; row < b.height; ++row) {
         uint16_t* const dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
         const uint16_t* const src = b.src + static_cast<ptrdiff_t>(row) * b.srcPitch;
+        // The next row's pixels, fetched while this row is drawn (see CellImage).
+        if (row + 1 < b.height) {
+            _mm_prefetch(reinterpret_cast<const char*>(dst + b.dstStride), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + b.dstStride + (b.right - b.left) - 1), _MM_HINT_T0);
+        }
         RunParts parts{b.rows[row], b.left, b.right};
         int32_t column = 0, n = 0;
         uint8_t level = 0;

@@ -257,11 +257,14 @@ void Socket::ReadTurn(uint32_t id) {
 Socket::ReadOutcome Socket::Receive() {
     // Read until nothing more is there, or until a batch of reads is done: a server that never
     // stops sending must not keep the socket thread's close or key change waiting for the lock.
+    // A read that did not fill the buffer took all there was: bytes that come after it wake the
+    // watcher again, without a read that finds nothing.
     for (int reads = 0; reads < kReadsPerTurn; ++reads) {
         const long got = connection_->Read(receiveBuffer_.data(), receiveBuffer_.size());
         if (got == platform::TcpConnection::kNothingNow) break;
         if (got <= 0) return ReadOutcome::Lost;
         if (!Consume(receiveBuffer_.data(), static_cast<size_t>(got))) return ReadOutcome::Lost;
+        if (static_cast<size_t>(got) < receiveBuffer_.size()) break;
     }
     return ReadOutcome::WatchAgain;
 }

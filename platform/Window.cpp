@@ -57,6 +57,16 @@ constexpr int kNoDisplayFd = -1;
 constexpr int kWaitInSdl = -2;
 int g_displayFd = kWaitInSdl;
 const MainWindow* g_displayFdWindow = nullptr;
+// The X library's side of that connection (null without one).
+void* g_display = nullptr;
+// SDL's pump reads the X connection even when nothing came (a system call each time, twice per
+// server message). Under X it is left out while the last pump is younger than this and left
+// nothing behind; SDL's own timed duties (key repeat, focus changes) run at least this often
+// while the loop is busy, and a wait that left it out ends by then.
+constexpr uint32_t kPumpAgeMs = 2;
+// When SDL's queues were last pumped, and the connection's request mark then (main thread only).
+uint32_t g_lastPump = 0;
+unsigned long g_pumpMark = 0;
 int WakeFd() {
     static const int fd = [] {
         const int made = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -123,6 +133,7 @@ int DisplayFd() {
     if (g_displayFdWindow != g_mainWindow || g_displayFd == kWaitInSdl) {
         g_displayFdWindow = g_mainWindow;
         g_displayFd = g_mainWindow ? DisplayConnectionFd(g_mainWindow->NativeWindow()) : kNoDisplayFd;
+        g_display = g_displayFd >= 0 ? DisplayConnectionOf(g_mainWindow->NativeWindow()) : nullptr;
         if (g_displayFd < 0) g_displayFd = DriverWithoutInput() ? kNoDisplayFd : kWaitInSdl;
     }
     return g_displayFd;
@@ -264,6 +275,23 @@ void PumpAvailable() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
     TakePosted();
+    g_lastPump = TickCount();
+    g_pumpMark = DisplayRequestMark(g_display);
+}
+
+// PumpAvailable, or under X while a young pump left nothing behind only the posted records:
+// SDL's queue is empty, nothing was asked of the X server since (nothing to send, no reply wait
+// that read events) and the X library holds no event, so whatever comes next makes the
+// connection readable. True when it pumped. displayReadable: the connection holds bytes.
+bool PumpIfDue(bool displayReadable = false) {
+    if (!displayReadable && g_display && g_displayFdWindow == g_mainWindow && TickCount() - g_lastPump < kPumpAgeMs &&
+        DisplayRequestMark(g_display) == g_pumpMark && !DisplayHoldsEvents(g_display) && SDL_WasInit(SDL_INIT_EVENTS) &&
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+        TakePosted();
+        return false;
+    }
+    PumpAvailable();
+    return true;
 }
 
 // Releases every record that never reached the window procedure.
@@ -344,7 +372,13 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
 }
 
 MainWindow::~MainWindow() {
-    if (g_mainWindow == this) g_mainWindow = nullptr;
+    if (g_mainWindow == this) {
+        g_mainWindow = nullptr;
+        // Its connection is read again for the next window (which may come at the same address).
+        g_display = nullptr;
+        g_displayFd = kWaitInSdl;
+        g_displayFdWindow = nullptr;
+    }
     if (renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     // Events of the window that is gone must not reach the next one.
@@ -434,10 +468,11 @@ void NoteWindowPainted(bool black) { g_showsBlack.store(black, std::memory_order
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
     const uint32_t start = TickCount();
     const int wakeFd = WakeFd();
+    bool displayReadable = false;
     for (;;) {
         // The quit event wins over waiting input, as the first object of the wait.
         if (quitEvent.exchange(false) || IsQuitSignalled()) return WaitResult::Quit;
-        PumpAvailable();
+        const bool pumped = PumpIfDue(displayReadable);
         if (!g_queue.empty()) return WaitResult::Message;
         const uint32_t waited = TickCount() - start;
         if (waited >= timeoutMs) return WaitResult::Timeout;
@@ -447,14 +482,16 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
             // The pump above left nothing in SDL's or the X library's queue: whatever comes next
             // arrives on the X connection or the wake descriptor, which posts, quit requests and
             // quit signals write. Without a display, SDL events another thread pushes are seen
-            // at the next slice.
+            // at the next slice; without the pump, the next one is due within kPumpAgeMs.
             pollfd fds[2] = {{wakeFd, POLLIN, 0}, {displayFd, POLLIN, 0}};
-            const uint32_t left = timeoutMs - waited;
+            const uint32_t left = std::min(timeoutMs - waited, pumped ? timeoutMs : kPumpAgeMs);
             const int limit = static_cast<int>(displayFd >= 0 ? left : std::min(left, kHeadlessSliceMs));
-            if (poll(fds, displayFd >= 0 ? 2 : 1, limit) > 0 && fds[0].revents) {
+            const bool any = poll(fds, displayFd >= 0 ? 2 : 1, limit) > 0;
+            displayReadable = any && displayFd >= 0 && fds[1].revents;
+            if (any && fds[0].revents) {
                 ClearWake();
                 // The pump above emptied SDL's queues; only new bytes from the display need one.
-                return Woken(quitEvent, displayFd >= 0 && fds[1].revents);
+                return Woken(quitEvent, displayReadable);
             }
             continue;
         }
@@ -476,7 +513,7 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
 void WakeMessageWait() { SignalWake(); }
 
 bool PeekMessage(WindowMessage& out) {
-    if (g_queue.empty()) PumpAvailable();
+    if (g_queue.empty()) PumpIfDue();
     if (g_queue.empty()) return false;
     out = std::move(g_queue.front());
     g_queue.pop_front();

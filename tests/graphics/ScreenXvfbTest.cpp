@@ -118,4 +118,16 @@ TEST(ScreenOnX, EveryPresentedPixelReachesTheServerUnchanged) {
     }
 }
 
+// The main loop's wait leaves SDL's pump out while a young one left nothing behind: an event
+// SDL holds without a byte on the X connection still ends the next wait at once.
+TEST(ScreenOnX, AnEventSdlHoldsEndsTheWaitRightAfterAPump) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) FAIL() << "xvfb-run is not installed (tools/install-deps.sh provides it)";
+    testsupport::TempDir dir;
+    auto env = testsupport::XvfbEnvironment(dir);
+    env["CLIENT"] = testsupport::TestProgramFolder() + "/present_frame";
+    testsupport::ChildProcess xvfb("/bin/sh", {"-c", "exec xvfb-run -a -s '-screen 0 800x600x24' \"$CLIENT\" --wait"}, env);
+    ASSERT_EQ(xvfb.Wait(60s), 0) << xvfb.Output() << xvfb.Errors();
+    EXPECT_NE(xvfb.Output().find("taken 50 of 50"), std::string::npos) << xvfb.Output() << xvfb.Errors();
+}
+
 }  // namespace
