@@ -30,11 +30,12 @@ case "${1:-}" in
     ;;
   --tsan)
     build=build-tsan
-    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF)
+    tsan_tests='Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest'
+    # The tree compiles only the test files with a test of that selection (and their helpers).
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF "-DMORVAI_TSAN_FILTER=$tsan_tests")
     # The exhaustion tests ask for more memory than exists and expect a refusal.
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
-    targets=(--target tests_app tests_graphics tests_platform tests_net tests_frontend test_world)
-    filter=(-R 'Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest')
+    filter=(-R "$tsan_tests")
     # The screen tests' real client runs inside the X libraries (and, with the accelerated
     # renderer, their GL driver), which the detector cannot see into; their threads are the same
     # ones the headless rigs run here.
@@ -58,5 +59,6 @@ fi
 [[ -z "${1:-}" ]] && bash tools/check-layers.sh
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 # The screen tests share a few X server slots (tests/resources.json).
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 --resource-spec-file "$PWD/tests/resources.json" \
+# One job more than processors: many tests wait on sockets, timers and X servers.
+ctest --test-dir "$build" -j "$((jobs + 1))" --output-on-failure --timeout 300 --resource-spec-file "$PWD/tests/resources.json" \
   "${filter[@]}"
