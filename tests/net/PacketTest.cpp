@@ -10,19 +10,14 @@
 #include "net/PacketFactory.h"
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
+#include "tests/net/EncodedPacket.h"
 #include "tools/testserver/lib/Messages.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Encoded(CPacket& packet, uint32_t capacity = 10000) {
-    Bytes buffer(capacity);
-    uint32_t length = capacity;
-    if (!packet.Encode(buffer.data(), &length)) return {};
-    buffer.resize(length);
-    return buffer;
-}
+using nettest::Encoded;
 
 Bytes Compressed(const Bytes& data) {
     uLongf size = compressBound(data.size());
