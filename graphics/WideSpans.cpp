@@ -385,38 +385,116 @@ WIDE void CellImage(const CellImageBlit& c) {
     }
 }
 
-template <bool k565>
-WIDE void Image(const ImageBlit& b) {
+// The shown runs of a whole image, handed to runs: Copy(dst, src, n) for an opaque one,
+// Blend(a, dst, src, n, alone) for one at level a (1..30), alone when it is the only run its row
+// stores. The walk is RunParts' without its clip test per run: the runs before the first drawn
+// column are skipped, then each is cut only by the last. It holds no vector: each wide entry
+// point below flattens it with its own run kernels.
+template <typename Runs>
+inline void WalkBlit(const ImageBlit& blit, Runs& runs) {
     const bool translucency = GetTranslucency() != 0;
-    const uint32_t fixed = b.alpha == 0 ? 0u : translucency ? b.alpha : 31u;
-    uint32_t madeFor = 0;
-    Factors f{};
-    for (int32_t row = 0; row < b.height; ++row) {
-        uint16_t* const dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
-        const uint16_t* const src = b.src + static_cast<ptrdiff_t>(row) * b.srcPitch;
+    const uint32_t fixed = blit.alpha == 0 ? 0u : translucency ? blit.alpha : 31u;
+    // A shown run's level becomes (level & levelMask) | base: the fixed alpha, its own level
+    // under translucency, or opaque.
+    const uint32_t levelMask = fixed == 0 && translucency ? 31u : 0u;
+    const uint32_t base = fixed != 0 ? fixed : translucency ? 0u : 31u;
+    // In locals: the stores may alias the blit as far as the compiler knows.
+    const uint8_t* const* const rows = blit.rows;
+    const int32_t left = blit.left, right = blit.right, height = blit.height;
+    const ptrdiff_t dstStride = blit.dstStride, srcPitch = blit.srcPitch;
+    // Image column c lands on dst + c and comes from src + c.
+    uint16_t* dst = blit.dst - left;
+    const uint16_t* src = blit.src - left;
+    for (int32_t row = 0; row < height; ++row, dst += dstStride, src += srcPitch) {
         // The next row's pixels, fetched while this row is drawn (see CellImage).
-        if (row + 1 < b.height) {
-            _mm_prefetch(reinterpret_cast<const char*>(dst + b.dstStride), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(dst + b.dstStride + (b.right - b.left) - 1), _MM_HINT_T0);
+        if (row + 1 < height) {
+            _mm_prefetch(reinterpret_cast<const char*>(dst + dstStride + left), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + dstStride + right - 1), _MM_HINT_T0);
         }
-        RunParts parts{b.rows[row], b.left, b.right};
-        int32_t column = 0, n = 0;
-        uint8_t level = 0;
-        while (parts.Next(&column, &n, &level)) {
-            if (level == 0) continue;
-            const int32_t x = column - b.left;
-            const uint32_t a = fixed != 0 ? fixed : translucency ? level : 31u;
-            if (a == 31) {
-                Copy(dst + x, src + x, n);
-                continue;
+        const uint8_t* run = rows[row];
+        int32_t from = 0, end = 0;
+        while ((end = from + static_cast<int32_t>(RunLength(run))) <= left) {
+            from = end;
+            run += 2;
+        }
+        from = std::max(from, left);
+        bool stored = false;
+        for (;;) {
+            const int32_t n = std::min(end, right) - from;
+            const uint32_t level = RunLevel(run);
+            if (level != 0 && n > 0) {
+                const uint32_t a = (level & levelMask) | base;
+                if (a == 31) runs.Copy(dst + from, src + from, n);
+                else runs.Blend(a, dst + from, src + from, n, !stored && end >= right);
+                stored = true;
             }
-            if (a != madeFor) {
-                f = FactorsFor(a);
-                madeFor = a;
-            }
-            Run<k565, false>(f, dst + x, src + x, 0, n);
+            if (end >= right) break;
+            from = end;
+            run += 2;
+            end = from + static_cast<int32_t>(RunLength(run));
         }
     }
+}
+
+// The AVX2 run kernels of WalkBlit, with the level's factors made once for as long as it stays.
+template <bool k565>
+struct WideRuns {
+    Factors f{};
+    uint32_t madeFor = 0;
+
+    WIDE void Copy(uint16_t* dst, const uint16_t* src, int32_t n) { wide::Copy(dst, src, n); }
+    WIDE void Blend(uint32_t a, uint16_t* dst, const uint16_t* src, int32_t n, bool) {
+        if (a != madeFor) {
+            f = FactorsFor(a);
+            madeFor = a;
+        }
+        Run<k565, false>(f, dst, src, 0, n);
+    }
+};
+
+template <bool k565>
+WIDE __attribute__((flatten)) void Image(const ImageBlit& blit) {
+    WideRuns<k565> runs;
+    WalkBlit(blit, runs);
+}
+
+// With AVX-512 (BW, VL) a row's lone run of up to sixteen pixels is blended in one register
+// through masked loads and a masked store instead of two windows. Only a lone run: a masked
+// load waits for any store to the same bytes, a later load waits for a masked store's whole
+// register span, and the next run of a row starts right where one ends.
+#define MASKED __attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl")))
+
+const bool g_maskedSupported = g_supported && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                               __builtin_cpu_supports("bmi2");
+std::atomic<bool> g_masked{g_maskedSupported};
+
+// Lanes 0..k-1 of sixteen, for 0 <= k.
+MASKED inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(k))); }
+
+template <bool k565>
+struct MaskedRuns : WideRuns<k565> {
+    MASKED void Blend(uint32_t a, uint16_t* dst, const uint16_t* src, int32_t n, bool alone) {
+        if (!alone || n > 16) {
+            WideRuns<k565>::Blend(a, dst, src, n, alone);
+            return;
+        }
+        if (a != this->madeFor) {
+            this->f = FactorsFor(a);
+            this->madeFor = a;
+        }
+        const __mmask16 run = FirstLanes(n);
+        const GroupSplit g = SplitGroups(dst, n);
+        const __mmask16 grouped = FirstLanes(g.groupEnd) & static_cast<__mmask16>(~FirstLanes(g.head));
+        const Sums m = Mix<k565>(_mm256_maskz_loadu_epi16(run, src), _mm256_maskz_loadu_epi16(run, dst), this->f);
+        const __m256i out = grouped == run ? Grouped<k565>(m) : _mm256_mask_blend_epi16(grouped, Exact<k565>(m), Grouped<k565>(m));
+        _mm256_mask_storeu_epi16(dst, run, out);
+    }
+};
+
+template <bool k565>
+MASKED __attribute__((flatten)) void MaskedImage(const ImageBlit& blit) {
+    MaskedRuns<k565> runs;
+    WalkBlit(blit, runs);
 }
 
 }  // namespace
@@ -429,8 +507,12 @@ void BlendRun565(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) { On
 void BlendRun555(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) { OneRun<false, false>(dst, src, 0, n, a); }
 void FillRun565(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<true, true>(dst, nullptr, colour, n, a); }
 void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<false, true>(dst, nullptr, colour, n, a); }
-void BlendImage565(const ImageBlit* blit) { Image<true>(*blit); }
-void BlendImage555(const ImageBlit* blit) { Image<false>(*blit); }
+bool HasMaskedSpans() { return HasWideSpans() && g_masked.load(std::memory_order_relaxed); }
+
+bool UseMaskedSpans(bool on) { return g_masked.exchange(on && g_maskedSupported, std::memory_order_relaxed); }
+
+void BlendImage565(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<true>(*blit) : Image<true>(*blit); }
+void BlendImage555(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<false>(*blit) : Image<false>(*blit); }
 WIDE void BlendCells565(int32_t column, const SpanParams* params, bool constDepth) {
     if (constDepth) CellRunBy<true, true>(column, *params);
     else CellRunBy<true, false>(column, *params);
@@ -452,6 +534,8 @@ void BlendCellImage555(const CellImageBlit* blit) {
 
 bool HasWideSpans() { return false; }
 bool UseWideSpans(bool) { return false; }
+bool HasMaskedSpans() { return false; }
+bool UseMaskedSpans(bool) { return false; }
 void BlendRun565(uint16_t*, const uint16_t*, int32_t, uint32_t) {}
 void BlendRun555(uint16_t*, const uint16_t*, int32_t, uint32_t) {}
 void FillRun565(uint16_t*, uint16_t, int32_t, uint32_t) {}
