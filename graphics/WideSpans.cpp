@@ -61,10 +61,7 @@ WIDE inline void SetLevel(Factors& f, uint32_t a) {
 }
 template <bool k565>
 WIDE inline Factors FactorsFor(uint32_t a) {
-    Factors f{};
-    f.k = ConstantsFor<k565>();
-    SetLevel(f, a);
-    return f;
+    return {Splat16(a), Splat16(31 - a), Splat16(a << 11), Splat16((31 - a) << 11), ConstantsFor<k565>()};
 }
 
 // Per channel the sum source x a + destination x (31 - a), from which both formulas are read.
@@ -489,6 +486,20 @@ std::atomic<bool> g_masked{g_maskedSupported};
 // Lanes 0..k-1 of sixteen, for 0 <= k.
 MASKED inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(k))); }
 
+// The lanes of a run of n <= 32 pixels that take the grouped formula, by the place of its first
+// pixel (see SplitGroups) and n.
+struct GroupedLaneTable {
+    uint32_t lanes[4][33];
+    constexpr GroupedLaneTable() : lanes{} {
+        for (uint32_t place = 0; place < 4; ++place)
+            for (int32_t n = 0; n <= 32; ++n) {
+                const GroupSplit g = SplitGroupsAt(place, n);
+                for (int32_t i = g.head; i < g.groupEnd; ++i) lanes[place][n] |= 1u << i;
+            }
+    }
+};
+constexpr GroupedLaneTable kGroupedLanes;
+
 // With 32 vector registers the constants stay in registers for the whole image: hidden from
 // the compiler, which would otherwise make them again for every run.
 MASKED inline void Pin(Constants& k) {
@@ -499,19 +510,32 @@ MASKED inline void Pin(Constants& k) {
 template <bool k565>
 struct MaskedRuns : WideRuns<k565> {
     MASKED MaskedRuns() { Pin(this->f.k); }
+    // Sixteen pixels with the lanes of grouped by the grouped formula, the others exact.
+    MASKED __m256i Chunk(__m256i s, __m256i d, __mmask16 grouped) const {
+        const Factors& f = this->f;
+        const Sums m = Mix<k565>(s, d, f);
+        return grouped == 0xFFFF ? Grouped<k565>(m, f.k) : _mm256_mask_blend_epi16(grouped, Exact<k565>(m, f.k), Grouped<k565>(m, f.k));
+    }
     MASKED void Blend(uint32_t a, uint16_t* dst, const uint16_t* src, int32_t n, bool alone) {
-        if (!alone || n > 16) {
+        if (!alone || n > 32) {
             WideRuns<k565>::Blend(a, dst, src, n, alone);
             return;
         }
         this->Level(a);
-        const Factors& f = this->f;
-        const __mmask16 run = FirstLanes(n);
-        const GroupSplit g = SplitGroups(dst, n);
-        const __mmask16 grouped = FirstLanes(g.groupEnd) & static_cast<__mmask16>(~FirstLanes(g.head));
-        const Sums m = Mix<k565>(_mm256_maskz_loadu_epi16(run, src), _mm256_maskz_loadu_epi16(run, dst), f);
-        const __m256i out = grouped == run ? Grouped<k565>(m, f.k) : _mm256_mask_blend_epi16(grouped, Exact<k565>(m, f.k), Grouped<k565>(m, f.k));
-        _mm256_mask_storeu_epi16(dst, run, out);
+        const uint32_t grouped = kGroupedLanes.lanes[PlaceOf(dst)][n];
+        if (n <= 16) {
+            const __mmask16 run = FirstLanes(n);
+            const __m256i out = Chunk(_mm256_maskz_loadu_epi16(run, src), _mm256_maskz_loadu_epi16(run, dst), static_cast<__mmask16>(grouped | ~run));
+            _mm256_mask_storeu_epi16(dst, run, out);
+            return;
+        }
+        // Both halves loaded before either is stored.
+        const __mmask16 rest = FirstLanes(n - 16);
+        const __m256i restDst = _mm256_maskz_loadu_epi16(rest, dst + 16);
+        const __m256i first = Chunk(Load16(src), Load16(dst), static_cast<__mmask16>(grouped));
+        const __m256i last = Chunk(_mm256_maskz_loadu_epi16(rest, src + 16), restDst, static_cast<__mmask16>((grouped >> 16) | ~rest));
+        Store16(dst, first);
+        _mm256_mask_storeu_epi16(dst + 16, rest, last);
     }
 };
 
