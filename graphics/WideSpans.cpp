@@ -473,17 +473,18 @@ WIDE __attribute__((flatten)) void Image(const ImageBlit& blit) {
     WalkBlit(blit, runs);
 }
 
-// With AVX-512 (BW, VL) a row's lone run of up to sixteen pixels is blended in one register
-// through masked loads and a masked store instead of two windows. Only a lone run: a masked
-// load waits for any store to the same bytes, a later load waits for a masked store's whole
-// register span, and the next run of a row starts right where one ends.
+// With AVX-512 (BW, VL) a row's lone run of up to 32 pixels is blended in one or two registers
+// through masked loads and a masked store, in place of two windows or two overlapping chunks,
+// with its grouped lanes from a table; and the formulas' constants stay in registers. Only a
+// lone run: a masked load waits for earlier stores near the same bytes, a later load waits for
+// a masked store's whole register span, and a row's next run starts right where one ends.
 #define MASKED __attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl")))
 
 const bool g_maskedSupported = g_supported && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
                                __builtin_cpu_supports("bmi2");
 std::atomic<bool> g_masked{g_maskedSupported};
 
-// Lanes 0..k-1 of sixteen, for 0 <= k.
+// Lanes 0..k-1 of sixteen, for 0 <= k <= 16.
 MASKED inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(k))); }
 
 // The lanes of a run of n <= 32 pixels that take the grouped formula, by the place of its first
