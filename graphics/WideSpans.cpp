@@ -487,15 +487,16 @@ std::atomic<bool> g_masked{g_maskedSupported};
 // Lanes 0..k-1 of sixteen, for 0 <= k <= 16.
 MASKED inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(k))); }
 
-// The lanes of a run of n <= 32 pixels that take the grouped formula, by the place of its first
-// pixel (see SplitGroups) and n.
+// The lanes of a run of n <= 32 pixels that need no exact formula, by the place of its first
+// pixel (see SplitGroups) and n: those taking the grouped formula, and those past the run.
 struct GroupedLaneTable {
     uint32_t lanes[4][33];
     constexpr GroupedLaneTable() : lanes{} {
         for (uint32_t place = 0; place < 4; ++place)
             for (int32_t n = 0; n <= 32; ++n) {
                 const GroupSplit g = SplitGroupsAt(place, n);
-                for (int32_t i = g.head; i < g.groupEnd; ++i) lanes[place][n] |= 1u << i;
+                for (int32_t i = 0; i < 32; ++i)
+                    if (i >= n || (i >= g.head && i < g.groupEnd)) lanes[place][n] |= 1u << i;
             }
     }
 };
@@ -511,7 +512,7 @@ MASKED inline void Pin(Constants& k) {
 template <bool k565>
 struct MaskedRuns : WideRuns<k565> {
     MASKED MaskedRuns() { Pin(this->f.k); }
-    // Sixteen pixels with the lanes of grouped by the grouped formula, the others exact.
+    // Sixteen pixels, the lanes set in grouped by the grouped formula, the others exact.
     MASKED __m256i Chunk(__m256i s, __m256i d, __mmask16 grouped) const {
         const Factors& f = this->f;
         const Sums m = Mix<k565>(s, d, f);
@@ -526,7 +527,7 @@ struct MaskedRuns : WideRuns<k565> {
         const uint32_t grouped = kGroupedLanes.lanes[PlaceOf(dst)][n];
         if (n <= 16) {
             const __mmask16 run = FirstLanes(n);
-            const __m256i out = Chunk(_mm256_maskz_loadu_epi16(run, src), _mm256_maskz_loadu_epi16(run, dst), static_cast<__mmask16>(grouped | ~run));
+            const __m256i out = Chunk(_mm256_maskz_loadu_epi16(run, src), _mm256_maskz_loadu_epi16(run, dst), static_cast<__mmask16>(grouped));
             _mm256_mask_storeu_epi16(dst, run, out);
             return;
         }
@@ -534,7 +535,7 @@ struct MaskedRuns : WideRuns<k565> {
         const __mmask16 rest = FirstLanes(n - 16);
         const __m256i restDst = _mm256_maskz_loadu_epi16(rest, dst + 16);
         const __m256i first = Chunk(Load16(src), Load16(dst), static_cast<__mmask16>(grouped));
-        const __m256i last = Chunk(_mm256_maskz_loadu_epi16(rest, src + 16), restDst, static_cast<__mmask16>((grouped >> 16) | ~rest));
+        const __m256i last = Chunk(_mm256_maskz_loadu_epi16(rest, src + 16), restDst, static_cast<__mmask16>(grouped >> 16));
         Store16(dst, first);
         _mm256_mask_storeu_epi16(dst + 16, rest, last);
     }
