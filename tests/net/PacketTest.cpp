@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <string>
 #include <vector>
 
 #include "net/Cipher.h"
 #include "net/PacketFactory.h"
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
+#include "tools/testserver/lib/Messages.h"
 
 namespace {
 
@@ -201,6 +203,25 @@ TEST_F(Packets, AMetadataBlobBelongsToTheMessageUntilTaken) {
     Bytes cut = payload;
     cut[10] = 4;
     EXPECT_EQ(Decoded<SMetaDataPacket>(cut), nullptr);
+}
+
+TEST_F(Packets, TermsTextUpToItsLimitDecodesWhole) {
+    struct Case {
+        std::u16string text;
+        bool decodes;
+    };
+    const Case cases[] = {{u"", true},
+                          {u"Be kind.", true},
+                          {std::u16string(SStipulationPacket::kMaxText, u'a'), true},
+                          {std::u16string(SStipulationPacket::kMaxText + 1, u'a'), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        const auto terms = Decoded<SStipulationPacket>(testserver::StipulationText(c.text).payload);
+        ASSERT_EQ(terms != nullptr, c.decodes);
+        if (terms) {
+            EXPECT_EQ(terms->text, c.text);
+        }
+    }
 }
 
 TEST_F(Packets, AShortBodyYieldsNoMessage) {
