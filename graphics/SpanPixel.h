@@ -39,7 +39,7 @@ struct GroupSplit {
     int32_t groupEnd;
 };
 // place: the first pixel's position past an 8-byte boundary, in pixels (0..3).
-inline GroupSplit SplitGroupsAt(uint32_t place, int32_t n) {
+constexpr GroupSplit SplitGroupsAt(uint32_t place, int32_t n) {
     const int32_t head = std::min<int32_t>(n, static_cast<int32_t>((4 - place % 4) % 4));
     return {head, head + (n - head) / 4 * 4};
 }

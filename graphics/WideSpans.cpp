@@ -31,12 +31,37 @@ WIDE inline __m256i Splat16(uint32_t v) { return _mm256_set1_epi16(static_cast<i
 WIDE inline __m256i Load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 WIDE inline void Store16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// The level's factors: a, 31 - a, and both shifted to bit 11.
+// The formulas' constants in the pixel mode's layout. Wherever they are made the compiler folds
+// them into each use (and, short of registers, makes them again inside loops); Pin keeps them in
+// registers where there are enough (see MaskedRuns).
+struct Constants {
+    // The green channel; the channels multiplied through the high half of the product (5-6-5:
+    // red with blue; 5-5-5: red); 5-5-5: blue, 5-6-5: the bits of blue's sum.
+    __m256i green, high, blue;
+    // The grouped formula's biases and the bits of red it keeps; five low bits; x / 31.
+    __m256i redBias, greenBias, one, redKeep, low5, div31;
+};
+template <bool k565>
+WIDE inline Constants ConstantsFor() {
+    return {Splat16(k565 ? 0x07E0 : 0x03E0), Splat16(k565 ? 0xF81F : 0x7C00), Splat16(k565 ? 0x07FF : 31),
+            Splat16(k565 ? 64 : 32),         Splat16(k565 ? 2 : 1),            Splat16(1),
+            Splat16(k565 ? 0xF800 : 0x7C00), Splat16(31),                      Splat16(2115)};
+}
+
+// The level's factors: a, 31 - a, and both shifted to bit 11; and the constants.
 struct Factors {
     __m256i a, na, a11, na11;
+    Constants k;
 };
+WIDE inline void SetLevel(Factors& f, uint32_t a) {
+    f.a = Splat16(a);
+    f.na = Splat16(31 - a);
+    f.a11 = Splat16(a << 11);
+    f.na11 = Splat16((31 - a) << 11);
+}
+template <bool k565>
 WIDE inline Factors FactorsFor(uint32_t a) {
-    return {Splat16(a), Splat16(31 - a), Splat16(a << 11), Splat16((31 - a) << 11)};
+    return {Splat16(a), Splat16(31 - a), Splat16(a << 11), Splat16((31 - a) << 11), ConstantsFor<k565>()};
 }
 
 // Per channel the sum source x a + destination x (31 - a), from which both formulas are read.
@@ -52,57 +77,49 @@ WIDE inline __m256i High(__m256i s, __m256i d, const Factors& f) {
 }
 template <bool k565>
 WIDE inline Sums Mix(__m256i s, __m256i d, const Factors& f) {
-    const __m256i greenMask = Splat16(k565 ? 0x07E0 : 0x03E0);
-    const __m256i green = High(_mm256_and_si256(s, greenMask), _mm256_and_si256(d, greenMask), f);
+    const Constants& k = f.k;
+    const __m256i green = High(_mm256_and_si256(s, k.green), _mm256_and_si256(d, k.green), f);
+    const __m256i ms = _mm256_and_si256(s, k.high), md = _mm256_and_si256(d, k.high);
     if constexpr (k565) {
-        const __m256i redBlue = Splat16(0xF81F);
-        const __m256i ms = _mm256_and_si256(s, redBlue), md = _mm256_and_si256(d, redBlue);
         return {High(ms, md, f), green, _mm256_add_epi16(_mm256_mullo_epi16(ms, f.a), _mm256_mullo_epi16(md, f.na))};
     } else {
-        const __m256i redMask = Splat16(0x7C00), blueMask = Splat16(31);
-        return {High(_mm256_and_si256(s, redMask), _mm256_and_si256(d, redMask), f), green,
-                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, blueMask), f.a),
-                                 _mm256_mullo_epi16(_mm256_and_si256(d, blueMask), f.na))};
+        return {High(ms, md, f), green,
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, k.blue), f.a),
+                                 _mm256_mullo_epi16(_mm256_and_si256(d, k.blue), f.na))};
     }
 }
 
 // The four-pixel formula, lane by lane vec::BlendGroup: each sum plus its bias, shifted by 5.
 template <bool k565>
-WIDE inline __m256i Grouped(const Sums& m) {
-    if constexpr (k565) {
-        const __m256i red = _mm256_and_si256(_mm256_add_epi16(m.red, Splat16(64)), Splat16(0xF800));
-        const __m256i green = _mm256_and_si256(_mm256_add_epi16(m.green, Splat16(2)), Splat16(0x07E0));
-        const __m256i blue = _mm256_and_si256(_mm256_srli_epi16(_mm256_add_epi16(m.blue, Splat16(1)), 5), Splat16(31));
-        return _mm256_or_si256(_mm256_or_si256(red, green), blue);
-    } else {
-        const __m256i red = _mm256_and_si256(_mm256_add_epi16(m.red, Splat16(32)), Splat16(0x7C00));
-        const __m256i green = _mm256_and_si256(_mm256_add_epi16(m.green, Splat16(1)), Splat16(0x03E0));
-        const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(m.blue, Splat16(1)), 5);
-        return _mm256_or_si256(_mm256_or_si256(red, green), blue);
-    }
+WIDE inline __m256i Grouped(const Sums& m, const Constants& k) {
+    const __m256i red = _mm256_and_si256(_mm256_add_epi16(m.red, k.redBias), k.redKeep);
+    const __m256i green = _mm256_and_si256(_mm256_add_epi16(m.green, k.greenBias), k.green);
+    __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(m.blue, k.one), 5);
+    if constexpr (k565) blue = _mm256_and_si256(blue, k.low5);
+    return _mm256_or_si256(_mm256_or_si256(red, green), blue);
 }
 
 // x / 31 for 0 <= x <= 2261, as vec::Div31.
-WIDE inline __m256i Div31(__m256i x) { return _mm256_mulhi_epu16(x, Splat16(2115)); }
+WIDE inline __m256i Div31(__m256i x, const Constants& k) { return _mm256_mulhi_epu16(x, k.div31); }
 
 // The one-pixel formula, lane by lane vec::BlendExact: each sum divided by 31.
 template <bool k565>
-WIDE inline __m256i Exact(const Sums& m) {
+WIDE inline __m256i Exact(const Sums& m, const Constants& k) {
     constexpr int kRed = k565 ? 11 : 10;
-    const __m256i red = _mm256_slli_epi16(Div31(_mm256_srli_epi16(m.red, k565 ? 6 : 5)), kRed);
-    const __m256i blue = Div31(k565 ? _mm256_and_si256(m.blue, Splat16(0x07FF)) : m.blue);
-    return _mm256_or_si256(_mm256_or_si256(red, _mm256_slli_epi16(Div31(m.green), 5)), blue);
+    const __m256i red = _mm256_slli_epi16(Div31(_mm256_srli_epi16(m.red, k565 ? 6 : 5), k), kRed);
+    const __m256i blue = Div31(k565 ? _mm256_and_si256(m.blue, k.blue) : m.blue, k);
+    return _mm256_or_si256(_mm256_or_si256(red, _mm256_slli_epi16(Div31(m.green, k), 5)), blue);
 }
 
 // Sixteen pixels, the lanes set in `exact` by the one-pixel formula, the others grouped.
 template <bool k565>
 WIDE inline __m256i Mixed(__m256i s, __m256i d, const Factors& f, __m256i exact) {
     const Sums m = Mix<k565>(s, d, f);
-    return _mm256_blendv_epi8(Grouped<k565>(m), Exact<k565>(m), exact);
+    return _mm256_blendv_epi8(Grouped<k565>(m, f.k), Exact<k565>(m, f.k), exact);
 }
 template <bool k565>
 WIDE inline __m256i AllGrouped(__m256i s, __m256i d, const Factors& f) {
-    return Grouped<k565>(Mix<k565>(s, d, f));
+    return Grouped<k565>(Mix<k565>(s, d, f), f.k);
 }
 
 // Lanes whose pixel, index[lane] into the run, is outside the groups [head, groupEnd).
@@ -214,7 +231,7 @@ WIDE __attribute__((always_inline)) inline void Run(const Factors& f, uint16_t* 
 
 template <bool k565, bool kColour>
 WIDE void OneRun(uint16_t* dst, const uint16_t* src, uint16_t colour, int32_t n, uint32_t level) {
-    Run<k565, kColour>(FactorsFor(level), dst, src, colour, n);
+    Run<k565, kColour>(FactorsFor<k565>(level), dst, src, colour, n);
 }
 
 // An opaque run copied in whole registers, with no call: sixteen at a time, the last sixteen
@@ -265,7 +282,7 @@ struct CellChunk {
 template <bool k565, bool kOpaque>
 WIDE inline CellChunk BlendCellChunk(__m256i s, __m256i d, __m256i depth, __m256i cells, const Factors& f) {
     const __m256i fail = _mm256_cmpgt_epi16(cells, depth);
-    const __m256i out = kOpaque ? s : Exact<k565>(Mix<k565>(s, d, f));
+    const __m256i out = kOpaque ? s : Exact<k565>(Mix<k565>(s, d, f), f.k);
     return {_mm256_blendv_epi8(out, d, fail), _mm256_blendv_epi8(depth, cells, fail),
             _mm256_andnot_si256(fail, _mm256_cmpeq_epi16(fail, fail))};
 }
@@ -346,7 +363,7 @@ struct CellRun {
 template <bool k565, bool kConstDepth>
 WIDE_INLINE void CellRunBy(int32_t column, const SpanParams& p) {
     const uint32_t a = EffectiveLevel(p.level);
-    const Factors f = FactorsFor(a);
+    const Factors f = FactorsFor<k565>(a);
     const bool opaque = a == 31, write = p.depthWrite != 0;
     if (p.mask) {
         if (opaque) write ? CellRun<k565, true, kConstDepth, true, true>{column, p, f, a}()
@@ -385,38 +402,149 @@ WIDE void CellImage(const CellImageBlit& c) {
     }
 }
 
-template <bool k565>
-WIDE void Image(const ImageBlit& b) {
+// The shown runs of a whole image, handed to runs: Copy(dst, src, n) for an opaque one,
+// Blend(a, dst, src, n, alone) for one at level a (1..30), alone when it is the only run its row
+// stores. The walk is RunParts' without its clip test per run: the runs before the first drawn
+// column are skipped, then each is cut only by the last. It holds no vector: each wide entry
+// point below flattens it with its own run kernels.
+template <typename Runs>
+inline void WalkBlit(const ImageBlit& blit, Runs& runs) {
     const bool translucency = GetTranslucency() != 0;
-    const uint32_t fixed = b.alpha == 0 ? 0u : translucency ? b.alpha : 31u;
-    uint32_t madeFor = 0;
-    Factors f{};
-    for (int32_t row = 0; row < b.height; ++row) {
-        uint16_t* const dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
-        const uint16_t* const src = b.src + static_cast<ptrdiff_t>(row) * b.srcPitch;
-        // The next row's pixels, fetched while this row is drawn (see CellImage).
-        if (row + 1 < b.height) {
-            _mm_prefetch(reinterpret_cast<const char*>(dst + b.dstStride), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(dst + b.dstStride + (b.right - b.left) - 1), _MM_HINT_T0);
+    const uint32_t fixed = blit.alpha == 0 ? 0u : translucency ? blit.alpha : 31u;
+    // A shown run's level becomes (level & levelMask) | base: the fixed alpha, its own level
+    // under translucency, or opaque.
+    const uint32_t levelMask = fixed == 0 && translucency ? 31u : 0u;
+    const uint32_t base = fixed != 0 ? fixed : translucency ? 0u : 31u;
+    // In locals: the stores may alias the blit as far as the compiler knows.
+    const uint8_t* const* const rows = blit.rows;
+    const int32_t left = blit.left, right = blit.right, height = blit.height;
+    const ptrdiff_t dstStride = blit.dstStride, srcPitch = blit.srcPitch;
+    // Image column c lands on dst + c and comes from src + c.
+    uint16_t* dst = blit.dst - left;
+    const uint16_t* src = blit.src - left;
+    for (int32_t row = 0; row < height; ++row, dst += dstStride, src += srcPitch) {
+        const uint8_t* run = rows[row];
+        int32_t from = 0, end = 0;
+        while ((end = from + static_cast<int32_t>(RunLength(run))) <= left) {
+            from = end;
+            run += 2;
         }
-        RunParts parts{b.rows[row], b.left, b.right};
-        int32_t column = 0, n = 0;
-        uint8_t level = 0;
-        while (parts.Next(&column, &n, &level)) {
-            if (level == 0) continue;
-            const int32_t x = column - b.left;
-            const uint32_t a = fixed != 0 ? fixed : translucency ? level : 31u;
-            if (a == 31) {
-                Copy(dst + x, src + x, n);
-                continue;
+        from = std::max(from, left);
+        bool stored = false;
+        for (;;) {
+            const int32_t n = std::min(end, right) - from;
+            const uint32_t level = RunLevel(run);
+            if (level != 0 && n > 0) {
+                const uint32_t a = (level & levelMask) | base;
+                if (a == 31) runs.Copy(dst + from, src + from, n);
+                else runs.Blend(a, dst + from, src + from, n, !stored && end >= right);
+                stored = true;
             }
-            if (a != madeFor) {
-                f = FactorsFor(a);
-                madeFor = a;
-            }
-            Run<k565, false>(f, dst + x, src + x, 0, n);
+            if (end >= right) break;
+            from = end;
+            run += 2;
+            end = from + static_cast<int32_t>(RunLength(run));
         }
     }
+}
+
+// The AVX2 run kernels of WalkBlit, with the level's factors made once for as long as it stays.
+template <bool k565>
+struct WideRuns {
+    Factors f;
+    uint32_t madeFor = 0;
+
+    WIDE WideRuns() : f(FactorsFor<k565>(0)) {}
+    WIDE void Level(uint32_t a) {
+        if (a == madeFor) return;
+        SetLevel(f, a);
+        madeFor = a;
+    }
+    WIDE void Copy(uint16_t* dst, const uint16_t* src, int32_t n) { wide::Copy(dst, src, n); }
+    WIDE void Blend(uint32_t a, uint16_t* dst, const uint16_t* src, int32_t n, bool) {
+        Level(a);
+        Run<k565, false>(f, dst, src, 0, n);
+    }
+};
+
+template <bool k565>
+WIDE __attribute__((flatten)) void Image(const ImageBlit& blit) {
+    WideRuns<k565> runs;
+    WalkBlit(blit, runs);
+}
+
+// With AVX-512 (BW, VL) a row's lone run of up to 32 pixels is blended in one or two registers
+// through masked loads and a masked store, in place of two windows or two overlapping chunks,
+// with its grouped lanes from a table; and the formulas' constants stay in registers. Only a
+// lone run: a masked load waits for earlier stores near the same bytes, a later load waits for
+// a masked store's whole register span, and a row's next run starts right where one ends.
+#define MASKED __attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl")))
+
+const bool g_maskedSupported = g_supported && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                               __builtin_cpu_supports("bmi2");
+std::atomic<bool> g_masked{g_maskedSupported};
+
+// Lanes 0..k-1 of sixteen, for 0 <= k <= 16.
+MASKED inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(k))); }
+
+// The lanes of a run of n <= 32 pixels that need no exact formula, by the place of its first
+// pixel (see SplitGroups) and n: those taking the grouped formula, and those past the run.
+struct GroupedLaneTable {
+    uint32_t lanes[4][33];
+    constexpr GroupedLaneTable() : lanes{} {
+        for (uint32_t place = 0; place < 4; ++place)
+            for (int32_t n = 0; n <= 32; ++n) {
+                const GroupSplit g = SplitGroupsAt(place, n);
+                for (int32_t i = 0; i < 32; ++i)
+                    if (i >= n || (i >= g.head && i < g.groupEnd)) lanes[place][n] |= 1u << i;
+            }
+    }
+};
+constexpr GroupedLaneTable kGroupedLanes;
+
+// With 32 vector registers the constants stay in registers for the whole image: hidden from
+// the compiler, which would otherwise make them again for every run.
+MASKED inline void Pin(Constants& k) {
+    asm("" : "+v"(k.green), "+v"(k.high), "+v"(k.blue), "+v"(k.redBias), "+v"(k.greenBias), "+v"(k.one), "+v"(k.redKeep),
+        "+v"(k.low5), "+v"(k.div31));
+}
+
+template <bool k565>
+struct MaskedRuns : WideRuns<k565> {
+    MASKED MaskedRuns() { Pin(this->f.k); }
+    // Sixteen pixels, the lanes set in grouped by the grouped formula, the others exact.
+    MASKED __m256i Chunk(__m256i s, __m256i d, __mmask16 grouped) const {
+        const Factors& f = this->f;
+        const Sums m = Mix<k565>(s, d, f);
+        return grouped == 0xFFFF ? Grouped<k565>(m, f.k) : _mm256_mask_blend_epi16(grouped, Exact<k565>(m, f.k), Grouped<k565>(m, f.k));
+    }
+    MASKED void Blend(uint32_t a, uint16_t* dst, const uint16_t* src, int32_t n, bool alone) {
+        if (!alone || n > 32) {
+            WideRuns<k565>::Blend(a, dst, src, n, alone);
+            return;
+        }
+        this->Level(a);
+        const uint32_t grouped = kGroupedLanes.lanes[PlaceOf(dst)][n];
+        if (n <= 16) {
+            const __mmask16 run = FirstLanes(n);
+            const __m256i out = Chunk(_mm256_maskz_loadu_epi16(run, src), _mm256_maskz_loadu_epi16(run, dst), static_cast<__mmask16>(grouped));
+            _mm256_mask_storeu_epi16(dst, run, out);
+            return;
+        }
+        // Both halves loaded before either is stored.
+        const __mmask16 rest = FirstLanes(n - 16);
+        const __m256i restDst = _mm256_maskz_loadu_epi16(rest, dst + 16);
+        const __m256i first = Chunk(Load16(src), Load16(dst), static_cast<__mmask16>(grouped));
+        const __m256i last = Chunk(_mm256_maskz_loadu_epi16(rest, src + 16), restDst, static_cast<__mmask16>(grouped >> 16));
+        Store16(dst, first);
+        _mm256_mask_storeu_epi16(dst + 16, rest, last);
+    }
+};
+
+template <bool k565>
+MASKED __attribute__((flatten)) void MaskedImage(const ImageBlit& blit) {
+    MaskedRuns<k565> runs;
+    WalkBlit(blit, runs);
 }
 
 }  // namespace
@@ -429,8 +557,12 @@ void BlendRun565(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) { On
 void BlendRun555(uint16_t* dst, const uint16_t* src, int32_t n, uint32_t a) { OneRun<false, false>(dst, src, 0, n, a); }
 void FillRun565(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<true, true>(dst, nullptr, colour, n, a); }
 void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a) { OneRun<false, true>(dst, nullptr, colour, n, a); }
-void BlendImage565(const ImageBlit* blit) { Image<true>(*blit); }
-void BlendImage555(const ImageBlit* blit) { Image<false>(*blit); }
+bool HasMaskedSpans() { return HasWideSpans() && g_masked.load(std::memory_order_relaxed); }
+
+bool UseMaskedSpans(bool on) { return g_masked.exchange(on && g_maskedSupported, std::memory_order_relaxed); }
+
+void BlendImage565(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<true>(*blit) : Image<true>(*blit); }
+void BlendImage555(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<false>(*blit) : Image<false>(*blit); }
 WIDE void BlendCells565(int32_t column, const SpanParams* params, bool constDepth) {
     if (constDepth) CellRunBy<true, true>(column, *params);
     else CellRunBy<true, false>(column, *params);
@@ -452,6 +584,8 @@ void BlendCellImage555(const CellImageBlit* blit) {
 
 bool HasWideSpans() { return false; }
 bool UseWideSpans(bool) { return false; }
+bool HasMaskedSpans() { return false; }
+bool UseMaskedSpans(bool) { return false; }
 void BlendRun565(uint16_t*, const uint16_t*, int32_t, uint32_t) {}
 void BlendRun555(uint16_t*, const uint16_t*, int32_t, uint32_t) {}
 void FillRun565(uint16_t*, uint16_t, int32_t, uint32_t) {}

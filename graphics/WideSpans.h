@@ -16,6 +16,11 @@ bool HasWideSpans();
 // Switches the wide forms off or (where the processor has them) on again; returns the previous
 // state. Tests run the same spans both ways.
 bool UseWideSpans(bool on);
+// True when the wide forms are on and the processor also has AVX-512 (BW, VL) and BMI2, and
+// their forms are switched on (they are from the start): BlendImage then takes a row's lone
+// short run with masked loads and stores. Switched like UseWideSpans.
+bool HasMaskedSpans();
+bool UseMaskedSpans(bool on);
 
 // The whole run of n >= 1 pixels at level a (1..30), from any address: exactly what BlendSpan
 // (or FillSpan with colour) gives, in one pass that touches no pixel outside the run.

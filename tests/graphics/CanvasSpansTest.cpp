@@ -328,9 +328,10 @@ TEST(SpanRandomTest, FastMatchesReference) {
 namespace {
 
 // Whole images through BlendImage and FillImage against one reference span call per run: random
-// runs (short glyph-like ones and long ones), clipped on either side or not, at every address
-// offset, both modes, translucency on and off, a fixed alpha or each run's own level, and the
-// wide forms on and off.
+// runs (short glyph-like ones, long ones, and one run per row, which the masked forms take in
+// one register), clipped on either side or not, at every address offset, both modes,
+// translucency on and off, a fixed alpha or each run's own level, and the wide and masked forms
+// on and off.
 TEST(SpanRandomTest, WholeImagesMatchReference) {
     FRESH_RNG(rng);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -338,14 +339,16 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
         const uint32_t pixelMode = pick(0, 2);
         PixelModeScope mode(pixelMode, pick(0, 3) != 0);
         const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
-        const bool longRuns = pick(0, 1);
-        const int w = pick(1, longRuns ? 130 : 24), h = pick(1, 6);
+        const bool wasMasked = span::wide::UseMaskedSpans(pick(0, 1) != 0);
+        const int shape = pick(0, 2);
+        const bool longRuns = shape != 0, wholeRows = shape == 2;
+        const int w = pick(1, wholeRows ? 40 : longRuns ? 130 : 24), h = pick(1, 6);
         Image image(w, h);
         Image::AlphaFiller filler(w, h);
         filler.Begin();
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w;) {
-                const int n = std::min(longRuns ? pick(1, 70) : pick(1, 4), w - x);
+                const int n = wholeRows ? w : std::min(longRuns ? pick(1, 70) : pick(1, 4), w - x);
                 const int roll = pick(0, 3);
                 filler.AddRun(static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : pick(1, 30)), static_cast<uint16_t>(n));
                 x += n;
@@ -389,9 +392,9 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
             if (fill) (fast ? FillImage : reference::FillImage)(&blit);
             else (fast ? BlendImage : reference::BlendImage)(&blit);
         }
-        const bool wide = span::wide::UseWideSpans(wasWide);
+        const bool wide = span::wide::UseWideSpans(wasWide), masked = span::wide::UseMaskedSpans(wasMasked);
         for (int i = 0; i < stride * h + 16; ++i)
-            ASSERT_EQ(a.Data()[i], b.Data()[i]) << (wide ? "wide " : "") << (fill ? "fill" : "blend") << " mode "
+            ASSERT_EQ(a.Data()[i], b.Data()[i]) << (wide ? "wide " : "") << (masked ? "masked " : "") << (fill ? "fill" : "blend") << " mode "
                                                 << pixelMode << " " << w << "x" << h << " columns " << left << ".."
                                                 << right << " offset " << offset << " pixel " << i;
     }
