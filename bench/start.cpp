@@ -8,9 +8,10 @@
 //            texture, one frame presented
 //   sdlpath  the same plain window with SDL's default window path (an OpenGL-backed surface)
 // Medians of 11 alternating runs of each. Target: the client within 1.1 times the peer. Beside
-// it, the part of each figure spent before main (loading and linking the program's libraries):
-// all three kinds run this one program, which links everything the client links. Without Xvfb
-// the run is skipped with a message.
+// it, the part of each figure spent before main (loading and linking the program's libraries),
+// which all three kinds share: they run this one program, which links everything the client
+// links. Its swings under load swamp the rest, so the figures after main (the display work
+// itself) and their ratio follow. Without Xvfb the run is skipped with a message.
 #include <SDL.h>
 
 #include <unistd.h>
@@ -94,9 +95,9 @@ int PeerStart(bool sdlDefaultPath) {
     return 0;
 }
 
-// One fresh process of the kind: its figure in milliseconds (negative when it failed), and the
-// part of it spent before main into loaded.
-double Run(const std::string& self, const char* kind, std::vector<double>& loaded) {
+// One fresh process of the kind: its figure in milliseconds (negative when it failed); the part
+// spent before main goes to loaded, the rest to afterMain.
+double Run(const std::string& self, const char* kind, std::vector<double>& loaded, std::vector<double>& afterMain) {
     const std::string command = "'" + self + "' --child " + kind + " 2>/dev/null";
     FILE* child = popen(command.c_str(), "r");
     if (!child) return -1;
@@ -105,6 +106,7 @@ double Run(const std::string& self, const char* kind, std::vector<double>& loade
     if (std::fscanf(child, "%lf %lf", &entered, &ms) != 2) ms = -1;
     if (pclose(child) != 0) ms = -1;
     loaded.push_back(entered);
+    afterMain.push_back(ms - entered);
     return ms;
 }
 
@@ -138,10 +140,13 @@ int main(int argc, char** argv) {
     std::vector<double> peer;
     std::vector<double> sdlPath;
     std::vector<double> loaded;
+    std::vector<double> clientAfterMain;
+    std::vector<double> peerAfterMain;
+    std::vector<double> sdlPathAfterMain;
     for (int i = 0; i < runs; ++i) {
-        client.push_back(Run(self, "client", loaded));
-        peer.push_back(Run(self, "peer", loaded));
-        sdlPath.push_back(Run(self, "sdlpath", loaded));
+        client.push_back(Run(self, "client", loaded, clientAfterMain));
+        peer.push_back(Run(self, "peer", loaded, peerAfterMain));
+        sdlPath.push_back(Run(self, "sdlpath", loaded, sdlPathAfterMain));
     }
     for (const auto* figures : {&client, &peer, &sdlPath}) {
         if (std::any_of(figures->begin(), figures->end(), [](double ms) { return ms < 0; })) {
@@ -152,8 +157,10 @@ int main(int argc, char** argv) {
     const double ratio = Median(client) / Median(peer);
     std::printf("start to first frame, main-thread CPU (median of %d): client %.1f ms; SDL peer %.1f ms; "
                 "ratio %.2f (target <= 1.1: %s); SDL's default window path %.1f ms; of each figure, "
-                "loading the program's libraries before main %.1f ms\n",
+                "loading the program's libraries before main %.1f ms; after main: client %.1f ms, SDL peer "
+                "%.1f ms (ratio %.2f), SDL's default window path %.1f ms\n",
                 runs, Median(client), Median(peer), ratio, ratio <= 1.1 ? "met" : "NOT met", Median(sdlPath),
-                Median(loaded));
+                Median(loaded), Median(clientAfterMain), Median(peerAfterMain),
+                Median(clientAfterMain) / Median(peerAfterMain), Median(sdlPathAfterMain));
     return 0;
 }
