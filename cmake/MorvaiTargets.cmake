@@ -48,10 +48,11 @@ if(MORVAI_FUZZ)
   add_compile_definitions(MORVAI_SANITIZE=1 MORVAI_FUZZ=1)
 endif()
 
-# Each library compiles its files in batches of eight: the standard and project headers are
-# parsed once per batch instead of once per file, which is most of what a file costs. Names in a
-# file's unnamed namespace must therefore differ from those of the other files of its folder.
-option(MORVAI_UNITY "Compile the libraries' files in batches" ON)
+# Each library and each test program (tests/CMakeLists.txt) compiles its files in batches of
+# eight: the standard and project headers are parsed once per batch instead of once per file,
+# which is most of what a file costs. Names in a file's unnamed namespace must therefore differ
+# from those of the other files of its folder.
+option(MORVAI_UNITY "Compile the libraries' and test programs' files in batches" ON)
 function(morvai_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()

@@ -10,19 +10,31 @@ source tools/sanitize-tree.sh
 rm -f build-asan/fuzz/fuzz_*
 cmake --build build-asan -j "$(nproc)" --target fuzz_all
 export SDL_VIDEODRIVER=dummy MORVAI_MESSAGEBOX=stderr
-for f in build-asan/fuzz/fuzz_*; do
-  [[ -x "$f" ]] || continue
+# One target per processor at a time, each for the same number of seconds; each target's output
+# is kept apart and shown whole when it ends, and a finding fails the run.
+run_one() {
+  local f=$1 seconds=$2
+  local name corpus seeds
   name=$(basename "$f")
   corpus=build-asan/corpus/$name
   mkdir -p "$corpus"
   seeds=fuzz/seeds/${name#fuzz_}
   # A dictionary beside the seeds, when the target has one.
-  options=(-max_total_time="$seconds" -rss_limit_mb=2048)
+  local options=(-max_total_time="$seconds" -rss_limit_mb=2048)
   [[ -f "$seeds.dict" ]] && options+=(-dict="$seeds.dict")
-  echo "== $name (${seconds}s)"
+  local status=0
   if [[ -d "$seeds" ]]; then
-    "$f" "${options[@]}" "$corpus" "$seeds"
+    "$f" "${options[@]}" "$corpus" "$seeds" >"build-asan/fuzz/$name.log" 2>&1 || status=$?
   else
-    "$f" "${options[@]}" "$corpus"
+    "$f" "${options[@]}" "$corpus" >"build-asan/fuzz/$name.log" 2>&1 || status=$?
   fi
+  echo "== $name (${seconds}s)"
+  cat "build-asan/fuzz/$name.log"
+  return $status
+}
+export -f run_one
+targets=()
+for f in build-asan/fuzz/fuzz_*; do
+  [[ -x "$f" && "$f" != *.log ]] && targets+=("$f")
 done
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1" "$2"' _ {} "$seconds"

@@ -1,5 +1,7 @@
 #include "net/packets/SStipulationPacket.h"
 
+#include <algorithm>
+
 DEFINE_PACKET(SStipulationPacket, SPacket)
 
 void SStipulationPacket::DecodeBody() {
@@ -7,15 +9,18 @@ void SStipulationPacket::DecodeBody() {
     if (subType == kChecksum) {
         crc = GetU32();
     } else if (subType == kText) {
-        std::vector<uint8_t> block(kMaxBlock);
-        uint32_t size = 0;
-        GetCompressed(block.data(), kMaxBlock, &size);
+        // Buffers of the message's own size: a worst-case block zero-filled per message cost
+        // more than the rest of the decode.
+        std::vector<uint8_t> block;
+        GetCompressed(block, kMaxBlock);
         if (!IsOk()) return;
         Decoder inner;
-        inner.Attach(block.data(), static_cast<int32_t>(size));
-        std::vector<char16_t> chars(kMaxText + 1);
+        inner.Attach(block.data(), static_cast<int32_t>(block.size()));
+        // The text before the terminator has at most one character per byte.
+        const int32_t room = static_cast<int32_t>(std::min<size_t>(kMaxText, block.size()));
+        std::vector<char16_t> chars(static_cast<size_t>(room) + 1);
         uint32_t count = 0;
-        inner.GetCString(chars.data(), kMaxText, &count);
+        inner.GetCString(chars.data(), room, &count);
         if (!inner.Finish()) {
             Fail();
             return;

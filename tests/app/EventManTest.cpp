@@ -15,7 +15,7 @@ namespace {
 using testsupport::RecordingPanes;
 using Kinds = std::vector<uint8_t>;
 
-platform::WindowMessage Message(uint32_t number, uintptr_t wParam, intptr_t lParam, uint32_t time = 9) {
+platform::WindowMessage MakeMessage(uint32_t number, uintptr_t wParam, intptr_t lParam, uint32_t time = 9) {
     platform::WindowMessage message;
     message.message = number;
     message.wParam = wParam;
@@ -25,7 +25,7 @@ platform::WindowMessage Message(uint32_t number, uintptr_t wParam, intptr_t lPar
 }
 
 void Dispatch(uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0) {
-    platform::WindowMessage message = Message(number, wParam, lParam);
+    platform::WindowMessage message = MakeMessage(number, wParam, lParam);
     MainWindowProc(message);
 }
 
@@ -210,14 +210,14 @@ public:
     void OnReadable() override { g_socketCalls.push_back("read"); }
 };
 
-class FakeNet : public NetLink {
+class FakeSocketNet : public NetLink {
 public:
     SocketLink* CreateSocket() override { return new FakeSocket(); }
     void ReleasePacket(SPacket*) override {}
 };
 
 TEST(EventManSocket, TheEventManagerStartsItsSocketAndEndsItInOrder) {
-    FakeNet net;
+    FakeSocketNet net;
     for (bool connected : {false, true}) {
         g_socketCalls.clear();
         g_socketConnected = connected;

@@ -62,7 +62,7 @@ private:
 };
 
 // Counts the packets let go of; makes no socket.
-class FakeNet : public NetLink {
+class PacketCountingNet : public NetLink {
 public:
     SocketLink* CreateSocket() override { return nullptr; }
     void ReleasePacket(SPacket* packet) override { ReleaseFakePacket(packet); }
@@ -80,7 +80,7 @@ protected:
         NetLink::Uninstall(&net_);
     }
 
-    FakeNet net_;
+    PacketCountingNet net_;
 
     testsupport::IsolatedXdg xdg_;
     Application app_{nullptr, u"Zemko", u"Morvai"};

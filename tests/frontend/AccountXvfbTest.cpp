@@ -14,6 +14,8 @@
 #include "tests/support/TestCertificates.h"
 #include "tests/support/Xvfb.h"
 
+namespace accountxvfbtest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -138,3 +140,5 @@ TEST_F(AccountXvfb, ClubAccount) {
 }
 
 }  // namespace
+
+}  // namespace accountxvfbtest

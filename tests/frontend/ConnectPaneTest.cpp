@@ -25,7 +25,7 @@ namespace {
 using fronttest::FrontRig;
 
 constexpr const char* kBlobRequest = "C 15 CMetaDataPacket 2";
-constexpr const char* kListRequest = "C 87 CMultiServerPacket 1";
+using fronttest::kListRequest;
 constexpr const char* kTermsRequest = "C 75 CStipulationPacket";
 
 // Runs the pane until the logo pane is made.

@@ -16,6 +16,8 @@
 #include "tests/frontend/XvfbRoad.h"
 #include "tests/support/Xvfb.h"
 
+namespace desktopxvfbtest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -150,3 +152,5 @@ TEST_F(DesktopOnScreen, At1024x768) { RoadAt(1024, 768); }
 TEST_F(DesktopOnScreen, At1920x1080) { RoadAt(1920, 1080); }
 
 }  // namespace
+
+}  // namespace desktopxvfbtest

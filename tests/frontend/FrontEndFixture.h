@@ -29,6 +29,10 @@
 
 namespace frontendtest {
 
+// Key codes of the key events the tests send.
+constexpr uint8_t kReturn = 13;
+constexpr uint8_t kEscape = 27;
+
 class FrontEndFixture : public ::testing::Test {
 protected:
     FrontEndFixture();

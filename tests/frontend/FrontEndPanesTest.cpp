@@ -19,7 +19,7 @@ namespace {
 
 using frontendtest::FrontEndFixture;
 
-constexpr uint8_t kEscape = 27;
+using frontendtest::kEscape;
 constexpr uint8_t kSpace = 32;
 
 // The colour of picture k of front-end video `entry` at (y, x), as the canvas stores it.

@@ -9,6 +9,8 @@
 #include "tests/frontend/XvfbRoad.h"
 #include "tests/support/Xvfb.h"
 
+namespace frontendxvfbtest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -117,3 +119,5 @@ TEST_F(FrontEndXvfb, LanguageThreeRoad) {
 }
 
 }  // namespace
+
+}  // namespace frontendxvfbtest

@@ -30,6 +30,8 @@ class ThreeItemsAlertPane;
 namespace fronttest {
 
 constexpr uint32_t kLoopback = 0x0100007F;
+// The line the test server logs for a request of the server list.
+constexpr const char* kListRequest = "C 87 CMultiServerPacket 1";
 
 class TestConfig : public Config {
 public:

@@ -44,7 +44,7 @@
 namespace {
 
 using M = MakeInfoDialog;
-using Lines = std::vector<std::string>;
+using TextLines = std::vector<std::string>;
 
 // A packet the form sent, as the test server reads it.
 struct Sent {
@@ -327,7 +327,7 @@ TEST_F(AccountForm, OpeningAndClosingPlayTheirFrames) {
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
     EXPECT_EQ(ShownControls(), "0 1 2 3 6 7 8 11 12 13");
-    EXPECT_EQ(UITrace::Take(), (Lines{"show 12", "opened 12 page 2"}));
+    EXPECT_EQ(UITrace::Take(), (TextLines{"show 12", "opened 12 page 2"}));
 
     // Picking an answer to the club question closes the form: 10, 5, 4, ..., 0, then hidden.
     form->ShowPage(0, nullptr);
@@ -400,7 +400,7 @@ TEST_F(AccountForm, TheRequestCarriesTheFieldsOfTheLanguage) {
         EXPECT_TRUE(form->IsWaiting());
         EXPECT_FALSE(form->HasPendingRequest());
         // The looks question, the summary (a formatted text) and the wait.
-        const Lines trace = UITrace::Take();
+        const TextLines trace = UITrace::Take();
         ASSERT_EQ(trace.size(), 3u);
         EXPECT_EQ(trace[0], "alert S78");
         EXPECT_EQ(trace[1].rfind("alert TUser ID", 0), 0u) << trace[1];
@@ -414,7 +414,7 @@ TEST_F(AccountForm, TheFormIsCheckedBeforeAnythingIsSent) {
     struct Row {
         int language;
         std::u16string id, password, again;
-        Lines trace;
+        TextLines trace;
         int32_t focusAfter;  // once the alert was acknowledged
     };
     // Language 2: seven characters of two bytes each are 14 bytes in the code page.
@@ -495,7 +495,7 @@ TEST_F(AccountForm, TheServersAnswersDecideTheNextStep) {
         EXPECT_EQ(form->GetState(), M::kStopped);
         EXPECT_EQ(form->GetFailedField(), row.failedField);
         EXPECT_FALSE(form->IsWaiting());
-        EXPECT_EQ(UITrace::Take(), (Lines{"alert Tno"}));
+        EXPECT_EQ(UITrace::Take(), (TextLines{"alert Tno"}));
         Answer(1);
         EXPECT_EQ(form->GetFocus(), row.failedField > 0 ? row.failedField : M::kPasswordAgain);
         // Still usable: OK starts over with a new request.
@@ -532,8 +532,8 @@ TEST_F(AccountForm, BothAcceptancesSendTheLooksAndCloseTheDialogs) {
         // field); the others before closing.
         EXPECT_EQ(UITrace::Take(),
                   languageIndex == 3
-                      ? (Lines{"close 12", "build 1", "focus TextEditControlPane", "alert Twelcome"})
-                      : (Lines{"alert Twelcome", "close 12"}));
+                      ? (TextLines{"close 12", "build 1", "focus TextEditControlPane", "alert Twelcome"})
+                      : (TextLines{"alert Twelcome", "close 12"}));
         CloseForm();
     }
 }
@@ -549,7 +549,7 @@ TEST_F(AccountForm, TheWaitTimesOutAndALateAcceptanceIsGivenUp) {
         Jump(40);
         EXPECT_FALSE(form->IsWaiting());
         EXPECT_EQ(form->GetState(), M::kStopped);
-        EXPECT_EQ(UITrace::Take(), (Lines{"alert S13"}));
+        EXPECT_EQ(UITrace::Take(), (TextLines{"alert S13"}));
         EXPECT_EQ(packets.size(), 1u);  // nothing goes to the server at the time-out
         Answer(1);
         // The account the server made after all is given up; the form stays.
@@ -570,10 +570,10 @@ TEST_F(AccountForm, AnAnswerBeforeAnyRequestChangesNothing) {
             Open(languageIndex, languageIndex >= 2);
             Fill(u"abc", u"pw", u"px");
             form->OnCommand(M::kOk, 0);
-            ASSERT_EQ(UITrace::Take(), (Lines{"alert S77"}));
+            ASSERT_EQ(UITrace::Take(), (TextLines{"alert S77"}));
             AlertPane* alert = TopAlert();
             Reply(code, u"welcome");
-            EXPECT_EQ(UITrace::Take(), Lines{});
+            EXPECT_EQ(UITrace::Take(), TextLines{});
             EXPECT_TRUE(packets.empty());
             EXPECT_EQ(form->GetState(), M::kEditing);
             EXPECT_EQ(skins->GetDialog(M::kKind), form);
@@ -661,7 +661,7 @@ TEST_F(AccountForm, EnterAndEscPressTheirButtons) {
     Key(13);
     EXPECT_EQ(pauses, (std::vector<uint32_t>{133}));
     EXPECT_EQ(form->GetControl(M::kOk)->GetPressed(), -1);
-    EXPECT_EQ(UITrace::Take(), (Lines{"alert S77"}));
+    EXPECT_EQ(UITrace::Take(), (TextLines{"alert S77"}));
     Answer(1);
     Key(65);  // a key without an action is taken too
     Key(27);

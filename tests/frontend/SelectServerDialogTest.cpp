@@ -22,7 +22,7 @@ namespace {
 
 using fronttest::FrontRig;
 
-constexpr const char* kListRequest = "C 87 CMultiServerPacket 1";
+using fronttest::kListRequest;
 
 class ServerDialog : public ::testing::Test {
 protected:

@@ -17,8 +17,8 @@ namespace {
 
 using frontendtest::FrontEndFixture;
 
-constexpr uint8_t kReturn = 13;
-constexpr uint8_t kEscape = 27;
+using frontendtest::kEscape;
+using frontendtest::kReturn;
 
 class StipulationDialogTest : public FrontEndFixture {
 protected:

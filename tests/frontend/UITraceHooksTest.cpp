@@ -15,7 +15,7 @@
 namespace {
 
 using frontendtest::FrontEndFixture;
-using Lines = std::vector<std::string>;
+using TextLines = std::vector<std::string>;
 
 class UITraceHooksTest : public FrontEndFixture {
 protected:
@@ -28,20 +28,20 @@ protected:
 
 TEST_F(UITraceHooksTest, DialogsAreTracedByKindWhenBuiltShownHiddenSlidAndClosed) {
     auto* first = new StipulationDialog(u"terms");
-    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "ready 28"}));
+    EXPECT_EQ(UITrace::Take(), (TextLines{"build 28", "ready 28"}));
     skins->ShowDialog(28, false);
     skins->ShowDialog(28, true);
     skins->SlideDialog(28, 0, false, 2);
     skins->SlideDialog(28, 1, true, 2);
-    EXPECT_EQ(UITrace::Take(), (Lines{"close 28", "show 28", "close 28", "show 28"}));
+    EXPECT_EQ(UITrace::Take(), (TextLines{"close 28", "show 28", "close 28", "show 28"}));
     // Detaching without closing leaves the dialog on the screen; closing is traced.
     skins->DetachDialog(28, false);
-    EXPECT_EQ(UITrace::Take(), Lines{});
+    EXPECT_EQ(UITrace::Take(), TextLines{});
     skins->ShowDialog(28, true);  // no dialog of the kind any more
-    EXPECT_EQ(UITrace::Take(), Lines{});
+    EXPECT_EQ(UITrace::Take(), TextLines{});
     auto* terms = new StipulationDialog(u"terms");
     skins->DetachDialog(28, true);
-    EXPECT_EQ(UITrace::Take(), (Lines{"build 28", "ready 28", "close 28"}));
+    EXPECT_EQ(UITrace::Take(), (TextLines{"build 28", "ready 28", "close 28"}));
     EXPECT_FALSE(terms->IsRegistered());
     first->Close();
 }
@@ -57,7 +57,7 @@ TEST_F(UITraceHooksTest, AlertsAreNamedByTheirStringNumberOrByTheirText) {
         new ThreeItemsAlertPane(strings->GetString(8), nullptr, 0, 1, 2, nullptr),
         new ThreeItemsAlertPane(u"Full version 2.0", nullptr, 0, 1, 2, nullptr),
     };
-    EXPECT_EQ(UITrace::Take(), (Lines{"alert S6", "alert S6", "alert TWrong password for \xc3\xa9mile", "alert T",
+    EXPECT_EQ(UITrace::Take(), (TextLines{"alert S6", "alert S6", "alert TWrong password for \xc3\xa9mile", "alert T",
                                       "alert S8", "alert TFull version 2.0"}));
     for (Pane* alert : alerts) alert->Close();
 
@@ -65,7 +65,7 @@ TEST_F(UITraceHooksTest, AlertsAreNamedByTheirStringNumberOrByTheirText) {
     UITrace::Enable(false);
     (new AlertPane(strings->GetString(6), nullptr, 0, -1, nullptr))->Close();
     UITrace::Enable(true);
-    EXPECT_EQ(UITrace::Take(), Lines{});
+    EXPECT_EQ(UITrace::Take(), TextLines{});
 }
 
 TEST_F(UITraceHooksTest, TheControlThatGetsTheKeyboardIsTracedByItsClass) {
@@ -75,7 +75,7 @@ TEST_F(UITraceHooksTest, TheControlThatGetsTheKeyboardIsTracedByItsClass) {
     dialog.SetFocusControl(2);
     dialog.SetFocusControl(4);
     dialog.SetFocusControl(-1);
-    EXPECT_EQ(UITrace::Take(), (Lines{"focus TextEditControlPane", "focus ButtonControlPane"}));
+    EXPECT_EQ(UITrace::Take(), (TextLines{"focus TextEditControlPane", "focus ButtonControlPane"}));
     skins->DetachDialog(1, false);
     dialog.Unregister();
 }

@@ -28,6 +28,8 @@
 #include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
+namespace worldxvfbtest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -844,3 +846,5 @@ TEST_F(WorldXvfb, FullRoad) {
 }
 
 }  // namespace
+
+}  // namespace worldxvfbtest

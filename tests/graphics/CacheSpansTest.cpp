@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Spans {
+struct CacheSpanSet {
     const char* name;
     decltype(&CacheBlendSpan) blend;
     decltype(&CacheBlendSpanConstDepth) blendConst;
@@ -21,16 +21,16 @@ struct Spans {
     decltype(&CacheBrightenSpan) brighten;
     decltype(&CacheShadowSpan) shadow;
 };
-const Spans kFast{"fast", CacheBlendSpan, CacheBlendSpanConstDepth, CacheFillSpan, CacheAddSpan,
+const CacheSpanSet kCacheFast{"fast", CacheBlendSpan, CacheBlendSpanConstDepth, CacheFillSpan, CacheAddSpan,
                   CacheMultiplySpan, CacheBrightenSpan, CacheShadowSpan};
-const Spans kReference{"reference", reference::CacheBlendSpan, reference::CacheBlendSpanConstDepth,
+const CacheSpanSet kCacheReference{"reference", reference::CacheBlendSpan, reference::CacheBlendSpanConstDepth,
                        reference::CacheFillSpan, reference::CacheAddSpan, reference::CacheMultiplySpan,
                        reference::CacheBrightenSpan, reference::CacheShadowSpan};
 
 // Pixels, coverage, depth and mask of one row whose first pixel sits `offset` bytes past an
 // 8-byte boundary.
-struct Row {
-    Row(int n, int offset, uint16_t pixel, uint8_t cover = 0, int16_t depth = -32768)
+struct CacheRow {
+    CacheRow(int n, int offset, uint16_t pixel, uint8_t cover = 0, int16_t depth = -32768)
         : pixels(n + 8), alpha(n + 8), depths(n + 8), masks(n + 8) {
         px = pixels.Data() + offset / 2;
         std::fill_n(px, n, pixel);
@@ -45,14 +45,14 @@ struct Row {
     uint16_t* px;
 };
 
-class CacheSpanRules : public ::testing::TestWithParam<const Spans*> {};
+class CacheSpanRules : public ::testing::TestWithParam<const CacheSpanSet*> {};
 
 TEST_P(CacheSpanRules, BlendCopiesOntoEmptyAndBlendsOverCoveredWhateverTheSwitch) {
-    const Spans& s = *GetParam();
+    const CacheSpanSet& s = *GetParam();
     PixelModeScope mode(PixelMode::Rgb565, 0);
     for (int offset : {0, 2, 4, 6}) {
         std::vector<uint16_t> src(8, 0xF800);
-        Row row(8, offset, 0x001F);
+        CacheRow row(8, offset, 0x001F);
         std::memset(row.alpha.Data() + 4, 5, 4);
         SpanParams p{row.px, src.data(), 8, 16, nullptr, nullptr, 0, 0, nullptr};
         s.blend(row.alpha.Data(), &p);
@@ -64,11 +64,11 @@ TEST_P(CacheSpanRules, BlendCopiesOntoEmptyAndBlendsOverCoveredWhateverTheSwitch
 }
 
 TEST_P(CacheSpanRules, OpaqueBlendCoversTheWholeSpanEvenWhereHidden) {
-    const Spans& s = *GetParam();
+    const CacheSpanSet& s = *GetParam();
     PixelModeScope mode(PixelMode::Rgb565);
     std::vector<uint16_t> src(9, 0x1234);
     std::vector<int16_t> depth(9, -1);
-    Row row(9, 2, 0x4321, 3, 0);
+    CacheRow row(9, 2, 0x4321, 3, 0);
     SpanParams p{row.px, src.data(), 9, 31, row.depths.Data(), depth.data(), 1, 0, nullptr};
     s.blend(row.alpha.Data(), &p);
     for (int i = 0; i < 9; ++i) {
@@ -77,7 +77,7 @@ TEST_P(CacheSpanRules, OpaqueBlendCoversTheWholeSpanEvenWhereHidden) {
     }
     // The empty depth passes every test, also -32768; 0x7FFF + 1 wraps to -32768. With a mask
     // row the depth is stored whatever the depth write says.
-    Row empty(9, 0, 0x4321);
+    CacheRow empty(9, 0, 0x4321);
     std::vector<int16_t> wrap(9, 0x7FFF);
     SpanParams q{empty.px, src.data(), 9, 31, empty.depths.Data(), wrap.data(), 0, 1, empty.masks.Data()};
     s.blend(empty.alpha.Data(), &q);
@@ -89,14 +89,14 @@ TEST_P(CacheSpanRules, OpaqueBlendCoversTheWholeSpanEvenWhereHidden) {
 }
 
 TEST_P(CacheSpanRules, AddSaturatesEachChannel) {
-    const Spans& s = *GetParam();
+    const CacheSpanSet& s = *GetParam();
     PixelModeScope mode(PixelMode::Rgb555);
     struct {
         uint16_t src, dst, out;
     } cases[] = {{0x7C00, 0x4000, 0x7C00}, {0x0108, 0x0108, 0x0210}, {0x0210, 0x0210, 0x03FF}};
     for (auto c : cases) {
         std::vector<uint16_t> src(10, c.src);
-        Row row(10, 6, c.dst, 9);
+        CacheRow row(10, 6, c.dst, 9);
         s.add(row.alpha.Data(), row.px, src.data(), 10, nullptr, nullptr, 0, 0);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(row.px[i], c.out) << s.name << " " << std::hex << c.src;
         EXPECT_EQ(row.alpha.Data()[0], 9) << "coverage untouched";
@@ -104,7 +104,7 @@ TEST_P(CacheSpanRules, AddSaturatesEachChannel) {
 }
 
 TEST_P(CacheSpanRules, MultiplyAndBrightenShareOneFactor) {
-    const Spans& s = *GetParam();
+    const CacheSpanSet& s = *GetParam();
     PixelModeScope mode(PixelMode::Rgb565);
     struct {
         bool brighten;
@@ -117,11 +117,11 @@ TEST_P(CacheSpanRules, MultiplyAndBrightenShareOneFactor) {
         {true, {255, 255, 255, 255}, 31, 20 << 11, 31 << 11},
     };
     for (auto c : cases) {
-        Row row(5, 0, c.in);
+        CacheRow row(5, 0, c.in);
         (c.brighten ? s.brighten : s.multiply)(row.alpha.Data(), row.px, 5, c.level, &c.colour, nullptr);
         EXPECT_EQ(row.px[4], c.out) << s.name << " level " << int(c.level);
     }
-    Row masked(4, 0, 0xFFFF);
+    CacheRow masked(4, 0, 0xFFFF);
     const uint8_t mask[4] = {1, 0, 1, 0};
     const Color black{0, 0, 0, 255};
     s.multiply(masked.alpha.Data(), masked.px, 4, 31, &black, mask);
@@ -130,27 +130,27 @@ TEST_P(CacheSpanRules, MultiplyAndBrightenShareOneFactor) {
 }
 
 TEST_P(CacheSpanRules, ShadowIsOneStepDarkerInsideAGroup) {
-    const Spans& s = *GetParam();
+    const CacheSpanSet& s = *GetParam();
     for (auto [mode, alone, grouped] : {std::tuple{PixelMode::Rgb565, 0x7BCF, 0x73AE}, {PixelMode::Rgb555, 0x3DEF, 0x39CE}}) {
         PixelModeScope scope(mode);
         const uint16_t white = mode == PixelMode::Rgb565 ? 0xFFFF : 0x7FFF;
         for (int offset : {0, 2, 4, 6}) {
-            Row row(7, offset, white);
+            CacheRow row(7, offset, white);
             s.shadow(row.alpha.Data(), row.px, 7, 16, row.depths.Data(), 0);
             const int head = (4 - offset / 2) % 4;
             for (int i = 0; i < 7; ++i)
                 EXPECT_EQ(row.px[i], i >= head && i < head + 4 ? grouped : alone) << s.name << " " << offset << " " << i;
         }
-        Row hidden(4, 0, white, 0, 5);
+        CacheRow hidden(4, 0, white, 0, 5);
         s.shadow(hidden.alpha.Data(), hidden.px, 4, 31, hidden.depths.Data(), 4);
         EXPECT_EQ(hidden.px[0], white) << "depth 5 is above 4";
     }
 }
 
 TEST_P(CacheSpanRules, PartialFillStoresTheFullColourOnEmptyPixels) {
-    const Spans& s = *GetParam();
+    const CacheSpanSet& s = *GetParam();
     PixelModeScope mode(PixelMode::Rgb565);
-    Row row(4, 0, 0x0000);
+    CacheRow row(4, 0, 0x0000);
     row.alpha.Data()[3] = 20;
     s.fill(row.alpha.Data(), row.px, 0xF800, 4, 1);
     EXPECT_EQ(row.px[0], 0xF800);
@@ -159,7 +159,7 @@ TEST_P(CacheSpanRules, PartialFillStoresTheFullColourOnEmptyPixels) {
     EXPECT_EQ(row.alpha.Data()[3], 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(FastAndReference, CacheSpanRules, ::testing::Values(&kFast, &kReference),
+INSTANTIATE_TEST_SUITE_P(FastAndReference, CacheSpanRules, ::testing::Values(&kCacheFast, &kCacheReference),
                          [](const auto& info) { return std::string(info.param->name); });
 
 // The fast routines against the reference on random spans, at every alignment, both modes.
@@ -175,7 +175,7 @@ TEST(CacheSpansFast, MatchReferenceOnRandomSpans) {
         std::vector<int16_t> depth(static_cast<size_t>(n));
         for (auto& v : src) v = static_cast<uint16_t>(rng());
         for (auto& v : depth) v = static_cast<int16_t>(any(5) - 2);
-        Row a(n, offset, 0), b(n, offset, 0);
+        CacheRow a(n, offset, 0), b(n, offset, 0);
         for (int i = 0; i < n + 4; ++i) {
             const uint16_t pixel = static_cast<uint16_t>(rng());
             const uint8_t cover = static_cast<uint8_t>(any(3) ? 0 : any(32));
@@ -189,7 +189,7 @@ TEST(CacheSpansFast, MatchReferenceOnRandomSpans) {
         const uint32_t write = static_cast<uint32_t>(any(2));
         const int16_t off = static_cast<int16_t>(any(3) - 1);
         const Color colour{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 255};
-        for (auto [s, row] : {std::pair{&kFast, &a}, std::pair{&kReference, &b}}) {
+        for (auto [s, row] : {std::pair{&kCacheFast, &a}, std::pair{&kCacheReference, &b}}) {
             SpanParams p{row->px, src.data(), n, level, withDepth ? row->depths.Data() : nullptr, depth.data(), write, off,
                          withMask ? row->masks.Data() : nullptr};
             switch (routine) {

@@ -13,7 +13,6 @@
 
 namespace {
 
-const Color kNoTint{255, 0, 255, 255};
 const uint16_t kSkin = PixelPack(240, 196, 150), kShieldRim = PixelPack(110, 110, 120);
 const uint16_t kShirt = PixelPack(236, 236, 236), kBlade = PixelPack(200, 210, 230);
 
@@ -25,13 +24,13 @@ HumanLook Armed() {
     return look;
 }
 
-YPFDrawInfo Frame(int direction, int pose = 0) {
+YPFDrawInfo Facing(int direction, int pose = 0) {
     YPFDrawInfo info;
     info.frame = static_cast<uint16_t>(direction * 4 + pose);
     return info;
 }
 
-YPFDrawInfo Action(uint16_t action, uint16_t element = 0) {
+YPFDrawInfo ActionInfo(uint16_t action, uint16_t element = 0) {
     YPFDrawInfo info;
     info.direct = 0;
     info.action = action;
@@ -58,9 +57,9 @@ protected:
 TEST_F(HumanLib, EveryDirectionPaintsItsPartsInTheTableOrder) {
     // The shield's rim overlaps the left arm: in front of it facing the viewer, behind it facing away.
     for (int d = 0; d < 8; ++d)
-        EXPECT_EQ(Composed(Armed(), Frame(d), -9, -28), worldgen::FacesAway(d) ? kSkin : kShieldRim) << "direction " << d;
+        EXPECT_EQ(Composed(Armed(), Facing(d), -9, -28), worldgen::FacesAway(d) ? kSkin : kShieldRim) << "direction " << d;
     // The same through an action, whose element picks the frame.
-    EXPECT_EQ(Composed(Armed(), Action(34), -9, -28), kShieldRim);
+    EXPECT_EQ(Composed(Armed(), ActionInfo(34), -9, -28), kShieldRim);
 }
 
 TEST_F(HumanLib, ColourLayersTintOnlyWithAnOpaqueNonMagentaColour) {
@@ -71,11 +70,11 @@ TEST_F(HumanLib, ColourLayersTintOnlyWithAnOpaqueNonMagentaColour) {
     for (const Case& c : cases) {
         HumanLook look = Armed();
         look.bodyColor = c.colour;
-        EXPECT_EQ(Composed(look, Frame(2), 0, -30), c.shirt) << int(c.colour.a);
+        EXPECT_EQ(Composed(look, Facing(2), 0, -30), c.shirt) << int(c.colour.a);
     }
     HumanLook blue = Armed();
     blue.weaponColor = Color{0, 0, 255, 255};
-    EXPECT_EQ(Composed(blue, Frame(2), 10, -39), PixelPack(0, 0, 230));
+    EXPECT_EQ(Composed(blue, Facing(2), 10, -39), PixelPack(0, 0, 230));
 }
 
 TEST_F(HumanLib, WeaponAndShieldHideByFlagJobAndAction) {
@@ -87,13 +86,13 @@ TEST_F(HumanLib, WeaponAndShieldHideByFlagJobAndAction) {
         YPFDrawInfo info;
         uint16_t blade;
     } cases[] = {
-        {"shown", 0, 0, Frame(2), kBlade},
-        {"flag bit 2", HumanLook::kAltStance, 0, Frame(2), none},
-        {"job 3 in action 100", 0, 3, Action(100), none},
-        {"job 0 in action 100", 0, 0, Action(100), kBlade},
-        {"emotion", 0, 0, Action(634), none},
-        {"job 5 standing", 0, 5, Action(2), none},
-        {"job 5 striking", 0, 5, Action(58), kBlade},
+        {"shown", 0, 0, Facing(2), kBlade},
+        {"flag bit 2", HumanLook::kAltStance, 0, Facing(2), none},
+        {"job 3 in action 100", 0, 3, ActionInfo(100), none},
+        {"job 0 in action 100", 0, 0, ActionInfo(100), kBlade},
+        {"emotion", 0, 0, ActionInfo(634), none},
+        {"job 5 standing", 0, 5, ActionInfo(2), none},
+        {"job 5 striking", 0, 5, ActionInfo(58), kBlade},
     };
     for (const Case& c : cases) {
         HumanLook look = Armed();
@@ -108,7 +107,7 @@ TEST_F(HumanLib, HighlightAndBlinkBrightenTheOutlineOncePerFlag) {
     look.weapon = look.shield = 0;
     auto probe = [&](bool highlight, bool blink) {
         MakeCanvas(120, 120, 0);
-        lib().Draw(look, 100, 60, Frame(2), false, highlight, blink);
+        lib().Draw(look, 100, 60, Facing(2), false, highlight, blink);
         // The first figure pixel of a leg row is an edge pixel.
         for (int x = 0; x < 120; ++x)
             if (At(x, 90) != 0) return At(x, 90);
@@ -120,7 +119,7 @@ TEST_F(HumanLib, HighlightAndBlinkBrightenTheOutlineOncePerFlag) {
     EXPECT_GT(once & 0x07E0, plain & 0x07E0);
     EXPECT_GT(twice & 0x07E0, once & 0x07E0);
     MakeCanvas(120, 120, 0);
-    lib().Draw(look, 100, 60, Frame(2), false, false, false);
+    lib().Draw(look, 100, 60, Facing(2), false, false, false);
     EXPECT_EQ(At(60, 70), kShirt) << "the composition lands on its anchor";
 }
 
@@ -142,7 +141,7 @@ TEST_F(HumanLib, TranslucentRestoresTheSwitchFromTheProfile) {
         }
         MakeCanvas(120, 120, 0);
         SetTranslucency(c.before);
-        lib().DrawTranslucent(Armed(), 100, 60, Frame(2), 16);
+        lib().DrawTranslucent(Armed(), 100, 60, Facing(2), 16);
         EXPECT_EQ(GetTranslucency(), c.after);
         const uint16_t shirt = At(60, 70);
         EXPECT_NE(shirt, 0);
@@ -153,7 +152,7 @@ TEST_F(HumanLib, TranslucentRestoresTheSwitchFromTheProfile) {
 
 TEST_F(HumanLib, ShadowDarkensTheGroundUnderTheAnchor) {
     MakeCanvas(120, 120, 0xFFFF);
-    lib().DrawShadow(Armed(), 100, 60, Frame(2));
+    lib().DrawShadow(Armed(), 100, 60, Facing(2));
     EXPECT_LT(At(60, 100), 0xFFFF);
     EXPECT_EQ(At(20, 100), 0xFFFF);
 }
@@ -178,7 +177,7 @@ TEST_F(HumanLib, CompositionsShareByWhatDecidesThePicture) {
     auto same = [&](auto change) {
         HumanLook other = base;
         change(other);
-        return HumanImageLib::KeyOf(base, Frame(2)) == HumanImageLib::KeyOf(other, Frame(2));
+        return HumanImageLib::KeyOf(base, Facing(2)) == HumanImageLib::KeyOf(other, Facing(2));
     };
     EXPECT_TRUE(same([](HumanLook& l) { l.flags |= HumanLook::kOutlined | HumanLook::kRestricted; }));
     EXPECT_TRUE(same([](HumanLook& l) { l.outlineColor = Color{1, 2, 3, 4}; }));
@@ -203,19 +202,19 @@ TEST_F(HumanLib, CacheKeepsTheMostRecent1024) {
         l.hairColor = Color{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, 255};
         return l;
     };
-    for (int i = 0; i < 1024; ++i) fresh.GetComposedImage(nth(i), Frame(0));
+    for (int i = 0; i < 1024; ++i) fresh.GetComposedImage(nth(i), Facing(0));
     EXPECT_EQ(fresh.GetCacheCount(), 1024u);
-    EXPECT_EQ(fresh.GetComposedImage(nth(0), Frame(0))->image->GetWidth(), 0);  // 0 is now the most recent
-    fresh.GetComposedImage(nth(5000), Frame(0));
+    EXPECT_EQ(fresh.GetComposedImage(nth(0), Facing(0))->image->GetWidth(), 0);  // 0 is now the most recent
+    fresh.GetComposedImage(nth(5000), Facing(0));
     EXPECT_EQ(fresh.GetCacheCount(), 1024u);
-    EXPECT_NE(fresh.FindCached(HumanImageLib::KeyOf(nth(0), Frame(0))), nullptr);
-    EXPECT_EQ(fresh.FindCached(HumanImageLib::KeyOf(nth(1), Frame(0))), nullptr) << "the least recently used went";
-    EXPECT_NE(fresh.FindCached(HumanImageLib::KeyOf(nth(2), Frame(0))), nullptr);
+    EXPECT_NE(fresh.FindCached(HumanImageLib::KeyOf(nth(0), Facing(0))), nullptr);
+    EXPECT_EQ(fresh.FindCached(HumanImageLib::KeyOf(nth(1), Facing(0))), nullptr) << "the least recently used went";
+    EXPECT_NE(fresh.FindCached(HumanImageLib::KeyOf(nth(2), Facing(0))), nullptr);
 }
 
 TEST_F(HumanLib, PartsStillLoadingComposeForOneDrawOnly) {
     HumanLook look = Armed();
-    const YPFDrawInfo info = Action(700);  // never asked for before
+    const YPFDrawInfo info = ActionInfo(700);  // never asked for before
     HumanImageLib::ComposedEntry* first = lib().GetComposedImage(look, info);
     EXPECT_EQ(first->cached, 0u);
     EXPECT_EQ(lib().FindCached(HumanImageLib::KeyOf(look, info)), nullptr);
@@ -256,9 +255,9 @@ TEST_F(HumanLib, BadNumbersDrawWhatIsThere) {
         look.weapon = c.weapon;
         look.shield = c.shield;
         MakeCanvas(120, 120, 0);
-        lib().Draw(look, 100, 60, Frame(2), false, true, true);
-        lib().DrawShadow(look, 100, 60, Frame(2));
-        lib().DrawTranslucent(look, 100, 60, Frame(2), 10);
+        lib().Draw(look, 100, 60, Facing(2), false, true, true);
+        lib().DrawShadow(look, 100, 60, Facing(2));
+        lib().DrawTranslucent(look, 100, 60, Facing(2), 10);
         EXPECT_EQ(At(60, 70) != 0, c.bodyDrawn) << c.what;
         Point offset{1, 1};
         lib().GetActionElemOffset(look, 1000, 0, offset);
@@ -268,7 +267,7 @@ TEST_F(HumanLib, BadNumbersDrawWhatIsThere) {
     monster.flags = HumanLook::kMonsterForm;
     monster.body = 260;
     MakeCanvas(20, 20, 0);
-    lib().Draw(monster, 10, 10, Frame(2), false, true, true);
+    lib().Draw(monster, 10, 10, Facing(2), false, true, true);
     EXPECT_EQ(lib().GetTop(monster), INT32_MAX);
 }
 

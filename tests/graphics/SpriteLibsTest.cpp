@@ -16,9 +16,7 @@
 
 namespace {
 
-const Color kNoTint{255, 0, 255, 255};
-
-YPFDrawInfo Frame(uint16_t frame) {
+YPFDrawInfo FrameInfo(uint16_t frame) {
     YPFDrawInfo info;
     info.frame = frame;
     return info;
@@ -32,7 +30,7 @@ TEST_F(SpriteLibs, MonsterTintOverlayAndEdge) {
     look.bodyColor = kNoTint;
     auto draw = [&](const MonsterLook& l, int highlight, int second) {
         MakeCanvas(100, 100, 0);
-        MonsterImageLib::Draw(l, 80, 50, Frame(4), highlight, second);
+        MonsterImageLib::Draw(l, 80, 50, FrameInfo(4), highlight, second);
     };
     draw(look, 0, 0);
     const uint16_t shell = At(50, 70), rim = At(50 - 14, 70);
@@ -62,16 +60,16 @@ TEST_F(SpriteLibs, MonsterShadowTranslucencyAndQueries) {
     look.imageCode = 16395;  // the golem: slot 215, entry 1
     look.bodyColor = Color{255, 0, 0, 255};
     MakeCanvas(100, 100, 0xFFFF);
-    MonsterImageLib::DrawShadow(look, 80, 50, Frame(4));
+    MonsterImageLib::DrawShadow(look, 80, 50, FrameInfo(4));
     EXPECT_LT(At(50, 80), 0xFFFF);
     SetTranslucency(0);
-    MonsterImageLib::DrawTranslucent(look, 80, 50, Frame(4), 10);
+    MonsterImageLib::DrawTranslucent(look, 80, 50, FrameInfo(4), 10);
     EXPECT_EQ(GetTranslucency(), 0u);
     {
         // In the world the player's option comes back, whatever was set before.
         UserProfile profile(u"in/memory");
         profile.alphaBlending = 1;
-        MonsterImageLib::DrawTranslucent(look, 80, 50, Frame(4), 10);
+        MonsterImageLib::DrawTranslucent(look, 80, 50, FrameInfo(4), 10);
         EXPECT_EQ(GetTranslucency(), 1u);
     }
     SetTranslucency(1);
@@ -97,7 +95,7 @@ TEST_F(SpriteLibs, MonsterShadowTranslucencyAndQueries) {
     MonsterLook bad;
     bad.imageCode = 16644;
     MakeCanvas(20, 20, 0);
-    MonsterImageLib::Draw(bad, 10, 10, Frame(0), 1, 1);
+    MonsterImageLib::Draw(bad, 10, 10, FrameInfo(0), 1, 1);
     EXPECT_EQ(lib.GetFrameData(bad, 0), nullptr);
     EXPECT_EQ(MonsterImageLib::GetFrameImage(bad, 0), nullptr);
     EXPECT_EQ(lib.GetTop(bad), INT32_MAX);
@@ -173,7 +171,7 @@ TEST_F(SpriteLibs, MapPiecesAdditiveAndShadowed) {
     std::unique_ptr<YPFState> player(lib.CreateState(1, 1, nullptr));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(lib.CreateState(0, 1, nullptr), nullptr);
-    YPFDrawInfo frame0 = Frame(0);
+    YPFDrawInfo frame0 = FrameInfo(0);
     MakeCanvas(100, 100, PixelPack(64, 64, 64));
     lib.DrawAnimated(0, 80, 50, frame0);
     EXPECT_EQ(At(50 + 10, 80 - 50), PixelPack(200, 40, 40)) << "the banner";
@@ -222,10 +220,10 @@ TEST_F(SpriteLibs, EffectsByTheirFlags) {
     EXPECT_EQ(fx.GetFrameImage(-1, 0), nullptr);
     EXPECT_EQ(fx.CreateState(3000, 0), nullptr);
     MakeCanvas(60, 60, PixelPack(64, 64, 64));
-    fx.DrawState(0, 30, 30, Frame(0));
+    fx.DrawState(0, 30, 30, FrameInfo(0));
     EXPECT_EQ(canvas_->GetDrawMode(), DrawMode::Additive);
     EXPECT_GT(At(30, 30), PixelPack(64, 64, 64));
-    fx.DrawState(1, 30, 30, Frame(0));
+    fx.DrawState(1, 30, 30, FrameInfo(0));
     EXPECT_EQ(canvas_->GetDrawMode(), DrawMode::Normal);
 }
 

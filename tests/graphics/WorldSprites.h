@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/Color.h"
 #include "graphics/Canvas.h"
 #include "graphics/Image.h"
 #include "tests/support/WorldServices.h"
 
 class WorldSprites : public ::testing::Test {
 protected:
+    // The colour that leaves a sprite untinted.
+    static constexpr Color kNoTint{255, 0, 255, 255};
+
     static void SetUpTestSuite() {
         ASSERT_TRUE(std::filesystem::exists(WorldServices::ProgramFolder() / "Human" / "mb000.dat"))
             << "the test world is written by the build (target test_world)";

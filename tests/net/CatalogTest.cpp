@@ -11,18 +11,13 @@
 #include "net/PacketFactory.h"
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
+#include "tests/net/EncodedPacket.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Encoded(CPacket& packet) {
-    Bytes buffer(10000);
-    uint32_t length = 10000;
-    if (!packet.Encode(buffer.data(), &length)) return {};
-    buffer.resize(length);
-    return buffer;
-}
+using nettest::Encoded;
 
 // Built byte by byte: GCC 12 misjudges the bounds of inserts into short vectors.
 Bytes operator+(const Bytes& a, const Bytes& b) {

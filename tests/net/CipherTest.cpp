@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+std::vector<uint8_t> ByteList(std::initializer_list<int> values) {
     std::vector<uint8_t> out;
     for (int v : values) out.push_back(static_cast<uint8_t>(v));
     return out;
@@ -42,7 +42,7 @@ TEST(Cipher, XorWordsCyclesTheWordsLowByteFirst) {
     const uint32_t words[2] = {0x04030201, 0x08070605};
     std::vector<uint8_t> data(10, 0);
     Cipher::XorWords(data.data(), data.data(), data.size(), words, 2);
-    EXPECT_EQ(data, Bytes({1, 2, 3, 4, 5, 6, 7, 8, 1, 2}));
+    EXPECT_EQ(data, ByteList({1, 2, 3, 4, 5, 6, 7, 8, 1, 2}));
 }
 
 TEST(Cipher, BlocksOfTheSequenceByteSkipTheirTableWord) {
@@ -51,7 +51,7 @@ TEST(Cipher, BlocksOfTheSequenceByteSkipTheirTableWord) {
     Cipher cipher;
     ASSERT_TRUE(cipher.SetKeyNow("abc"));
     cipher.SetSequence(1);
-    const std::vector<uint8_t> message = Bytes({14, 0, 0, 0, 0, 0, 0, 0});
+    const std::vector<uint8_t> message = ByteList({14, 0, 0, 0, 0, 0, 0, 0});
     std::vector<uint8_t> out(message.size() + 2, 0xEE);
     ASSERT_EQ(cipher.Encipher(message.data(), message.size(), out.data()), 9u);
     const uint32_t* t = cipher.GetTable();
@@ -84,7 +84,7 @@ TEST(Cipher, AnEmptyBodyIsTypeAndSequenceAndTheSequenceWraps) {
 TEST(Cipher, DecipherUndoesEncipherAndRefusesShortPayloads) {
     Cipher sender;
     Cipher receiver;
-    const std::vector<uint8_t> message = Bytes({'P', 'e', 'l', 'n', 'o'});
+    const std::vector<uint8_t> message = ByteList({'P', 'e', 'l', 'n', 'o'});
     uint8_t payload[8];
     uint8_t back[8];
     ASSERT_EQ(sender.Encipher(message.data(), message.size(), payload), 6u);
@@ -136,10 +136,10 @@ TEST(ByteOrder, NumbersAreWrittenHighByteFirstWithANul) {
     uint8_t out[5];
     std::memset(out, 0xEE, sizeof out);
     WriteBigEndian32(out, 0x11223344);
-    EXPECT_EQ(std::vector<uint8_t>(out, out + 5), Bytes({0x11, 0x22, 0x33, 0x44, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 5), ByteList({0x11, 0x22, 0x33, 0x44, 0}));
     EXPECT_EQ(ReadBigEndian32(out), 0x11223344u);
     WriteBigEndian24(out, 0xAABBCCDD);
-    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), Bytes({0xBB, 0xCC, 0xDD, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), ByteList({0xBB, 0xCC, 0xDD, 0}));
     EXPECT_EQ(ReadBigEndian24(out), 0xBBCCDDu);
     WriteBigEndian16(out, 0x0102);
     EXPECT_EQ(ReadBigEndian16(out), 0x0102);

@@ -19,11 +19,12 @@
 #include "net/MultiConnector.h"
 #include "platform/Echo.h"
 #include "platform/Sync.h"
+#include "tests/net/NetRig.h"
 
 namespace {
 
 constexpr uint32_t kNone = MultiConnector::kNoAnswer;
-constexpr uint32_t kLoopback = 0x0100007F;
+using nettest::kLoopback;
 
 // An echo that answers each address with a fixed time, or never, and counts the echoes sent
 // and the threads that sent them.

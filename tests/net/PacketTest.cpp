@@ -3,24 +3,21 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <string>
 #include <vector>
 
 #include "net/Cipher.h"
 #include "net/PacketFactory.h"
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
+#include "tests/net/EncodedPacket.h"
+#include "tools/testserver/lib/Messages.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Encoded(CPacket& packet, uint32_t capacity = 10000) {
-    Bytes buffer(capacity);
-    uint32_t length = capacity;
-    if (!packet.Encode(buffer.data(), &length)) return {};
-    buffer.resize(length);
-    return buffer;
-}
+using nettest::Encoded;
 
 Bytes Compressed(const Bytes& data) {
     uLongf size = compressBound(data.size());
@@ -201,6 +198,25 @@ TEST_F(Packets, AMetadataBlobBelongsToTheMessageUntilTaken) {
     Bytes cut = payload;
     cut[10] = 4;
     EXPECT_EQ(Decoded<SMetaDataPacket>(cut), nullptr);
+}
+
+TEST_F(Packets, TermsTextUpToItsLimitDecodesWhole) {
+    struct Case {
+        std::u16string text;
+        bool decodes;
+    };
+    const Case cases[] = {{u"", true},
+                          {u"Be kind.", true},
+                          {std::u16string(SStipulationPacket::kMaxText, u'a'), true},
+                          {std::u16string(SStipulationPacket::kMaxText + 1, u'a'), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        const auto terms = Decoded<SStipulationPacket>(testserver::StipulationText(c.text).payload);
+        ASSERT_EQ(terms != nullptr, c.decodes);
+        if (terms) {
+            EXPECT_EQ(terms->text, c.text);
+        }
+    }
 }
 
 TEST_F(Packets, AShortBodyYieldsNoMessage) {

@@ -18,6 +18,8 @@
 #include "platform/Window.h"
 #include "tests/net/NetRig.h"
 
+namespace sockettest {
+
 namespace {
 
 using nettest::kLoopback;
@@ -366,3 +368,5 @@ TEST_F(SocketThread, ACommandThatWaitsEndsWhenTheSocketIsDeleted) {
 }
 
 }  // namespace
+
+}  // namespace sockettest

@@ -4,6 +4,8 @@
 #include "SimkinHarness.h"
 #include "simkin/skXMLDocument.h"
 
+namespace languagecasestest {
+
 using namespace simkintest;
 
 namespace {
@@ -144,3 +146,5 @@ INSTANTIATE_TEST_SUITE_P(BothTables, LanguageCases, ::testing::Values(skPreceden
                          [](const auto& info) { return info.param == skPrecedence::Layered ? "Layered" : "Flat"; });
 
 }  // namespace
+
+}  // namespace languagecasestest

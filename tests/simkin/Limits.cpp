@@ -5,6 +5,8 @@
 
 #include "SimkinHarness.h"
 
+namespace limitstest {
+
 using namespace simkintest;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(Limits, DeepExpressionsInDeepRecursionStopBeforeTheStackEnds) {
 }
 
 }  // namespace
+
+}  // namespace limitstest

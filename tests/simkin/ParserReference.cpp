@@ -10,6 +10,8 @@
 #include "SimkinHarness.h"
 #include "simkin/skParser.h"
 
+namespace parserreferencetest {
+
 using namespace simkintest;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(ParserReference, ParenthesisedExpressionsMeanTheSameUnderBothTables) {
 }
 
 }  // namespace
+
+}  // namespace parserreferencetest

@@ -6,6 +6,8 @@
 
 #include "SimkinHarness.h"
 
+namespace smallrulestest {
+
 using namespace simkintest;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(ArgumentArray, KeepsOrderPastItsInlineValuesAndThrowsPastTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace smallrulestest

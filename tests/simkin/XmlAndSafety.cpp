@@ -11,6 +11,8 @@
 #include "simkin/skXMLDocument.h"
 #include "simkin/skXMLLoader.h"
 
+namespace xmlandsafetytest {
+
 using namespace simkintest;
 
 namespace {
@@ -262,3 +264,5 @@ TEST_F(XmlSafety, ParserSettingsRefuseOnTheirOwn) {
 }
 
 }  // namespace
+
+}  // namespace xmlandsafetytest

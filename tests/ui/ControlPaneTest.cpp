@@ -13,6 +13,8 @@
 #include "ui/controls/ControlPane.h"
 #include "ui/controls/RadioGroupControlPane.h"
 
+namespace controlpanetest {
+
 namespace {
 
 using namespace controltest;
@@ -422,3 +424,5 @@ TEST_F(Radio, AnItemIsHitOverItsLargestFrameAndDrawnByTheTable) {
 }
 
 }  // namespace
+
+}  // namespace controlpanetest

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Window coordinates (x y) of the driver's controls: button 120..199 x 120..149, check box at
 // 220, radio items at 300, 330, 360 (16 x 16, row 120), slider row 180..195 from 120 (decrease
 // arrow 120..135, thumb at 136 while 0), list 120..235 x 250..449 with its bar at 220..235.
-const std::string kScript = testsupport::XvfbClientScript("^ready$", R"(
+const std::string kControlsScript = testsupport::XvfbClientScript("^ready$", R"(
 at() { timeout 2 xdotool mousemove --window "$window" "$1" "$2"; sleep 0.15; }
 press() { timeout 2 xdotool mousedown 1; sleep 0.1; }
 release() { timeout 2 xdotool mouseup 1; sleep 0.2; }
@@ -37,7 +37,7 @@ click 228 440
 
 TEST(ControlsOnScreen, ClicksDragsAndTheWheelReachTheControls) {
     testsupport::TempDir dir;
-    const auto child = testsupport::RunClientUnderXvfb(dir, kScript, "controls_client");
+    const auto child = testsupport::RunClientUnderXvfb(dir, kControlsScript, "controls_client");
     testsupport::ChildProcess& run = *child;
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(run.Wait(60s), 0) << run.Output() << run.Errors();

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kScript = testsupport::XvfbClientScript("^agree ", R"(
+const std::string kDialogsScript = testsupport::XvfbClientScript("^agree ", R"(
 click() {
     set -- $(grep "^$1 " "$out" | head -n 1)
     timeout 2 xdotool mousemove --window "$window" "$3" "$2"; sleep 0.15
@@ -29,7 +29,7 @@ click agree
 
 TEST(DialogsOnScreen, AnAlertAndASkinnedDialogAnswerClicks) {
     testsupport::TempDir dir;
-    const auto child = testsupport::RunClientUnderXvfb(dir, kScript, "dialogs_client");
+    const auto child = testsupport::RunClientUnderXvfb(dir, kDialogsScript, "dialogs_client");
     testsupport::ChildProcess& run = *child;
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(run.Wait(60s), 0) << run.Output() << run.Errors();

@@ -8,12 +8,13 @@
 
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
+#include "tests/support/TestColours.h"
 #include "tests/ui/SpriteRig.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 
 namespace {
 
-constexpr Color kRed{255, 0, 0, 255};
+using testsupport::kRed;
 
 class HairShapeControlTest : public ::testing::Test {
 protected:

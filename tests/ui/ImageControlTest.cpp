@@ -12,6 +12,8 @@
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/VariableWidthControlPane.h"
 
+namespace imagecontroltest {
+
 namespace {
 
 using namespace controltest;
@@ -293,3 +295,5 @@ TEST_F(Labels, DamagedSkinsDrawWhatExists) {
 }
 
 }  // namespace
+
+}  // namespace imagecontroltest

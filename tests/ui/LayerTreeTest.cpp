@@ -21,7 +21,7 @@ using uitest::RecordingPane;
 constexpr int kLayer = 2;
 
 // One step: r = Register, f = RegisterFirst, x = Raise, u = Unregister; -1 for no pane.
-struct Step {
+struct TreeStep {
     char op;
     int pane;
     int sibling = -1;
@@ -30,7 +30,7 @@ struct Step {
 
 struct TreeCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<TreeStep> steps;
     std::string drawn;
     std::string offered;
     std::string gone;  // panes whose nodes were removed
@@ -46,8 +46,8 @@ protected:
 
     Pane* At(int i) { return i < 0 ? nullptr : panes_[static_cast<size_t>(i)].get(); }
 
-    void Apply(const std::vector<Step>& steps) {
-        for (const Step& s : steps) {
+    void Apply(const std::vector<TreeStep>& steps) {
+        for (const TreeStep& s : steps) {
             Pane* p = At(s.pane);
             Rect r{s.pane, s.pane * 10, s.pane + 50, s.pane * 10 + 50};
             switch (s.op) {

@@ -11,6 +11,8 @@
 #include "ui/controls/ListPane.h"
 #include "ui/core/ColorOfType.h"
 
+namespace listpanetest {
+
 namespace {
 
 using namespace controltest;
@@ -180,3 +182,5 @@ TEST(ColorOfType, Palette) {
 }
 
 }  // namespace
+
+}  // namespace listpanetest

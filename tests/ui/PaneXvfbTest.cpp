@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Starts the client, focuses its window (nothing is drawn while it is inactive), waits for its
 // first frame, moves and clicks, waits until a frame after the click was shown and dumps the
 // root window. Every step is bounded.
-const std::string kScript = std::string(testsupport::kClientShell) + R"(
+const std::string kPaneScript = std::string(testsupport::kClientShell) + R"(
 out="$1"; client="$2"; dump="$3"
 "$client" > "$out" 2>&1 &
 pid=$!
@@ -54,7 +54,7 @@ TEST(PanesOnX, AClickReachesThePaneAndThePointerFollowsTheMouse) {
     testsupport::TempDir dir;
     testsupport::ChildProcess run(
         "/usr/bin/env",
-        {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", kScript.c_str(), "sh", dir.Join("client.log"),
+        {"xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", kPaneScript.c_str(), "sh", dir.Join("client.log"),
          testsupport::TestProgramFolder() + "/pane_client", dir.Join("root.xwd")},
         testsupport::XvfbEnvironment(dir));
     ASSERT_TRUE(run.Started());

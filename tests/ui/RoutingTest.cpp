@@ -20,6 +20,8 @@
 #include "ui/core/PaneMan.h"
 #include "ui/core/TargetingPane.h"
 
+namespace routingtest {
+
 namespace {
 
 using uitest::Log;
@@ -284,3 +286,5 @@ TEST_F(Routing, TheTopmostWishDecidesTheIme) {
 }
 
 }  // namespace
+
+}  // namespace routingtest

@@ -10,6 +10,8 @@
 #include "tests/ui/ControlFixture.h"
 #include "ui/controls/ScrollPane.h"
 
+namespace scrollbartest {
+
 namespace {
 
 using namespace controltest;
@@ -234,3 +236,5 @@ TEST_F(ScrollBars, TheFlatBarIsRedArrowsAndAGreenThumb) {
 }
 
 }  // namespace
+
+}  // namespace scrollbartest

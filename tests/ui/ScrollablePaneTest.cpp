@@ -14,6 +14,8 @@
 #include "ui/controls/ScrollableControlPane.h"
 #include "ui/controls/ScrollablePane.h"
 
+namespace scrollablepanetest {
+
 namespace {
 
 using namespace controltest;
@@ -403,3 +405,5 @@ TEST_F(PaneScroller, FilledBeforeItIsRegisteredThenShownDrawnAndScrolled) {
 }
 
 }  // namespace
+
+}  // namespace scrollablepanetest

@@ -10,6 +10,8 @@
 #include "ui/controls/BarGraphControlPane.h"
 #include "ui/controls/SliderControlPane.h"
 
+namespace slidertest {
+
 namespace {
 
 using namespace controltest;
@@ -221,3 +223,5 @@ TEST(ProgressBar, BoundsFollowTheControlRulesAndAdvanceAdds) {
 }
 
 }  // namespace
+
+}  // namespace slidertest

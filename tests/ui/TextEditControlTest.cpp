@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TestColours.h"
 #include "tests/ui/ControlFixture.h"
 #include "ui/text/TextEditControlPane.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 using controltest::ControlFixture;
 
-constexpr Color kWhite{255, 255, 255, 255};
-constexpr Color kMagenta{255, 0, 255, 255};
+using testsupport::kWhite;
+using testsupport::kMagenta;
 
 class TextControls : public ControlFixture {
 protected:

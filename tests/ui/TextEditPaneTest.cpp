@@ -16,6 +16,7 @@
 #include "app/SocketLink.h"
 #include "platform/Clipboard.h"
 #include "platform/Window.h"
+#include "tests/support/TestColours.h"
 #include "tests/ui/ControlFixture.h"
 #include "ui/media/IMEPane.h"
 #include "ui/text/TextEditPane.h"
@@ -24,10 +25,10 @@ namespace {
 
 using controltest::ControlFixture;
 
-constexpr Color kWhite{255, 255, 255, 255};
-constexpr Color kBlack{0, 0, 0, 255};
-constexpr Color kRed{255, 0, 0, 255};
-constexpr Color kBlue{0, 0, 255, 255};
+using testsupport::kWhite;
+using testsupport::kBlack;
+using testsupport::kRed;
+using testsupport::kBlue;
 
 class TextPane : public ControlFixture {
 protected:

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kScript = testsupport::XvfbClientScript("^ready$", R"(
+const std::string kTextScript = testsupport::XvfbClientScript("^ready$", R"(
 sleep 0.3
 k() { timeout 2 xdotool key --window "$window" "$@"; sleep 0.2; }
 timeout 3 xdotool type --delay 80 "abc"; sleep 0.2
@@ -33,7 +33,7 @@ k Escape
 
 TEST(TextOnScreen, TypingSelectingCopyingAndPastingInAField) {
     testsupport::TempDir dir;
-    const auto child = testsupport::RunClientUnderXvfb(dir, kScript, "text_client");
+    const auto child = testsupport::RunClientUnderXvfb(dir, kTextScript, "text_client");
     testsupport::ChildProcess& run = *child;
     ASSERT_TRUE(run.Started());
     ASSERT_EQ(run.Wait(60s), 0) << run.Output() << run.Errors();

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "tests/support/HandFont.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestColours.h"
 #include "tests/ui/RecordingPane.h"
 #include "tests/ui/SpriteRig.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr Color kWhite{255, 255, 255, 255};
+using testsupport::kWhite;
 
 class ToolTipTest : public ::testing::Test {
 protected:

@@ -18,15 +18,15 @@
 namespace {
 
 // Little-endian bytes written field by field.
-struct Bytes {
+struct ByteWriter {
     std::vector<uint8_t> b;
-    Bytes& U8(uint32_t v) {
+    ByteWriter& U8(uint32_t v) {
         b.push_back(static_cast<uint8_t>(v));
         return *this;
     }
-    Bytes& U16(uint32_t v) { return U8(v).U8(v >> 8); }
-    Bytes& U32(uint32_t v) { return U16(v).U16(v >> 16); }
-    Bytes& F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
+    ByteWriter& U16(uint32_t v) { return U8(v).U8(v >> 8); }
+    ByteWriter& U32(uint32_t v) { return U16(v).U16(v >> 16); }
+    ByteWriter& F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
 };
 
 // Offsets of the hand-written file's fields that the damaged-file table changes.
@@ -38,7 +38,7 @@ struct Layout {
 
 // A minimal version-8 file: a directed create step, its effect, and a hit mark after both.
 std::vector<uint8_t> HandWritten(Layout* layout = nullptr) {
-    Bytes f;
+    ByteWriter f;
     f.U16(8).U16(0).U16(3);
     // 0: create effects, one successor (element 2, weight 100).
     f.U8(0).U16(1).U16(2).U8(100);

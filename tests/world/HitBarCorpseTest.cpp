@@ -17,18 +17,6 @@
 #include "world/MonsterObject.h"
 #include "world/UserObject.h"
 
-namespace {
-
-constexpr uint16_t kBeetle = 16386;
-
-MonsterLook Beetle() {
-    MonsterLook look;
-    look.imageCode = kBeetle;
-    return look;
-}
-
-}  // namespace
-
 class Numbers : public MapScreen {
 protected:
     Numbers() {

@@ -12,6 +12,8 @@
 #include "graphics/YPFState.h"
 #include "world/LivingObject.h"
 
+namespace idgameobjecttest {
+
 namespace {
 
 class Marker : public IDGameObject {
@@ -113,3 +115,5 @@ TEST(IDGameObject, ClassRecordsChainToLObject) {
 }
 
 }  // namespace
+
+}  // namespace idgameobjecttest

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int32_t kX = 20, kY = 16;
 
-MonsterLook Beetle() {
-    MonsterLook look;
-    look.imageCode = 16386;
-    return look;
-}
-
 }  // namespace
 
 class Labels : public MapScreen {

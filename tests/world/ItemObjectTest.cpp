@@ -14,6 +14,8 @@
 #include "world/MonsterObject.h"
 #include "world/TilePixels.h"
 
+namespace itemobjecttest {
+
 namespace {
 
 constexpr int32_t kX = 20, kY = 16;
@@ -133,3 +135,5 @@ TEST_F(GroundItems, PickingUpAsksTheServerForTheItem) {
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{1, 2, 3, 4}));
     potion.Dispose();
 }
+
+}  // namespace itemobjecttest

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr uint16_t kBeetle = 16386;
-
 // Hears an object's action points.
 class ActionPoints : public SubjectObserver {
 public:

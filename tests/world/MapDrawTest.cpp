@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint16_t kBanner = 0, kSparkle = 1;
-constexpr int32_t kPaneTop = -36, kPaneLeft = -56;
 
 // A label-like object of layer 2: an opaque red square centred on its position.
 class RedLabel : public GameObject {

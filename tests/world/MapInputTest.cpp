@@ -16,10 +16,11 @@
 #include "world/MoveDestObject.h"
 #include "world/UserObject.h"
 
+namespace mapinputtest {
+
 namespace {
 
 constexpr uint32_t kId = 7001;
-constexpr int32_t kPaneTop = -36, kPaneLeft = -56;
 enum : int32_t { N = 0, E = 1, S = 2, W = 3, NE = 4, SE = 5, SW = 6, NW = 7 };
 const uint16_t kBuckle = PixelPack(255, 220, 40);
 
@@ -329,3 +330,5 @@ TEST_F(MapInputDrawing, TheMiniMapMarksThePlayersTileWithAFiveByFiveSquare) {
             EXPECT_EQ(inside, At(x, y) != elsewhere[static_cast<size_t>(y) * canvas_.GetStride() + x]) << x << "," << y;
         }
 }
+
+}  // namespace mapinputtest

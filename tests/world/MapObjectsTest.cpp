@@ -9,6 +9,8 @@
 #include "world/TilePixels.h"
 #include "world/TilePropMod.h"
 
+namespace mapobjectstest {
+
 namespace {
 
 // World00 objects of the test world.
@@ -189,3 +191,5 @@ TEST_F(MapScreen, FootprintsMarkTheTilesUnderNearGroundPixelsOnly) {
     EXPECT_EQ(overlay.GetCell(20, 16), 0u);
     gate.Dispose();
 }
+
+}  // namespace mapobjectstest

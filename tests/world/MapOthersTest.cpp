@@ -32,6 +32,8 @@
 #include "world/SayObject.h"
 #include "world/UserObject.h"
 
+namespace mapotherstest {
+
 namespace {
 
 constexpr uint32_t kPlayer = 101;
@@ -482,3 +484,5 @@ TEST_F(MapOthers, EverySaidLineIsKeptAndOnlyAKnownSpeakerWithoutAShopGetsABalloo
 }
 
 }  // namespace
+
+}  // namespace mapotherstest

@@ -39,6 +39,8 @@
 #include "world/MonsterObject.h"
 #include "world/UserObject.h"
 
+namespace mappicktest {
+
 namespace {
 
 constexpr uint32_t kPlayer = 7001;
@@ -695,3 +697,5 @@ TEST_F(MapAim, TheInformationDialogHearsOfPickedTargetsAtMostEvery501Ms) {
     skins.CloseAllHolders();
     bin_.Flush();
 }
+
+}  // namespace mappicktest

@@ -10,6 +10,7 @@
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
 #include "graphics/Image.h"
+#include "graphics/MonsterLook.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "net/Packet.h"
 #include "net/packets/CPutRequestPacket.h"
@@ -23,6 +24,17 @@
 
 // Column x, row y.
 inline Point Tile(int32_t x, int32_t y) { return Point{y, x}; }
+
+// Where the drawing tests put the map pane's corner on their canvas.
+constexpr int32_t kPaneTop = -36, kPaneLeft = -56;
+
+// The beetle, a monster of the test world.
+constexpr uint16_t kBeetle = 16386;
+inline MonsterLook Beetle() {
+    MonsterLook look;
+    look.imageCode = kBeetle;
+    return look;
+}
 
 class MapScreen : public ::testing::Test {
 protected:

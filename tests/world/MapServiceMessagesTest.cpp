@@ -27,6 +27,8 @@
 #include "ui/dialogs/AlertPane.h"
 #include "world/DialogLink.h"
 
+namespace mapservicemessagestest {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -280,3 +282,5 @@ TEST_F(MapServiceMessages, TheExitOfferOpensOnlyWebAddressesAndAlwaysQuits) {
 }
 
 }  // namespace
+
+}  // namespace mapservicemessagestest

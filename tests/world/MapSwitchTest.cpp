@@ -28,6 +28,8 @@
 #include "world/Status.h"
 #include "world/UserObject.h"
 
+namespace mapswitchtest {
+
 namespace {
 
 // A server message of a code the catalogue has no class for.
@@ -413,3 +415,5 @@ TEST_F(MapSwitch, AWaitingActionEndsByItselfSoonerWhenTheServerAnswersQuickly) {
 }
 
 }  // namespace
+
+}  // namespace mapswitchtest

@@ -15,10 +15,11 @@
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "world/TilePixels.h"
 
+namespace monsterobjecttest {
+
 namespace {
 
 // The beetle: a white shell 10 pixels above its ground point.
-constexpr uint16_t kBeetle = 16386;
 const uint16_t kShell = PixelPack(240, 240, 240);
 // Where the tests stand their monsters: inside the view of the map entered.
 constexpr int32_t kX = 20, kY = 16;
@@ -314,3 +315,5 @@ TEST_F(Monsters, ADirectionOutsideTheCompassIsHarmless) {
         monster->Dispose();
     }
 }
+
+}  // namespace monsterobjecttest

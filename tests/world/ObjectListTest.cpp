@@ -14,6 +14,8 @@
 #include "world/IDGameObject.h"
 #include "world/LivingObject.h"
 
+namespace objectlisttest {
+
 namespace {
 
 // A world object of any kind whose z the test sets through the height of a frame, as an
@@ -231,3 +233,5 @@ TEST_F(Registry, ChangesMadeByAVisitorWaitForTheNextWalk) {
 }
 
 }  // namespace
+
+}  // namespace objectlisttest

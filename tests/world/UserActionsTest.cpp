@@ -21,6 +21,8 @@
 #include "world/Status.h"
 #include "world/UserObject.h"
 
+namespace useractionstest {
+
 namespace {
 
 constexpr uint32_t kPlayer = 7001;
@@ -332,3 +334,5 @@ TEST_F(UserActions, MotionsTheLookOrTheWalkDoesNotAllow) {
 }
 
 }  // namespace
+
+}  // namespace useractionstest

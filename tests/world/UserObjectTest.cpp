@@ -21,10 +21,11 @@
 #include "world/HumanLookPacket.h"
 #include "world/Status.h"
 
+namespace userobjecttest {
+
 namespace {
 
 constexpr uint32_t kId = 7001;
-constexpr int32_t kPaneTop = -36, kPaneLeft = -56;
 const uint16_t kBuckle = PixelPack(255, 220, 40);
 
 // Every value of the block distinct, so that each field of the look shows where it came from.
@@ -248,3 +249,5 @@ TEST_F(PlayerOnScreen, WhileAWalkActionPlaysThePlayerIsDrawnAtTheViewCentre) {
         EXPECT_EQ(UserObject::Instance(), nullptr);
     }
 }
+
+}  // namespace userobjecttest

@@ -29,6 +29,8 @@
 #include "world/MoveStep.h"
 #include "world/UserObject.h"
 
+namespace userwalktest {
+
 namespace {
 
 constexpr uint32_t kId = 7001;
@@ -422,3 +424,5 @@ TEST_F(UserWalk, ATileEffectPlaysWhenTheStepEnds) {
 }
 
 }  // namespace
+
+}  // namespace userwalktest

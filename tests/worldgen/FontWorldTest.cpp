@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -76,18 +77,24 @@ protected:
         return lines;
     }
 
+    // Whole rows at a time: the test sweeps thousands of characters, and per-pixel accessor
+    // calls cost seconds in the unoptimised sanitizer build.
     void Clear() {
         uint16_t* pixels = canvas_->Lock();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) pixels[y * canvas_->GetStride() + x] = 0;
+        const int stride = canvas_->GetStride();
+        for (int y = 0; y < kHeight; ++y) std::memset(pixels + y * stride, 0, sizeof(uint16_t) * kWidth);
         canvas_->Unlock();
     }
     // Inked pixels in columns [left, right).
     int Inked(int left, int right) {
         int n = 0;
-        uint16_t* pixels = canvas_->Lock();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = std::max(left, 0); x < std::min(right, kWidth); ++x) n += pixels[y * canvas_->GetStride() + x] != 0;
+        const uint16_t* pixels = canvas_->Lock();
+        const int stride = canvas_->GetStride();
+        const int from = std::max(left, 0), to = std::min(right, kWidth);
+        for (int y = 0; y < kHeight; ++y) {
+            const uint16_t* row = pixels + y * stride;
+            for (int x = from; x < to; ++x) n += row[x] != 0;
+        }
         canvas_->Unlock();
         return n;
     }
