@@ -7,8 +7,11 @@
 //            software renderer scaling to 800 x 600, the same window path), a streaming
 //            texture, one frame presented
 //   sdlpath  the same plain window with SDL's default window path (an OpenGL-backed surface)
-// Medians of 11 alternating runs of each. Target: the client within 1.1 times the peer. Without
-// Xvfb the run is skipped with a message.
+// Medians of 11 alternating runs of each. Target: the client within 1.1 times the peer. Beside
+// it, the part of each figure spent before main (loading and linking the program's libraries),
+// which all three kinds share: they run this one program, which links everything the client
+// links. Its swings under load swamp the rest, so the figures after main (the display work
+// itself) and their ratio follow. Without Xvfb the run is skipped with a message.
 #include <SDL.h>
 
 #include <unistd.h>
@@ -34,6 +37,15 @@ namespace {
 
 constexpr int kRuns = 11;
 
+// The thread's processor time when main was entered, in milliseconds.
+double g_enteredMs = 0;
+
+// A child's figures on its standard output: the time at main's entry and at the first frame.
+void PrintFigures() {
+    std::printf("%.3f %.3f\n", g_enteredMs, benchsupport::ThreadSeconds() * 1e3);
+    std::fflush(stdout);
+}
+
 int ClientStart() {
     PixelModeScope mode(PixelMode::Unknown);
     platform::Splash* splash = platform::Splash::Show();
@@ -50,8 +62,7 @@ int ClientStart() {
         std::fill_n(screen->Lock(), screen->GetStride() * 600, uint16_t{0x1234});
         screen->Unlock();
         screen->Present();
-        std::printf("%.3f\n", benchsupport::ThreadSeconds() * 1e3);
-        std::fflush(stdout);
+        PrintFigures();
         screen.reset();
         window.reset();
         directX.reset();
@@ -76,8 +87,7 @@ int PeerStart(bool sdlDefaultPath) {
     SDL_UpdateTexture(texture, nullptr, frame.data(), 800 * 4);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    std::printf("%.3f\n", benchsupport::ThreadSeconds() * 1e3);
-    std::fflush(stdout);
+    PrintFigures();
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
@@ -85,14 +95,18 @@ int PeerStart(bool sdlDefaultPath) {
     return 0;
 }
 
-// One fresh process of the kind; its figure in milliseconds, or a negative number.
-double Run(const std::string& self, const char* kind) {
+// One fresh process of the kind: its figure in milliseconds (negative when it failed); the part
+// spent before main goes to loaded, the rest to afterMain.
+double Run(const std::string& self, const char* kind, std::vector<double>& loaded, std::vector<double>& afterMain) {
     const std::string command = "'" + self + "' --child " + kind + " 2>/dev/null";
     FILE* child = popen(command.c_str(), "r");
     if (!child) return -1;
+    double entered = 0;
     double ms = -1;
-    if (std::fscanf(child, "%lf", &ms) != 1) ms = -1;
+    if (std::fscanf(child, "%lf %lf", &entered, &ms) != 2) ms = -1;
     if (pclose(child) != 0) ms = -1;
+    loaded.push_back(entered);
+    afterMain.push_back(ms - entered);
     return ms;
 }
 
@@ -104,6 +118,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_enteredMs = benchsupport::ThreadSeconds() * 1e3;
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
         if (std::strcmp(argv[2], "client") == 0) return ClientStart();
         return PeerStart(std::strcmp(argv[2], "sdlpath") == 0);
@@ -124,10 +139,14 @@ int main(int argc, char** argv) {
     std::vector<double> client;
     std::vector<double> peer;
     std::vector<double> sdlPath;
+    std::vector<double> loaded;
+    std::vector<double> clientAfterMain;
+    std::vector<double> peerAfterMain;
+    std::vector<double> sdlPathAfterMain;
     for (int i = 0; i < runs; ++i) {
-        client.push_back(Run(self, "client"));
-        peer.push_back(Run(self, "peer"));
-        sdlPath.push_back(Run(self, "sdlpath"));
+        client.push_back(Run(self, "client", loaded, clientAfterMain));
+        peer.push_back(Run(self, "peer", loaded, peerAfterMain));
+        sdlPath.push_back(Run(self, "sdlpath", loaded, sdlPathAfterMain));
     }
     for (const auto* figures : {&client, &peer, &sdlPath}) {
         if (std::any_of(figures->begin(), figures->end(), [](double ms) { return ms < 0; })) {
@@ -137,7 +156,11 @@ int main(int argc, char** argv) {
     }
     const double ratio = Median(client) / Median(peer);
     std::printf("start to first frame, main-thread CPU (median of %d): client %.1f ms; SDL peer %.1f ms; "
-                "ratio %.2f (target <= 1.1: %s); SDL's default window path %.1f ms\n",
-                runs, Median(client), Median(peer), ratio, ratio <= 1.1 ? "met" : "NOT met", Median(sdlPath));
+                "ratio %.2f (target <= 1.1: %s); SDL's default window path %.1f ms; of each figure, "
+                "loading the program's libraries before main %.1f ms; after main: client %.1f ms, SDL peer "
+                "%.1f ms (ratio %.2f), SDL's default window path %.1f ms\n",
+                runs, Median(client), Median(peer), ratio, ratio <= 1.1 ? "met" : "NOT met", Median(sdlPath),
+                Median(loaded), Median(clientAfterMain), Median(peerAfterMain),
+                Median(clientAfterMain) / Median(peerAfterMain), Median(sdlPathAfterMain));
     return 0;
 }

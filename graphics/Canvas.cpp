@@ -49,9 +49,7 @@ Canvas::~Canvas() {
 void Canvas::Create(uint32_t videoMemory) {
     pitch_ = RoundedPitch(width_);
     const size_t cells = static_cast<size_t>(pitch_) * static_cast<size_t>(height_);
-    depthBuffer_.Reset(cells);
     maskBuffer_.Reset(cells);
-    ClearDepth(nullptr);
     drawMode_ = DrawMode::Normal;
     color_ = Color{0, 0, 0, 255};
     depthMode_ = DepthMode::Off;
@@ -78,7 +76,13 @@ void Canvas::Create(uint32_t videoMemory) {
         stride_ = width_;
         pitch_ = width_;
     }
+    MakeDepth();
     if (const int32_t result = surface_->Unlock(); result != SurfaceResult::Ok) throw new DDError(result);
+}
+
+void Canvas::MakeDepth() {
+    depthBuffer_.Reset(static_cast<size_t>(pitch_) * static_cast<size_t>(height_));
+    ClearDepth(nullptr);
 }
 
 void Canvas::MakeSurface(bool videoMemory) {

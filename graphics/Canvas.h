@@ -135,6 +135,9 @@ public:
     bool ArePixelsInSurface() const { return pixelsInSurface_; }
 
 protected:
+    // The depth buffer for the final pitch, cleared; a canvas that keeps depth in another shape
+    // makes its own instead.
+    virtual void MakeDepth();
     // Makes the surface, once more in system memory when the first try fails; throws DDError*.
     void MakeSurface(bool videoMemory);
     // Locks the new surface once to learn where its pixels are; throws DDError*.

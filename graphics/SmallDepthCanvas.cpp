@@ -5,8 +5,7 @@
 
 #include "graphics/CanvasWalk.h"
 
-void SmallDepthCanvas::Create(uint32_t videoMemory) {
-    Canvas::Create(videoMemory);
+void SmallDepthCanvas::MakeDepth() {
     // Odd sizes (an own buffer makes the pitch the width) round up, so that the last row and
     // column have cells too.
     halfPitch_ = (pitch_ + 1) / 2;

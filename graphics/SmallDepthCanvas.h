@@ -13,7 +13,6 @@ class SmallDepthCanvas : public Canvas {
 public:
     SmallDepthCanvas(int32_t width, int32_t height) : Canvas(width, height) {}
 
-    void Create(uint32_t videoMemory) override;
     // Cells whose rows lie in [top / 2, bottom / 2) and columns in [left / 2, right / 2); a bound
     // on the canvas's bottom or right edge also takes the last cell of an odd height or width.
     // null: every cell.
@@ -28,11 +27,12 @@ public:
     int32_t GetCellRows() const { return cellRows_; }
     int16_t* GetCellRow(int32_t y) const { return depthBuffer_.Data() + static_cast<size_t>(y / 2) * halfPitch_; }
 
+protected:
+    void MakeDepth() override;
+
 private:
     walk::CellDepth Cells() const;
 
-    // Canvas::Create clears the depth through the virtual ClearDepth before these are set: with
-    // zero cells that clear touches nothing.
     int32_t halfPitch_ = 0;
     int32_t cellRows_ = 0;
 };

@@ -240,16 +240,22 @@ bool Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int he
     bool changed = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
                    width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
     if (changed) {
-        shown_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        // Every row is copied below before it is compared again: the copy needs no zeroing.
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (count > shownRoom_) {
+            shown_ = std::make_unique_for_overwrite<uint16_t[]>(count);
+            shownRoom_ = count;
+        }
         shownWidth_ = width;
         shownHeight_ = height;
         shownLayout_ = layout;
         blackPaints_ = blackPaints;
     }
     const size_t rowBytes = static_cast<size_t>(width) * 2;
+    if (rowBytes == 0) return changed;
     for (int y = 0; y < height; ++y) {
         const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        uint16_t* kept = shown_.data() + static_cast<size_t>(y) * width;
+        uint16_t* kept = shown_.get() + static_cast<size_t>(y) * width;
         if (!changed && std::memcmp(row, kept, rowBytes) == 0) continue;
         changed = true;
         std::memcpy(kept, row, rowBytes);

@@ -145,8 +145,9 @@ private:
     std::atomic<bool> exposed_{false};
     uint64_t widenNanoseconds_ = 0;
     uint64_t uploads_ = 0;
-    // The last frame shown, as handed over.
-    std::vector<uint16_t> shown_;
+    // The last frame shown, as handed over (rows of shownWidth_ pixels), and its room in pixels.
+    std::unique_ptr<uint16_t[]> shown_;
+    size_t shownRoom_ = 0;
     int shownWidth_ = -1;
     int shownHeight_ = 0;
     FrameLayout shownLayout_ = FrameLayout::Rgb565;

@@ -397,6 +397,15 @@ void MainWindow::PresentBlack() {
 void MainWindow::EnterFullScreen(int display) {
     auto* window = static_cast<SDL_Window*>(window_);
     if (display < 0 || display >= SDL_GetNumVideoDisplays()) display = 0;
+    SDL_Rect bounds{};
+    // Taking the display the window already covers (right after it was made) changes nothing;
+    // asking whether a manager has come meanwhile would cost round trips to the X server.
+    if (covering_ && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        if (x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h) return;
+    }
     if (DesktopHasWindowManager(window)) {
         covering_ = false;
         const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -407,7 +416,6 @@ void MainWindow::EnterFullScreen(int display) {
         return;
     }
     // Without a manager the X server takes a window's place and size as asked, at once.
-    SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowPosition(window, bounds.x, bounds.y);

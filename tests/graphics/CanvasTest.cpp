@@ -60,10 +60,12 @@ TEST_F(CanvasTest, VideoMemoryFallsBackOnceThenThrows) {
         EXPECT_EQ(error->GetResult(), SurfaceResult::OutOfMemory);
         delete error;
     }
-    // The buffers made so far stay until the canvas is released.
-    EXPECT_NE(canvas.GetDepthBuffer(), nullptr);
-    canvas.Release();
+    // The buffers made so far (the mask; depth follows the surface's pitch) stay until the
+    // canvas is released.
+    EXPECT_NE(canvas.GetMaskBuffer(), nullptr);
     EXPECT_EQ(canvas.GetDepthBuffer(), nullptr);
+    canvas.Release();
+    EXPECT_EQ(canvas.GetMaskBuffer(), nullptr);
 }
 
 TEST_F(CanvasTest, UnknownFormatDrawsIntoItsOwnBuffer) {
