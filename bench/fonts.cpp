@@ -33,9 +33,11 @@ struct Placed {
 class RecordingCanvas : public Canvas {
 public:
     using Canvas::Canvas;
-    void DrawImage(Image* image, int32_t top, int32_t left) override {
-        if (recording && image) placed.push_back({image, top, left});
-        Canvas::DrawImage(image, top, left);
+    void DrawGlyphs(const GlyphPlace* glyphs, size_t count) override {
+        if (recording)
+            for (size_t i = 0; i < count; ++i)
+                if (glyphs[i].image) placed.push_back({glyphs[i].image, glyphs[i].top, glyphs[i].left});
+        Canvas::DrawGlyphs(glyphs, count);
     }
     bool recording = false;
     std::vector<Placed> placed;

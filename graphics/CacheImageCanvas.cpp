@@ -56,6 +56,10 @@ void CacheImageCanvas::DrawImage(Image* image, int32_t top, int32_t left) {
     Canvas::DrawImage(image, top + offset_.y, left + offset_.x);
 }
 
+void CacheImageCanvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
+    for (size_t i = 0; i < count; ++i) DrawImage(glyphs[i].image, glyphs[i].top, glyphs[i].left);
+}
+
 void CacheImageCanvas::FillRect(const Rect* rect) {
     const uint8_t level = static_cast<uint8_t>(2 * (color_.a / 17) + 1);
     Rect r;

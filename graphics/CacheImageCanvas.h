@@ -35,6 +35,8 @@ public:
     void FillRect(const Rect* rect) override;
     // At (top + offset.y, left + offset.x).
     void DrawImage(Image* image, int32_t top, int32_t left) override;
+    // Through DrawImage, with the offset.
+    void DrawGlyphs(const GlyphPlace* glyphs, size_t count) override;
 
     void DrawNormal(const Image* image, const Rect* source, const Point* destination) override;
     void DrawAdditive(const Image* image, const Rect* source, const Point* destination) override;

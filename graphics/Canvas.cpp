@@ -212,6 +212,34 @@ void Canvas::DrawImage(Image* image, int32_t top, int32_t left) {
     Draw(image, &source, &destination);
 }
 
+void Canvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
+    if (count == 0 || !Lock()) return;
+    for (size_t i = 0; i < count; ++i) {
+        Image* image = glyphs[i].image;
+        if (!image || !image->GetRowTable()) continue;
+        const int32_t top = glyphs[i].top, left = glyphs[i].left;
+        const int32_t width = image->GetWidth(), height = image->GetHeight();
+        // Text mostly lies inside the clip: such a glyph needs no cut.
+        if (width > 0 && height > 0 && left >= clip_.left && top >= clip_.top &&
+            int64_t{left} + width <= clip_.right && int64_t{top} + height <= clip_.bottom) {
+            Rect source;
+            MakeRect(source, 0, 0, width, height);
+            const Point at{top, left};
+            DrawIn(image, &source, &at);
+            continue;
+        }
+        Rect placed;
+        MakeRect(placed, left, top, left + width, top + height);
+        Rect destination;
+        if (!Rect::Intersect(placed, clip_, &destination)) continue;
+        Rect source = destination;
+        Rect::Offset(source, -left, -top);
+        const Point at{destination.top, destination.left};
+        DrawIn(image, &source, &at);
+    }
+    Unlock();
+}
+
 void Canvas::DrawImageAt(Image* image, const Point* p, const Rect* dest) {
     if (!image) return;
     Rect destination;
@@ -260,17 +288,21 @@ void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
     if (!image || !image->GetRowTable()) return;
     if (!Lock()) return;
     const Point at{destination->top, destination->left};
+    DrawIn(image, source, &at);
+    Unlock();
+}
+
+void Canvas::DrawIn(const Image* image, const Rect* source, const Point* at) {
     switch (drawMode_) {
-        case DrawMode::Normal: DrawNormal(image, source, &at); break;
-        case DrawMode::Additive: DrawAdditive(image, source, &at); break;
-        case DrawMode::Multiply: DrawMultiply(image, source, &at); break;
-        case DrawMode::Brighten: DrawBrighten(image, source, &at); break;
-        case DrawMode::Shadow: DrawShadow(image, source, &at); break;
-        case DrawMode::Translucent: DrawTranslucent(image, source, &at); break;
-        case DrawMode::ColorFill: DrawColorFill(image, source, &at); break;
+        case DrawMode::Normal: DrawNormal(image, source, at); break;
+        case DrawMode::Additive: DrawAdditive(image, source, at); break;
+        case DrawMode::Multiply: DrawMultiply(image, source, at); break;
+        case DrawMode::Brighten: DrawBrighten(image, source, at); break;
+        case DrawMode::Shadow: DrawShadow(image, source, at); break;
+        case DrawMode::Translucent: DrawTranslucent(image, source, at); break;
+        case DrawMode::ColorFill: DrawColorFill(image, source, at); break;
         default: break;
     }
-    Unlock();
 }
 
 ImageBlit Canvas::BlitOf(const Image* image, const Rect* s, const Point* d) const {

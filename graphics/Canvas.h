@@ -7,6 +7,7 @@
 // modes that follow can be limited to them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,13 @@ enum : uint32_t { Off = 0, PerPixel = 1, Constant = 2 };
 }  // namespace DepthMode
 
 inline constexpr int16_t kEmptyDepth = -32768;
+
+// One glyph of a line of text: its alpha image and where its top-left corner lands.
+struct GlyphPlace {
+    Image* image;
+    int32_t top;
+    int32_t left;
+};
 
 class Canvas : public LObject {
 public:
@@ -61,6 +69,10 @@ public:
     void InvertRect(const Rect* rect);
     // A null image draws nothing.
     virtual void DrawImage(Image* image, int32_t top, int32_t left);
+    // The glyphs of a line of text, one after the other, each as DrawImage would draw it, with
+    // the canvas locked once and each glyph inside the clip handed whole to the draw mode. A
+    // canvas that places images other than DrawImage does draws its glyphs through DrawImage.
+    virtual void DrawGlyphs(const GlyphPlace* glyphs, size_t count);
     // Draws the part of the image whose point p lands on dest's top-left corner, cut to the clip
     // and to the image.
     void DrawImageAt(Image* image, const Point* p, const Rect* dest);
@@ -152,6 +164,8 @@ protected:
     template <typename Depth>
     void DrawShade(const Image* image, const Rect* source, const Point* destination, const Depth& depth);
     void DrawScale(const Image* image, const Rect* source, const Point* destination, bool brighten);
+    // The draw mode's routine for a clipped draw on the locked canvas.
+    void DrawIn(const Image* image, const Rect* source, const Point* at);
     walk::PixelDepth PixelDepths() const;
     // The whole-image form of a clipped draw (alpha and colour left 0).
     ImageBlit BlitOf(const Image* image, const Rect* source, const Point* destination) const;

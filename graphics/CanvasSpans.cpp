@@ -277,6 +277,10 @@ template <bool k565>
 void FillRows(const ImageBlit& b) {
     const int32_t width = b.right - b.left;
     if (b.coverage) {
+        if (wide::HasWideSpans()) {
+            (k565 ? wide::CoverImage565 : wide::CoverImage555)(&b);
+            return;
+        }
         for (int32_t row = 0; row < b.height; ++row) {
             uint16_t* dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
             const uint8_t* cover = b.coverage + static_cast<size_t>(PlaceOf(dst)) * b.coveragePlaceStep +

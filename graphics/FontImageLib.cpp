@@ -122,33 +122,51 @@ ImageArray* FontImageLib::GlyphImage(const StoreView& store, uint16_t character,
     return array;
 }
 
-int32_t FontImageLib::DrawGlyphOn(FontFace& face, const StoreView& store, uint16_t character, const FontGlyph* glyph,
-                                  int32_t y, int32_t x) {
+int32_t FontImageLib::DrawGlyph(uint16_t character, const FontGlyph* glyph, int32_t y, int32_t x) {
+    if (!glyph) return 0;
     // A glyph with an empty box (a space) has no image: it only moves the pen.
     if (glyph->Width() == 0 || glyph->Height() == 0) return glyph->Advance();
-    ImageArray* array = GlyphImage(store, character, glyph);
+    FontFace& face = LoadFace();
+    ImageArray* array = GlyphImage(ViewStore(), character, glyph);
     if (!array) return 0;
     if (Canvas* canvas = Canvas::GetCurrent()) {
+        const GlyphPlace place{array->GetImage(0), y + glyph->Top() - face.GetLineHeight(), x + glyph->Left()};
         canvas->SetDrawMode(kColourFill);
-        canvas->DrawImage(array->GetImage(0), y + glyph->Top() - face.GetLineHeight(), x + glyph->Left());
+        canvas->DrawGlyphs(&place, 1);
     }
     return glyph->Advance();
 }
 
-int32_t FontImageLib::DrawGlyph(uint16_t character, const FontGlyph* glyph, int32_t y, int32_t x) {
-    if (!glyph) return 0;
-    return DrawGlyphOn(LoadFace(), ViewStore(), character, glyph, y, x);
-}
-
 int32_t FontImageLib::DrawRun(FontFace& face, const char16_t* text, int32_t length, int32_t y, int32_t x) {
     const StoreView store = ViewStore();
+    Canvas* canvas = Canvas::GetCurrent();
+    // The glyphs go to the canvas a batch at a time: the store drops nothing while a line is
+    // drawn (only the main thread evicts, between frames).
+    constexpr size_t kBatch = 64;
+    GlyphPlace batch[kBatch];
+    size_t placed = 0;
+    auto flush = [&] {
+        if (placed == 0) return;
+        canvas->SetDrawMode(kColourFill);
+        canvas->DrawGlyphs(batch, placed);
+        placed = 0;
+    };
+    const int32_t lineHeight = face.GetLineHeight();
     int64_t pen = x;
     for (int32_t i = 0; (length < 0 || i < length) && text[i]; ++i) {
         const FontGlyph* glyph = face.GetGlyph(text[i]);
         if (!glyph) continue;
-        DrawGlyphOn(face, store, text[i], glyph, y, static_cast<int32_t>(pen));
+        // A glyph with an empty box (a space) has no image: it only moves the pen.
+        if (glyph->Width() != 0 && glyph->Height() != 0) {
+            ImageArray* array = GlyphImage(store, text[i], glyph);
+            if (array && canvas) {
+                batch[placed++] = {array->GetImage(0), y + glyph->Top() - lineHeight, static_cast<int32_t>(pen) + glyph->Left()};
+                if (placed == kBatch) flush();
+            }
+        }
         pen += glyph->Advance();
     }
+    flush();
     pen -= x;
     return pen > INT32_MAX ? INT32_MAX : pen < INT32_MIN ? INT32_MIN : static_cast<int32_t>(pen);
 }

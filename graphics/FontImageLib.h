@@ -77,8 +77,6 @@ private:
 
     // Draws the units of one line from the pen position; returns the pen's movement.
     int32_t DrawRun(FontFace& face, const char16_t* text, int32_t length, int32_t y, int32_t x);
-    int32_t DrawGlyphOn(FontFace& face, const StoreView& store, uint16_t character, const FontGlyph* glyph, int32_t y,
-                        int32_t x);
     static StoreView ViewStore();
     ImageArray* GlyphImage(const StoreView& store, uint16_t character, const FontGlyph* glyph);
 

@@ -547,6 +547,69 @@ MASKED __attribute__((flatten)) void MaskedImage(const ImageBlit& blit) {
     WalkBlit(blit, runs);
 }
 
+// A glyph's kept coverage (see ImageCoverage): sixteen lanes at a time, each with its own level
+// and formula, lane by lane what CoverEight gives. A glyph of up to eight columns takes two rows
+// in one register, a wider one sixteen columns of a row at a time.
+template <bool k565>
+WIDE_INLINE __m256i Cover16(__m256i colour, __m256i dst, __m256i cover, const Constants& k) {
+    Factors f;
+    f.a = _mm256_and_si256(cover, k.low5);
+    f.na = _mm256_sub_epi16(k.low5, f.a);
+    f.a11 = _mm256_slli_epi16(f.a, 11);
+    f.na11 = _mm256_slli_epi16(f.na, 11);
+    f.k = k;
+    const Sums m = Mix<k565>(colour, dst, f);
+    const __m256i out = _mm256_blendv_epi8(Exact<k565>(m, k), Grouped<k565>(m, k), _mm256_cmpgt_epi16(cover, k.low5));
+    return _mm256_blendv_epi8(out, dst, _mm256_cmpeq_epi16(f.a, _mm256_setzero_si256()));
+}
+
+template <bool k565>
+WIDE void CoverRows(const ImageBlit& b) {
+    const Constants k = ConstantsFor<k565>();
+    const __m256i colour = Splat16(b.colour);
+    const int32_t width = b.right - b.left, height = b.height;
+    const ptrdiff_t stride = b.dstStride;
+    auto coverage = [&](const uint16_t* dst, int32_t row) {
+        return b.coverage + static_cast<size_t>(PlaceOf(dst)) * b.coveragePlaceStep + static_cast<size_t>(row) * b.coverageStride;
+    };
+    int32_t row = 0;
+    if (width <= 8 && b.room >= 8 && stride >= 8) {
+        for (; row + 2 <= height; row += 2) {
+            uint16_t* upper = b.dst + row * stride;
+            uint16_t* lower = upper + stride;
+            const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage(upper, row))),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage(lower, row + 1))));
+            if (_mm_testz_si128(bytes, bytes)) continue;
+            const __m256i out = Cover16<k565>(colour, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(lower), reinterpret_cast<const __m128i*>(upper)),
+                                              _mm256_cvtepu8_epi16(bytes), k);
+            _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(lower), reinterpret_cast<__m128i*>(upper), out);
+        }
+    }
+    for (; row < height; ++row) {
+        uint16_t* dst = b.dst + row * stride;
+        const uint8_t* cover = coverage(dst, row);
+        int32_t i = 0;
+        for (; i + 16 <= width || (i < width && i + 16 <= b.room); i += 16) {
+            // A kept row holds whole groups of eight: the second eight of a chunk may lie past it.
+            const __m128i bytes = i + 16 <= b.coverageStride ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(cover + i))
+                                                              : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cover + i));
+            if (_mm_testz_si128(bytes, bytes)) continue;
+            Store16(dst + i, Cover16<k565>(colour, Load16(dst + i), _mm256_cvtepu8_epi16(bytes), k));
+        }
+        if (i >= width) continue;
+        // The last few at the canvas's right edge through a copy: nothing past the row is touched.
+        alignas(32) uint16_t pixels[16] = {};
+        alignas(16) uint8_t bytes[16] = {};
+        const int32_t rest = width - i;
+        std::memcpy(pixels, dst + i, static_cast<size_t>(rest) * 2);
+        std::memcpy(bytes, cover + i, static_cast<size_t>(rest));
+        const __m256i out = Cover16<k565>(colour, _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels)),
+                                          _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes))), k);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(pixels), out);
+        std::memcpy(dst + i, pixels, static_cast<size_t>(rest) * 2);
+    }
+}
+
 }  // namespace
 
 bool HasWideSpans() { return g_on.load(std::memory_order_relaxed); }
@@ -561,6 +624,8 @@ bool HasMaskedSpans() { return HasWideSpans() && g_masked.load(std::memory_order
 
 bool UseMaskedSpans(bool on) { return g_masked.exchange(on && g_maskedSupported, std::memory_order_relaxed); }
 
+void CoverImage565(const ImageBlit* blit) { CoverRows<true>(*blit); }
+void CoverImage555(const ImageBlit* blit) { CoverRows<false>(*blit); }
 void BlendImage565(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<true>(*blit) : Image<true>(*blit); }
 void BlendImage555(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<false>(*blit) : Image<false>(*blit); }
 WIDE void BlendCells565(int32_t column, const SpanParams* params, bool constDepth) {
@@ -592,6 +657,8 @@ void FillRun565(uint16_t*, uint16_t, int32_t, uint32_t) {}
 void FillRun555(uint16_t*, uint16_t, int32_t, uint32_t) {}
 void BlendImage565(const ImageBlit*) {}
 void BlendImage555(const ImageBlit*) {}
+void CoverImage565(const ImageBlit*) {}
+void CoverImage555(const ImageBlit*) {}
 void BlendCells565(int32_t, const SpanParams*, bool) {}
 void BlendCells555(int32_t, const SpanParams*, bool) {}
 void BlendCellImage565(const CellImageBlit*) {}

@@ -32,6 +32,9 @@ void FillRun555(uint16_t* dst, uint16_t colour, int32_t n, uint32_t a);
 // BlendImage (see CanvasSpans.h) with the level's factors made once for as long as it stays.
 void BlendImage565(const ImageBlit* blit);
 void BlendImage555(const ImageBlit* blit);
+// FillImage's form for a blit with the image's kept coverage (blit->coverage set).
+void CoverImage565(const ImageBlit* blit);
+void CoverImage555(const ImageBlit* blit);
 
 // SmallDepthBlendSpan (or its constant-depth form) on a run under the depth cells, and
 // SmallDepthBlendImage (see SmallDepthSpans.h): the same pixels, cells and mask.

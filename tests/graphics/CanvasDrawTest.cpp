@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "graphics/Canvas.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
+#include "graphics/WideSpans.h"
 #include "tests/graphics/CanvasFixture.h"
+#include "tests/support/FreshSeed.h"
 
 namespace {
 
@@ -277,6 +280,61 @@ TEST_F(CanvasDrawTest, GridModulation) {
     FillCanvas(canvas, 0xF800);
     canvas.ModulateByGrid(different, &cellRect, &at, 8, 2, 1);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(canvas, x, 0), 8 << 11) << x;
+}
+
+// A line of glyphs through DrawGlyphs against the same glyphs through DrawImage one by one:
+// random glyph images, placed inside, across and outside random clips on canvases of any width
+// (down to narrower than a register), in the colour-fill mode (and one other mode), both pixel
+// modes, translucency on and off, the wide forms on and off.
+TEST(CanvasGlyphTest, GlyphRunsDrawAsImageByImage) {
+    FRESH_RNG(rng);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<std::unique_ptr<Image>> glyphs;
+    for (int i = 0; i < 40; ++i) {
+        const int w = pick(1, i % 4 == 0 ? 40 : 16), h = pick(1, 16);
+        std::vector<uint8_t> alpha(static_cast<size_t>(w * h));
+        for (uint8_t& a : alpha) a = static_cast<uint8_t>(pick(0, 2) == 0 ? 0 : pick(0, 3) == 0 ? 255 : pick(0, 255));
+        auto glyph = std::make_unique<Image>(w, h, i % 5 == 0 ? 0 : Image::kNoPixels);
+        glyph->SetAlphaFromBytes(alpha.data());
+        if (glyph->GetPixels())
+            for (int p = 0; p < glyph->GetPitch() * h; ++p) glyph->GetPixels()[p] = static_cast<uint16_t>(rng());
+        glyphs.push_back(std::move(glyph));
+    }
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        PixelModeScope mode(pick(0, 1) ? PixelMode::Rgb565 : PixelMode::Rgb555, pick(0, 3) != 0);
+        const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
+        const int width = pick(0, 3) == 0 ? pick(1, 12) : pick(13, 90), height = pick(1, 40);
+        const bool otherMode = pick(0, 9) == 0;
+        // Mostly glyphs with pixels only in the other mode; a null image now and then.
+        std::vector<GlyphPlace> line;
+        const int count = pick(1, 30);
+        for (int i = 0; i < count; ++i) {
+            Image* image = pick(0, 40) == 0 ? nullptr : glyphs[static_cast<size_t>(pick(0, 39))].get();
+            if (otherMode && image && !image->GetPixels()) image = glyphs[static_cast<size_t>(pick(0, 7)) * 5].get();
+            line.push_back({image, pick(-20, height + 4), pick(-20, width + 4)});
+        }
+        const Rect clip = pick(0, 2) == 0 ? MakeRectLTRB(0, 0, width, height)
+                                          : MakeRectLTRB(pick(-4, width), pick(-4, height), pick(0, width + 4), pick(0, height + 4));
+        const uint16_t background = static_cast<uint16_t>(rng());
+        std::vector<uint16_t> pixels[2];
+        for (const bool batched : {true, false}) {
+            Canvas canvas(width, height);
+            canvas.Create(0);
+            std::mt19937 fill(background);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) canvas.GetPixels()[y * canvas.GetStride() + x] = static_cast<uint16_t>(fill());
+            canvas.SetClipRect(&clip, nullptr);
+            canvas.SetColor(Color{static_cast<uint8_t>(background), static_cast<uint8_t>(background >> 5), 200, 255});
+            canvas.SetDrawMode(otherMode ? DrawMode::Normal : DrawMode::ColorFill);
+            if (batched) canvas.DrawGlyphs(line.data(), line.size());
+            else
+                for (const GlyphPlace& g : line) canvas.DrawImage(g.image, g.top, g.left);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) pixels[batched].push_back(PixelAt(canvas, x, y));
+        }
+        span::wide::UseWideSpans(wasWide);
+        ASSERT_EQ(pixels[0], pixels[1]) << "iteration " << iteration << " canvas " << width << "x" << height;
+    }
 }
 
 }  // namespace

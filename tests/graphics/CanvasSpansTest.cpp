@@ -342,7 +342,7 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
         const bool wasMasked = span::wide::UseMaskedSpans(pick(0, 1) != 0);
         const int shape = pick(0, 2);
         const bool longRuns = shape != 0, wholeRows = shape == 2;
-        const int w = pick(1, wholeRows ? 40 : longRuns ? 130 : 24), h = pick(1, 6);
+        const int w = pick(1, wholeRows ? 40 : longRuns ? 130 : 24), h = pick(1, 9);
         Image image(w, h);
         Image::AlphaFiller filler(w, h);
         filler.Begin();
@@ -360,8 +360,11 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
         const int left = pick(0, 2) == 0 ? pick(0, w - 1) : 0;
         const int right = pick(0, 2) == 0 ? pick(left + 1, w) : w;
         const int top = pick(0, h - 1);
-        // The destination: a canvas row of the drawn width plus room, at any pixel offset.
-        const int stride = right - left + 24, offset = pick(0, 7);
+        // The destination: a canvas row of the drawn width plus room, at any pixel offset; or
+        // rows with little room past the drawn width (the canvas's right edge), down to rows
+        // narrower than a register.
+        const int offset = pick(0, 7);
+        const int stride = right - left + offset + (pick(0, 1) ? 24 : pick(0, 9));
         AlignedBuffer<uint16_t> a(static_cast<size_t>(stride * h + 16)), b(static_cast<size_t>(stride * h + 16));
         for (int i = 0; i < stride * h + 16; ++i) a.Data()[i] = b.Data()[i] = static_cast<uint16_t>(rng());
         const bool fill = pick(0, 1);
