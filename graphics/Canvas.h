@@ -71,7 +71,7 @@ public:
     virtual void DrawImage(Image* image, int32_t top, int32_t left);
     // The glyphs of a line of text, one after the other, each as DrawImage would draw it, with
     // the canvas locked once and each glyph inside the clip handed whole to the draw mode. A
-    // canvas that places images other than DrawImage does draws its glyphs through DrawImage.
+    // canvas that places images its own way (its own DrawImage) draws them through DrawImage.
     virtual void DrawGlyphs(const GlyphPlace* glyphs, size_t count);
     // Draws the part of the image whose point p lands on dest's top-left corner, cut to the clip
     // and to the image.
