@@ -214,6 +214,9 @@ void Canvas::DrawImage(Image* image, int32_t top, int32_t left) {
 
 void Canvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
     if (count == 0 || !Lock()) return;
+    const bool fill = drawMode_ == DrawMode::ColorFill;
+    const uint16_t colour = PixelPack(color_.r, color_.g, color_.b);
+    const bool translucency = GetTranslucency() != 0;
     for (size_t i = 0; i < count; ++i) {
         Image* image = glyphs[i].image;
         if (!image || !image->GetRowTable()) continue;
@@ -222,6 +225,10 @@ void Canvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
         // Text mostly lies inside the clip: such a glyph needs no cut.
         if (width > 0 && height > 0 && left >= clip_.left && top >= clip_.top &&
             int64_t{left} + width <= clip_.right && int64_t{top} + height <= clip_.bottom) {
+            if (fill) {
+                FillWhole(image, top, left, colour, translucency);
+                continue;
+            }
             Rect source;
             MakeRect(source, 0, 0, width, height);
             const Point at{top, left};
@@ -363,6 +370,13 @@ void Canvas::DrawColorFill(const Image* image, const Rect* s, const Point* d) {
         blit.coveragePlaceStep = image->GetHeight() * blit.coverageStride;
         blit.coverage = image->GetFillCoverage(GetTranslucency() != 0) + static_cast<size_t>(s->top) * blit.coverageStride;
     }
+    FillImage(&blit);
+}
+
+void Canvas::FillWhole(const Image* image, int32_t top, int32_t left, uint16_t colour, bool translucency) {
+    const int32_t width = image->GetWidth(), height = image->GetHeight(), stride = ImageCoverage::StrideFor(width);
+    const ImageBlit blit{image->GetRowTable(), nullptr, 0, pixels_ + PixelIndex(top, left), stride_, 0, width, height, 0,
+                         colour, width_ - left, image->GetFillCoverage(translucency), height * stride, stride};
     FillImage(&blit);
 }
 

@@ -164,6 +164,8 @@ protected:
     template <typename Depth>
     void DrawShade(const Image* image, const Rect* source, const Point* destination, const Depth& depth);
     void DrawScale(const Image* image, const Rect* source, const Point* destination, bool brighten);
+    // DrawColorFill of a whole image inside the clip, with the colour and translucency given.
+    void FillWhole(const Image* image, int32_t top, int32_t left, uint16_t colour, bool translucency);
     // The draw mode's routine for a clipped draw on the locked canvas.
     void DrawIn(const Image* image, const Rect* source, const Point* at);
     walk::PixelDepth PixelDepths() const;
