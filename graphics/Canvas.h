@@ -70,8 +70,9 @@ public:
     // A null image draws nothing.
     virtual void DrawImage(Image* image, int32_t top, int32_t left);
     // The glyphs of a line of text, one after the other, each as DrawImage would draw it, with
-    // the canvas locked once and each glyph inside the clip handed whole to the draw mode. A
-    // canvas that places images its own way (its own DrawImage) draws them through DrawImage.
+    // the canvas locked once and each glyph inside the clip drawn whole (in the colour-fill mode
+    // straight from its coverage). A canvas that places or fills images its own way (its own
+    // DrawImage or DrawColorFill) draws them through DrawImage.
     virtual void DrawGlyphs(const GlyphPlace* glyphs, size_t count);
     // Draws the part of the image whose point p lands on dest's top-left corner, cut to the clip
     // and to the image.
