@@ -631,7 +631,8 @@ MASKED __attribute__((flatten)) void MaskedImage(const ImageBlit& blit) {
 }
 
 // A uniform image (see UniformImage) in chunks of sixteen from the row's first pixel, the last
-// through masked loads and a masked store: no chunk overlaps another.
+// through masked loads and a masked store: no chunk overlaps another. One-pixel lanes lie in the
+// first chunk (the head) and in the last two (the tail, when the last chunk is shorter).
 template <bool k565>
 MASKED __attribute__((flatten)) void MaskedUniformImage(const ImageBlit& b, uint32_t a) {
     const int32_t n = b.right - b.left;
@@ -646,6 +647,8 @@ MASKED __attribute__((flatten)) void MaskedUniformImage(const ImageBlit& b, uint
     const __mmask16 lastLanes = FirstLanes(n - lastAt);
     const auto firstGrouped = static_cast<__mmask16>(GroupedLanes(g, n, 0, 16));
     const auto lastGrouped = static_cast<__mmask16>(GroupedLanes(g, n, lastAt, 16));
+    const int32_t beforeLast = lastAt - 16;
+    const auto beforeLastGrouped = static_cast<__mmask16>(GroupedLanes(g, n, beforeLast, 16));
     if (lastAt == 0) {
         EachRow(b, [&](uint16_t* dst, const uint16_t* src) MASKED {
             const __m256i out = runs.Chunk(_mm256_maskz_loadu_epi16(lastLanes, src), _mm256_maskz_loadu_epi16(lastLanes, dst), firstGrouped);
@@ -658,7 +661,8 @@ MASKED __attribute__((flatten)) void MaskedUniformImage(const ImageBlit& b, uint
         const __m256i lastDst = _mm256_maskz_loadu_epi16(lastLanes, dst + lastAt);
         const __m256i lastOut = runs.Chunk(_mm256_maskz_loadu_epi16(lastLanes, src + lastAt), lastDst, lastGrouped);
         Store16(dst, runs.Chunk(Load16(src), Load16(dst), firstGrouped));
-        for (int32_t i = 16; i < lastAt; i += 16) Store16(dst + i, AllGrouped<k565>(Load16(src + i), Load16(dst + i), runs.f));
+        for (int32_t i = 16; i < beforeLast; i += 16) Store16(dst + i, AllGrouped<k565>(Load16(src + i), Load16(dst + i), runs.f));
+        if (beforeLast > 0) Store16(dst + beforeLast, runs.Chunk(Load16(src + beforeLast), Load16(dst + beforeLast), beforeLastGrouped));
         _mm256_mask_storeu_epi16(dst + lastAt, lastLanes, lastOut);
     });
 }
