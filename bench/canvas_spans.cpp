@@ -353,7 +353,7 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((prefix + name).c_str(), BM_Sprite, side, clipped);
     }
     benchmark::RegisterBenchmark("Sprite64x96/level16/pixman", BM_Sprite, SpriteSide::Pixman, false);
-    benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites_10lines", BM_BusyFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BusyFrame/800x600/100sprites_10lines", BM_BusyFrame)->Iterations(500)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintSpriteRatio();
     PrintBusyFrame();

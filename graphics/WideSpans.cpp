@@ -279,73 +279,96 @@ WIDE inline void StoreBytes(uint8_t* p, int32_t w, __m128i v) { StoreWindow(rein
 struct CellChunk {
     __m256i pixels, cells, pass;
 };
-template <bool k565, bool kOpaque>
-WIDE inline CellChunk BlendCellChunk(__m256i s, __m256i d, __m256i depth, __m256i cells, const Factors& f) {
-    const __m256i fail = _mm256_cmpgt_epi16(cells, depth);
-    const __m256i out = kOpaque ? s : Exact<k565>(Mix<k565>(s, d, f), f.k);
-    return {_mm256_blendv_epi8(out, d, fail), _mm256_blendv_epi8(depth, cells, fail),
-            _mm256_andnot_si256(fail, _mm256_cmpeq_epi16(fail, fail))};
-}
 
-template <bool k565, bool kOpaque, bool kConstDepth, bool kWrite, bool kMask>
+// A run under the cells, at one level, or (kLanes) with each pixel's own level from levels, where
+// 0 is a transparent pixel that neither draws nor writes its cell. Either way the formula takes
+// its level lane by lane; opaque lanes copy the source as it is (in 5-5-5 with its top bit) and
+// opaque chunks skip the formula.
+template <bool k565, bool kConstDepth, bool kWrite, bool kMask, bool kLanes>
 struct CellRun {
+    // At the run's first pixel: its canvas column, pixels, source, depths, the row's cells and mask.
     int32_t column;
-    const SpanParams& p;
-    const Factors& f;
-    uint32_t a;
+    uint16_t* dst;
+    const uint16_t* src;
+    const int16_t* imageDepth;
+    int16_t depthOffset;
+    int16_t* cells;
+    uint8_t* mask;
+    const uint16_t* levels;
+    uint32_t level;
+    Constants k;
 
     // One pixel, as the reference does it.
     void One(int32_t i) const {
+        const uint32_t a = kLanes ? levels[i] : level;
+        if (kLanes && a == 0) {
+            if (kMask) mask[i] = 0;
+            return;
+        }
         const int32_t x = column + i;
-        const int16_t d = kConstDepth ? AddDepth(p.depthOffset, p.imageDepth[0]) : AddDepth(p.depthOffset, p.imageDepth[i]);
-        int16_t& cell = p.canvasDepth[x / 2];
+        const int16_t d = AddDepth(depthOffset, kConstDepth ? imageDepth[0] : imageDepth[i]);
+        int16_t& cell = cells[x / 2];
         const bool pass = cell <= d;
-        if (kMask) p.mask[i] = pass;
+        if (kMask) mask[i] = pass;
         if (!pass) return;
-        p.dst[i] = kOpaque ? p.src[i] : span::BlendExact<k565>(p.src[i], p.dst[i], a);
+        dst[i] = a == 31 ? src[i] : span::BlendExact<k565>(src[i], dst[i], a);
         if (kWrite && (x & 1)) cell = d;
     }
+    WIDE CellChunk Blend(__m256i s, __m256i d, __m256i depth, __m256i pairs, __m256i a) const {
+        __m256i fail = _mm256_cmpgt_epi16(pairs, depth);
+        if (kLanes) fail = _mm256_or_si256(fail, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
+        const __m256i opaque = _mm256_cmpeq_epi16(a, k.low5);
+        __m256i out = s;
+        if (_mm256_movemask_epi8(opaque) != -1) {
+            const __m256i na = _mm256_sub_epi16(k.low5, a);
+            const Factors f{a, na, _mm256_slli_epi16(a, 11), _mm256_slli_epi16(na, 11), k};
+            out = _mm256_blendv_epi8(Exact<k565>(Mix<k565>(s, d, f), k), s, opaque);
+        }
+        return {_mm256_blendv_epi8(out, d, fail), _mm256_blendv_epi8(depth, pairs, fail),
+                _mm256_andnot_si256(fail, _mm256_cmpeq_epi16(fail, fail))};
+    }
     WIDE __m256i Depth16(int32_t i) const {
-        if constexpr (kConstDepth) return Splat16(static_cast<uint16_t>(AddDepth(p.depthOffset, p.imageDepth[0])));
-        else return _mm256_add_epi16(Load16(reinterpret_cast<const uint16_t*>(p.imageDepth) + i), Splat16(static_cast<uint16_t>(p.depthOffset)));
+        if constexpr (kConstDepth) return Splat16(static_cast<uint16_t>(AddDepth(depthOffset, imageDepth[0])));
+        else return _mm256_add_epi16(Load16(reinterpret_cast<const uint16_t*>(imageDepth) + i), Splat16(static_cast<uint16_t>(depthOffset)));
     }
     // Sixteen pixels from i, at an even column.
     WIDE CellChunk Chunk(int32_t i) const {
-        const __m256i cells = CellPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.canvasDepth + (column + i) / 2)));
-        return BlendCellChunk<k565, kOpaque>(Load16(p.src + i), Load16(p.dst + i), Depth16(i), cells, f);
+        const __m256i pairs = CellPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + (column + i) / 2)));
+        return Blend(Load16(src + i), Load16(dst + i), Depth16(i), pairs, kLanes ? Load16(levels + i) : Splat16(level));
     }
     WIDE void Store(int32_t i, const CellChunk& c) const {
-        Store16(p.dst + i, c.pixels);
-        if (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.canvasDepth + (column + i) / 2), OddLanes(c.cells));
-        if (kMask) _mm_storeu_si128(reinterpret_cast<__m128i*>(p.mask + i), MaskBytes(c.pass));
+        Store16(dst + i, c.pixels);
+        if (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + (column + i) / 2), OddLanes(c.cells));
+        if (kMask) _mm_storeu_si128(reinterpret_cast<__m128i*>(mask + i), MaskBytes(c.pass));
     }
     // m pixels from i (an even column, m even, 2 <= m < 16) as two windows of w.
     WIDE void Windowed(int32_t i, int32_t m) const {
         const int32_t w = m >= 8 ? 8 : m >= 4 ? 4 : 2, hi = i + m - w;
         const __m256i depth = kConstDepth ? Depth16(0)
-                                          : _mm256_add_epi16(Windows(reinterpret_cast<const uint16_t*>(p.imageDepth) + i, m, w),
-                                                             Splat16(static_cast<uint16_t>(p.depthOffset)));
-        const auto* cells = reinterpret_cast<uint16_t*>(p.canvasDepth);
-        const __m256i pairs = CellPairs(_mm_unpacklo_epi64(LoadWindow(cells + (column + i) / 2, w / 2),
-                                                           LoadWindow(cells + (column + hi) / 2, w / 2)));
-        const CellChunk c = BlendCellChunk<k565, kOpaque>(Windows(p.src + i, m, w), Windows(p.dst + i, m, w), depth, pairs, f);
-        StoreWindows(p.dst + i, m, w, c.pixels);
+                                          : _mm256_add_epi16(Windows(reinterpret_cast<const uint16_t*>(imageDepth) + i, m, w),
+                                                             Splat16(static_cast<uint16_t>(depthOffset)));
+        auto* const cellWords = reinterpret_cast<uint16_t*>(cells);
+        const __m256i pairs = CellPairs(_mm_unpacklo_epi64(LoadWindow(cellWords + (column + i) / 2, w / 2),
+                                                           LoadWindow(cellWords + (column + hi) / 2, w / 2)));
+        const CellChunk c = Blend(Windows(src + i, m, w), Windows(dst + i, m, w), depth, pairs,
+                                  kLanes ? Windows(levels + i, m, w) : Splat16(level));
+        StoreWindows(dst + i, m, w, c.pixels);
         if (kWrite) {
             const __m128i odd = OddLanes(c.cells);
-            StoreWindow(reinterpret_cast<uint16_t*>(p.canvasDepth) + (column + hi) / 2, w / 2, _mm_unpackhi_epi64(odd, odd));
-            StoreWindow(reinterpret_cast<uint16_t*>(p.canvasDepth) + (column + i) / 2, w / 2, odd);
+            StoreWindow(cellWords + (column + hi) / 2, w / 2, _mm_unpackhi_epi64(odd, odd));
+            StoreWindow(cellWords + (column + i) / 2, w / 2, odd);
         }
         if (kMask) {
             const __m128i bytes = MaskBytes(c.pass);
-            StoreBytes(p.mask + hi, w, _mm_srli_si128(bytes, 8));
-            StoreBytes(p.mask + i, w, bytes);
+            StoreBytes(mask + hi, w, _mm_srli_si128(bytes, 8));
+            StoreBytes(mask + i, w, bytes);
         }
     }
-    WIDE __attribute__((always_inline)) void operator()() const {
-        int32_t i = 0, end = p.count;
+    // Pixels [i, end).
+    WIDE __attribute__((always_inline)) void operator()(int32_t i, int32_t end) const {
         // A pixel at an odd column first and one at an even column last stand alone; neither
         // touches a cell that the chunks between them use.
-        if (column & 1) One(i++);
+        if ((column + i) & 1) One(i++);
         if (end > i && ((column + end) & 1)) One(--end);
         const int32_t m = end - i;
         if (m < 16) {
@@ -360,46 +383,89 @@ struct CellRun {
 
 #define WIDE_INLINE WIDE __attribute__((always_inline)) inline
 
+template <bool k565, bool kConstDepth, bool kWrite, bool kMask>
+WIDE_INLINE void CellRunOf(int32_t column, const SpanParams& p, uint32_t a) {
+    CellRun<k565, kConstDepth, kWrite, kMask, false>{column, p.dst, p.src, p.imageDepth, p.depthOffset, p.canvasDepth,
+                                                     p.mask, nullptr, a, ConstantsFor<k565>()}(0, p.count);
+}
 template <bool k565, bool kConstDepth>
 WIDE_INLINE void CellRunBy(int32_t column, const SpanParams& p) {
     const uint32_t a = EffectiveLevel(p.level);
-    const Factors f = FactorsFor<k565>(a);
-    const bool opaque = a == 31, write = p.depthWrite != 0;
-    if (p.mask) {
-        if (opaque) write ? CellRun<k565, true, kConstDepth, true, true>{column, p, f, a}()
-                          : CellRun<k565, true, kConstDepth, false, true>{column, p, f, a}();
-        else write ? CellRun<k565, false, kConstDepth, true, true>{column, p, f, a}()
-                   : CellRun<k565, false, kConstDepth, false, true>{column, p, f, a}();
-    } else {
-        if (opaque) write ? CellRun<k565, true, kConstDepth, true, false>{column, p, f, a}()
-                          : CellRun<k565, true, kConstDepth, false, false>{column, p, f, a}();
-        else write ? CellRun<k565, false, kConstDepth, true, false>{column, p, f, a}()
-                   : CellRun<k565, false, kConstDepth, false, false>{column, p, f, a}();
+    if (p.mask) p.depthWrite ? CellRunOf<k565, kConstDepth, true, true>(column, p, a) : CellRunOf<k565, kConstDepth, false, true>(column, p, a);
+    else p.depthWrite ? CellRunOf<k565, kConstDepth, true, false>(column, p, a) : CellRunOf<k565, kConstDepth, false, false>(column, p, a);
+}
+
+// EachCellRun (see SmallDepthSpans.h) in one pass per row: since every pixel takes the one-pixel
+// formula under the cells, a row's runs differ only in their level, and the level can be a lane's
+// own. The levels of a row's drawn pixels are laid out in lanes and the stretch from the first
+// drawn pixel to the end of the last is blended as one run: short edge runs then cost a few lanes
+// of a chunk instead of a run's set-up each.
+constexpr int32_t kCellSegment = 512;
+
+// Lays out the levels of the part [from, to) of a row's drawn columns into levels (kCellSegment
+// lanes and sixteen to spare) and answers the stretch [first, last) from the first drawn pixel
+// to the end of the last; empty when nothing is drawn.
+struct LevelStretch {
+    int32_t first, last;
+};
+WIDE inline LevelStretch LayLevels(const uint8_t* row, int32_t from, int32_t to, uint32_t alpha, bool translucency,
+                                   uint16_t* levels) {
+    LevelStretch s{to, from};
+    RunParts parts{row, from, to};
+    int32_t x = 0, n = 0;
+    uint8_t level = 0;
+    while (parts.Next(&x, &n, &level)) {
+        const uint32_t a = level == 0 ? 0u : !translucency ? 31u : alpha ? alpha : level;
+        if (a != 0) {
+            s.first = std::min(s.first, x);
+            s.last = x + n;
+        }
+        const __m256i lanes = Splat16(a);
+        uint16_t* out = levels + (x - from);
+        for (int32_t i = 0; i < n; i += 16) Store16(out + i, lanes);
+    }
+    return s;
+}
+
+template <bool k565, bool kConstDepth, bool kMask>
+WIDE void CellRows(const CellImageBlit& c) {
+    const ImageBlit& b = c.image;
+    const bool translucency = GetTranslucency() != 0;
+    alignas(32) uint16_t levels[kCellSegment + 16];
+    const Constants k = ConstantsFor<k565>();
+    const int16_t offset = c.imageDepth ? c.depthOffset : int16_t{0};
+    for (int32_t row = 0; row < b.height; ++row) {
+        const int32_t y = c.top + row;
+        const ptrdiff_t line = static_cast<ptrdiff_t>(row) * b.srcPitch;
+        uint16_t* const dst = b.dst + static_cast<ptrdiff_t>(row) * b.dstStride;
+        int16_t* const cells = c.cells + static_cast<ptrdiff_t>(y / 2) * c.halfPitch;
+        uint8_t* const mask = kMask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr;
+        for (int32_t from = b.left; from < b.right; from += kCellSegment) {
+            const int32_t to = std::min(b.right, from + kCellSegment), at = from - b.left;
+            const LevelStretch s = LayLevels(b.rows[row], from, to, b.alpha, translucency, levels);
+            if (kMask) {
+                // Transparent parts clear the mask; inside the stretch their lanes do.
+                const int32_t first = std::min(s.first, to), last = std::max(s.last, first);
+                std::memset(mask + at, 0, static_cast<size_t>(first - from));
+                std::memset(mask + at + (last - from), 0, static_cast<size_t>(to - last));
+            }
+            if (s.first >= s.last) continue;
+            const int32_t i = s.first - from, end = s.last - from;
+            const int16_t* depth = c.imageDepth ? c.imageDepth + line + at : c.constDepth;
+            if ((y & 1) && c.depthWrite)
+                CellRun<k565, kConstDepth, true, kMask, true>{c.column + at, dst + at, b.src + line + at, depth, offset, cells,
+                                                          kMask ? mask + at : nullptr, levels, 0, k}(i, end);
+            else
+                CellRun<k565, kConstDepth, false, kMask, true>{c.column + at, dst + at, b.src + line + at, depth, offset, cells,
+                                                           kMask ? mask + at : nullptr, levels, 0, k}(i, end);
+        }
     }
 }
 
-// EachCellRun (see SmallDepthSpans.h) walked here, so that each run's span is inlined.
 template <bool k565, bool kConstDepth>
 WIDE void CellImage(const CellImageBlit& c) {
-    const ImageBlit& b = c.image;
-    for (int32_t row = 0; row < b.height; ++row) {
-        CellRow r = CellRowOf(c, row);
-        // The next row's pixels and cells, fetched while this row is drawn: a sprite's rows lie a
-        // screen row apart, too far for the processor to see the pattern in time.
-        if (row + 1 < b.height) {
-            const uint16_t* next = r.dst + b.dstStride;
-            _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(next + (b.right - b.left) - 1), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(r.params.canvasDepth + (c.column + (((c.top + row) & 1) ? c.halfPitch * 2 : 0)) / 2), _MM_HINT_T0);
-        }
-        RunParts parts{b.rows[row], b.left, b.right};
-        int32_t x = 0, n = 0;
-        uint8_t level = 0;
-        while (parts.Next(&x, &n, &level)) {
-            const int32_t i = x - b.left;
-            if (CellRunAt(c, r, i, n, level)) CellRunBy<k565, kConstDepth>(c.column + i, r.params);
-        }
-    }
+    if (c.mask) CellRows<k565, kConstDepth, true>(c);
+    else CellRows<k565, kConstDepth, false>(c);
 }
 
 // The shown runs of a whole image, handed to runs: Copy(dst, src, n) for an opaque one,

@@ -272,7 +272,8 @@ TEST(SmallDepthSpanRandomTest, WholeImagesMatchReference) {
         PixelModeScope mode(static_cast<uint32_t>(pick(1, 2)), pick(0, 3) != 0);
         const bool wasWide = span::wide::UseWideSpans(pick(0, 1) != 0);
         const bool longRuns = pick(0, 1);
-        const int w = pick(1, longRuns ? 90 : 20), h = pick(1, 6);
+        // Now and then wider than the fast path's row segment of 512 pixels.
+        const int w = pick(1, !longRuns ? 20 : pick(0, 19) == 0 ? 1100 : 90), h = pick(1, 6);
         Image image(w, h, Image::kWithDepth);
         Image::AlphaFiller filler(w, h);
         filler.Begin();
