@@ -188,6 +188,12 @@ WIDE inline void StoreWindows(uint16_t* p, int32_t n, int32_t w, __m256i v) {
     StoreWindow(p + n - w, w, _mm256_extracti128_si256(v, 1));
     StoreWindow(p, w, _mm256_castsi256_si128(v));
 }
+// The lanes of those windows whose pixels lie outside the groups of g.
+WIDE inline __m256i WindowsOutsideGroups(int32_t n, int32_t w, const GroupSplit& g) {
+    const __m256i index = _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7),
+                                           _mm256_set_m128i(_mm_set1_epi16(static_cast<int16_t>(n - w)), _mm_setzero_si128()));
+    return OutsideGroups(index, g);
+}
 
 // A whole run of n >= 1 pixels at level 1..30 in one pass, each pixel by the formula its place
 // in the run gives it (see SplitGroups), reading and writing no pixel outside the run. From
@@ -204,9 +210,7 @@ WIDE __attribute__((always_inline)) inline void Run(const Factors& f, uint16_t* 
     if (n < 16) {
         const int32_t w = WindowFor(n);
         const __m256i s = kColour ? c : Windows(src, n, w);
-        const __m256i index = _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7),
-                                               _mm256_set_m128i(_mm_set1_epi16(static_cast<int16_t>(n - w)), _mm_setzero_si128()));
-        StoreWindows(dst, n, w, Mixed<k565>(s, Windows(dst, n, w), f, OutsideGroups(index, g)));
+        StoreWindows(dst, n, w, Mixed<k565>(s, Windows(dst, n, w), f, WindowsOutsideGroups(n, w, g)));
         return;
     }
     const int32_t last = n - 16;
@@ -468,11 +472,6 @@ WIDE void CellImage(const CellImageBlit& c) {
     else CellRows<k565, kConstDepth, false>(c);
 }
 
-// The shown runs of a whole image, handed to runs: Copy(dst, src, n) for an opaque one,
-// Blend(a, dst, src, n, alone) for one at level a (1..30), alone when it is the only run its row
-// stores. The walk is RunParts' without its clip test per run: the runs before the first drawn
-// column are skipped, then each is cut only by the last. It holds no vector: each wide entry
-// point below flattens it with its own run kernels.
 // A shown run's level as a blit draws it: the fixed alpha, its own level under translucency, or
 // opaque; (level & mask) | base.
 struct BlitLevel {
@@ -486,6 +485,11 @@ struct BlitLevel {
     uint32_t Of(uint32_t level) const { return (level & mask) | base; }
 };
 
+// The shown runs of a whole image, handed to runs: Copy(dst, src, n) for an opaque one,
+// Blend(a, dst, src, n, alone) for one at level a (1..30), alone when it is the only run its row
+// stores. The walk is RunParts' without its clip test per run: the runs before the first drawn
+// column are skipped, then each is cut only by the last. It holds no vector: each wide entry
+// point below flattens it with its own run kernels.
 template <typename Runs>
 inline void WalkBlit(const ImageBlit& blit, Runs& runs) {
     const BlitLevel levels(blit);
@@ -579,21 +583,21 @@ WIDE __attribute__((flatten)) void UniformWindows(const ImageBlit& b, const Fact
     });
 }
 
-// Each row as Run takes it, with its lane masks made once.
+// Opaque rows.
+WIDE void UniformCopy(const ImageBlit& b) {
+    const int32_t n = b.right - b.left;
+    EachRow(b, [&](uint16_t* dst, const uint16_t* src) WIDE { Copy(dst, src, n); });
+}
+
+// Rows at level a (1..30), each as Run takes it, with its lane masks made once.
 template <bool k565>
 WIDE __attribute__((flatten)) void UniformImage(const ImageBlit& b, uint32_t a) {
     const int32_t n = b.right - b.left;
-    if (a == 31) {
-        EachRow(b, [&](uint16_t* dst, const uint16_t* src) WIDE { Copy(dst, src, n); });
-        return;
-    }
     const Factors f = FactorsFor<k565>(a);
     const GroupSplit g = SplitGroups(b.dst, n);
     if (n < 16) {
         const int32_t w = WindowFor(n);
-        const __m256i index = _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7),
-                                               _mm256_set_m128i(_mm_set1_epi16(static_cast<int16_t>(n - w)), _mm_setzero_si128()));
-        const __m256i exact = OutsideGroups(index, g);
+        const __m256i exact = WindowsOutsideGroups(n, w, g);
         switch (w) {
             case 8: UniformWindows<k565, 8>(b, f, n, exact); break;
             case 4: UniformWindows<k565, 4>(b, f, n, exact); break;
@@ -630,10 +634,8 @@ std::atomic<bool> g_masked{g_maskedSupported};
 // Lanes 0..k-1 of sixteen, for 0 <= k <= 16.
 MASKED inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(k))); }
 
-// The lanes of a run of n <= 32 pixels that need no exact formula, by the place of its first
-// pixel (see SplitGroups) and n: those taking the grouped formula, and those past the run.
-// Of the count <= 32 lanes from pixel from on of a run of n split as g: those not taking the
-// exact formula.
+// Of the count <= 32 lanes from pixel `from` on of a run of n split as g, those that need no
+// exact formula: those taking the grouped formula, and those past the run.
 constexpr uint32_t GroupedLanes(const GroupSplit& g, int32_t n, int32_t from, int32_t count) {
     uint32_t lanes = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -642,6 +644,7 @@ constexpr uint32_t GroupedLanes(const GroupSplit& g, int32_t n, int32_t from, in
     }
     return lanes;
 }
+// Those of a run of n <= 32 pixels, by the place of its first pixel (see SplitGroups) and n.
 struct GroupedLaneTable {
     uint32_t lanes[4][33];
     constexpr GroupedLaneTable() : lanes{} {
@@ -702,10 +705,6 @@ MASKED __attribute__((flatten)) void MaskedImage(const ImageBlit& blit) {
 template <bool k565>
 MASKED __attribute__((flatten)) void MaskedUniformImage(const ImageBlit& b, uint32_t a) {
     const int32_t n = b.right - b.left;
-    if (a == 31) {
-        EachRow(b, [&](uint16_t* dst, const uint16_t* src) MASKED { Copy(dst, src, n); });
-        return;
-    }
     MaskedRuns<k565> runs;
     runs.Level(a);
     const GroupSplit g = SplitGroups(b.dst, n);
@@ -753,7 +752,9 @@ void BlendImageBy(const ImageBlit& blit) {
     const int32_t uniform = UniformLevelOf(blit);
     if (uniform == 0) return;
     const bool masked = HasMaskedSpans();
-    if (uniform > 0) masked ? MaskedUniformImage<k565>(blit, static_cast<uint32_t>(uniform)) : UniformImage<k565>(blit, static_cast<uint32_t>(uniform));
+    const auto a = static_cast<uint32_t>(uniform);
+    if (uniform == 31) UniformCopy(blit);
+    else if (uniform > 0) masked ? MaskedUniformImage<k565>(blit, a) : UniformImage<k565>(blit, a);
     else masked ? MaskedImage<k565>(blit) : Image<k565>(blit);
 }
 }  // namespace
