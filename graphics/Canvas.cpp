@@ -327,7 +327,8 @@ ImageBlit Canvas::BlitOf(const Image* image, const Rect* s, const Point* d) cons
                      width_ - d->x,
                      nullptr,
                      0,
-                     0};
+                     0,
+                     static_cast<int8_t>(image->GetUniformLevel())};
 }
 
 walk::PixelDepth Canvas::PixelDepths() const { return {depthBuffer_.Data(), pitch_, depthWrite_}; }

@@ -64,6 +64,9 @@ struct ImageBlit {
     // Between one place's rows and the next's (image height x coverageStride), and between rows.
     int32_t coveragePlaceStep;
     int32_t coverageStride;
+    // BlendImage: the level of every row when each row of the image is one run over its whole
+    // width (see Image::GetUniformLevel), else -1.
+    int8_t uniformLevel = -1;
 };
 
 // CoverageFillSpan blends one colour over a whole row of glyph coverage with no call per run:

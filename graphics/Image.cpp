@@ -24,6 +24,19 @@ void Image::SetRuns(std::unique_ptr<uint8_t[]> data, uint32_t size,
     runDataSize_ = size;
     rowTable_ = std::move(rows);
     coverage_.reset();
+    // Rows are checked against the data's bounds: SetRuns also takes runs not yet validated.
+    uniformLevel_ = -1;
+    if (!rowTable_ || !runData_ || height_ == 0 || width_ == 0 || runDataSize_ < 2) return;
+    const uint8_t* first = runData_.get();
+    const uint8_t* last = first + runDataSize_ - 2;
+    int8_t level = -1;
+    for (int32_t y = 0; y < height_; ++y) {
+        const uint8_t* run = rowTable_[y];
+        if (run < first || run > last || RunLength(run) != static_cast<uint32_t>(width_) || (y > 0 && RunLevel(run) != level))
+            return;
+        level = static_cast<int8_t>(RunLevel(run));
+    }
+    uniformLevel_ = level;
 }
 
 const uint8_t* Image::GetFillCoverage(bool translucency) const {

@@ -52,6 +52,9 @@ public:
     // Entry y points at the first run of row y; null until runs are set.
     const uint8_t* const* GetRowTable() const { return rowTable_.get(); }
     const uint8_t* GetRunData() const { return runData_.get(); }
+    // The level of every row when each row is one run over the whole width (a uniform sprite),
+    // else -1: the wide blends then make a row's set-up once for the whole image.
+    int32_t GetUniformLevel() const { return uniformLevel_; }
     uint32_t GetRunDataSize() const { return runDataSize_; }
     int16_t* GetDepthPlane() const { return depth_.Data(); }
     // The coverage bytes of the whole image in the colour-fill mode (see ImageCoverage), made on
@@ -100,6 +103,7 @@ protected:
     std::unique_ptr<const uint8_t*[]> rowTable_;
     std::unique_ptr<uint8_t[]> runData_;
     uint32_t runDataSize_ = 0;
+    int8_t uniformLevel_ = -1;
     AlignedBuffer<int16_t> depth_;
     mutable std::unique_ptr<ImageCoverage> coverage_;
 };

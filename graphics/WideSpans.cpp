@@ -188,6 +188,12 @@ WIDE inline void StoreWindows(uint16_t* p, int32_t n, int32_t w, __m256i v) {
     StoreWindow(p + n - w, w, _mm256_extracti128_si256(v, 1));
     StoreWindow(p, w, _mm256_castsi256_si128(v));
 }
+// The lanes of those windows whose pixels lie outside the groups of g.
+WIDE inline __m256i WindowsOutsideGroups(int32_t n, int32_t w, const GroupSplit& g) {
+    const __m256i index = _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7),
+                                           _mm256_set_m128i(_mm_set1_epi16(static_cast<int16_t>(n - w)), _mm_setzero_si128()));
+    return OutsideGroups(index, g);
+}
 
 // A whole run of n >= 1 pixels at level 1..30 in one pass, each pixel by the formula its place
 // in the run gives it (see SplitGroups), reading and writing no pixel outside the run. From
@@ -204,9 +210,7 @@ WIDE __attribute__((always_inline)) inline void Run(const Factors& f, uint16_t* 
     if (n < 16) {
         const int32_t w = WindowFor(n);
         const __m256i s = kColour ? c : Windows(src, n, w);
-        const __m256i index = _mm256_add_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7),
-                                               _mm256_set_m128i(_mm_set1_epi16(static_cast<int16_t>(n - w)), _mm_setzero_si128()));
-        StoreWindows(dst, n, w, Mixed<k565>(s, Windows(dst, n, w), f, OutsideGroups(index, g)));
+        StoreWindows(dst, n, w, Mixed<k565>(s, Windows(dst, n, w), f, WindowsOutsideGroups(n, w, g)));
         return;
     }
     const int32_t last = n - 16;
@@ -468,6 +472,19 @@ WIDE void CellImage(const CellImageBlit& c) {
     else CellRows<k565, kConstDepth, false>(c);
 }
 
+// A shown run's level as a blit draws it: the fixed alpha, its own level under translucency, or
+// opaque; (level & mask) | base.
+struct BlitLevel {
+    uint32_t mask, base;
+    explicit BlitLevel(const ImageBlit& blit) {
+        const bool translucency = GetTranslucency() != 0;
+        const uint32_t fixed = blit.alpha == 0 ? 0u : translucency ? blit.alpha : 31u;
+        mask = fixed == 0 && translucency ? 31u : 0u;
+        base = fixed != 0 ? fixed : translucency ? 0u : 31u;
+    }
+    uint32_t Of(uint32_t level) const { return (level & mask) | base; }
+};
+
 // The shown runs of a whole image, handed to runs: Copy(dst, src, n) for an opaque one,
 // Blend(a, dst, src, n, alone) for one at level a (1..30), alone when it is the only run its row
 // stores. The walk is RunParts' without its clip test per run: the runs before the first drawn
@@ -475,12 +492,8 @@ WIDE void CellImage(const CellImageBlit& c) {
 // point below flattens it with its own run kernels.
 template <typename Runs>
 inline void WalkBlit(const ImageBlit& blit, Runs& runs) {
-    const bool translucency = GetTranslucency() != 0;
-    const uint32_t fixed = blit.alpha == 0 ? 0u : translucency ? blit.alpha : 31u;
-    // A shown run's level becomes (level & levelMask) | base: the fixed alpha, its own level
-    // under translucency, or opaque.
-    const uint32_t levelMask = fixed == 0 && translucency ? 31u : 0u;
-    const uint32_t base = fixed != 0 ? fixed : translucency ? 0u : 31u;
+    const BlitLevel levels(blit);
+    const uint32_t levelMask = levels.mask, base = levels.base;
     // In locals: the stores may alias the blit as far as the compiler knows.
     const uint8_t* const* const rows = blit.rows;
     const int32_t left = blit.left, right = blit.right, height = blit.height;
@@ -539,6 +552,74 @@ WIDE __attribute__((flatten)) void Image(const ImageBlit& blit) {
     WalkBlit(blit, runs);
 }
 
+// An image whose rows are each one run over its whole width at one level (see
+// ImageBlit::uniformLevel) is drawn as one run over the same columns in every row; where the
+// canvas's rows lie a multiple of 8 bytes apart, each row also starts at the same place past an
+// 8-byte boundary and so splits into the same groups (see SplitGroups). Its level's factors and
+// its split are then made once for the image, and the rows are drawn with no run walk.
+
+// The level its rows are drawn at (1..31), 0 when nothing is drawn, or -1 when the image is not
+// drawn as uniform.
+inline int32_t UniformLevelOf(const ImageBlit& b) {
+    if (b.uniformLevel < 0 || b.dstStride % 4 != 0) return -1;
+    if (b.uniformLevel == 0 || b.right <= b.left) return 0;
+    return static_cast<int32_t>(BlitLevel(b).Of(static_cast<uint32_t>(b.uniformLevel)));
+}
+
+// row(dst, src) for each drawn row, from the blit's first drawn pixel.
+template <typename Row>
+inline void EachRow(const ImageBlit& b, Row row) {
+    uint16_t* dst = b.dst;
+    const uint16_t* src = b.src;
+    const ptrdiff_t dstStride = b.dstStride, srcPitch = b.srcPitch;
+    for (int32_t y = b.height; y > 0; --y, dst += dstStride, src += srcPitch) row(dst, src);
+}
+
+// Rows of n < 16 pixels as two windows of kWindow (see Windows).
+template <bool k565, int32_t kWindow>
+WIDE __attribute__((flatten)) void UniformWindows(const ImageBlit& b, const Factors& f, int32_t n, __m256i exact) {
+    EachRow(b, [&](uint16_t* dst, const uint16_t* src) WIDE {
+        StoreWindows(dst, n, kWindow, Mixed<k565>(Windows(src, n, kWindow), Windows(dst, n, kWindow), f, exact));
+    });
+}
+
+// Opaque rows.
+WIDE void UniformCopy(const ImageBlit& b) {
+    const int32_t n = b.right - b.left;
+    EachRow(b, [&](uint16_t* dst, const uint16_t* src) WIDE { Copy(dst, src, n); });
+}
+
+// Rows at level a (1..30), each as Run takes it, with its lane masks made once.
+template <bool k565>
+WIDE __attribute__((flatten)) void UniformImage(const ImageBlit& b, uint32_t a) {
+    const int32_t n = b.right - b.left;
+    const Factors f = FactorsFor<k565>(a);
+    const GroupSplit g = SplitGroups(b.dst, n);
+    if (n < 16) {
+        const int32_t w = WindowFor(n);
+        const __m256i exact = WindowsOutsideGroups(n, w, g);
+        switch (w) {
+            case 8: UniformWindows<k565, 8>(b, f, n, exact); break;
+            case 4: UniformWindows<k565, 4>(b, f, n, exact); break;
+            case 2: UniformWindows<k565, 2>(b, f, n, exact); break;
+            default: UniformWindows<k565, 1>(b, f, n, exact); break;
+        }
+        return;
+    }
+    const int32_t last = n - 16;
+    const __m256i firstExact = OutsideGroupsFrom(0, g), lastExact = OutsideGroupsFrom(last, g);
+    const bool firstGrouped = _mm256_testz_si256(firstExact, firstExact), lastGrouped = _mm256_testz_si256(lastExact, lastExact);
+    EachRow(b, [&](uint16_t* dst, const uint16_t* src) WIDE {
+        // The last chunk may overlap the others: computed from the pixels before any store.
+        const __m256i lastSource = Load16(src + last), lastDst = Load16(dst + last);
+        const __m256i lastOut = lastGrouped ? AllGrouped<k565>(lastSource, lastDst, f) : Mixed<k565>(lastSource, lastDst, f, lastExact);
+        const __m256i firstSource = Load16(src), firstDst = Load16(dst);
+        Store16(dst, firstGrouped ? AllGrouped<k565>(firstSource, firstDst, f) : Mixed<k565>(firstSource, firstDst, f, firstExact));
+        for (int32_t i = 16; i < last; i += 16) Store16(dst + i, AllGrouped<k565>(Load16(src + i), Load16(dst + i), f));
+        Store16(dst + last, lastOut);
+    });
+}
+
 // With AVX-512 (BW, VL) a row's lone run of up to 32 pixels is blended in one or two registers
 // through masked loads and a masked store, in place of two windows or two overlapping chunks,
 // with its grouped lanes from a table; and the formulas' constants stay in registers. Only a
@@ -553,17 +634,22 @@ std::atomic<bool> g_masked{g_maskedSupported};
 // Lanes 0..k-1 of sixteen, for 0 <= k <= 16.
 MASKED inline __mmask16 FirstLanes(int32_t k) { return static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<uint32_t>(k))); }
 
-// The lanes of a run of n <= 32 pixels that need no exact formula, by the place of its first
-// pixel (see SplitGroups) and n: those taking the grouped formula, and those past the run.
+// Of the count <= 32 lanes from pixel `from` on of a run of n split as g, those that need no
+// exact formula: those taking the grouped formula, and those past the run.
+constexpr uint32_t GroupedLanes(const GroupSplit& g, int32_t n, int32_t from, int32_t count) {
+    uint32_t lanes = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t x = from + i;
+        if (x >= n || (x >= g.head && x < g.groupEnd)) lanes |= 1u << i;
+    }
+    return lanes;
+}
+// Those of a run of n <= 32 pixels, by the place of its first pixel (see SplitGroups) and n.
 struct GroupedLaneTable {
     uint32_t lanes[4][33];
     constexpr GroupedLaneTable() : lanes{} {
         for (uint32_t place = 0; place < 4; ++place)
-            for (int32_t n = 0; n <= 32; ++n) {
-                const GroupSplit g = SplitGroupsAt(place, n);
-                for (int32_t i = 0; i < 32; ++i)
-                    if (i >= n || (i >= g.head && i < g.groupEnd)) lanes[place][n] |= 1u << i;
-            }
+            for (int32_t n = 0; n <= 32; ++n) lanes[place][n] = GroupedLanes(SplitGroupsAt(place, n), n, 0, 32);
     }
 };
 constexpr GroupedLaneTable kGroupedLanes;
@@ -676,6 +762,39 @@ WIDE void CoverRows(const ImageBlit& b) {
     }
 }
 
+// A uniform image (see UniformImage) in chunks of sixteen from the row's first pixel, the last
+// through masked loads and a masked store: no chunk overlaps another. One-pixel lanes lie in the
+// first chunk (the head) and in the last two (the tail, when the last chunk is shorter).
+template <bool k565>
+MASKED __attribute__((flatten)) void MaskedUniformImage(const ImageBlit& b, uint32_t a) {
+    const int32_t n = b.right - b.left;
+    MaskedRuns<k565> runs;
+    runs.Level(a);
+    const GroupSplit g = SplitGroups(b.dst, n);
+    const int32_t lastAt = (n - 1) / 16 * 16;
+    const __mmask16 lastLanes = FirstLanes(n - lastAt);
+    const auto firstGrouped = static_cast<__mmask16>(GroupedLanes(g, n, 0, 16));
+    const auto lastGrouped = static_cast<__mmask16>(GroupedLanes(g, n, lastAt, 16));
+    const int32_t beforeLast = lastAt - 16;
+    const auto beforeLastGrouped = static_cast<__mmask16>(GroupedLanes(g, n, beforeLast, 16));
+    if (lastAt == 0) {
+        EachRow(b, [&](uint16_t* dst, const uint16_t* src) MASKED {
+            const __m256i out = runs.Chunk(_mm256_maskz_loadu_epi16(lastLanes, src), _mm256_maskz_loadu_epi16(lastLanes, dst), firstGrouped);
+            _mm256_mask_storeu_epi16(dst, lastLanes, out);
+        });
+        return;
+    }
+    EachRow(b, [&](uint16_t* dst, const uint16_t* src) MASKED {
+        // The masked loads before any store (see MaskedRuns).
+        const __m256i lastDst = _mm256_maskz_loadu_epi16(lastLanes, dst + lastAt);
+        const __m256i lastOut = runs.Chunk(_mm256_maskz_loadu_epi16(lastLanes, src + lastAt), lastDst, lastGrouped);
+        Store16(dst, runs.Chunk(Load16(src), Load16(dst), firstGrouped));
+        for (int32_t i = 16; i < beforeLast; i += 16) Store16(dst + i, AllGrouped<k565>(Load16(src + i), Load16(dst + i), runs.f));
+        if (beforeLast > 0) Store16(dst + beforeLast, runs.Chunk(Load16(src + beforeLast), Load16(dst + beforeLast), beforeLastGrouped));
+        _mm256_mask_storeu_epi16(dst + lastAt, lastLanes, lastOut);
+    });
+}
+
 }  // namespace
 
 bool HasWideSpans() { return g_on.load(std::memory_order_relaxed); }
@@ -692,8 +811,21 @@ bool UseMaskedSpans(bool on) { return g_masked.exchange(on && g_maskedSupported,
 
 void CoverImage565(const ImageBlit* blit) { CoverRows<true>(*blit); }
 void CoverImage555(const ImageBlit* blit) { CoverRows<false>(*blit); }
-void BlendImage565(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<true>(*blit) : Image<true>(*blit); }
-void BlendImage555(const ImageBlit* blit) { HasMaskedSpans() ? MaskedImage<false>(*blit) : Image<false>(*blit); }
+namespace {
+template <bool k565>
+void BlendImageBy(const ImageBlit& blit) {
+    const int32_t uniform = UniformLevelOf(blit);
+    if (uniform == 0) return;
+    const bool masked = HasMaskedSpans();
+    const auto a = static_cast<uint32_t>(uniform);
+    if (uniform == 31) UniformCopy(blit);
+    else if (uniform > 0) masked ? MaskedUniformImage<k565>(blit, a) : UniformImage<k565>(blit, a);
+    else masked ? MaskedImage<k565>(blit) : Image<k565>(blit);
+}
+}  // namespace
+
+void BlendImage565(const ImageBlit* blit) { BlendImageBy<true>(*blit); }
+void BlendImage555(const ImageBlit* blit) { BlendImageBy<false>(*blit); }
 WIDE void BlendCells565(int32_t column, const SpanParams* params, bool constDepth) {
     if (constDepth) CellRunBy<true, true>(column, *params);
     else CellRunBy<true, false>(column, *params);

@@ -342,29 +342,40 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
         const bool wasMasked = span::wide::UseMaskedSpans(pick(0, 1) != 0);
         const int shape = pick(0, 2);
         const bool longRuns = shape != 0, wholeRows = shape == 2;
-        const int w = pick(1, wholeRows ? 40 : longRuns ? 130 : 24), h = pick(1, 9);
+        // Whole rows: at times all at one level, an image drawn with one set-up for all rows.
+        const bool uniform = wholeRows && pick(0, 1);
+        const int w = pick(1, wholeRows ? 70 : longRuns ? 130 : 24), h = pick(1, 9);
         Image image(w, h);
         Image::AlphaFiller filler(w, h);
         filler.Begin();
+        auto randomLevel = [&] {
+            const int roll = pick(0, 3);
+            return static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : pick(1, 30));
+        };
+        const uint8_t imageLevel = randomLevel();
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w;) {
                 const int n = wholeRows ? w : std::min(longRuns ? pick(1, 70) : pick(1, 4), w - x);
-                const int roll = pick(0, 3);
-                filler.AddRun(static_cast<uint8_t>(roll == 0 ? 0 : roll == 1 ? 31 : pick(1, 30)), static_cast<uint16_t>(n));
+                filler.AddRun(uniform ? imageLevel : randomLevel(), static_cast<uint16_t>(n));
                 x += n;
             }
             filler.EndRow();
             for (int x = 0; x < w; ++x) image.GetPixels()[y * image.GetPitch() + x] = static_cast<uint16_t>(rng());
         }
         filler.Finish(image);
+        if (uniform) {
+            ASSERT_EQ(image.GetUniformLevel(), imageLevel);
+        }
         const int left = pick(0, 2) == 0 ? pick(0, w - 1) : 0;
         const int right = pick(0, 2) == 0 ? pick(left + 1, w) : w;
         const int top = pick(0, h - 1);
-        // The destination: a canvas row of the drawn width plus room, at any pixel offset; or
-        // rows with little room past the drawn width (the canvas's right edge), down to rows
-        // narrower than a register.
+        // The destination: a canvas row of the drawn width plus room, at any pixel offset, the
+        // rows mostly a multiple of four pixels apart (as the canvases' are), or not; or rows with
+        // little room past the drawn width (the canvas's right edge), down to rows narrower than
+        // a register.
         const int offset = pick(0, 7);
-        const int stride = right - left + offset + (pick(0, 1) ? 24 : pick(0, 9));
+        const int room = right - left + offset + (pick(0, 1) ? 24 : pick(0, 9));
+        const int stride = pick(0, 2) ? (room + 3) / 4 * 4 : room + pick(0, 3);
         AlignedBuffer<uint16_t> a(static_cast<size_t>(stride * h + 16)), b(static_cast<size_t>(stride * h + 16));
         for (int i = 0; i < stride * h + 16; ++i) a.Data()[i] = b.Data()[i] = static_cast<uint16_t>(rng());
         const bool fill = pick(0, 1);
@@ -385,7 +396,8 @@ TEST(SpanRandomTest, WholeImagesMatchReference) {
                                  stride - offset,
                                  nullptr,
                                  0,
-                                 0};
+                                 0,
+                                 static_cast<int8_t>(image.GetUniformLevel())};
             // The image's kept coverage in place of its runs, where the whole width is drawn.
             if (fast && fill && left == 0 && right == w && pick(0, 1)) {
                 blit.coverageStride = ImageCoverage::StrideFor(w);

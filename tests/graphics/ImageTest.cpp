@@ -109,4 +109,45 @@ TEST(ImageTest, ValidityCheckFindsShortAndStrayRows) {
     EXPECT_FALSE(image.HasValidRuns());
 }
 
+// The uniform level: each row one run over the whole width, all at one level; anything else,
+// and rows pointing outside the run data, give -1 (read within the data only).
+TEST(ImageTest, UniformLevelOnlyForOneRunPerRowAtOneLevel) {
+    struct Case {
+        int width;
+        std::vector<std::vector<std::pair<uint8_t, uint16_t>>> rows;
+        int level;
+    };
+    const Case cases[] = {
+        {64, {{{16, 64}}, {{16, 64}}, {{16, 64}}}, 16},
+        {5, {{{0, 5}}, {{0, 5}}}, 0},
+        {5, {{{31, 5}}}, 31},
+        {64, {{{16, 64}}, {{17, 64}}}, -1},
+        {64, {{{16, 64}}, {{16, 32}, {0, 32}}}, -1},
+        // Split into runs of 2047 and the rest.
+        {3000, {{{16, 3000}}}, -1},
+    };
+    for (const Case& c : cases) {
+        const int h = static_cast<int>(c.rows.size());
+        Image image(c.width, h, Image::kNoPixels);
+        Image::AlphaFiller filler(c.width, h);
+        filler.Begin();
+        for (const auto& row : c.rows) {
+            for (const auto& [level, length] : row) filler.AddRun(level, length);
+            filler.EndRow();
+        }
+        filler.Finish(image);
+        EXPECT_EQ(image.GetUniformLevel(), c.level) << c.width << " x " << h;
+        EXPECT_EQ(image.CopyRuns()->GetUniformLevel(), c.level);
+    }
+    // A second row starting on the data's last byte.
+    Image image(4, 2, Image::kNoPixels);
+    auto data = std::make_unique<uint8_t[]>(3);
+    WriteRun(data.get(), 16, 4);
+    auto rows = std::make_unique<const uint8_t*[]>(2);
+    rows[0] = data.get();
+    rows[1] = data.get() + 2;
+    image.SetRuns(std::move(data), 3, std::move(rows));
+    EXPECT_EQ(image.GetUniformLevel(), -1);
+}
+
 }  // namespace
