@@ -85,10 +85,18 @@ bool skEvaluator::execStatement(const skStmt& s, skRValue& result) {
         if (from == to) return false;
         if (step == 0 || (step > 0 && to < from) || (step < 0 && to > from))
             throw skRuntimeException(skErrorKind::BadLoop, u"the loop never reaches its end");
+        const bool slotted = s.last.slot >= 0 && !s.last.indirect;
         for (int64_t i = from; step > 0 ? i < to : i > to; i += step) {
             m_line = s.line;
             m_state.step();
-            setLocal(s.last.name, s.last.slot, skRValue(int32_t(i)));
+            if (slotted) {
+                // The body may grow the locals (calls): find the slot anew each round.
+                skLocal& l = m_state.locals[m_base + size_t(s.last.slot)];
+                l.value.setInt(int32_t(i));
+                l.defined = true;
+            } else {
+                setLocal(s.last.name, s.last.slot, skRValue(int32_t(i)));
+            }
             if (exec(s.body, result)) return true;
         }
         return false;
@@ -142,6 +150,16 @@ const skString& skEvaluator::linkName(const skLink& link, skString& storage) {
     plain.slot = link.slot;
     storage = readName(plain, nullptr).str();
     return storage;
+}
+
+const skRValue* skEvaluator::plainLocal(const skExpr& e) const {
+    if (e.kind != skExpr::Kind::Path) return nullptr;
+    const auto& p = static_cast<const skPathExpr&>(e);
+    if (p.links.size() != 1 || p.hasAttribute) return nullptr;
+    const skLink& link = p.links.front();
+    if (link.slot < 0 || link.indirect || link.index || link.call) return nullptr;
+    const skLocal& l = m_state.locals[m_base + size_t(link.slot)];
+    return l.defined ? &l.value : nullptr;
 }
 
 skLocal* skEvaluator::local(const skString& name, int slot) {
@@ -272,7 +290,9 @@ skRValue skEvaluator::eval(const skExpr& e) {
     m_state.checkStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     switch (e.kind) {
     case skExpr::Kind::Literal: return static_cast<const skLiteralExpr&>(e).value;
-    case skExpr::Kind::Path: return evalPath(static_cast<const skPathExpr&>(e));
+    case skExpr::Kind::Path:
+        if (const skRValue* v = plainLocal(e)) return *v;
+        return evalPath(static_cast<const skPathExpr&>(e));
     case skExpr::Kind::Chain: return evalChain(static_cast<const skChainExpr&>(e));
     case skExpr::Kind::Binary: {
         const auto& b = static_cast<const skBinaryExpr&>(e);
@@ -292,8 +312,29 @@ skRValue skEvaluator::eval(const skExpr& e) {
 }
 
 skRValue skEvaluator::evalChain(const skChainExpr& c) {
-    skRValue acc = eval(*c.first);
-    for (const auto& [op, operand] : c.rest) {
+    // Integer locals and literals under + - *: folded without making a value per operand.
+    auto plainInt = [this](const skExpr& e, int32_t& out) {
+        const skRValue* v = e.kind == skExpr::Kind::Literal ? &static_cast<const skLiteralExpr&>(e).value : plainLocal(e);
+        if (!v || v->type() != skRValue::Type::Int) return false;
+        out = v->intValue();
+        return true;
+    };
+    size_t k = 0;
+    int32_t x = 0;
+    const bool folded = plainInt(*c.first, x);
+    if (folded) {
+        for (int32_t y; k < c.rest.size() && plainInt(*c.rest[k].second, y); ++k) {
+            const skBinOp op = c.rest[k].first;
+            if (op == skBinOp::Plus) x = int32_t(uint32_t(x) + uint32_t(y));
+            else if (op == skBinOp::Minus) x = int32_t(uint32_t(x) - uint32_t(y));
+            else if (op == skBinOp::Star) x = int32_t(uint32_t(x) * uint32_t(y));
+            else break;
+        }
+        if (k == c.rest.size()) return skRValue(x);
+    }
+    skRValue acc = folded ? skRValue(x) : eval(*c.first);
+    for (size_t n = c.rest.size(); k < n; ++k) {
+        const auto& [op, operand] = c.rest[k];
         if (op == skBinOp::And) {
             acc = skRValue(acc.boolValue() && eval(*operand).boolValue());
         } else if (op == skBinOp::Or) {

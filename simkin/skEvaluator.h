@@ -33,6 +33,8 @@ private:
     skRValue applyAttribute(const skRValue& value, const skString& name, const skString& attribute);
     // The name a link stands for: its own, or for "@y" the text of y.
     const skString& linkName(const skLink& link, skString& storage);
+    // The value of e when e is a plain local holding a value (read as evalPath would), else nullptr.
+    const skRValue* plainLocal(const skExpr& e) const;
     skLocal* local(const skString& name, int slot);
     void setLocal(const skString& name, int slot, const skRValue& v);
     [[noreturn]] void unknown(const char* what, const skString& name);

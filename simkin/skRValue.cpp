@@ -149,7 +149,7 @@ skExecutable* skRValue::objOrThrow(const skString& what) const {
     return o;
 }
 
-int32_t skRValue::intValue() const {
+int32_t skRValue::convertToInt() const {
     switch (m_type) {
     case Type::Int: return m_int;
     case Type::Float: return skConvert::floatToInt(m_float);

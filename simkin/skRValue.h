@@ -29,7 +29,17 @@ public:
     static skRValue null();
 
     Type type() const { return m_type; }
-    int32_t intValue() const;
+    int32_t intValue() const { return m_type == Type::Int ? m_int : convertToInt(); }
+    // Makes this value the integer v, as "= skRValue(v)" does, without a temporary.
+    void setInt(int32_t v) {
+        if (m_type == Type::Object || m_type == Type::String) {
+            m_hold.reset();
+            m_alive.reset();
+            m_obj = nullptr;
+        }
+        m_type = Type::Int;
+        m_int = v;
+    }
     float floatValue() const;
     bool boolValue() const;
     char16_t charValue() const;
@@ -48,6 +58,8 @@ public:
     bool equalsAsLeft(const skRValue& right) const;
 
 private:
+    int32_t convertToInt() const;
+
     Type m_type;
     union {
         int32_t m_int = 0;
