@@ -109,7 +109,7 @@ bool skEvaluator::execStatement(const skStmt& s, skRValue& result) {
 }
 
 void skEvaluator::assign(const skStmt& s) {
-    const skRValue v = eval(*s.expr);
+    skRValue v = eval(*s.expr);
     const skLink& last = s.last;
     skString storage;
     const skString& name = linkName(last, storage);
@@ -126,7 +126,14 @@ void skEvaluator::assign(const skStmt& s) {
             const bool self = !last.indirect && name == u"self";
             if (!m_self->setValue(self ? kEmpty : name, attribute, v)) throw skRuntimeException(skErrorKind::Refused, name + u":" + attribute + u": refused");
         } else if (!m_self->setValue(name, kEmpty, v)) {
-            setLocal(name, last.indirect ? -1 : last.slot, v);
+            if (last.indirect || last.slot < 0) {
+                setLocal(name, -1, v);
+            } else {
+                skLocal& l = m_state.locals[m_base + size_t(last.slot)];
+                if (v.type() == skRValue::Type::Int) l.value.setInt(v.intValue());
+                else l.value = std::move(v);
+                l.defined = true;
+            }
         }
         return;
     }
@@ -150,16 +157,6 @@ const skString& skEvaluator::linkName(const skLink& link, skString& storage) {
     plain.slot = link.slot;
     storage = readName(plain, nullptr).str();
     return storage;
-}
-
-const skRValue* skEvaluator::plainLocal(const skExpr& e) const {
-    if (e.kind != skExpr::Kind::Path) return nullptr;
-    const auto& p = static_cast<const skPathExpr&>(e);
-    if (p.links.size() != 1 || p.hasAttribute) return nullptr;
-    const skLink& link = p.links.front();
-    if (link.slot < 0 || link.indirect || link.index || link.call) return nullptr;
-    const skLocal& l = m_state.locals[m_base + size_t(link.slot)];
-    return l.defined ? &l.value : nullptr;
 }
 
 skLocal* skEvaluator::local(const skString& name, int slot) {

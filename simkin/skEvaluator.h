@@ -34,7 +34,15 @@ private:
     // The name a link stands for: its own, or for "@y" the text of y.
     const skString& linkName(const skLink& link, skString& storage);
     // The value of e when e is a plain local holding a value (read as evalPath would), else nullptr.
-    const skRValue* plainLocal(const skExpr& e) const;
+    const skRValue* plainLocal(const skExpr& e) const {
+        if (e.kind != skExpr::Kind::Path) return nullptr;
+        const auto& p = static_cast<const skPathExpr&>(e);
+        if (p.links.size() != 1 || p.hasAttribute) return nullptr;
+        const skLink& link = p.links.front();
+        if (link.slot < 0 || link.indirect || link.index || link.call) return nullptr;
+        const skLocal& l = m_state.locals[m_base + size_t(link.slot)];
+        return l.defined ? &l.value : nullptr;
+    }
     skLocal* local(const skString& name, int slot);
     void setLocal(const skString& name, int slot, const skRValue& v);
     [[noreturn]] void unknown(const char* what, const skString& name);

@@ -27,8 +27,12 @@ void skXMLExecutable::load(const skString& location, const skString& text) {
     m_document = std::move(document);
 }
 
+// Small, so that the lookups inline it: most calls find the index current.
 void skXMLExecutable::index() const {
-    if (m_indexed == m_document.get() && m_indexedGeneration == m_document->generation()) return;
+    if (m_indexed != m_document.get() || m_indexedGeneration != m_document->generation()) rebuildIndex();
+}
+
+void skXMLExecutable::rebuildIndex() const {
     m_data.clear();
     m_functions.clear();
     m_dataMask = 0;

@@ -30,6 +30,7 @@ protected:
 
 private:
     void index() const;
+    void rebuildIndex() const;
     static uint64_t maskBit(std::u16string_view tag) { return uint64_t(1) << ((tag[0] + tag.size() * 7) & 63); }
     // The root's data children by tag and functions by name; rebuilt when the document changed.
     mutable std::unordered_map<std::u16string_view, xercesc::DOMElement*> m_data;
