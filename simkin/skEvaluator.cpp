@@ -29,6 +29,16 @@ skRValue Compare(skBinOp op, T x, T y) {
     }
 }
 
+// Integer + - * wrap around; false for every other operator.
+bool WrappingArithmetic(skBinOp op, int32_t x, int32_t y, int32_t& out) {
+    switch (op) {
+    case skBinOp::Plus: out = int32_t(uint32_t(x) + uint32_t(y)); return true;
+    case skBinOp::Minus: out = int32_t(uint32_t(x) - uint32_t(y)); return true;
+    case skBinOp::Star: out = int32_t(uint32_t(x) * uint32_t(y)); return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void skEvaluator::unknown(const char* what, const skString& name) {
@@ -321,11 +331,7 @@ skRValue skEvaluator::evalChain(const skChainExpr& c) {
     const bool folded = plainInt(*c.first, x);
     if (folded) {
         for (int32_t y; k < c.rest.size() && plainInt(*c.rest[k].second, y); ++k) {
-            const skBinOp op = c.rest[k].first;
-            if (op == skBinOp::Plus) x = int32_t(uint32_t(x) + uint32_t(y));
-            else if (op == skBinOp::Minus) x = int32_t(uint32_t(x) - uint32_t(y));
-            else if (op == skBinOp::Star) x = int32_t(uint32_t(x) * uint32_t(y));
-            else break;
+            if (!WrappingArithmetic(c.rest[k].first, x, y, x)) break;
         }
         if (k == c.rest.size()) return skRValue(x);
     }
@@ -371,10 +377,8 @@ skRValue skEvaluator::binary(skBinOp op, const skRValue& a, const skRValue& b) {
     const bool ints = a.type() == T::Int && b.type() == T::Int;
     if (ints) {
         const int32_t x = a.intValue(), y = b.intValue();
+        if (int32_t r; WrappingArithmetic(op, x, y, r)) return skRValue(r);
         switch (op) {
-        case skBinOp::Plus: return skRValue(int32_t(uint32_t(x) + uint32_t(y)));
-        case skBinOp::Minus: return skRValue(int32_t(uint32_t(x) - uint32_t(y)));
-        case skBinOp::Star: return skRValue(int32_t(uint32_t(x) * uint32_t(y)));
         case skBinOp::Slash:
             if (y == 0) throw skRuntimeException(skErrorKind::DivideByZero, u"division by zero");
             return skRValue(y == -1 ? int32_t(0u - uint32_t(x)) : x / y);
