@@ -201,15 +201,18 @@ void Canvas::InvertRect(const Rect* rect) {
     Unlock();
 }
 
-void Canvas::DrawImage(Image* image, int32_t top, int32_t left) {
-    if (!image) return;
+bool Canvas::ClipPlaced(const Image* image, int32_t top, int32_t left, Rect* source, Rect* destination) const {
     Rect placed;
     MakeRect(placed, left, top, left + image->GetWidth(), top + image->GetHeight());
-    Rect destination;
-    if (!Rect::Intersect(placed, clip_, &destination)) return;
-    Rect source = destination;
-    Rect::Offset(source, -left, -top);
-    Draw(image, &source, &destination);
+    if (!Rect::Intersect(placed, clip_, destination)) return false;
+    *source = *destination;
+    Rect::Offset(*source, -left, -top);
+    return true;
+}
+
+void Canvas::DrawImage(Image* image, int32_t top, int32_t left) {
+    Rect source, destination;
+    if (image && ClipPlaced(image, top, left, &source, &destination)) Draw(image, &source, &destination);
 }
 
 void Canvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
@@ -235,12 +238,8 @@ void Canvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
             DrawIn(image, &source, &at);
             continue;
         }
-        Rect placed;
-        MakeRect(placed, left, top, left + width, top + height);
-        Rect destination;
-        if (!Rect::Intersect(placed, clip_, &destination)) continue;
-        Rect source = destination;
-        Rect::Offset(source, -left, -top);
+        Rect source, destination;
+        if (!ClipPlaced(image, top, left, &source, &destination)) continue;
         const Point at{destination.top, destination.left};
         DrawIn(image, &source, &at);
     }

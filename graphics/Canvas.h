@@ -167,6 +167,9 @@ protected:
     void DrawScale(const Image* image, const Rect* source, const Point* destination, bool brighten);
     // DrawColorFill of a whole image inside the clip, with the colour and translucency given.
     void FillWhole(const Image* image, int32_t top, int32_t left, uint16_t colour, bool translucency);
+    // The parts of the image placed with its corner at (top, left) and of the canvas that the
+    // clip leaves; false when nothing is left.
+    bool ClipPlaced(const Image* image, int32_t top, int32_t left, Rect* source, Rect* destination) const;
     // The draw mode's routine for a clipped draw on the locked canvas.
     void DrawIn(const Image* image, const Rect* source, const Point* at);
     walk::PixelDepth PixelDepths() const;

@@ -399,6 +399,19 @@ WIDE_INLINE void CellRunBy(int32_t column, const SpanParams& p) {
     else p.depthWrite ? CellRunOf<k565, kConstDepth, true, false>(column, p, a) : CellRunOf<k565, kConstDepth, false, false>(column, p, a);
 }
 
+// A shown run's level as a blit draws it: the fixed alpha, its own level under translucency, or
+// opaque; (level & mask) | base.
+struct BlitLevel {
+    uint32_t mask, base;
+    explicit BlitLevel(const ImageBlit& blit) {
+        const bool translucency = GetTranslucency() != 0;
+        const uint32_t fixed = blit.alpha == 0 ? 0u : translucency ? blit.alpha : 31u;
+        mask = fixed == 0 && translucency ? 31u : 0u;
+        base = fixed != 0 ? fixed : translucency ? 0u : 31u;
+    }
+    uint32_t Of(uint32_t level) const { return (level & mask) | base; }
+};
+
 // EachCellRun (see SmallDepthSpans.h) in one pass per row: since every pixel takes the one-pixel
 // formula under the cells, a row's runs differ only in their level, and the level can be a lane's
 // own. The levels of a row's drawn pixels are laid out in lanes and the stretch from the first
@@ -412,14 +425,13 @@ constexpr int32_t kCellSegment = 512;
 struct LevelStretch {
     int32_t first, last;
 };
-WIDE inline LevelStretch LayLevels(const uint8_t* row, int32_t from, int32_t to, uint32_t alpha, bool translucency,
-                                   uint16_t* levels) {
+WIDE inline LevelStretch LayLevels(const uint8_t* row, int32_t from, int32_t to, const BlitLevel& rule, uint16_t* levels) {
     LevelStretch s{to, from};
     RunParts parts{row, from, to};
     int32_t x = 0, n = 0;
     uint8_t level = 0;
     while (parts.Next(&x, &n, &level)) {
-        const uint32_t a = level == 0 ? 0u : !translucency ? 31u : alpha ? alpha : level;
+        const uint32_t a = level == 0 ? 0u : rule.Of(level);
         if (a != 0) {
             s.first = std::min(s.first, x);
             s.last = x + n;
@@ -434,7 +446,7 @@ WIDE inline LevelStretch LayLevels(const uint8_t* row, int32_t from, int32_t to,
 template <bool k565, bool kConstDepth, bool kMask>
 WIDE void CellRows(const CellImageBlit& c) {
     const ImageBlit& b = c.image;
-    const bool translucency = GetTranslucency() != 0;
+    const BlitLevel rule(b);
     alignas(32) uint16_t levels[kCellSegment + 16];
     const Constants k = ConstantsFor<k565>();
     const int16_t offset = c.imageDepth ? c.depthOffset : int16_t{0};
@@ -446,7 +458,7 @@ WIDE void CellRows(const CellImageBlit& c) {
         uint8_t* const mask = kMask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr;
         for (int32_t from = b.left; from < b.right; from += kCellSegment) {
             const int32_t to = std::min(b.right, from + kCellSegment), at = from - b.left;
-            const LevelStretch s = LayLevels(b.rows[row], from, to, b.alpha, translucency, levels);
+            const LevelStretch s = LayLevels(b.rows[row], from, to, rule, levels);
             if (kMask) {
                 // Transparent parts clear the mask; inside the stretch their lanes do.
                 const int32_t first = std::min(s.first, to), last = std::max(s.last, first);
@@ -471,19 +483,6 @@ WIDE void CellImage(const CellImageBlit& c) {
     if (c.mask) CellRows<k565, kConstDepth, true>(c);
     else CellRows<k565, kConstDepth, false>(c);
 }
-
-// A shown run's level as a blit draws it: the fixed alpha, its own level under translucency, or
-// opaque; (level & mask) | base.
-struct BlitLevel {
-    uint32_t mask, base;
-    explicit BlitLevel(const ImageBlit& blit) {
-        const bool translucency = GetTranslucency() != 0;
-        const uint32_t fixed = blit.alpha == 0 ? 0u : translucency ? blit.alpha : 31u;
-        mask = fixed == 0 && translucency ? 31u : 0u;
-        base = fixed != 0 ? fixed : translucency ? 0u : 31u;
-    }
-    uint32_t Of(uint32_t level) const { return (level & mask) | base; }
-};
 
 // The shown runs of a whole image, handed to runs: Copy(dst, src, n) for an opaque one,
 // Blend(a, dst, src, n, alone) for one at level a (1..30), alone when it is the only run its row
@@ -704,6 +703,8 @@ MASKED __attribute__((flatten)) void MaskedImage(const ImageBlit& blit) {
 // in one register, a wider one sixteen columns of a row at a time.
 template <bool k565>
 WIDE_INLINE __m256i Cover16(__m256i colour, __m256i dst, __m256i cover, const Constants& k) {
+    // Set here member by member: made by a helper returning Factors, they stayed in memory
+    // under GCC and the glyph blend ran at under half its speed.
     Factors f;
     f.a = _mm256_and_si256(cover, k.low5);
     f.na = _mm256_sub_epi16(k.low5, f.a);
