@@ -28,7 +28,7 @@ constexpr size_t kMaxExamined = 259;
 // The loop ticks after every wait of kLoopWaitMs; a tick before the next frame or timer is due
 // does nothing, so the wait runs on in whole steps to the first one at or after that moment.
 uint32_t LoopWait() {
-    const PaneManLink* panes = PaneManLink::Get();
+    const PaneManLink* panes = PaneManLink::Installed();
     const uint32_t due = panes ? std::min(panes->UntilDue(), kLongestLoopWaitMs) : 0;
     return std::max<uint32_t>(1, (due + kLoopWaitMs - 1) / kLoopWaitMs) * kLoopWaitMs;
 }
@@ -85,7 +85,7 @@ void Application::Run() {
             // Input, a server message, an expose: any of them may change what is shown.
             PaneManLink::RequestFrame();
         }
-        if (PaneManLink* panes = PaneManLink::Get()) panes->Tick();
+        if (PaneManLink* panes = PaneManLink::Installed()) panes->Tick();
     }
 }
 

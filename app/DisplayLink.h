@@ -19,5 +19,5 @@ public:
 
 protected:
     DisplayLink() { Install(this); }
-    virtual ~DisplayLink() { Uninstall(this); }
+    virtual ~DisplayLink() = default;
 };

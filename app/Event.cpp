@@ -27,5 +27,5 @@ void Event::ReleaseOwned() {
 }
 
 void Event::ReleasePacket(SPacket* packet) {
-    if (NetLink* net = NetLink::Get()) net->ReleasePacket(packet);
+    NetLink::Get().ReleasePacket(packet);
 }

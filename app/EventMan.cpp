@@ -70,7 +70,7 @@ EventMan::~EventMan() {
 }
 
 void EventMan::Send(Event& event) {
-    if (PaneManLink* panes = PaneManLink::Get()) {
+    if (PaneManLink* panes = PaneManLink::Installed()) {
         panes->HandleEvent(&event);
     } else {
         // Nobody to route to: what the event owns is still let go of.

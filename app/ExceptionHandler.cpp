@@ -175,7 +175,7 @@ void ExceptionHandler::WriteReport(const platform::FaultInfo& fault) {
 }
 
 void ExceptionHandler::SendOldLogs() {
-    CrashLogSender* sender = CrashLogSender::Get();
+    CrashLogSender* sender = CrashLogSender::Installed();
     if (!sender) return;
     const std::u16string folder = platform::GetWindowsDirectory();
     if (folder.empty()) return;

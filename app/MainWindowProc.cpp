@@ -34,11 +34,11 @@ void FreePacket(platform::WindowMessage& message) {
 
 void SendToPanes(uint8_t kind) {
     Event event(kind);
-    if (PaneManLink* panes = PaneManLink::Get()) panes->HandleEvent(&event);
+    if (PaneManLink* panes = PaneManLink::Installed()) panes->HandleEvent(&event);
 }
 
 void OnActivated() {
-    DisplayLink* display = DisplayLink::Get();
+    DisplayLink* display = DisplayLink::Installed();
     platform::MainWindow* window = platform::GetMainWindow();
     if (display && display->UsesPrimaryDisplay() && window) window->ConfineCursor(true);
     if (EventMan* events = EventMan::Instance()) events->ResetModifiers();
@@ -52,7 +52,7 @@ void OnActivated() {
 
 void OnOtherApplicationActivated() {
     Application* app = Application::Instance();
-    DisplayLink* display = DisplayLink::Get();
+    DisplayLink* display = DisplayLink::Installed();
     if (!app || !display) return;
     app->SetActive(false);
     if (display->UsesPrimaryDisplay()) {
@@ -156,7 +156,7 @@ intptr_t MainWindowProc(platform::WindowMessage& message) {
     case platform::WM_CLOSE: {
         // The window is not destroyed here: a close request no pane takes quits the program.
         Event close(EventKind::CloseRequest);
-        if (PaneManLink* panes = PaneManLink::Get()) {
+        if (PaneManLink* panes = PaneManLink::Installed()) {
             panes->HandleEvent(&close);
         } else if (Application* app = Application::Instance()) {
             app->RequestQuit();

@@ -9,7 +9,7 @@
 
 class Event;
 
-// The pane manager of this run installs itself for its life (Get: null before and after).
+// The pane manager of this run installs itself for its life (Installed: null before and after).
 class PaneManLink : public Link<PaneManLink> {
 public:
 
@@ -26,7 +26,7 @@ public:
     // The first frame due ms from now or later is drawn (an animation's next picture), or the
     // next one without a pane manager; main thread.
     static void RequestFrameAfter(uint32_t ms) {
-        if (PaneManLink* panes = Get()) {
+        if (PaneManLink* panes = Installed()) {
             panes->ScheduleFrame(ms);
         } else {
             RequestFrame();
@@ -35,7 +35,7 @@ public:
 
 protected:
     PaneManLink() { Install(this); }
-    virtual ~PaneManLink() { Uninstall(this); }
+    virtual ~PaneManLink() = default;
     virtual void ScheduleFrame(uint32_t ms) {
         (void)ms;
         RequestFrame();

@@ -14,10 +14,10 @@ class SocketLink;
 class NetLink : public Link<NetLink> {
 public:
     // A new socket with its thread not yet started, or null.
-    virtual SocketLink* CreateSocket() = 0;
+    virtual SocketLink* CreateSocket() { return nullptr; }
     // After routing, or when its message never reached the window procedure (the layer knows
     // the packet's auto-delete rule).
-    virtual void ReleasePacket(SPacket* packet) = 0;
+    virtual void ReleasePacket(SPacket* /*packet*/) {}
 
 protected:
     ~NetLink() = default;
@@ -26,10 +26,7 @@ protected:
 class SocketLink {
 public:
     // The installed network layer's new socket, or null.
-    static SocketLink* Create() {
-        NetLink* net = NetLink::Get();
-        return net ? net->CreateSocket() : nullptr;
-    }
+    static SocketLink* Create() { return NetLink::Get().CreateSocket(); }
 
     virtual ~SocketLink() = default;
 

@@ -50,7 +50,7 @@ constexpr int kBannerSeconds = 60;
 }  // namespace
 
 void VexalApp::Init(WindowSize size) {
-    GameLink::Install(&game_);
+    InstallDialogLinks();
     TraceStep("ShowSplash");
     ShowSplash();
     CreateService<DATFilePool>("DATFilePool");
@@ -126,8 +126,15 @@ void VexalApp::Shutdown() {
         TraceStep("ShowAdBanner");
         ShowAdBanner(instance_, kBannerPage, kBannerWidth, kBannerHeight, kBannerSeconds);
     }
-    GameLink::Uninstall(&game_);
+    UninstallDialogLinks();
 }
+
+// The dialogs layer's answers to the layers below, for the whole run: the assembly the front end
+// enters and leaves the world through, and each dialog area's link (world/DialogLink.h lists
+// them) beside it once the area's dialogs exist, as a member of this application.
+void VexalApp::InstallDialogLinks() { GameLink::Install(&game_); }
+
+void VexalApp::UninstallDialogLinks() { GameLink::Uninstall(&game_); }
 
 void VexalApp::CreateDisplayDevice() {
     CreateService<DirectX>("DirectX", CommandLineHas(u"SecondaryMonitor") ? 1u : 0u)->Init();

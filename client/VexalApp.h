@@ -25,6 +25,8 @@ protected:
 private:
     // Ends the world as the map screen's leaving does, when the program ends in it.
     void LeaveWorld();
+    void InstallDialogLinks();
+    void UninstallDialogLinks();
 
     CrashLogUploader crashLogs_;
     GameAssembly game_;

@@ -4,7 +4,7 @@
 #include "dialogs/KeyBindingPane.h"
 #include "world/Ability.h"
 #include "world/ActionInventory.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/Equipment.h"
 #include "world/Inventory.h"
 #include "world/LastingSpellInventory.h"
@@ -98,4 +98,4 @@ void GameAssembly::SetViewMode(int32_t mode) {
     if (MapPane* map = MapPane::Instance()) map->SetViewMode(mode);
 }
 
-void GameAssembly::DestroyMessageScroll() { DialogLink::Get().DestroyMessageScroll(); }
+void GameAssembly::DestroyMessageScroll() { ChatLink::Get().DestroyMessageScroll(); }

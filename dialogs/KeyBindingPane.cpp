@@ -11,12 +11,16 @@
 #include "ui/controls/ControlPane.h"
 #include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/Direction.h"
 #include "world/LivingObject.h"
 #include "world/MapPane.h"
 #include "world/ObjectList.h"
+#include "world/ScreenLink.h"
+#include "world/SkillsLink.h"
+#include "world/TradeLink.h"
 #include "world/UserObject.h"
+#include "world/WebLink.h"
 
 DEFINE_CLASS_RECORD(KeyBindingPane, Pane)
 
@@ -110,7 +114,6 @@ void KeyBindingPane::ShowQuitPrompt() {
 // Actions without a row here (the arrows, the unused emotions and function keys) take their key
 // and do nothing.
 void KeyBindingPane::Act(int32_t action) {
-    DialogLink& dialogs = DialogLink::Get();
     UserObject* user = UserObject::Instance();
     switch (action) {
     case kActionChatInput: PressChatButton(true); return;
@@ -123,10 +126,10 @@ void KeyBindingPane::Act(int32_t action) {
     }
     case kActionAttack: AttackInFront(); return;
     case kActionObjectInfo: Command(kLeftIcons, 1); return;
-    case kActionUserPos: dialogs.ToggleUserPos(); return;
+    case kActionUserPos: ScreenLink::Get().ToggleUserPos(); return;
     case kActionOption: Command(kRightIcons, 6); return;
     case kActionWorldMap:
-        if (MapPane* map = ReadyMap()) dialogs.OpenWorldMap(map->GetMapNumber());
+        if (MapPane* map = ReadyMap()) WebLink::Get().OpenWorldMap(map->GetMapNumber());
         return;
     case kActionMiniMap:
         if (MapPane* map = ReadyMap()) map->ToggleMiniMap();
@@ -136,13 +139,13 @@ void KeyBindingPane::Act(int32_t action) {
     case kActionUserStatus + 1:
     case kActionUserStatus + 2:
     case kActionUserStatus + 3: Command(kRightIcons, action - kActionUserStatus + 2); return;
-    case kActionInputChat: dialogs.StartChatInput(); return;
+    case kActionInputChat: ChatLink::Get().StartChatInput(); return;
     case kActionInputWhisper:
     case kActionInputShout:
     case kActionInputShoutToGroup:
     case kActionInputShoutToGuild: SetChatMode(action); return;
-    case kActionOption1: dialogs.OpenHelp(); return;
-    case kActionOption1 + 1: dialogs.OpenBoard(); return;
+    case kActionOption1: WebLink::Get().OpenHelp(); return;
+    case kActionOption1 + 1: WebLink::Get().OpenBoard(); return;
     case kActionOption1 + 4: MapPane::Send(new CRefreshPacket()); return;
     case kActionOption1 + 11:
         if (Screen* screen = Screen::Instance()) screen->SaveScreenShot();
@@ -192,7 +195,7 @@ void KeyBindingPane::OpenPersonalShop() {
     }
     if (!user->CanTrade() || IsVisible(kPersonalShop)) return;
     if (!IsVisible(kInventory)) Command(kRightIcons, 3);
-    DialogLink::Get().SetTradeMode(1);
+    TradeLink::Get().SetTradeMode(1);
     if (SkinMan* skins = SkinMan::Instance()) skins->ShowDialog(kPersonalShop, true);
 }
 
@@ -201,8 +204,7 @@ void KeyBindingPane::SetChatMode(int32_t action) {
     SkinMan* skins = SkinMan::Instance();
     DialogPane* chat = skins ? skins->GetDialog(kChatInput) : nullptr;
     if (ControlPane* control = chat ? chat->GetControl(kChatModeControl) : nullptr) control->SetValue(mode.value);
-    DialogLink& dialogs = DialogLink::Get();
-    dialogs.ShowChatButton(dialogs.HasChatOwnLog() ? kOwnLogChatButton : mode.button);
+    SkillsLink::Get().ShowChatButton(ChatLink::Get().HasChatOwnLog() ? kOwnLogChatButton : mode.button);
     if (chat) chat->OnCommand(kChatModeControl, mode.part);
 }
 

@@ -7,11 +7,10 @@
 #include "ui/dialogs/SkinMan.h"
 
 void PressChatButton(bool flip) {
-    GameLink* game = GameLink::Get();
     SkinMan* skins = SkinMan::Instance();
     DialogPane* bar = skins ? skins->GetDialog(GameLink::kShortcutKind) : nullptr;
-    if (!game || !bar) return;
-    const int32_t index = game->UpdateChatButtonIndex();
+    if (!bar) return;
+    const int32_t index = GameLink::Get().UpdateChatButtonIndex();
     ControlPane* button = bar->GetControl(index);
     if (!button) return;
     button->SetValue(flip && button->GetValue() != 0 ? 0 : 1);

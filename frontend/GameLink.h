@@ -67,19 +67,20 @@ public:
     static constexpr int32_t kExpBarKind = 10;
 
     // Makes the piece (a piece whose class does not exist yet is not made).
-    virtual void Make(GamePiece piece, const GameEntryArgs& args) = 0;
+    virtual void Make(GamePiece /*piece*/, const GameEntryArgs& /*args*/) {}
     // Deletes the piece when it exists.
-    virtual void Delete(GamePiece piece) = 0;
+    virtual void Delete(GamePiece /*piece*/) {}
     // Makes the dialog; its pane for the front end to show or hide, or null (not a pane, or not
     // made yet).
-    virtual Pane* MakeDialog(GameDialog dialog) = 0;
+    virtual Pane* MakeDialog(GameDialog /*dialog*/) { return nullptr; }
     // Deletes the dialog when it exists.
-    virtual void DeleteDialog(GameDialog dialog) = 0;
-    // The shortcut bar's control that stands for the chat line now (its index in skin kind 9).
-    virtual int32_t UpdateChatButtonIndex() = 0;
-    virtual void SetViewMode(int32_t mode) = 0;
+    virtual void DeleteDialog(GameDialog /*dialog*/) {}
+    // The shortcut bar's control that stands for the chat line now (its index in skin kind 9;
+    // -1: none).
+    virtual int32_t UpdateChatButtonIndex() { return -1; }
+    virtual void SetViewMode(int32_t /*mode*/) {}
     // The chat log pane goes, last of everything.
-    virtual void DestroyMessageScroll() = 0;
+    virtual void DestroyMessageScroll() {}
 
 protected:
     ~GameLink() = default;

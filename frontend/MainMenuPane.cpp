@@ -111,14 +111,6 @@ constexpr DialogRow kGameDialogs[] = {
     {GameDialog::kProtectorDialog, true},
 };
 
-void MakePiece(GameLink* game, GamePiece piece, const GameEntryArgs& args) {
-    if (game) game->Make(piece, args);
-}
-
-void DeletePiece(GameLink* game, GamePiece piece) {
-    if (game) game->Delete(piece);
-}
-
 void MakeGameHolders() {
     SkinMan* skins = SkinMan::Instance();
     if (!skins) return;
@@ -395,60 +387,56 @@ void MainMenuPane::EnterGame() {
     if (Application* app = Application::Instance()) app->SetHardwareAccelerated(profile->alphaBlending == 0);
     if (Screen* screen = Screen::Instance()) screen->RecreateSurface();
 
-    GameLink* game = GameLink::Get();
+    GameLink& game = GameLink::Get();
     GameEntryArgs args;
     args.userId = userId_;
     if (Socket* socket = Socket::Instance()) socket->GetPeer(&args.address, &args.port);
-    MakePiece(game, GamePiece::kMapPane, args);
-    MakePiece(game, GamePiece::kKeyBindingPane, args);
-    MakePiece(game, GamePiece::kStatus, args);
+    game.Make(GamePiece::kMapPane, args);
+    game.Make(GamePiece::kKeyBindingPane, args);
+    game.Make(GamePiece::kStatus, args);
     new History();
-    MakePiece(game, GamePiece::kInventory, args);
-    MakePiece(game, GamePiece::kActionInventory, args);
-    MakePiece(game, GamePiece::kLastingSpellInventory, args);
-    MakePiece(game, GamePiece::kAbility, args);
-    MakePiece(game, GamePiece::kEquipment, args);
+    game.Make(GamePiece::kInventory, args);
+    game.Make(GamePiece::kActionInventory, args);
+    game.Make(GamePiece::kLastingSpellInventory, args);
+    game.Make(GamePiece::kAbility, args);
+    game.Make(GamePiece::kEquipment, args);
 
     MakeGameHolders();
 
     for (const DialogRow& row : kGameDialogs) {
-        Pane* pane = game ? game->MakeDialog(row.dialog) : nullptr;
+        Pane* pane = game.MakeDialog(row.dialog);
         if (pane && row.hidden) pane->Show(false);
         // The chat line starts hidden: its button on the bar is pressed.
         if (row.dialog == GameDialog::kShortcutDialog && profile->showChatShow == 0) PressChatButton(false);
         if (row.dialog == GameDialog::kGroupMemberDialog) (new LoadingDialog())->Show(true);
     }
 
-    if (game) game->SetViewMode(profile->viewMode);
+    game.SetViewMode(profile->viewMode);
     if (SoundManager* sound = SoundManager::Instance()) sound->ApplyOptions();
 }
 
 void MainMenuPane::ExitGame() {
     if (SoundManager* sound = SoundManager::Instance()) sound->StopMusic();
-    GameLink* game = GameLink::Get();
-    DeletePiece(game, GamePiece::kEquipment);
-    DeletePiece(game, GamePiece::kAbility);
-    DeletePiece(game, GamePiece::kLastingSpellInventory);
-    DeletePiece(game, GamePiece::kActionInventory);
-    DeletePiece(game, GamePiece::kInventory);
+    GameLink& game = GameLink::Get();
+    game.Delete(GamePiece::kEquipment);
+    game.Delete(GamePiece::kAbility);
+    game.Delete(GamePiece::kLastingSpellInventory);
+    game.Delete(GamePiece::kActionInventory);
+    game.Delete(GamePiece::kInventory);
     delete History::Instance();
-    DeletePiece(game, GamePiece::kStatus);
-    DeletePiece(game, GamePiece::kKeyBindingPane);
-    DeletePiece(game, GamePiece::kMapPane);
+    game.Delete(GamePiece::kStatus);
+    game.Delete(GamePiece::kKeyBindingPane);
+    game.Delete(GamePiece::kMapPane);
     // Saves the profile file.
     delete UserProfile::Instance();
-    if (game) {
-        for (GameDialog dialog : {GameDialog::kUserPosDialog, GameDialog::kLastingSpellDialog,
-                                  GameDialog::kBackPackManager, GameDialog::kGroupMemberDialog,
-                                  GameDialog::kItemEstimateDialog})
-            game->DeleteDialog(dialog);
-    }
+    for (GameDialog dialog : {GameDialog::kUserPosDialog, GameDialog::kLastingSpellDialog,
+                              GameDialog::kBackPackManager, GameDialog::kGroupMemberDialog,
+                              GameDialog::kItemEstimateDialog})
+        game.DeleteDialog(dialog);
     delete LoadingDialog::Instance();
-    if (game) {
-        game->DeleteDialog(GameDialog::kNPCMessageDialog);
-        game->DeleteDialog(GameDialog::kItemManufactureDialog);
-        game->DestroyMessageScroll();
-    }
+    game.DeleteDialog(GameDialog::kNPCMessageDialog);
+    game.DeleteDialog(GameDialog::kItemManufactureDialog);
+    game.DestroyMessageScroll();
 }
 
 // ---- MainEpilogPane ---------------------------------------------------------------------

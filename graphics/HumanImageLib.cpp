@@ -196,7 +196,7 @@ void HumanImageLib::UpdateBodyState(YPFState* player, const HumanLook& look, uin
         player->SetState(static_cast<uint16_t>(IsArmed(look) ? state + 8 : state));
         return;
     }
-    if (MapActionLink* map = MapActionLink::Get()) map->SetActionState(0);
+    if (MapActionLink* map = MapActionLink::Installed()) map->SetActionState(0);
 }
 
 Image* HumanImageLib::GetFrameImage(const HumanLook&, uint32_t) { return nullptr; }

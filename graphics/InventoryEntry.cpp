@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "app/LanguageMan.h"
-#include "graphics/BackPackHook.h"
+#include "graphics/ItemsLink.h"
 #include "platform/Text.h"
 
 DEFINE_CLASS_RECORD(InventoryEntry, LObject)
@@ -50,9 +50,9 @@ InventoryEntry::InventoryEntry(uint8_t slot, uint16_t icon, const char16_t* name
     : InventoryEntry(icon, name, description, kind, argumentKind, stackCount, singleCount, cells, colourType, valueA,
                      tint, confirm, confirmationText, 0) {
     // The window of the slot showed the item this one replaces.
-    BackPackHook& backPacks = BackPackHook::Get();
-    backPacks.CloseDialog(slot);
-    if (kind == kContainer) backPacks.OpenDialog(slot, cells, contents);
+    ItemsLink& items = ItemsLink::Get();
+    items.CloseBackPackDialog(slot);
+    if (kind == kContainer) items.OpenBackPackDialog(slot, cells, contents);
 }
 
 InventoryEntry::InventoryEntry(uint16_t icon, const char16_t* name, const char16_t* description, uint8_t kind,

@@ -6,7 +6,7 @@
 
 #include "app/Link.h"
 
-// The map screen of this run installs itself for its life (Get: null outside the world).
+// The map screen of this run installs itself for its life (Installed: null outside the world).
 class MapActionLink : public Link<MapActionLink> {
 public:
 
@@ -15,5 +15,5 @@ public:
 
 protected:
     MapActionLink() { Install(this); }
-    virtual ~MapActionLink() { Uninstall(this); }
+    virtual ~MapActionLink() = default;
 };

@@ -17,7 +17,7 @@
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/Direction.h"
 #include "world/GroundPainter.h"
 #include "world/MapData.h"
@@ -297,7 +297,7 @@ void MapPane::SetViewMode(int32_t mode) {
     Screen* screen = Screen::Instance();
     if (mode == 0 || mode == 2) {
         if (mode == 2) {
-            DialogLink::Get().DestroyMessageScroll();
+            ChatLink::Get().DestroyMessageScroll();
             for (int32_t kind = 0; skins && kind < kDialogKinds; ++kind)
                 if (skins->GetDialog(kind) && skins->GetDialogHolder(kind)) skins->ShowDialog(kind, false);
         } else {

@@ -5,9 +5,9 @@
 
 #include "app/Event.h"
 #include "app/FunctionObject.h"
+#include "graphics/ItemsLink.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
-#include "world/DialogLink.h"
 #include "world/Direction.h"
 #include "world/FindObjectFunc.h"
 #include "world/IDGameObject.h"
@@ -96,7 +96,7 @@ bool MapPane::OnMouseEvent(Event* event) {
             OnRightClick(event);
             break;
         case EventKind::RightButtonUp:
-            DialogLink::Get().DeleteItemEstimate();
+            ItemsLink::Get().DeleteItemEstimate();
             break;
         default:
             break;

@@ -4,8 +4,8 @@
 #include "app/Geometry.h"
 #include "app/MetaDataMan.h"
 #include "app/UITrace.h"
-#include "graphics/BackPackHook.h"
 #include "graphics/InventoryEntry.h"
+#include "graphics/ItemsLink.h"
 #include "net/packets/SAddActionPacket.h"
 #include "net/packets/SAddEquipmentPacket.h"
 #include "net/packets/SAddInventoryPacket.h"
@@ -79,7 +79,7 @@ void MapPane::OnRemoveInventory(const SRemoveInventoryPacket& packet) {
     Inventory* inventory = Inventory::Instance();
     if (!inventory) return;
     if (const InventoryEntry* item = inventory->FindItem(packet.slot); item && item->GetKind() == InventoryEntry::kContainer)
-        BackPackHook::Get().CloseDialog(packet.slot);
+        ItemsLink::Get().CloseBackPackDialog(packet.slot);
     inventory->Remove(packet.slot);
     UITrace::Slot("inventory", packet.slot, -1);
 }

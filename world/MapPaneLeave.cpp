@@ -20,7 +20,8 @@
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
+#include "world/CommunityLink.h"
 #include "world/MapPane.h"
 
 namespace {
@@ -32,10 +33,9 @@ constexpr uint8_t kLoginAtOnce = 0, kNoAccountDialogs = 255;
 }  // namespace
 
 void MapPane::LeaveGame(bool sendQuit) {
-    DialogLink& dialogs = DialogLink::Get();
     if (UserProfile* profile = UserProfile::Instance()) {
-        profile->showChatShow = dialogs.HasChatOwnLog() ? 1 : 0;
-        profile->showGroup = dialogs.IsGroupShown() ? 1 : 0;
+        profile->showChatShow = ChatLink::Get().HasChatOwnLog() ? 1 : 0;
+        profile->showGroup = CommunityLink::Get().IsGroupShown() ? 1 : 0;
     }
     if (sendQuit) Send(new CQuitPacket());
     Message quit(kQuitNotice);

@@ -13,10 +13,10 @@
 #include "platform/Clock.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/AlertPane.h"
-#include "world/DialogLink.h"
 #include "world/MapData.h"
 #include "world/MapFadeImage.h"
 #include "world/MapPane.h"
+#include "world/ScreenLink.h"
 #include "world/UserObject.h"
 
 void MapPane::SetPause(Pause pause) { pause_ = std::move(pause); }
@@ -35,7 +35,7 @@ void MapPane::LoadMap(const SMapSizePacket& packet) {
         return;
     }
     LoadMap(packet.mapNumber, packet.name.c_str());
-    DialogLink::Get().ShowMapName(packet.name.c_str());
+    ScreenLink::Get().ShowMapName(packet.name.c_str());
     Message changed(kMapChanged);
     Notify(&changed);
 }

@@ -12,6 +12,7 @@
 #include "frontend/LoadingDialog.h"
 #include "frontend/ServerSession.h"
 #include "graphics/InventoryEntry.h"
+#include "graphics/ItemsLink.h"
 #include "graphics/Screen.h"
 #include "net/packets/SBackPackPacket.h"
 #include "net/packets/SBlockClientPacket.h"
@@ -24,8 +25,8 @@
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
 #include "world/MapPane.h"
+#include "world/TradeLink.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -113,7 +114,7 @@ void MapPane::OnMetaData(SMetaDataPacket& packet) { metaData_.OnMetaData(packet,
 
 void MapPane::OnManufacture(const SManufacturePacket& packet) {
     if (packet.subType != kManufactureOpen) return;
-    DialogLink& dialogs = DialogLink::Get();
+    TradeLink& dialogs = TradeLink::Get();
     if (dialogs.HasManufactureDialog())
         dialogs.CloseManufactureDialog();
     else
@@ -121,7 +122,7 @@ void MapPane::OnManufacture(const SManufacturePacket& packet) {
 }
 
 void MapPane::OnBackPack(const SBackPackPacket& packet) {
-    DialogLink& dialogs = DialogLink::Get();
+    ItemsLink& dialogs = ItemsLink::Get();
     Pane* window = dialogs.FindBackPackDialog(packet.slot);
     if (!window) return;
     switch (packet.subType) {

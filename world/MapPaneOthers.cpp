@@ -16,7 +16,6 @@
 #include "net/packets/SMovePathPacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SRemoveObjectsPacket.h"
-#include "world/DialogLink.h"
 #include "world/Direction.h"
 #include "world/HumanLookPacket.h"
 #include "world/HumanObject.h"
@@ -27,6 +26,8 @@
 #include "world/MultiStateObject.h"
 #include "world/ObjectList.h"
 #include "world/SayObject.h"
+#include "world/ScreenLink.h"
+#include "world/TradeLink.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -102,7 +103,7 @@ void MapPane::OnPutHuman(const SPutHumanObjectPacket& packet) {
 // and the state flags it keeps on it. A character that is not busy stops where it is put.
 void MapPane::PutUser(const SPutHumanObjectPacket& packet, const HumanLook& look) {
     UserObject* user = UserObject::Instance();
-    if (look.style != user->GetStateByte()) DialogLink::Get().SetStateAnimation(look.style);
+    if (look.style != user->GetStateByte()) ScreenLink::Get().SetStateAnimation(look.style);
     user->SetAppearance(look);
     if (IsValidDirection(packet.value))
         user->SetDirection(packet.value);
@@ -114,7 +115,7 @@ void MapPane::PutUser(const SPutHumanObjectPacket& packet, const HumanLook& look
         user->StopWalking();
         user->SendPathEnd();
     }
-    DialogLink::Get().RefreshStatus();
+    ScreenLink::Get().RefreshStatus();
     user->SetTile(packet.x, packet.y, true);
     if (look.flags & kUserFlagA)
         user->SetFlagA(true);
@@ -123,7 +124,7 @@ void MapPane::PutUser(const SPutHumanObjectPacket& packet, const HumanLook& look
     user->SetFlagB((look.flags & kUserFlagB) != 0);
     if (look.flags & HumanLook::kHidden) user->SetFlagC((look.secondFlags & HumanObject::kPulseWhileHidden) != 0);
     if (look.flags & HumanLook::kShopOpen) {
-        DialogLink::Get().SetTradeMode(kShopOwnMode);
+        TradeLink::Get().SetTradeMode(kShopOwnMode);
     } else {
         Message lookPut(HumanObject::kLookPut);
         user->Notify(&lookPut);

@@ -5,7 +5,7 @@
 #include "net/packets/CRefreshPacket.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
-#include "world/DialogLink.h"
+#include "world/InfoLink.h"
 #include "world/MapData.h"
 #include "world/MapPane.h"
 #include "world/TilePixels.h"
@@ -56,7 +56,7 @@ void MapPane::CancelTargeting() {
 }
 
 void MapPane::ProtectorCommandOnTarget() {
-    const DialogLink& dialogs = DialogLink::Get();
+    const InfoLink& dialogs = InfoLink::Get();
     if (!dialogs.IsProtectorVisible()) return;
     const uint32_t protector = dialogs.GetProtectorID();
     const UserObject* user = UserObject::Instance();

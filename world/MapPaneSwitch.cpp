@@ -47,9 +47,9 @@
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
+#include "world/TradeLink.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -143,7 +143,7 @@ void MapPane::OnHour(const SChangeHourPacket& packet) { SetGameTime(packet.hour,
 void MapPane::OnTradeOpen(const STradePacket& packet) {
     SkinMan* skins = SkinMan::Instance();
     if (packet.subType != STradePacket::kList || !skins || skins->IsDialogVisible(kShopDialog)) return;
-    DialogLink::Get().SetTradeMode(kShopOpeningMode);
+    TradeLink::Get().SetTradeMode(kShopOpeningMode);
     if (!skins->IsDialogVisible(kInventoryDialog))
         if (DialogPane* strip = skins->GetDialog(kRightIconStrip)) strip->OnCommand(kOpenInventoryCommand, 0);
     skins->ShowDialog(kShopDialog, true);

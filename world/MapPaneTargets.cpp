@@ -17,7 +17,6 @@
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
 #include "world/Direction.h"
 #include "world/FindObjectFunc.h"
 #include "world/InfoStringObject.h"
@@ -26,6 +25,7 @@
 #include "world/MapPane.h"
 #include "world/MonsterObject.h"
 #include "world/ObjectList.h"
+#include "world/ScreenLink.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -260,7 +260,7 @@ void MapPane::ShowCycledItem(ItemObject* item) {
     item->GetIconAndColor(&icon, &colour);
     char16_t name[IDGameObject::kMaxName + 1] = {};
     item->GetName(name);
-    DialogLink::Get().ShowObjectInfo(icon, colour, name);
+    ScreenLink::Get().ShowObjectInfo(icon, colour, name);
     if (UITrace::IsOn()) UITrace::Record("item shown " + std::to_string(item->GetID()));
 }
 

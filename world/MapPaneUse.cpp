@@ -8,6 +8,7 @@
 #include "app/LanguageMan.h"
 #include "app/UserProfile.h"
 #include "graphics/InventoryEntry.h"
+#include "graphics/ItemsLink.h"
 #include "net/packets/CGivePacket.h"
 #include "net/packets/CUseActionPacket.h"
 #include "net/packets/CUsePacket.h"
@@ -15,9 +16,10 @@
 #include "ui/core/DraggedPane.h"
 #include "world/ActionEntry.h"
 #include "world/ActionInventory.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/Direction.h"
 #include "world/HumanObject.h"
+#include "world/InfoLink.h"
 #include "world/Inventory.h"
 #include "world/MapPane.h"
 #include "world/ObjectList.h"
@@ -91,7 +93,7 @@ CUseActionPacket* MakeActionUse(int32_t slot, uint8_t kind) {
 bool MapPane::PickTarget(Event* event) {
     if (targetingMode_ == 4) {
         Locator monster;
-        if (DialogLink::Get().IsProtectorVisible() && PickAt(event->y, event->x, monster, kPickMonster) != 0)
+        if (InfoLink::Get().IsProtectorVisible() && PickAt(event->y, event->x, monster, kPickMonster) != 0)
             if (auto* object = dynamic_cast<IDGameObject*>(monster.object)) {
                 SetTarget(object->GetID());
                 ProtectorCommandOnTarget();
@@ -151,7 +153,7 @@ void MapPane::UseShortcut(int32_t row, int32_t column) {
             return;
         }
         if (AsksArgument(kind)) {
-            DialogLink::Get().OpenItemArgDialog(slot, kind);
+            ItemsLink::Get().OpenItemArgDialog(slot, kind);
         } else if (kind == kObjectTarget || kind == kTileTarget || kind == kNextClick) {
             BeginItemTargeting(slot, kind);
         } else if (kind == kNoTarget) {
@@ -178,7 +180,7 @@ void MapPane::UseShortcut(int32_t row, int32_t column) {
         BeginActionTargeting(slot, kind);
         Cursor::SetCurrentState(kTargetCursor);
     } else if (AsksArgument(kind)) {
-        DialogLink::Get().OpenActionArgDialog(slot, kind);
+        ItemsLink::Get().OpenActionArgDialog(slot, kind);
     }
 }
 
@@ -207,7 +209,7 @@ void MapPane::UseActionOnTarget(int32_t slot) {
     if (action->GetHostile() == 1 && target != user && target->IsKindOf(&HumanObject::classRecord) &&
         (Modifiers() & Modifier::Alt) == 0) {
         const LanguageMan* language = LanguageMan::Instance();
-        DialogLink::Get().AddChatLine(language ? language->GetString(kHostileNeedsAltString) : u"", kRefusalColour);
+        ChatLink::Get().AddChatLine(language ? language->GetString(kHostileNeedsAltString) : u"", kRefusalColour);
         return;
     }
     const Point to = target->CurrentTile();
@@ -260,9 +262,9 @@ bool MapPane::OnDragEvent(Event* event) {
     if (dragged && dragged->IsKindOf(&MoneyDraggedPane::classRecord)) {
         carried = kGold;
     } else {
-        const int32_t kind = DialogLink::Get().GetDraggedKind(dragged);
-        if (kind == DialogLink::kDraggedEquipment) carried = kEquipment;
-        if (kind == DialogLink::kDraggedItem) carried = kItem;
+        const int32_t kind = ItemsLink::Get().GetDraggedKind(dragged);
+        if (kind == ItemsLink::kDraggedEquipment) carried = kEquipment;
+        if (kind == ItemsLink::kDraggedItem) carried = kItem;
     }
     UserObject* user = UserObject::Instance();
     if (carried == kOther || (user && user->GetBlockFlags() != 0)) return false;
@@ -278,7 +280,7 @@ bool MapPane::OnDragEvent(Event* event) {
     }
     if (event->kind != EventKind::DragDrop) return false;
     if (carried == kEquipment) {
-        DialogLink::Get().DropDraggedToGround(dragged);
+        ItemsLink::Get().DropDraggedToGround(dragged);
         return false;
     }
     Locator picked;
@@ -287,17 +289,17 @@ bool MapPane::OnDragEvent(Event* event) {
     const bool own = living && living == user;
     if (carried == kGold) {
         if (own) return false;
-        DialogLink::Get().OpenMoneyInput(living ? living->GetID() : 0);
+        ItemsLink::Get().OpenMoneyInput(living ? living->GetID() : 0);
         return true;
     }
     if (!living) {
-        DialogLink::Get().DropDraggedToGround(dragged);
+        ItemsLink::Get().DropDraggedToGround(dragged);
         return false;
     }
-    const DialogLink& dialogs = DialogLink::Get();
+    const ItemsLink& dialogs = ItemsLink::Get();
     const int32_t slot = dialogs.GetDraggedItemSlot(dragged);
     // Nothing is given from a back pack, nor to the player's own character.
-    if (own || dialogs.GetDraggedItemSource(dragged) == DialogLink::kFromBackPack || slot < 0 || slot > 255)
+    if (own || dialogs.GetDraggedItemSource(dragged) == ItemsLink::kFromBackPack || slot < 0 || slot > 255)
         return false;
     auto* packet = new CGivePacket();
     packet->slot = static_cast<uint8_t>(slot);

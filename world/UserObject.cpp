@@ -16,7 +16,7 @@ DEFINE_CLASS_RECORD(UserObject, HumanObject)
 
 UserObject::UserObject(const HumanLook& look, uint8_t direction, uint32_t id)
     : HumanObject(look, 0, 0, 0, direction, id, nullptr, 100, kNowhere, kNowhere) {
-    if (MapActionLink* map = MapActionLink::Get()) map->SetActionState(0);
+    if (MapActionLink* map = MapActionLink::Installed()) map->SetActionState(0);
 }
 
 UserObject::~UserObject() = default;

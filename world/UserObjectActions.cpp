@@ -10,7 +10,7 @@
 #include "net/packets/CEmotionPacket.h"
 #include "platform/Text.h"
 #include "ui/core/PaneMan.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
 #include "world/TargetBlink.h"
@@ -37,7 +37,7 @@ bool FacesViewer(uint32_t direction) { return direction == 2 || direction == 5 |
 bool AnswersActionRequest(uint32_t motion) { return motion == 4 || (motion >= 10 && motion <= 91); }
 
 void AddRefusalLine(const std::u16string& text) {
-    if (!text.empty()) DialogLink::Get().AddChatLine(text.c_str(), kRefusalColour);
+    if (!text.empty()) ChatLink::Get().AddChatLine(text.c_str(), kRefusalColour);
 }
 
 }  // namespace

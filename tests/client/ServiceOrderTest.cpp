@@ -88,7 +88,7 @@ std::vector<bool> Existing() {
             StaticObjImageLib::Instance() != nullptr, HumanImageLib::Instance() != nullptr,
             MonsterImageLib::Instance() != nullptr,  EffectImageLib::Instance() != nullptr,
             DrawOrderLib::Instance() != nullptr,     ItemImageLib::Instance() != nullptr,
-            MetaDataMan::Instance() != nullptr,    CrashLogSender::Get() != nullptr};
+            MetaDataMan::Instance() != nullptr,    CrashLogSender::Installed() != nullptr};
 }
 
 class ServiceOrder : public ::testing::Test {

@@ -25,10 +25,14 @@
 #include "ui/controls/ControlPane.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/Direction.h"
+#include "world/ScreenLink.h"
+#include "world/SkillsLink.h"
 #include "world/Status.h"
+#include "world/TradeLink.h"
 #include "world/UserObject.h"
+#include "world/WebLink.h"
 
 namespace {
 
@@ -54,9 +58,15 @@ private:
     int32_t kind_;
 };
 
-class RecordingDialogs final : public DialogLink {
+class RecordingDialogs final : public TradeLink, public ChatLink, public SkillsLink, public ScreenLink, public WebLink {
 public:
-    explicit RecordingDialogs(Log& log) : log_(log) { Install(); }
+    explicit RecordingDialogs(Log& log) : log_(log) {
+        TradeLink::Install(this);
+        ChatLink::Install(this);
+        SkillsLink::Install(this);
+        ScreenLink::Install(this);
+        WebLink::Install(this);
+    }
     void SetTradeMode(int32_t mode) override { Add("trade mode " + std::to_string(mode)); }
     bool HasChatOwnLog() const override { return ownLog; }
     void StartChatInput() override { Add("chat input"); }

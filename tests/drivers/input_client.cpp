@@ -54,7 +54,7 @@ public:
     using AppWith::AppWith;
 
 protected:
-    std::unique_ptr<RecordingLink> Make() override { return std::make_unique<RecordingLink>(PaneManLink::Get()); }
+    std::unique_ptr<RecordingLink> Make() override { return std::make_unique<RecordingLink>(PaneManLink::Installed()); }
 };
 
 }  // namespace

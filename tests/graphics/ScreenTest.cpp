@@ -142,7 +142,7 @@ TEST(ScreenDisplay, TakingTwiceChangesTheDisplayOnceAndGivingBackTwiceOnce) {
 
 TEST(ScreenDisplay, TheWindowProcedureReachesTheScreenThroughTheDeviceList) {
     DisplayRig rig;
-    DisplayLink* link = DisplayLink::Get();
+    DisplayLink* link = DisplayLink::Installed();
     ASSERT_EQ(link, &rig.GetDirectX());
     link->ReleaseDisplay();
     EXPECT_FALSE(rig.GetScreen().IsDisplayAcquired());

@@ -16,24 +16,28 @@
 #include "app/UserProfile.h"
 #include "dialogs/GameAssembly.h"
 #include "frontend/FrontEndRoad.h"
-#include "net/packets/CQuitPacket.h"
 #include "net/NetServices.h"
 #include "net/Socket.h"
+#include "net/packets/CQuitPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "tests/support/SilentListener.h"
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/PaneRef.h"
 #include "ui/dialogs/AlertPane.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
+#include "world/CommunityLink.h"
 #include "world/UserObject.h"
 
 namespace {
 
 using Log = std::vector<std::string>;
 
-class DisplayFlags final : public DialogLink {
+class DisplayFlags final : public ChatLink, public CommunityLink {
 public:
-    DisplayFlags() { Install(); }
+    DisplayFlags() {
+        ChatLink::Install(this);
+        CommunityLink::Install(this);
+    }
     bool HasChatOwnLog() const override { return chatOwnLog; }
     bool IsGroupShown() const override { return groupShown; }
     bool chatOwnLog = false;

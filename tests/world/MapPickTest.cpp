@@ -13,7 +13,7 @@
 #include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "graphics/InventoryEntry.h"
-#include "platform/Text.h"
+#include "graphics/ItemsLink.h"
 #include "net/packets/CAttackPacket.h"
 #include "net/packets/CGetPacket.h"
 #include "net/packets/CGivePacket.h"
@@ -24,6 +24,7 @@
 #include "net/packets/CUsePacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SUserAppearancePacket.h"
+#include "platform/Text.h"
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/DraggedPane.h"
@@ -32,11 +33,12 @@
 #include "ui/dialogs/SkinMan.h"
 #include "world/ActionEntry.h"
 #include "world/ActionInventory.h"
-#include "world/Inventory.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/InfoStringObject.h"
+#include "world/Inventory.h"
 #include "world/ItemObject.h"
 #include "world/MonsterObject.h"
+#include "world/ScreenLink.h"
 #include "world/UserObject.h"
 
 namespace mappicktest {
@@ -70,9 +72,13 @@ std::string Describe(CPacket* packet) {
 }
 
 // The dialogs as far as the mouse's orders reach them.
-class Dialogs final : public DialogLink {
+class Dialogs final : public ScreenLink, public ItemsLink, public ChatLink {
 public:
-    Dialogs() { Install(); }
+    Dialogs() {
+        ScreenLink::Install(this);
+        ItemsLink::Install(this);
+        ChatLink::Install(this);
+    }
     void ShowObjectInfo(uint16_t, const Color&, const char16_t* name) override { shown.push_back(name); }
     int32_t GetDraggedKind(const Pane*) const override { return dragged; }
     int32_t GetDraggedItemSlot(const Pane*) const override { return 3; }
@@ -465,24 +471,24 @@ TEST_F(MapPick, DraggedThingsByClassAndBlockFlags) {
         int32_t dropped;
     };
     const Case cases[] = {
-        {"something else", DialogLink::kDraggedOther, 0, 2, false, {}, 0},
-        {"an item given to a character", DialogLink::kDraggedItem, 0, 2, true, {"give 3 601"}, 0},
-        {"an item from a back pack gives nothing", DialogLink::kDraggedItem, DialogLink::kFromBackPack, 2, false, {}, 0},
-        {"an item on the player itself", DialogLink::kDraggedItem, 0, 0, false, {}, 0},
-        {"an item on the ground", DialogLink::kDraggedItem, 0, 3, false, {}, 1},
-        {"a worn piece is taken off", DialogLink::kDraggedEquipment, 0, 2, false, {}, 1},
+        {"something else", ItemsLink::kDraggedOther, 0, 2, false, {}, 0},
+        {"an item given to a character", ItemsLink::kDraggedItem, 0, 2, true, {"give 3 601"}, 0},
+        {"an item from a back pack gives nothing", ItemsLink::kDraggedItem, ItemsLink::kFromBackPack, 2, false, {}, 0},
+        {"an item on the player itself", ItemsLink::kDraggedItem, 0, 0, false, {}, 0},
+        {"an item on the ground", ItemsLink::kDraggedItem, 0, 3, false, {}, 1},
+        {"a worn piece is taken off", ItemsLink::kDraggedEquipment, 0, 2, false, {}, 1},
     };
     for (const Case& c : cases) {
         dialogs_.dragged = c.carried;
         dialogs_.source = c.source;
         dialogs_.dropped = 0;
-        EXPECT_EQ(drag(EventKind::DragOver, c.dx, 2), c.carried != DialogLink::kDraggedOther) << c.what;
+        EXPECT_EQ(drag(EventKind::DragOver, c.dx, 2), c.carried != ItemsLink::kDraggedOther) << c.what;
         EXPECT_EQ(drag(EventKind::DragDrop, c.dx, 0), c.handled) << c.what;
         EXPECT_EQ(Sent(), c.sent) << c.what;
         EXPECT_EQ(dialogs_.dropped, c.dropped) << c.what;
     }
     // Over the ground an item points at the tile; a worn piece does not.
-    dialogs_.dragged = DialogLink::kDraggedItem;
+    dialogs_.dragged = ItemsLink::kDraggedItem;
     drag(EventKind::DragOver, 3, 3);
     EXPECT_EQ(map_->GetLocator().kind, Locator::Tile);
     EXPECT_EQ(map_->GetLocator().column, 23);
@@ -490,7 +496,7 @@ TEST_F(MapPick, DraggedThingsByClassAndBlockFlags) {
     const YPFObject coins;
     const Rect box{0, 0, 10, 10};
     auto* gold = new MoneyDraggedPane(&coins, 0, &box, 0, 0);
-    dialogs_.dragged = DialogLink::kDraggedOther;
+    dialogs_.dragged = ItemsLink::kDraggedOther;
     const auto dropGold = [&](int32_t dx) {
         Event e(EventKind::DragDrop);
         e.pane = gold;
@@ -505,7 +511,7 @@ TEST_F(MapPick, DraggedThingsByClassAndBlockFlags) {
     // A blocked player takes nothing.
     user_->SetBlockFlags(UserObject::kHeld, true);
     EXPECT_FALSE(dropGold(3));
-    dialogs_.dragged = DialogLink::kDraggedItem;
+    dialogs_.dragged = ItemsLink::kDraggedItem;
     EXPECT_FALSE(drag(EventKind::DragDrop, 2, 0));
     EXPECT_EQ(Sent(), Strings{});
     EXPECT_EQ(dialogs_.money.size(), 2u);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/Message.h"
+#include "platform/Text.h"
 #include "tests/world/MapScreenFixture.h"
 #include "tests/world/StubLiving.h"
-#include "platform/Text.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/Direction.h"
 #include "world/LivingObject.h"
 #include "world/StaticObject.h"
@@ -101,9 +101,9 @@ TEST_F(MapScreen, TheSlideGlidesWithoutClampingAndAZeroDurationLeavesItStill) {
 
 namespace {
 
-class RecordingDialogs : public DialogLink {
+class RecordingDialogs : public ChatLink {
 public:
-    RecordingDialogs() { Install(); }
+    RecordingDialogs() { Install(this); }
     void DestroyMessageScroll() override { ++destroyed; }
     int destroyed = 0;
 };
@@ -119,7 +119,7 @@ TEST_F(MapScreen, TargetEventsLeaveThePickTargetAlone) {
 
 TEST_F(MapScreen, ViewModesPlaceThePaneAndRememberTheShownDialogs) {
     // Without the dialogs layer the link does nothing.
-    DialogLink::Get().DestroyMessageScroll();
+    ChatLink::Get().DestroyMessageScroll();
     RecordingDialogs dialogs;
     map_->SetViewMode(2);
     EXPECT_EQ(dialogs.destroyed, 1);

@@ -13,6 +13,7 @@
 #include "app/Event.h"
 #include "app/MetaDataMan.h"
 #include "frontend/ServerSession.h"
+#include "graphics/ItemsLink.h"
 #include "net/NetServices.h"
 #include "net/packets/CMetaDataPacket.h"
 #include "net/packets/SBackPackPacket.h"
@@ -25,7 +26,7 @@
 #include "tools/worldgen/lib/MetaDataWriter.h"
 #include "tools/worldgen/lib/TextWriters.h"
 #include "ui/dialogs/AlertPane.h"
-#include "world/DialogLink.h"
+#include "world/TradeLink.h"
 
 namespace mapservicemessagestest {
 
@@ -33,9 +34,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class RecordingDialogs final : public DialogLink {
+class RecordingDialogs final : public TradeLink, public ItemsLink {
 public:
-    RecordingDialogs() { Install(); }
+    RecordingDialogs() {
+        TradeLink::Install(this);
+        ItemsLink::Install(this);
+    }
     bool HasManufactureDialog() const override { return manufactureOpen; }
     void OpenManufactureDialog(uint8_t kind, uint8_t cells) override {
         calls.push_back("manufacture open " + std::to_string(kind) + " " + std::to_string(cells));

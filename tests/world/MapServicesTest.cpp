@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "graphics/HumanLook.h"
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/Cursor.h"
-#include "world/DialogLink.h"
-#include "graphics/HumanLook.h"
+#include "world/InfoLink.h"
 #include "world/UserObject.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ProtectorDialog final : public DialogLink {
+class ProtectorDialog final : public InfoLink {
 public:
-    ProtectorDialog() { Install(); }
+    ProtectorDialog() { Install(this); }
     bool IsProtectorVisible() const override { return visible; }
     uint32_t GetProtectorID() const override { return id; }
     bool visible = true;

@@ -24,8 +24,9 @@
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/DialogLink.h"
+#include "world/ScreenLink.h"
 #include "world/Status.h"
+#include "world/TradeLink.h"
 #include "world/UserObject.h"
 
 namespace mapswitchtest {
@@ -40,9 +41,12 @@ public:
     void DecodeBody() override {}
 };
 
-class RecordingDialogs final : public DialogLink {
+class RecordingDialogs final : public ScreenLink, public TradeLink {
 public:
-    RecordingDialogs() { Install(); }
+    RecordingDialogs() {
+        ScreenLink::Install(this);
+        TradeLink::Install(this);
+    }
     void ShowMapName(const char16_t* name) override { names.emplace_back(name); }
     void SetTradeMode(int32_t mode) override { modes.push_back(mode); }
     std::vector<std::u16string> names;
@@ -409,8 +413,8 @@ TEST_F(MapSwitch, AWaitingActionEndsByItselfSoonerWhenTheServerAnswersQuickly) {
     Advance(MapPane::kActionSlowMs);
     EXPECT_EQ(map_->GetActionState(), 2);
     // The character library ends the request through the link the map screen installs.
-    ASSERT_EQ(MapActionLink::Get(), map_.get());
-    MapActionLink::Get()->SetActionState(0);
+    ASSERT_EQ(MapActionLink::Installed(), map_.get());
+    MapActionLink::Installed()->SetActionState(0);
     EXPECT_EQ(map_->GetActionState(), 0);
 }
 

@@ -14,15 +14,15 @@
 #include "app/LanguageMan.h"
 #include "app/MetaDataMan.h"
 #include "app/UITrace.h"
-#include "graphics/BackPackHook.h"
 #include "graphics/HumanLook.h"
 #include "graphics/InventoryEntry.h"
+#include "graphics/ItemsLink.h"
 #include "net/NetServices.h"
 #include "net/packets/CUseActionPacket.h"
-#include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SAddActionPacket.h"
 #include "net/packets/SAddEquipmentPacket.h"
 #include "net/packets/SAddInventoryPacket.h"
+#include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SRemoveActionPacket.h"
 #include "net/packets/SRemoveEquipmentPacket.h"
 #include "net/packets/SRemoveInventoryPacket.h"
@@ -43,11 +43,11 @@ namespace {
 std::string Utf8(const char16_t* text) { return platform::ToUtf8(text); }
 
 // What the back-pack windows were asked to do, in order.
-class RecordingBackPacks final : public BackPackHook {
+class RecordingBackPacks final : public ItemsLink {
 public:
     RecordingBackPacks() { Install(this); }
-    void CloseDialog(uint8_t slot) override { calls.push_back("close " + std::to_string(slot)); }
-    void OpenDialog(uint8_t slot, uint8_t cells, std::vector<ContainedItem> contents) override {
+    void CloseBackPackDialog(uint8_t slot) override { calls.push_back("close " + std::to_string(slot)); }
+    void OpenBackPackDialog(uint8_t slot, uint8_t cells, std::vector<ContainedItem> contents) override {
         std::string line = "open " + std::to_string(slot) + " " + std::to_string(cells);
         for (const ContainedItem& item : contents)
             line += " [" + std::to_string(item.cell) + " " + platform::ToUtf8(item.name) + " " +

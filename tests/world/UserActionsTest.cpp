@@ -17,7 +17,7 @@
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SMovePacket.h"
 #include "tests/world/MapScreenFixture.h"
-#include "world/DialogLink.h"
+#include "world/ChatLink.h"
 #include "world/Status.h"
 #include "world/UserObject.h"
 
@@ -28,9 +28,9 @@ namespace {
 constexpr uint32_t kPlayer = 7001;
 constexpr uint32_t kMonster = 501;
 
-class ChatLines final : public DialogLink {
+class ChatLines final : public ChatLink {
 public:
-    ChatLines() { Install(); }
+    ChatLines() { Install(this); }
     void AddChatLine(const char16_t* text, const Color& colour) override {
         lines.emplace_back(text);
         colours.push_back(colour);

@@ -12,9 +12,9 @@ class ControlPane;
 class SkinLink : public Link<SkinLink> {
 public:
     // A new equipment slot in the rect, or null.
-    virtual ControlPane* MakeEquipSlot(const Rect& rect) = 0;
+    virtual ControlPane* MakeEquipSlot(const Rect& /*rect*/) { return nullptr; }
     // Hides the community menu's lists; true when one of them was shown.
-    virtual bool HideCommunityLists() = 0;
+    virtual bool HideCommunityLists() { return false; }
 
 protected:
     ~SkinLink() = default;

@@ -53,7 +53,7 @@ ControlPane* MakeControl(const SkinControlEntry& r) {
     case 2: return new StaticTextControlPane(u"", 1, white, key, &r.rect, 0, 0, 0, 1);
     case 3: return new CheckBoxControlPane(&r.image, &r.rect);
     case 4: return new ImageControlPane(&r.image, &r.rect, 1);
-    case 5: return SkinLink::Get() ? SkinLink::Get()->MakeEquipSlot(r.rect) : nullptr;
+    case 5: return SkinLink::Get().MakeEquipSlot(r.rect);
     case 6: return new BarGraphControlPane(&r.image, &r.rect);
     case 7: return new SliderControlPane(&r.image, &r.rect);
     case 8: return new ScrollableControlPane(&r.image, &r.rect);
@@ -341,7 +341,7 @@ bool SkinMan::CloseSideDialogs(bool withShop) {
     } else if (IsDialogVisible(5)) {
         return command(2, 4);
     } else if (IsDialogVisible(30)) {
-        const bool listShown = SkinLink::Get() ? SkinLink::Get()->HideCommunityLists() : false;
+        const bool listShown = SkinLink::Get().HideCommunityLists();
         if (!listShown) ShowDialog(30, false);
         return true;
     } else if (withShop && IsDialogVisible(34)) {
