@@ -16,14 +16,66 @@ namespace {
 // The say mode's chat button.
 constexpr int32_t kSayChatButton = 2;
 
+Pane* MakeShell(int32_t skinKind) { return new DialogShell(skinKind); }
+
+constexpr int32_t kNone = GameAssembly::kNoSkinKind;
+
+// A dialog with a skin kind is a shell until its own class is built: the shell already gives it
+// its holder, its hidden flag and its place among the dialogs that close together. A dialog
+// without one (built by code, or no pane at all) has nothing a shell could stand in for, so
+// nothing is made for it until its class exists.
+constexpr GameAssembly::DialogRow kDialogRows[] = {
+    {GameDialog::kStatusDialog, 3, MakeShell},
+    {GameDialog::kInventoryDialog, 4, MakeShell},
+    {GameDialog::kSkillSpellDialog, 5, MakeShell},
+    {GameDialog::kCommunityMenuDialog, 30, MakeShell},
+    {GameDialog::kFriendListDialog, 32, MakeShell},
+    {GameDialog::kUserListDialog, 31, MakeShell},
+    {GameDialog::kGuildListDialog, 33, MakeShell},
+    {GameDialog::kRightIconsDialog, 2, MakeShell},
+    {GameDialog::kLeftIconsDialog, 15, MakeShell},
+    {GameDialog::kHitManaStaminaDialog, 7, MakeShell},
+    {GameDialog::kChatInputDialog, 8, MakeShell},
+    {GameDialog::kShortcutDialog, GameLink::kShortcutKind, MakeShell},
+    {GameDialog::kExpBarDialog, GameLink::kExpBarKind, MakeShell},
+    {GameDialog::kUserPosDialog, kNone, nullptr},
+    {GameDialog::kNPCMessageDialog, kNone, nullptr},
+    {GameDialog::kHumanInfoDialog, 20, MakeShell},
+    {GameDialog::kExchangeDialog, 21, MakeShell},
+    {GameDialog::kLegendDialog, 24, MakeShell},
+    {GameDialog::kOptionDialog, 23, MakeShell},
+    {GameDialog::kLastingSpellDialog, kNone, nullptr},
+    {GameDialog::kBackPackManager, kNone, nullptr},
+    {GameDialog::kGroupMemberDialog, kNone, nullptr},
+    {GameDialog::kTradeDialog, 34, MakeShell},
+    {GameDialog::kProtectorDialog, 35, MakeShell},
+    {GameDialog::kItemEstimateDialog, kNone, nullptr},
+    {GameDialog::kItemManufactureDialog, kNone, nullptr},
+};
+
+const GameAssembly::DialogRow* FindDialogRow(GameDialog dialog) {
+    for (const GameAssembly::DialogRow& row : kDialogRows)
+        if (row.dialog == dialog) return &row;
+    return nullptr;
+}
+
 }  // namespace
+
+std::span<const GameAssembly::DialogRow> GameAssembly::DialogRows() { return kDialogRows; }
+
+GameAssembly::GameAssembly() = default;
+
+GameAssembly::~GameAssembly() = default;
 
 void GameAssembly::Make(GamePiece piece, const GameEntryArgs& args) {
     switch (piece) {
     case GamePiece::kMapPane: new MapPane(args.address, args.port); break;
     case GamePiece::kStatus: new Status(args.userId); break;
     case GamePiece::kLastingSpellInventory: new LastingSpellInventory(); break;
-    case GamePiece::kEquipment: Equipment::SetCurrent(new Equipment()); break;
+    case GamePiece::kEquipment:
+        equipment_ = std::make_unique<Equipment>();
+        Equipment::SetCurrent(equipment_.get());
+        break;
     // Made after the map screen, it still goes below it in their layer: the map screen sees
     // each key first (Esc ends its target picking) and the bindings get what it leaves.
     case GamePiece::kKeyBindingPane: new KeyBindingPane(); break;
@@ -43,7 +95,7 @@ void GameAssembly::Delete(GamePiece piece) {
     case GamePiece::kStatus: delete Status::Instance(); break;
     case GamePiece::kLastingSpellInventory: delete LastingSpellInventory::Instance(); break;
     // Its destructor clears the current instance.
-    case GamePiece::kEquipment: delete Equipment::GetCurrent(); break;
+    case GamePiece::kEquipment: equipment_.reset(); break;
     // The game may be left from the quit question's answer to this pane.
     case GamePiece::kKeyBindingPane:
         if (KeyBindingPane* keys = KeyBindingPane::Instance()) keys->Retire();
@@ -55,36 +107,13 @@ void GameAssembly::Delete(GamePiece piece) {
 }
 
 int32_t GameAssembly::SkinKindOf(GameDialog dialog) {
-    switch (dialog) {
-    case GameDialog::kStatusDialog: return 3;
-    case GameDialog::kInventoryDialog: return 4;
-    case GameDialog::kSkillSpellDialog: return 5;
-    case GameDialog::kCommunityMenuDialog: return 30;
-    case GameDialog::kFriendListDialog: return 32;
-    case GameDialog::kUserListDialog: return 31;
-    case GameDialog::kGuildListDialog: return 33;
-    case GameDialog::kRightIconsDialog: return 2;
-    case GameDialog::kLeftIconsDialog: return 15;
-    case GameDialog::kHitManaStaminaDialog: return 7;
-    case GameDialog::kChatInputDialog: return 8;
-    case GameDialog::kShortcutDialog: return GameLink::kShortcutKind;
-    case GameDialog::kExpBarDialog: return GameLink::kExpBarKind;
-    case GameDialog::kHumanInfoDialog: return 20;
-    case GameDialog::kExchangeDialog: return 21;
-    case GameDialog::kLegendDialog: return 24;
-    case GameDialog::kOptionDialog: return 23;
-    case GameDialog::kTradeDialog: return 34;
-    case GameDialog::kProtectorDialog: return 35;
-    default: return -1;
-    }
+    const DialogRow* row = FindDialogRow(dialog);
+    return row ? row->skinKind : kNoSkinKind;
 }
 
-// Every dialog with a skin kind is a shell until its own class is built; the position panel,
-// the NPC holder, the lasting-spell overlay, the back-pack manager and the group panel have no
-// skin kind and wait for their issues.
 Pane* GameAssembly::MakeDialog(GameDialog dialog) {
-    const int32_t kind = SkinKindOf(dialog);
-    return kind < 0 ? nullptr : new DialogShell(kind);
+    const DialogRow* row = FindDialogRow(dialog);
+    return row && row->make ? row->make(row->skinKind) : nullptr;
 }
 
 // Of the dialogs the exit deletes, none is built yet; the shells are skin dialogs, which the

@@ -29,6 +29,8 @@ public:
     Equipment(const Equipment&) = delete;
     Equipment& operator=(const Equipment&) = delete;
 
+    // The equipment of the game in progress, handed in by its owner (the game assembly, or a
+    // test) and read by the map screen's messages and the dialogs; null outside a game.
     static void SetCurrent(Equipment* instance);
     static Equipment* GetCurrent();
     static bool IsValidSlot(uint8_t slot) { return slot < kSlots; }

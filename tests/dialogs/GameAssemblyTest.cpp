@@ -1,0 +1,76 @@
+// The game assembly's table of dialogs, and the equipment it owns for the span of a game.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "dialogs/DialogShell.h"
+#include "dialogs/GameAssembly.h"
+#include "world/Equipment.h"
+
+namespace {
+
+constexpr int32_t kDialogCount = static_cast<int32_t>(GameDialog::kItemManufactureDialog) + 1;
+
+// One row for each dialog, in their order, and no skin kind twice.
+TEST(GameAssemblyTable, EveryDialogHasOneRowInItsOrder) {
+    const auto rows = GameAssembly::DialogRows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kDialogCount));
+    std::set<int32_t> kinds;
+    for (int32_t i = 0; i < kDialogCount; ++i) {
+        const GameAssembly::DialogRow& row = rows[static_cast<size_t>(i)];
+        EXPECT_EQ(static_cast<int32_t>(row.dialog), i);
+        EXPECT_EQ(GameAssembly::SkinKindOf(row.dialog), row.skinKind);
+        if (row.skinKind != GameAssembly::kNoSkinKind) {
+            EXPECT_TRUE(kinds.insert(row.skinKind).second) << "kind " << row.skinKind << " twice";
+        }
+    }
+}
+
+// Until their own classes come, a dialog with a skin kind is a shell of its kind and the others
+// are not made.
+TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
+    GameAssembly assembly;
+    for (int32_t i = 0; i < kDialogCount; ++i) {
+        const auto dialog = static_cast<GameDialog>(i);
+        const int32_t kind = GameAssembly::SkinKindOf(dialog);
+        SCOPED_TRACE("dialog " + std::to_string(i) + ", kind " + std::to_string(kind));
+        std::unique_ptr<Pane> pane(assembly.MakeDialog(dialog));
+        if (kind == GameAssembly::kNoSkinKind) {
+            EXPECT_EQ(pane, nullptr);
+            continue;
+        }
+        const auto* shell = dynamic_cast<const DialogShell*>(pane.get());
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->GetKind(), kind);
+    }
+}
+
+// The assembly deletes only the equipment it made, and the current one goes with it.
+TEST(GameAssemblyTable, TheEquipmentIsTheAssemblysForTheGame) {
+    GameAssembly assembly;
+    assembly.Make(GamePiece::kEquipment, GameEntryArgs{});
+    Equipment* worn = Equipment::GetCurrent();
+    ASSERT_NE(worn, nullptr);
+    worn->Set(3, 7, u"Cap", u"", 0, 0, Color{});
+    assembly.Delete(GamePiece::kEquipment);
+    EXPECT_EQ(Equipment::GetCurrent(), nullptr);
+
+    Equipment own;
+    Equipment::SetCurrent(&own);
+    assembly.Delete(GamePiece::kEquipment);
+    EXPECT_EQ(Equipment::GetCurrent(), &own) << "one the assembly did not make stays";
+    Equipment::SetCurrent(nullptr);
+
+    // An assembly that goes in a game takes its equipment along.
+    {
+        GameAssembly leaving;
+        leaving.Make(GamePiece::kEquipment, GameEntryArgs{});
+        EXPECT_NE(Equipment::GetCurrent(), nullptr);
+    }
+    EXPECT_EQ(Equipment::GetCurrent(), nullptr);
+}
+
+}  // namespace
