@@ -1,5 +1,7 @@
 #include "dialogs/KeyBindingPane.h"
 
+#include <algorithm>
+
 #include "app/ActionTable.h"
 #include "app/BlackHole.h"
 #include "app/Event.h"
@@ -80,11 +82,18 @@ void KeyBindingPane::Retire() {
         delete this;
 }
 
-void KeyBindingPane::SetSuspended(bool resume, const void* requester) {
-    if (resume)
-        suspenders_.erase(requester);
-    else
-        suspenders_.insert(requester);
+void KeyBindingPane::SetSuspended(bool resume, const Pane* requester) {
+    // The requesters that are gone leave on the way.
+    std::erase_if(suspenders_, [&](const PaneRef<const Pane>& suspender) {
+        const Pane* pane = suspender.Get();
+        return !pane || (resume && pane == requester);
+    });
+    if (!resume && requester) suspenders_.emplace_back(requester);
+}
+
+bool KeyBindingPane::IsActive() const {
+    return std::none_of(suspenders_.begin(), suspenders_.end(),
+                        [](const PaneRef<const Pane>& suspender) { return static_cast<bool>(suspender); });
 }
 
 bool KeyBindingPane::OnKeyEvent(Event* event) {

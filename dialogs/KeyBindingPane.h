@@ -1,15 +1,16 @@
 // The world's keys: an invisible pane at the bottom of the map layer that is offered every key
 // the panes above it left, finds the action the character's profile binds to it and carries it
 // out on the map screen, the player's character, the skinned dialogs and the in-game dialogs.
-// A requester (the chat line while it is open) may suspend the bindings; Esc still asks whether
-// to leave while the character is held.
+// A requester (the chat line while it is open) may suspend the bindings, as long as it lives; Esc
+// still asks whether to leave while the character is held.
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <vector>
 
 #include "app/Singleton.h"
 #include "ui/core/Pane.h"
+#include "ui/core/PaneRef.h"
 
 class KeyBindingPane : public Singleton<KeyBindingPane>, public Pane {
 public:
@@ -25,9 +26,10 @@ public:
     ~KeyBindingPane() override;
 
     // resume false adds the requester to the suspenders; true removes it, and the bindings act
-    // again once no requester is left.
-    void SetSuspended(bool resume, const void* requester);
-    bool IsActive() const { return suspenders_.empty(); }
+    // again once no requester is left. A requester that is deleted without resuming stops
+    // suspending: a dialog that goes while its line is open must not leave every key dead.
+    void SetSuspended(bool resume, const Pane* requester);
+    bool IsActive() const;
 
     // Key-downs only; true when the key was taken.
     bool OnKeyEvent(Event* event) override;
@@ -45,5 +47,5 @@ private:
     void CloseDialogs(bool orQuit);
     void ShowQuitPrompt();
 
-    std::multiset<const void*> suspenders_;
+    std::vector<PaneRef<const Pane>> suspenders_;
 };

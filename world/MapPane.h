@@ -368,7 +368,7 @@ public:
     // is forgotten, unless another has taken its place meanwhile.
     void SetMapNameDialog(Pane* dialog);
     void ClearMapNameDialog(const Pane* dialog);
-    Pane* GetMapNameDialog() const { return mapNameDialog_; }
+    Pane* GetMapNameDialog() const { return mapNameDialog_.Get(); }
     // Cells outside the map are not marked.
     bool IsMarkedCell(int32_t x, int32_t y) const;
     void StopHeldWalk();
@@ -614,7 +614,8 @@ private:
     int32_t targetingMode_ = 0;
     int32_t targetingAction_ = -1;
     int32_t targetingItem_ = -1;
-    Pane* mapNameDialog_ = nullptr;
+    // The dialogs layer owns the banner and may delete it without a word.
+    PaneRef<Pane> mapNameDialog_;
     std::vector<uint32_t> shownDialogs_;
     int32_t viewMode_ = 0;
     std::unique_ptr<MapFadeImage> fade_;

@@ -102,14 +102,15 @@ void MapPane::GetMapName(char16_t* out) const {
 }
 
 void MapPane::SetMapNameDialog(Pane* dialog) {
-    if (dialog == mapNameDialog_) return;
-    if (mapNameDialog_) mapNameDialog_->Close();
+    Pane* shown = mapNameDialog_.Get();
+    if (dialog == shown) return;
+    if (shown) shown->Close();
     mapNameDialog_ = dialog;
 }
 
 void MapPane::ClearMapNameDialog(const Pane* dialog) {
     // A closed banner is deleted later, when its successor may already be remembered.
-    if (dialog == mapNameDialog_) mapNameDialog_ = nullptr;
+    if (dialog == mapNameDialog_.Get()) mapNameDialog_.Reset();
 }
 
 bool MapPane::IsMarkedCell(int32_t x, int32_t y) const { return map_ && map_->IsMarked(x, y); }

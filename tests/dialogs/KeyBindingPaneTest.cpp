@@ -265,7 +265,7 @@ TEST_F(KeyBindings, TheAutoChatSetMovesThePlainKeys) {
 
 TEST_F(KeyBindings, TheChatLineSuspendsTheBindingsUntilItsLastRequesterResumes) {
     KeyBindingPane* keys = KeyBindingPane::Instance();
-    int chat = 0, other = 0;
+    Pane chat, other;
     keys->SetSuspended(false, &chat);
     keys->SetSuspended(false, &chat);
     keys->SetSuspended(false, &other);
@@ -274,6 +274,33 @@ TEST_F(KeyBindings, TheChatLineSuspendsTheBindingsUntilItsLastRequesterResumes) 
     EXPECT_FALSE(keys->IsActive());
     EXPECT_FALSE(Press(0x41, kCtrl));
     keys->SetSuspended(true, &other);
+    EXPECT_TRUE(keys->IsActive());
+    EXPECT_EQ(Calls(0x41, kCtrl), (Log{"k2 2 0"}));
+}
+
+// A chat line deleted while it suspends (by its owner, or closed and emptied from the bin) no
+// longer keeps the keys dead; the requesters still alive do.
+TEST_F(KeyBindings, ARequesterThatIsGoneNoLongerSuspends) {
+    KeyBindingPane* keys = KeyBindingPane::Instance();
+    auto* deleted = new Pane();
+    auto* closed = new Pane();
+    Pane alive;
+    for (const Pane* requester : {deleted, closed, &alive})
+        keys->SetSuspended(false, requester);
+    delete deleted;
+    closed->Close();
+    EXPECT_FALSE(Press(0x41, kCtrl)) << "a closed pane suspends until the bin lets it go";
+    bin_.Flush();
+    EXPECT_FALSE(keys->IsActive());
+    EXPECT_FALSE(Press(0x41, kCtrl));
+    keys->SetSuspended(true, &alive);
+    EXPECT_TRUE(keys->IsActive());
+    EXPECT_EQ(Calls(0x41, kCtrl), (Log{"k2 2 0"}));
+    // A new pane, perhaps where a gone one was, suspends and resumes on its own.
+    auto* next = new Pane();
+    keys->SetSuspended(false, next);
+    EXPECT_FALSE(keys->IsActive());
+    delete next;
     EXPECT_TRUE(keys->IsActive());
     EXPECT_EQ(Calls(0x41, kCtrl), (Log{"k2 2 0"}));
 }

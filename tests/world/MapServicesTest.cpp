@@ -162,4 +162,24 @@ TEST_F(MapServices, ANewMapNameBannerClosesTheOneBefore) {
     delete second;
 }
 
+// The dialogs layer may delete the banner without telling the map screen: it is forgotten, and
+// the next one closes nothing it no longer has.
+TEST_F(MapServices, ABannerDeletedByItsOwnerIsForgotten) {
+    const Rect screen{0, 0, 600, 800};
+    auto* gone = new Pane();
+    gone->Register(&screen, nullptr, nullptr, 2);
+    map_->SetMapNameDialog(gone);
+    delete gone;
+    EXPECT_EQ(map_->GetMapNameDialog(), nullptr);
+    auto* next = new Pane();
+    next->Register(&screen, nullptr, nullptr, 2);
+    map_->SetMapNameDialog(next);
+    EXPECT_TRUE(next->IsRegistered());
+    EXPECT_EQ(map_->GetMapNameDialog(), next);
+    map_->SetMapNameDialog(nullptr);
+    EXPECT_FALSE(next->IsRegistered()) << "leaving the world closes the banner";
+    bin_.Flush();
+    EXPECT_EQ(map_->GetMapNameDialog(), nullptr);
+}
+
 }  // namespace
