@@ -104,13 +104,8 @@ void Application::Run() {
 Application::PassEnd Application::HandleQueued() {
     const uint32_t start = platform::TickCount();
     const auto spent = [start] { return platform::TickCount() - start >= kServerMessageBudgetMs; };
-    while (!held_->IsEmpty() && !spent()) {
-        platform::WindowMessage message = held_->Take();
-        Dispatch(message);
-        if (TakeQuit()) return PassEnd::Quit;
-    }
     // Once one server message waits, every later one waits behind it, so they keep their order;
-    // the rest of the queue is handled as it comes.
+    // the rest of the queue is handled as it comes, so input never waits for the held ones.
     platform::WindowMessage message;
     while (!held_->IsFull() && platform::PeekMessage(message)) {
         if (message.message == platform::WM_QUIT) return PassEnd::QuitMessage;
@@ -119,6 +114,11 @@ Application::PassEnd Application::HandleQueued() {
             continue;
         }
         Dispatch(message);
+        if (TakeQuit()) return PassEnd::Quit;
+    }
+    while (!held_->IsEmpty() && !spent()) {
+        platform::WindowMessage held = held_->Take();
+        Dispatch(held);
         if (TakeQuit()) return PassEnd::Quit;
     }
     return PassEnd::Going;

@@ -36,8 +36,8 @@ public:
     virtual void Shutdown();
 
     // Server messages are handled up to kServerMessageBudgetMs a pass, in order; those left
-    // wait for the next pass, after its frame tick, while the other messages (input, a close)
-    // go on being handled on every pass. A quit is looked at after every message.
+    // wait for the next pass, after the frame tick, while the other messages (input, a close)
+    // are handled on every pass ahead of them. A quit is looked at after every message.
     void Run();
     static constexpr uint32_t kServerMessageBudgetMs = 32;
     // Safe from any thread.
@@ -154,7 +154,7 @@ protected:
 
 private:
     enum class PassEnd { Going, QuitMessage, Quit };
-    // One pass's messages: the server messages held back before, then the queue's.
+    // One pass's messages: the queue's, then the server messages held back.
     PassEnd HandleQueued();
     void Dispatch(platform::WindowMessage& message);
     // Takes the quit event (or sees a quit signal), as the loop's wait does.

@@ -1,5 +1,6 @@
 // The main loop with the window procedure: socket data from another thread, records that never
-// reach the procedure, and the close request that no pane takes.
+// reach the procedure, the close request that no pane takes, and a burst of costly server
+// messages that leaves room for frames, input and a quit.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -226,13 +227,16 @@ protected:
 };
 
 // The quit is looked at between the messages: asked for while one is handled, it ends the loop
-// before the next. What was not handled yet stays queued, in order, for the next loop.
+// before the next. What was not handled yet stays, in order, for the next loop, where a window
+// close queued meanwhile goes before it.
 TEST_F(CostlyBurst, AQuitDuringTheBurstEndsTheLoopBeforeTheNextMessage) {
     EventMan events;
     TickingPanes panes;
     constexpr size_t kQuitAt = 100;
+    size_t closedAfter = 0;
     panes.onEvent = [&](const testsupport::SeenEvent& event) {
         Handle(event);
+        if (event.kind == EventKind::CloseRequest) closedAfter = panes.Packets();
         if (event.packet == packets_[kQuitAt]) {
             app_.RequestQuit();
             costly = false;
@@ -243,7 +247,9 @@ TEST_F(CostlyBurst, AQuitDuringTheBurstEndsTheLoopBeforeTheNextMessage) {
     EXPECT_EQ(panes.Packets(), kQuitAt + 1);
     EXPECT_TRUE(app_.IsQuitting());
     ExpectFramesBetween(panes.ticks, kQuitAt + 1);
+    ASSERT_TRUE(platform::PostMessage(platform::WM_CLOSE, 0, 0));
     RunGuarded();
+    EXPECT_EQ(closedAfter, kQuitAt + 1);
     ExpectAllInOrder(panes);
 }
 
