@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "ProductVersion.h"
 #include "app/CommandLine.h"
+#include "app/HeldMessages.h"
+#include "app/MainWindowProc.h"
 #include "app/PaneManLink.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
@@ -33,10 +36,16 @@ uint32_t LoopWait() {
     return std::max<uint32_t>(1, (due + kLoopWaitMs - 1) / kLoopWaitMs) * kLoopWaitMs;
 }
 
+// What the socket posts: each may cost a handler much (a placement fades the screen), and a
+// server may send thousands at once.
+bool IsServerMessage(uint32_t message) {
+    return message == SocketMessage::Notice || message == SocketMessage::Bytes || message == SocketMessage::Packet;
+}
+
 }  // namespace
 
 Application::Application(void* instance, const char16_t* company, const char16_t* product)
-    : MSGHandler(BottomLink{}), instance_(instance) {
+    : MSGHandler(BottomLink{}), instance_(instance), held_(std::make_unique<HeldMessages>()) {
     handler_ = this;
     // There is no Windows 9x family here: always the current NT family.
     osKind_ = 0;
@@ -66,21 +75,24 @@ Application::~Application() {
 
 void Application::Run() {
     for (;;) {
-        const platform::WaitResult result = platform::WaitForMessage(LoopWait(), quitEvent_);
+        // Held messages are due at once.
+        const uint32_t wait = held_->IsEmpty() ? LoopWait() : 0;
+        const platform::WaitResult result = platform::WaitForMessage(wait, quitEvent_);
         elapsed_ = platform::TickCount() - startTick_;
         if (result == platform::WaitResult::Quit) {
             // Also reached on a quit signal, which does not go through RequestQuit.
             quitting_.store(true, std::memory_order_relaxed);
             return;
         }
-        if (result == platform::WaitResult::Message) {
-            platform::WindowMessage message;
-            while (platform::PeekMessage(message)) {
-                if (message.message == platform::WM_QUIT) return;
-                handler_->HandleMessage(message);
-                // Memory the record still owns was taken over by no handler.
-                platform::ReleaseMessage(message);
-                std::this_thread::yield();
+        if (result == platform::WaitResult::Message || !held_->IsEmpty()) {
+            switch (HandleQueued()) {
+            case PassEnd::QuitMessage:
+                return;
+            case PassEnd::Quit:
+                quitting_.store(true, std::memory_order_relaxed);
+                return;
+            case PassEnd::Going:
+                break;
             }
             // Input, a server message, an expose: any of them may change what is shown.
             PaneManLink::RequestFrame();
@@ -88,6 +100,38 @@ void Application::Run() {
         if (PaneManLink* panes = PaneManLink::Installed()) panes->Tick();
     }
 }
+
+Application::PassEnd Application::HandleQueued() {
+    const uint32_t start = platform::TickCount();
+    const auto spent = [start] { return platform::TickCount() - start >= kServerMessageBudgetMs; };
+    // Once one server message waits, every later one waits behind it, so they keep their order;
+    // the rest of the queue is handled as it comes, so input never waits for the held ones.
+    platform::WindowMessage message;
+    while (!held_->IsFull() && platform::PeekMessage(message)) {
+        if (message.message == platform::WM_QUIT) return PassEnd::QuitMessage;
+        if (IsServerMessage(message.message) && (!held_->IsEmpty() || spent())) {
+            held_->Hold(std::move(message));
+            continue;
+        }
+        Dispatch(message);
+        if (TakeQuit()) return PassEnd::Quit;
+    }
+    while (!held_->IsEmpty() && !spent()) {
+        platform::WindowMessage held = held_->Take();
+        Dispatch(held);
+        if (TakeQuit()) return PassEnd::Quit;
+    }
+    return PassEnd::Going;
+}
+
+void Application::Dispatch(platform::WindowMessage& message) {
+    handler_->HandleMessage(message);
+    // Memory the record still owns was taken over by no handler.
+    platform::ReleaseMessage(message);
+    std::this_thread::yield();
+}
+
+bool Application::TakeQuit() { return quitEvent_.exchange(false) || platform::IsQuitSignalled(); }
 
 void Application::RequestQuit() {
     quitting_.store(true, std::memory_order_relaxed);

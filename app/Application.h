@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/MSGHandler.h"
 #include "app/Singleton.h"
+
+class HeldMessages;
 
 namespace platform {
 class MainWindow;
@@ -32,7 +35,11 @@ public:
     virtual void OpenArchives();
     virtual void Shutdown();
 
+    // Server messages are handled up to kServerMessageBudgetMs a pass, in order; those left
+    // wait for the next pass, after the frame tick, while the other messages (input, a close)
+    // are handled on every pass ahead of them. A quit is looked at after every message.
     void Run();
+    static constexpr uint32_t kServerMessageBudgetMs = 32;
     // Safe from any thread.
     void RequestQuit();
     bool IsQuitting() const { return quitting_.load(std::memory_order_relaxed); }
@@ -144,4 +151,15 @@ protected:
     platform::MainWindow* mainWindow_ = nullptr;
 
     friend class ApplicationServices;
+
+private:
+    enum class PassEnd { Going, QuitMessage, Quit };
+    // One pass's messages: the queue's, then the server messages held back.
+    PassEnd HandleQueued();
+    void Dispatch(platform::WindowMessage& message);
+    // Takes the quit event (or sees a quit signal), as the loop's wait does.
+    bool TakeQuit();
+
+    // Server messages left over from earlier passes; freed at shutdown when never handled.
+    std::unique_ptr<HeldMessages> held_;
 };

@@ -12,6 +12,7 @@
 #include "app/Error.h"
 #include "app/EventMan.h"
 #include "app/ExceptionHandler.h"
+#include "app/HeldMessages.h"
 #include "app/InputMan.h"
 #include "app/LanguageMan.h"
 #include "app/MainWindowProc.h"
@@ -114,5 +115,7 @@ void Application::Shutdown() {
     delete mainWindow_;
     mainWindow_ = nullptr;
     RemoveWorkerErrorRelay();
+    // The server messages the loop held back go with the queue they came from.
+    held_->Release();
     platform::UnregisterWindowClass();
 }

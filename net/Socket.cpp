@@ -219,6 +219,8 @@ void Socket::CloseAndReset() {
     armourOut_.Reset();
     // Outside the lock: ending the connection waits for its reader, which may be waiting for it.
     closing.reset();
+    std::lock_guard<std::mutex> hold(receiveLock_);
+    dropped_.Report();
 }
 
 void Socket::Fail() {
@@ -299,15 +301,23 @@ bool Socket::HandlePayload(const uint8_t* payload, size_t n) {
     size_t length = n;
     if (!Cipher::IsClearReceived(type)) {
         const long deciphered = cipher_.Decipher(payload, n, decipherBuffer_.data());
-        if (deciphered < 1) return true;
+        if (deciphered < 1) {
+            dropped_.Note(type, DroppedMessages::Reason::Undecodable);
+            return true;
+        }
         message = decipherBuffer_.data();
         length = static_cast<size_t>(deciphered);
     }
     PacketFactory* factory = PacketFactory::Instance();
-    SPacket* packet = factory ? factory->Create(type) : nullptr;
-    if (!packet) return true;
+    if (!factory) return true;
+    SPacket* packet = factory->Create(type);
+    if (!packet) {
+        dropped_.Note(type, DroppedMessages::Reason::UnknownType);
+        return true;
+    }
     if (!packet->Decode(message, static_cast<uint32_t>(length))) {
         delete packet;
+        dropped_.Note(type, DroppedMessages::Reason::Undecodable);
         return true;
     }
     // A message the main window cannot take would put the conversation out of step.

@@ -22,6 +22,7 @@
 #include "app/Thread.h"
 #include "net/Armour.h"
 #include "net/Cipher.h"
+#include "net/DroppedMessages.h"
 #include "net/Frame.h"
 #include "platform/TcpConnection.h"
 
@@ -156,6 +157,8 @@ private:
     Cipher cipher_;
     std::array<uint8_t, kBufferSize + 2> cipherBuffer_{};
     std::array<uint8_t, kBufferSize + 2> decipherBuffer_{};
+    // What the reader could not use, reported when the connection ends.
+    DroppedMessages dropped_;
     std::array<uint8_t, kEncodeAreaSize> encodeArea_{};
     std::array<uint8_t, kBufferSize + FrameWriter::kHeaderSize> sendBuffer_{};
 };

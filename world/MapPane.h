@@ -24,6 +24,7 @@
 #include "ui/core/PaneRef.h"
 #include "world/Locator.h"
 #include "world/MapStaticImage.h"
+#include "world/ServerAlerts.h"
 
 class AlertPane;
 class Message;
@@ -229,6 +230,8 @@ public:
     bool IsCloseDeferred() const { return closeDeferred_; }
     bool IsQuitAfterAlert() const { return quitAfterAlert_; }
     AlertPane* GetMessageAlert() const { return messageAlert_.Get(); }
+    // The server's alerts that wait for an answer (kinds 8 and 16).
+    const ServerAlerts& GetServerAlerts() const { return serverAlerts_; }
     // The server ends the game with an offer of a web page: from then on the window's close
     // request is ignored and the server's closing expected, until the offer's answer quits.
     bool IsExiting() const { return exitFlag_ != 0; }
@@ -636,6 +639,7 @@ private:
     uint8_t actionState_ = 0;
     bool disconnectExpected_ = false;
     PaneRef<AlertPane> messageAlert_;
+    ServerAlerts serverAlerts_;
     bool closeDeferred_ = false;
     bool quitAfterAlert_ = false;
     int32_t exitFlag_ = 0;

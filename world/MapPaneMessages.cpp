@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/Event.h"
@@ -55,7 +56,7 @@ bool MapPane::OnMessage(const SMessagePacket& packet) {
     std::u16string text = packet.text.substr(0, SMessagePacket::kMaxText);
     TabsToLineBreaks(text.data());
     if (packet.kind != kOneSecondMessage) {
-        new AlertPane(text.c_str(), nullptr, 0, -1, nullptr);
+        serverAlerts_.Show(std::move(text));
         return true;
     }
     PaneMan* panes = PaneMan::Instance();

@@ -20,6 +20,9 @@ bool MapPane::OnUserAppearance(SUserAppearancePacket& packet) {
         user->SetAppearance(look);
         return true;
     }
+    // A record the server sent under the player's id before this takes the player's place: it
+    // goes, or the registry would lose the player's id once that object leaves the map.
+    RemoveObjectByID(packet.objectId);
     // The player's character lives until the game is left (DisposeUser); the registry draws it.
     AddObject(new UserObject(look, packet.last, packet.objectId));
     moveDest_ = std::make_unique<MoveDestObject>();

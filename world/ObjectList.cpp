@@ -53,8 +53,9 @@ void ObjectList::Remove(GameObject* obj) {
     registered_.erase(obj);
     if (obj->IsKindOf(&IDGameObject::classRecord)) {
         auto* identified = static_cast<IDGameObject*>(obj);
-        // Whichever object holds the id: a later object with the same id replaced this one.
-        ids_.erase(identified->GetID());
+        // A later object with the same id replaced this one under it: that one keeps the id.
+        if (const auto held = ids_.find(identified->GetID()); held != ids_.end() && held->second == obj)
+            ids_.erase(held);
         Point tile;
         identified->GetTile(tile);
         EraseTile(tile, obj);

@@ -41,6 +41,8 @@ public:
     ~ObjectList() override;
 
     // Adding a registered object again, or removing one that is not registered, does nothing.
+    // A second object with a registered id takes the id over; removing the first then leaves
+    // the id with the second, removing the second leaves the id with nobody.
     void Add(GameObject* obj);
     void Remove(GameObject* obj);
     GameObject* FindByID(uint32_t id) const;

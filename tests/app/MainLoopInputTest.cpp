@@ -1,9 +1,11 @@
 // The main loop with the window procedure: socket data from another thread, records that never
-// reach the procedure, and the close request that no pane takes.
+// reach the procedure, the close request that no pane takes, and a burst of costly server
+// messages that leaves room for frames, input and a quit.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -158,6 +160,118 @@ TEST_F(MainLoopInput, AWindowCloseNoPaneTakesEndsTheLoop) {
     EXPECT_TRUE(app_.IsQuitting());
     delete panes;
     delete window;
+}
+
+// A burst of server messages that each cost the handler a while, as a placement's fade does.
+class CostlyBurst : public MainLoopInput {
+protected:
+    static constexpr int kMessages = 1000;
+    static constexpr auto kCost = std::chrono::milliseconds(1);
+
+    // Records how many messages the panes had seen at each frame tick.
+    struct TickingPanes : RecordingPanes {
+        void Tick() override { ticks.push_back(Packets()); }
+        size_t Packets() const {
+            return static_cast<size_t>(std::count_if(events.begin(), events.end(),
+                                                     [](const testsupport::SeenEvent& e) { return e.packet; }));
+        }
+        std::vector<size_t> ticks;
+    };
+
+    void PostBurst() {
+        for (int i = 0; i < kMessages; ++i) {
+            packets_.push_back(NewPacket(i));
+            ASSERT_TRUE(PostServerPacket(packets_.back()));
+        }
+    }
+    // Each message costs kCost while `costly` holds; the last one ends the loop.
+    void Handle(const testsupport::SeenEvent& event) {
+        if (!event.packet) return;
+        if (costly) {
+            const auto end = std::chrono::steady_clock::now() + kCost;
+            while (std::chrono::steady_clock::now() < end) {
+            }
+        }
+        if (event.packet == packets_.back()) app_.RequestQuit();
+    }
+    void RunGuarded() {
+        Watchdog watchdog(app_);
+        app_.Run();
+        EXPECT_FALSE(watchdog.Fired());
+    }
+    // Frames came between the costly messages: no pass handled more of them than its budget
+    // holds (one more may begin just before the budget is spent, and the clock counts whole
+    // milliseconds).
+    static size_t MostPerPass() { return Application::kServerMessageBudgetMs / static_cast<size_t>(kCost.count()) + 2; }
+    void ExpectFramesBetween(const std::vector<size_t>& ticks, size_t upTo) const {
+        const size_t most = MostPerPass();
+        size_t before = 0;
+        for (size_t at : ticks) {
+            if (at > upTo) break;
+            EXPECT_LE(at - before, most) << "after " << before;
+            before = at;
+        }
+        EXPECT_LE(upTo - before, most);
+    }
+    // Every message reached the panes once, in the order it was posted.
+    void ExpectAllInOrder(const RecordingPanes& panes) const {
+        std::vector<SPacket*> seen;
+        for (const testsupport::SeenEvent& event : panes.events)
+            if (event.packet) seen.push_back(event.packet);
+        EXPECT_EQ(seen, packets_);
+        EXPECT_EQ(g_packetsReleased, kMessages);
+    }
+
+    std::vector<SPacket*> packets_;
+    bool costly = true;
+};
+
+// The quit is looked at between the messages: asked for while one is handled, it ends the loop
+// before the next. What was not handled yet stays, in order, for the next loop, where a window
+// close queued meanwhile goes before it.
+TEST_F(CostlyBurst, AQuitDuringTheBurstEndsTheLoopBeforeTheNextMessage) {
+    EventMan events;
+    TickingPanes panes;
+    constexpr size_t kQuitAt = 100;
+    size_t closedAfter = 0;
+    panes.onEvent = [&](const testsupport::SeenEvent& event) {
+        Handle(event);
+        if (event.kind == EventKind::CloseRequest) closedAfter = panes.Packets();
+        if (event.packet == packets_[kQuitAt]) {
+            app_.RequestQuit();
+            costly = false;
+        }
+    };
+    PostBurst();
+    RunGuarded();
+    EXPECT_EQ(panes.Packets(), kQuitAt + 1);
+    EXPECT_TRUE(app_.IsQuitting());
+    ExpectFramesBetween(panes.ticks, kQuitAt + 1);
+    ASSERT_TRUE(platform::PostMessage(platform::WM_CLOSE, 0, 0));
+    RunGuarded();
+    EXPECT_EQ(closedAfter, kQuitAt + 1);
+    ExpectAllInOrder(panes);
+}
+
+// The window's close request comes after the whole burst, yet is handled within the first
+// pass's budget; the messages held back follow in their order.
+TEST_F(CostlyBurst, AWindowCloseAfterTheBurstIsHandledWithinTheFirstPass) {
+    EventMan events;
+    TickingPanes panes;
+    size_t closedAfter = 0;
+    panes.onEvent = [&](const testsupport::SeenEvent& event) {
+        Handle(event);
+        if (event.kind != EventKind::CloseRequest) return;
+        closedAfter = panes.Packets();
+        costly = false;
+    };
+    PostBurst();
+    ASSERT_TRUE(platform::PostMessage(platform::WM_CLOSE, 0, 0));
+    RunGuarded();
+    ASSERT_GT(closedAfter, 0u);
+    EXPECT_LE(closedAfter, MostPerPass());
+    ExpectFramesBetween(panes.ticks, closedAfter);
+    ExpectAllInOrder(panes);
 }
 
 }  // namespace

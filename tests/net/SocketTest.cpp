@@ -170,6 +170,37 @@ TEST_F(SocketThread, AServerMessageArrivesWithoutAMainLoopTurn) {
     ASSERT_NE(rig.WaitPacket(STransferServerPacket::kType), nullptr);
 }
 
+// Messages the client can make nothing of are each named on their first arrival and counted
+// when the connection ends: a server repeating them costs a line per type, not one per message.
+TEST_F(SocketThread, UnknownAndUndecodableMessagesAreNamedOncePerTypeAndCounted) {
+    Peer peer;
+    Connect(peer);
+    socket.SetRawMode(false);
+    socket.Flush();
+    const Bytes unknown = Frame({0xEE, 1, 2}), shortTransfer = Frame({3, 1});
+    Bytes burst;
+    for (int i = 0; i < 500; ++i) {
+        burst.insert(burst.end(), unknown.begin(), unknown.end());
+        burst.insert(burst.end(), shortTransfer.begin(), shortTransfer.end());
+    }
+    // Once each: another unknown type, and an enciphered type too short to decipher.
+    for (const Bytes& once : {Frame({0xED, 1}), Frame({0xEC})}) burst.insert(burst.end(), once.begin(), once.end());
+    const Bytes good = Frame({3, 1, 0, 0, 0x7F, 0x1B, 0x58, 2, 0xAB, 0xCD});
+    burst.insert(burst.end(), good.begin(), good.end());
+    testing::internal::CaptureStderr();
+    peer.Write(burst);
+    EXPECT_NE(rig.WaitPacket(STransferServerPacket::kType), nullptr);
+    socket.Close();
+    socket.Flush();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "socket: a server message of an unknown type (type 238) was dropped; more of it are counted\n"
+              "socket: a server message that could not be decoded (type 3) was dropped; more of it are counted\n"
+              "socket: a server message of an unknown type (type 237) was dropped; more of it are counted\n"
+              "socket: a server message that could not be decoded (type 236) was dropped; more of it are counted\n"
+              "socket: 500 server messages of an unknown type (type 238) were dropped in all\n"
+              "socket: 500 server messages that could not be decoded (type 3) were dropped in all\n");
+}
+
 // A server that never stops sending, faster than the client can decipher (large frames of a
 // type no message has, so nothing reaches the main window): the send and the close queued
 // meanwhile are still served.

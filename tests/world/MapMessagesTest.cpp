@@ -19,6 +19,7 @@
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/PaneRef.h"
 #include "ui/dialogs/AlertPane.h"
+#include "world/ServerAlerts.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -134,6 +135,56 @@ TEST_F(MapMessages, TheOneSecondAlertReplacesTheLastHidesTheLoadingDialogAndClos
     EXPECT_FALSE(held && held->IsRegistered());
     EXPECT_EQ(map_->GetMessageAlert(), nullptr);
     EXPECT_EQ(UITrace::Take(), (Trace{"loading shown", "loading hidden", "alert Tfirst", "alert Tsecond"}));
+}
+
+// Alerts that wait for an answer come one at a time: three in a row show one after another as
+// each is answered, a flood behind them keeps only the few that fit the queue, and the
+// one-second alert still replaces only its own.
+TEST_F(MapMessages, ServerAlertsShowOneAtATimeAndAFloodKeepsOnlyAFew) {
+    const ServerAlerts& alerts = map_->GetServerAlerts();
+    auto answer = [&] {
+        AlertPane* shown = alerts.GetShown();
+        if (!shown) return false;
+        shown->OnCommand(1, 0);
+        EXPECT_FALSE(shown->IsRegistered());
+        return true;
+    };
+    ASSERT_TRUE(Message(8, u"one"));
+    ASSERT_TRUE(Message(16, u"two"));
+    ASSERT_TRUE(Message(8, u"three"));
+    EXPECT_EQ(UITrace::Take(), Trace{"alert Tone"});
+    EXPECT_EQ(panes_.TopModal(), alerts.GetShown());
+    EXPECT_EQ(alerts.GetWaiting(), 2u);
+    ASSERT_TRUE(answer());
+    EXPECT_EQ(UITrace::Take(), Trace{"alert Ttwo"});
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2000; ++i) {
+        const std::u16string text = u"flood " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+        ASSERT_TRUE(Message(i % 2 ? 8 : 16, text.c_str()));
+    }
+    EXPECT_EQ(alerts.GetWaiting(), ServerAlerts::kMaxWaiting);
+    EXPECT_TRUE(UITrace::Take().empty());
+    // The one-second alert is not held back, and leaves the others waiting as they were.
+    ASSERT_TRUE(Message(17, u"a moment"));
+    EXPECT_EQ(UITrace::Take(), Trace{"alert Ta moment"});
+    Advance(MapPane::kMessageAlertMs);
+    EXPECT_EQ(map_->GetMessageAlert(), nullptr);
+    EXPECT_EQ(alerts.GetWaiting(), ServerAlerts::kMaxWaiting);
+
+    Trace shown;
+    while (answer())
+        for (std::string& line : UITrace::Take()) shown.push_back(std::move(line));
+    EXPECT_EQ(shown, (Trace{"alert Tthree", "alert Tflood a", "alert Tflood b"}));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log,
+              "map screen: 3 server alerts wait already; more are dropped until they are answered\n"
+              "map screen: 1998 server alerts were dropped\n");
+    EXPECT_EQ(panes_.TopModal(), nullptr);
+
+    // Once answered, the next alert shows at once.
+    ASSERT_TRUE(Message(8, u"again"));
+    EXPECT_EQ(UITrace::Take(), Trace{"alert Tagain"});
 }
 
 // A lost connection under the alert asks only once it has closed; a hand-over that failed

@@ -140,6 +140,21 @@ protected:
         map_->OnUserPosition(at);
     }
     GameObject* Find(uint32_t id) { return map_->GetObjects()->FindByID(id); }
+    // Registered objects that carry the id, whichever the registry finds.
+    size_t CountWithId(uint32_t id) {
+        struct Count : DrawingOrderIterFunc {
+            uint32_t id = 0;
+            size_t n = 0;
+            uint32_t Visit() override {
+                const auto* identified = dynamic_cast<IDGameObject*>(object);
+                n += identified && identified->GetID() == id ? 1 : 0;
+                return 0;
+            }
+        } count;
+        count.id = id;
+        map_->GetObjects()->IterateDrawingOrder(count);
+        return count.n;
+    }
     Point TileOf(uint32_t id) {
         Point tile{};
         if (auto* o = dynamic_cast<IDGameObject*>(Find(id))) o->GetTile(tile);
@@ -420,6 +435,32 @@ TEST_F(MapOthers, ThePlayersOwnCharacterPutAnewMovesStopsAndKeepsItsFlags) {
     map_->OnPutHuman(put);
     EXPECT_FALSE(user->GetFlagA());
     EXPECT_FALSE(user->GetFlagB());
+}
+
+// A record under the player's id sent before the appearance gives way to the player's character,
+// so the id still leads to the player after the next map change has taken everything else away.
+TEST_F(MapOthers, ARecordUnderThePlayersIdBeforeTheAppearanceGivesWayToThePlayer) {
+    const std::vector<std::pair<const char*, std::function<void()>>> early{
+        {"character", [this] { map_->OnPutHuman(Put(kPlayer, 22, 17)); }},
+        {"monster", [this] { map_->OnDrawObjects(Draw({Record(1, kPlayer, 22, 17, kBeetle)})); }},
+    };
+    for (const auto& [name, record] : early) {
+        SCOPED_TRACE(name);
+        record();
+        GameObject* stale = Find(kPlayer);
+        ASSERT_NE(stale, nullptr);
+        MakePlayer();
+        UserObject* user = UserObject::Instance();
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(Find(kPlayer), user);
+        EXPECT_EQ(CountWithId(kPlayer), 1u) << "the early record went";
+        EnterMap(2, Tile(10, 10));
+        EXPECT_EQ(Find(kPlayer), user);
+        EnterMap(1, Tile(20, 16));
+        EXPECT_EQ(Find(kPlayer), user);
+        map_->DisposeUser();
+        bin_.Flush();
+    }
 }
 
 TEST_F(MapOthers, ObjectsComingAndGoingAreTracedWithClassIdAndTile) {

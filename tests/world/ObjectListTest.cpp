@@ -203,16 +203,18 @@ TEST_F(Registry, FindsByIdAndLivingObjectsByTileFollowingTheirMoves) {
     list_.Remove(&item);
 }
 
-TEST_F(Registry, ASecondObjectWithAnIdReplacesTheFirstAndEitherRemovalClearsIt) {
+// Only the object the id leads to takes the id with it: the one it replaced goes without it.
+TEST_F(Registry, ASecondObjectWithAnIdReplacesTheFirstAndKeepsTheIdWhenTheFirstGoes) {
     for (bool removeFirst : {true, false}) {
         Marker one(0, 5u, u"one", 0, 0), two(0, 5u, u"two", 0, 0);
         list_.Add(&one);
         list_.Add(&two);
         EXPECT_EQ(list_.FindByID(5), &two);
         list_.Remove(removeFirst ? &one : &two);
-        EXPECT_EQ(list_.FindByID(5), nullptr) << removeFirst;
+        EXPECT_EQ(list_.FindByID(5), removeFirst ? &two : nullptr) << removeFirst;
         list_.Remove(&one);
         list_.Remove(&two);
+        EXPECT_EQ(list_.FindByID(5), nullptr) << removeFirst;
     }
 }
 
