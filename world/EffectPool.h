@@ -22,7 +22,9 @@ class SoundObject;
 
 class EffectPool {
 public:
-    // Twice what a busy fight keeps running: a flood costs at most about twice that.
+    // Room for a crowded fight's effects (20 looping ones take about 100 objects), and a flood
+    // of looping effects then costs the timers and the frame less than twice what 20 do
+    // (bench/effect_flood.cpp).
     static constexpr size_t kMaxRunners = 32;
     static constexpr size_t kMaxObjects = 128;
 

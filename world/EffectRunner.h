@@ -91,8 +91,6 @@ public:
     int32_t GetThreadCount() const { return threads_; }
     bool IsHitAnnounced() const { return hitAnnounced_; }
     bool IsLasting() const { return lasting_; }
-    // Counted in the effect pool's bound: started by anything but the map's own effects.
-    bool IsBounded() const { return bounded_; }
     // Set once the runner has handed itself to the deferred-delete bin.
     bool HasEnded() const { return ended_; }
     size_t GetLiveObjectCount() const { return live_.size(); }
