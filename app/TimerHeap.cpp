@@ -1,5 +1,7 @@
 #include "app/TimerHeap.h"
 
+#include <cstdio>
+
 #include "app/TimerReceiver.h"
 
 TimerHeap::TimerHeap() : previous_(current_) { current_ = this; }
@@ -7,7 +9,10 @@ TimerHeap::TimerHeap() : previous_(current_) { current_ = this; }
 TimerHeap::~TimerHeap() {
     // The receivers of records dropped with the heap are alive (they cancel theirs when they
     // go): they have nothing pending any more.
-    for (const Record& r : records_) --r.receiver->pendingTimers_;
+    for (const Record& r : records_) {
+        r.receiver->timerSlots_.clear();
+        r.receiver->timerHeap_ = nullptr;
+    }
     if (current_ == this) current_ = previous_;
 }
 
@@ -18,19 +23,53 @@ void TimerHeap::SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs,
 }
 
 void TimerHeap::SetTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b) {
-    Push(Record{receiver, due, id, a, b});
-    ++receiver->pendingTimers_;
+    if (receiver->timerHeap_ != this && !receiver->timerSlots_.empty()) {
+        // Only the heap that holds a receiver's timers can cancel them when it goes.
+        std::fprintf(stderr, "timers: a receiver waiting in another heap; timer %08X not set\n", id);
+        return;
+    }
+    receiver->timerHeap_ = this;
+    Push(Record{receiver, due, id, a, b, TakeSlot(receiver)});
     UpdateNextDue();
+}
+
+uint32_t TimerHeap::TakeSlot(TimerReceiver* receiver) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.push_back(Slot{});
+    }
+    slots_[slot].inReceiver = static_cast<uint32_t>(receiver->timerSlots_.size());
+    receiver->timerSlots_.push_back(slot);
+    return slot;
+}
+
+void TimerHeap::ReleaseSlot(const Record& record) {
+    std::vector<uint32_t>& list = record.receiver->timerSlots_;
+    const uint32_t at = slots_[record.slot].inReceiver;
+    const uint32_t moved = list.back();
+    list[at] = moved;
+    slots_[moved].inReceiver = at;
+    list.pop_back();
+    freeSlots_.push_back(record.slot);
+}
+
+void TimerHeap::Put(size_t place, const Record& record) {
+    records_[place] = record;
+    slots_[record.slot].place = static_cast<uint32_t>(place);
 }
 
 void TimerHeap::SiftUp(size_t hole, size_t top, const Record& record) {
     while (hole > top) {
         const size_t parent = (hole - 1) / 2;
         if (!NotBefore(records_[parent], record)) break;
-        records_[hole] = records_[parent];
+        Put(hole, records_[parent]);
         hole = parent;
     }
-    records_[hole] = record;
+    Put(hole, record);
 }
 
 // Moves the hole at `hole` down to a leaf of [0, bottom), the earlier child rising (the left
@@ -42,11 +81,11 @@ void TimerHeap::SiftHoleDown(size_t hole, size_t bottom, const Record& record) {
     while (index < lastParent) {
         index = 2 * index + 2;
         if (NotBefore(records_[index], records_[index - 1])) --index;
-        records_[hole] = records_[index];
+        Put(hole, records_[index]);
         hole = index;
     }
     if (index == lastParent && bottom % 2 == 0 && bottom >= 2) {
-        records_[hole] = records_[bottom - 1];
+        Put(hole, records_[bottom - 1]);
         hole = bottom - 1;
     }
     SiftUp(hole, top, record);
@@ -57,45 +96,44 @@ void TimerHeap::Push(const Record& record) {
     SiftUp(records_.size() - 1, 0, record);
 }
 
-void TimerHeap::PopRoot() {
+void TimerHeap::RemoveAt(size_t place) {
     const size_t last = records_.size() - 1;
-    if (last > 0) {
+    if (place != last) {
         const Record moved = records_[last];
-        SiftHoleDown(0, last, moved);
+        // Earlier than (or as early as) the parent it would get: it rises, as an added one
+        // would; otherwise it sinks within the hole's subtree.
+        if (place > 0 && NotBefore(records_[(place - 1) / 2], moved))
+            SiftUp(place, 0, moved);
+        else
+            SiftHoleDown(place, last, moved);
     }
     records_.pop_back();
 }
 
 void TimerHeap::KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b) {
-    size_t removed = 0;
-    for (size_t i = records_.size(); i-- > 0;) {
-        const Record& r = records_[i];
-        if (r.receiver != receiver) continue;
-        if (id != -1 && r.id != static_cast<uint32_t>(id)) continue;
-        if (matchA && r.a != a) continue;
-        if (matchB && r.b != b) continue;
-        records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(i));
-        --receiver->pendingTimers_;
-        ++removed;
+    if (receiver->timerHeap_ != this) return;
+    std::vector<uint32_t>& slots = receiver->timerSlots_;
+    bool removed = false;
+    // From the end: releasing a slot moves the list's last one, already looked at, into its place.
+    for (size_t i = slots.size(); i-- > 0;) {
+        const Record record = records_[slots_[slots[i]].place];
+        if (id != -1 && record.id != static_cast<uint32_t>(id)) continue;
+        if (matchA && record.a != a) continue;
+        if (matchB && record.b != b) continue;
+        RemoveAt(slots_[record.slot].place);
+        ReleaseSlot(record);
+        removed = true;
     }
-    if (removed == 0) return;
-    const size_t n = records_.size();
-    if (n >= 2) {
-        for (size_t hole = n / 2; hole-- > 0;) {
-            const Record record = records_[hole];
-            SiftHoleDown(hole, n, record);
-        }
-    }
-    UpdateNextDue();
+    if (removed) UpdateNextDue();
 }
 
 size_t TimerHeap::Fire(uint32_t now) {
     size_t fired = 0;
     while (!records_.empty() && AtOrAfter(now, records_[0].due)) {
         const Record record = records_[0];
-        PopRoot();
+        RemoveAt(0);
+        ReleaseSlot(record);
         UpdateNextDue();
-        --record.receiver->pendingTimers_;
         // Asked first: the handler may destroy its receiver.
         if (!record.receiver->RequestsItsOwnFrames()) ++fired;
         record.receiver->OnTimer(record.id, record.a, record.b);

@@ -3,7 +3,5 @@
 #include "app/TimerHeap.h"
 
 TimerReceiver::~TimerReceiver() {
-    if (pendingTimers_ > 0) {
-        if (TimerHeap* heap = TimerHeap::Current()) heap->KillTimer(this, -1, false, 0, false, 0);
-    }
+    if (!timerSlots_.empty() && timerHeap_) timerHeap_->KillTimer(this, -1, false, 0, false, 0);
 }

@@ -1,8 +1,11 @@
-// An object that receives the pane manager's one-shot timers. It counts its pending timers so
+// An object that receives the pane manager's one-shot timers. It knows its pending timers, so
 // that its destructor can cancel them: no timer ever reaches a destroyed receiver.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+class TimerHeap;
 
 class TimerReceiver {
 public:
@@ -15,7 +18,7 @@ public:
     // wants a repeating one sets it again here, with a positive delay.
     virtual void OnTimer(uint32_t id, uint32_t a, uint32_t b) = 0;
 
-    int32_t GetPendingTimerCount() const { return pendingTimers_; }
+    int32_t GetPendingTimerCount() const { return static_cast<int32_t>(timerSlots_.size()); }
 
     // Whether its timers change the screen only through frame requests of its own (an
     // animation that asks for a frame only while it is drawn). For any other receiver a fired
@@ -24,5 +27,7 @@ public:
 
 private:
     friend class TimerHeap;
-    int32_t pendingTimers_ = 0;
+    // The heap's slots of its pending timers, and that heap: cancelling them visits these alone.
+    std::vector<uint32_t> timerSlots_;
+    TimerHeap* timerHeap_ = nullptr;
 };

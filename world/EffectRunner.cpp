@@ -14,10 +14,10 @@
 #include "world/Direction.h"
 #include "world/EffectDesc.h"
 #include "world/EffectObject.h"
+#include "world/EffectPool.h"
 #include "world/IDGameObject.h"
 #include "world/LivingObject.h"
 #include "world/MapPane.h"
-#include "world/SoundObject.h"
 #include "world/TilePixels.h"
 
 DEFINE_CLASS_RECORD(EffectRunner, LObject)
@@ -53,8 +53,9 @@ const Action* ChooseSuccessor(const SuccessorList& list) {
 
 // ---- Starting -------------------------------------------------------------------------------
 
-EffectRunner::EffectRunner(LivingObject* owner, LivingObject* target, uint16_t effect, bool lasting, const Vector3& aim)
-    : effect_(effect), owner_(owner), target_(target), targetPoint_(aim), lasting_(lasting) {
+EffectRunner::EffectRunner(LivingObject* owner, LivingObject* target, uint16_t effect, bool lasting, const Vector3& aim,
+                           bool bounded)
+    : effect_(effect), owner_(owner), target_(target), targetPoint_(aim), lasting_(lasting), bounded_(bounded) {
     live_.reserve(kMinLiveRunners);
     desc_ = LoadEffectDesc(effect);
     Observe();
@@ -93,12 +94,22 @@ EffectRunner::EffectRunner(const Point* pixel, int16_t elevation, uint16_t effec
     Start(pixel ? *pixel : Point{}, elevation, 0);
 }
 
+EffectRunner::EffectRunner(MapOwn, const Point& pixel, int16_t elevation, uint16_t effect)
+    : EffectRunner(nullptr, nullptr, effect, false, Vector3{}, false) {
+    Start(pixel, elevation, 0);
+}
+
+EffectRunner* EffectRunner::StartMapEffect(const Point& pixel, int16_t elevation, uint16_t effect) {
+    return new EffectRunner(MapOwn{}, pixel, elevation, effect);
+}
+
 void EffectRunner::Observe() {
     // Registrations that both sides drop when either is destroyed.
     if (MapPane* map = MapPane::Instance()) {
+        map_ = map;
         map->Attach(this, MapPane::kMapChanged, 0);
         map->Attach(this, MapPane::kQuitNotice, 0);
-        observingMap_ = true;
+        map->GetEffectPool().Add(this, bounded_);
     }
     if (owner_) {
         owner_->Attach(this, IDGameObject::kRemoved, 0);
@@ -126,14 +137,8 @@ void EffectRunner::Start(const Point& pixel, int16_t elevation, uint32_t directi
 }
 
 EffectRunner::~EffectRunner() {
-    MapPane* map = MapPane::Instance();
-    for (const auto& [serial, object] : live_) {
-        if (map)
-            map->RemoveObject(object);
-        else
-            delete object;
-    }
-    live_.clear();
+    // Only a runner deleted before it ended still has objects.
+    DropAll();
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
     DetachAll();
 }
@@ -202,16 +207,35 @@ void EffectRunner::DropObject(uint32_t serial) {
     if (it == live_.end()) return;
     EffectObject* object = it->second;
     live_.erase(it);
-    if (MapPane* map = MapPane::Instance())
-        map->RemoveObject(object);
-    else
+    Release(object);
+}
+
+void EffectRunner::DropAll() {
+    // Taken first: the removal tells the map's observers, who may look at this runner.
+    std::unordered_map<uint32_t, EffectObject*> live;
+    live.swap(live_);
+    for (const auto& [serial, object] : live) Release(object);
+}
+
+void EffectRunner::Release(EffectObject* object) {
+    if (!map_) {
         delete object;
+        return;
+    }
+    if (bounded_) map_->GetEffectPool().ObjectDropped();
+    map_->RemoveObject(object);
 }
 
 // ---- Timers ---------------------------------------------------------------------------------
 
 void EffectRunner::OnTimer(uint32_t id, uint32_t a, uint32_t) {
     if (ended_ || a >= steps_.size()) return;
+    if (!admitted_) {
+        // The first step: nothing of the starter is on the call stack any more.
+        admitted_ = true;
+        if (bounded_ && map_) map_->GetEffectPool().Admit(this);
+        if (ended_) return;
+    }
     switch (id) {
     case kRunStep: return RunStep(a);
     case kMoveObject: return MoveObject(a);
@@ -276,9 +300,10 @@ void EffectRunner::RunStep(uint32_t index) {
         int16_t elevation = 0;
         Matrix::Project(Matrix::TransformPoint(Matrix::Multiply(Matrix::Translation(origin_), step.matrix), Vector3{}),
                         pixel, elevation);
-        MapPane* map = MapPane::Instance();
-        if (sound.sound == 0 || !map || !map->IsInView(pixel.x, pixel.y, 0)) return ThreadEnded();
-        map->AddObject(new SoundObject(sound.sound, static_cast<uint16_t>(elevation), pixel.x, pixel.y));
+        if (sound.sound == 0 || !map_ || !map_->IsInView(pixel.x, pixel.y, 0)) return ThreadEnded();
+        map_->AddSound(sound.sound, static_cast<uint16_t>(elevation), pixel.x, pixel.y, this);
+        // Making room for the sound may have ended others, and this one with them.
+        if (ended_) return;
         break;
     }
     case Elem::kCreateEffects:
@@ -368,7 +393,7 @@ void EffectRunner::CreateEffects(const CreateEffectsAction& create, const Matrix
 }
 
 void EffectRunner::Instantiate(const Effect& effect, const Matrix& matrix, float scale, uint32_t direction) {
-    MapPane* map = MapPane::Instance();
+    MapPane* map = map_;
     if (!map) return;
     const Vector3 first = Scale(effect.positions[0], scale);
     if (!desc_->directed) {
@@ -378,9 +403,11 @@ void EffectRunner::Instantiate(const Effect& effect, const Matrix& matrix, float
         if (!map->IsInView(pixel.x, pixel.y, -kViewMargin)) return;
     }
 
+    if (bounded_ && !map->GetEffectPool().MakeRoom(this)) return;
     auto* object = new EffectObject(effect.image, effect.attach, direction, owner_);
     Place(object, matrix, first);
     map->AddObject(object);
+    if (bounded_) map->GetEffectPool().ObjectMade();
     const uint32_t serial = nextSerial_++;
     live_.emplace(serial, object);
 
@@ -459,8 +486,7 @@ void EffectRunner::CheckView(uint32_t index) {
     }
     Point pixel;
     object->GetPosition(pixel);
-    MapPane* map = MapPane::Instance();
-    if (map && !map->IsInView(pixel.x, pixel.y, -kViewMargin)) {
+    if (map_ && !map_->IsInView(pixel.x, pixel.y, -kViewMargin)) {
         freeSteps_.push_back(index);
         DropObject(serial);
         return EndIfIdle();
@@ -503,9 +529,16 @@ void EffectRunner::End() {
     Finish();
 }
 
+void EffectRunner::Cut() {
+    hitAnnounced_ = true;
+    Finish();
+}
+
 void EffectRunner::Finish() {
     if (ended_) return;
     ended_ = true;
+    // While the map they stand on is known to be there.
+    DropAll();
     DetachAll();
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
     if (UITrace::IsOn()) UITrace::Record("effect ended " + std::to_string(effect_));
@@ -515,12 +548,11 @@ void EffectRunner::Finish() {
 }
 
 void EffectRunner::DetachAll() {
-    if (observingMap_) {
-        if (MapPane* map = MapPane::Instance()) {
-            map->Detach(this, MapPane::kMapChanged);
-            map->Detach(this, MapPane::kQuitNotice);
-        }
-        observingMap_ = false;
+    if (map_) {
+        map_->Detach(this, MapPane::kMapChanged);
+        map_->Detach(this, MapPane::kQuitNotice);
+        map_->GetEffectPool().Remove(this);
+        map_ = nullptr;
     }
     if (owner_) owner_->Detach(this, 0, 1);
     if (target_ && target_ != owner_) target_->Detach(this, 0, 1);
@@ -536,7 +568,7 @@ void EffectRunner::OnNotify(SubjectObserver* subject, Message* message) {
     const uint32_t code = message->code;
     const bool fromOwner = owner_ && subject == static_cast<SubjectObserver*>(owner_);
     const bool fromTarget = target_ && subject == static_cast<SubjectObserver*>(target_);
-    const bool fromMap = MapPane::Instance() && subject == static_cast<SubjectObserver*>(MapPane::Instance());
+    const bool fromMap = map_ && subject == static_cast<SubjectObserver*>(map_);
 
     if (code == LivingObject::kAnchorMoved && fromOwner) return FollowOwner();
     if (code == IDGameObject::kRemoved && (fromOwner || fromTarget)) {
@@ -550,17 +582,13 @@ void EffectRunner::OnNotify(SubjectObserver* subject, Message* message) {
         if (fromOwner) {
             owner_->Detach(this, 0, 1);
             owner_ = nullptr;
-            if (!target_) {
-                hitAnnounced_ = true;
-                Finish();
-            }
+            if (!target_) Cut();
         }
         return;
     }
     if ((fromMap && (code == MapPane::kMapChanged || code == MapPane::kQuitNotice)) ||
         (fromOwner && lasting_ && code == LivingObject::kLastingReplaced)) {
-        hitAnnounced_ = true;
-        return Finish();
+        return Cut();
     }
     SubjectObserver::OnNotify(subject, message);
 }

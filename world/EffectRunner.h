@@ -10,6 +10,10 @@
 // last: an object expiring, a thread ending, or the last object scrolling out of the view. A
 // description that cannot be loaded gives a runner that shows nothing and ends at the next tick,
 // after its starter had the chance to observe it.
+//
+// A runner plays on the map screen that was there when it started, registered in its effect
+// pool (EffectPool), which bounds what the server can start; its objects leave that map when it
+// ends, however it ends, so an ended runner waiting in the bin holds nothing of the map's.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +34,7 @@ class EffectDesc;
 class EffectObject;
 class Elem;
 class LivingObject;
+class MapPane;
 
 class EffectRunner : public TimerReceiver, public SubjectObserver, public LObject {
 public:
@@ -67,8 +72,15 @@ public:
     EffectRunner(const Point* tile, const Point* targetTile, uint16_t effect);
     // At a pixel point and elevation, facing north, aimed at nothing.
     EffectRunner(const Point* pixel, int16_t elevation, uint16_t effect);
+    // One of the map's own effects, as the last form: outside the effect pool's bound.
+    static EffectRunner* StartMapEffect(const Point& pixel, int16_t elevation, uint16_t effect);
     // Removes the objects still living from the map (deletes them without one).
     ~EffectRunner() override;
+
+    // Ends now as at its regular end (the hit unless announced, the wish to be removed, the end).
+    void EndNow() { End(); }
+    // Ends now without its hit, as when the map changes.
+    void Cut();
 
     LivingObject* GetOwner() const { return owner_; }
     LivingObject* GetTarget() const { return target_; }
@@ -107,7 +119,10 @@ private:
         uint32_t checksLeft = 0;
     };
 
-    EffectRunner(LivingObject* owner, LivingObject* target, uint16_t effect, bool lasting, const Vector3& aim);
+    EffectRunner(LivingObject* owner, LivingObject* target, uint16_t effect, bool lasting, const Vector3& aim,
+                 bool bounded = true);
+    struct MapOwn {};
+    EffectRunner(MapOwn, const Point& pixel, int16_t elevation, uint16_t effect);
     void Start(const Point& pixel, int16_t elevation, uint32_t direction);
     void Observe();
 
@@ -125,13 +140,17 @@ private:
     void FollowOwner();
     EffectObject* Live(uint32_t serial) const;
     void DropObject(uint32_t serial);
+    // Every living object leaves the map.
+    void DropAll();
+    void Release(EffectObject* object);
 
     void ThreadEnded();
     // Ends the runner once nothing runs and nothing lives.
     void EndIfIdle();
     // The regular end: the hit (unless announced), the wish to be removed, then the end.
     void End();
-    // Leaves the map, the owner and the target, stops its timers, goes to the bin, says 'ERrv'.
+    // Drops its objects, leaves the map, the owner and the target, stops its timers, goes to
+    // the bin, says 'ERrv'.
     void Finish();
     void DetachAll();
 
@@ -151,7 +170,11 @@ private:
     bool hitAnnounced_ = false;
     bool lasting_ = false;
     bool ended_ = false;
-    bool observingMap_ = false;
+    bool bounded_ = true;
+    // Let in by the effect pool at its first step.
+    bool admitted_ = false;
+    // The map screen it observes and shows its objects on; none once it ended.
+    MapPane* map_ = nullptr;
     uint32_t momentTime_ = 0;
     uint32_t momentSteps_ = 0;
 };

@@ -67,6 +67,8 @@ MapPane::~MapPane() {
         Message quit(kQuitNotice);
         Notify(&quit);
     }
+    // Also those started after the leaving told it.
+    effects_.EndAll();
     // Leaving the game empties the registry first; whatever is still registered goes with it.
     DisposeUser();
     DisposeOutside(Rect{});

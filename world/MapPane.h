@@ -22,6 +22,7 @@
 #include "net/GreetingScanner.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneRef.h"
+#include "world/EffectPool.h"
 #include "world/Locator.h"
 #include "world/MapStaticImage.h"
 #include "world/ServerAlerts.h"
@@ -405,6 +406,10 @@ public:
     void RemoveObject(GameObject* object);
     void RemoveObjectByID(uint32_t id);
     bool RemoveIfOutOfView(GameObject* object);
+    // A sound object where something happens, within the effect pool's bound (made by `maker`,
+    // a runner, or by a motion or a hit).
+    void AddSound(uint32_t sound, uint16_t z, int32_t x, int32_t y, const EffectRunner* maker = nullptr);
+    EffectPool& GetEffectPool() { return effects_; }
     void DisposeOutside(const Rect& pixels);
     void SpawnStaticObjects(const Rect& now, const Rect& old);
     void SpawnMapEffects(const Rect& now, const Rect& old);
@@ -601,6 +606,7 @@ private:
     Point slideOffset_;
     std::unique_ptr<MapData> map_;
     std::unique_ptr<ObjectList> objects_;
+    EffectPool effects_{*this};
     std::unique_ptr<MapStaticImage> ground_;
     std::unique_ptr<LightMap> light_;
     std::unique_ptr<TilePropMod> overlay_;

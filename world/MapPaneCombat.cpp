@@ -21,7 +21,6 @@
 #include "world/MapPane.h"
 #include "world/MonsterObject.h"
 #include "world/ObjectList.h"
-#include "world/SoundObject.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -128,7 +127,7 @@ void MapPane::ShowHit(LivingObject* target, uint32_t attackerId, bool hit, uint1
     if (sound != 0) {
         Point at;
         target->GetPosition(at);
-        AddObject(new SoundObject(sound, 0, at.x, at.y));
+        AddSound(sound, 0, at.x, at.y);
     }
     // The death effect's end finishes a dying target early; a runner ends before anything can
     // be told after it ('ERwr' comes before it goes), and the registration goes with it.
@@ -151,7 +150,7 @@ void MapPane::OnMotion(const SMotionPacket& packet) {
     if (packet.value != 0) {
         Point at;
         living->GetPosition(at);
-        AddObject(new SoundObject(packet.value, 0, at.x, at.y));
+        AddSound(packet.value, 0, at.x, at.y);
     }
 }
 
@@ -298,6 +297,6 @@ void MapPane::SpawnMapEffects(const Rect& now, const Rect& old) {
         Point pixel;
         MakePoint(pixel, x, y);
         // It observes the map to end with it.
-        new EffectRunner(&pixel, static_cast<int16_t>(elevation), number);
+        EffectRunner::StartMapEffect(pixel, static_cast<int16_t>(elevation), number);
     }
 }

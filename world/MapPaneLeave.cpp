@@ -65,7 +65,9 @@ void MapPane::LeaveGame(bool sendQuit) {
 }
 
 void MapPane::Retire() {
-    // The world goes while this is still the map screen its objects' removal reaches.
+    // The world goes while this is still the map screen its objects' removal reaches, the
+    // effects first: an ended runner holds nothing of the map's.
+    effects_.EndAll();
     DisposeUser();
     DisposeOutside(Rect{});
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
@@ -155,6 +157,8 @@ void MapPane::OnTransferServer(const STransferServerPacket& packet) {
         LoadingDialog::ShowLoading(true);
     }
     transferring_ = true;
+    // The effects end with the world they played in; the new placement starts the map's own.
+    effects_.EndAll();
     DisposeUser();
     DisposeOutside(Rect{});
     // Nothing stands in the view any more: the new server's placement finds every entry of the

@@ -22,6 +22,7 @@
 #include "world/MapFadeImage.h"
 #include "world/MultiStateObject.h"
 #include "world/MapPane.h"
+#include "world/SoundObject.h"
 #include "world/MonsterObject.h"
 #include "world/MoveDestObject.h"
 #include "world/StaticObject.h"
@@ -73,6 +74,7 @@ void MapPane::RemoveObject(GameObject* object) {
     // Disposing an object with an id tells its observers that it goes ('IGrm').
     object->Dispose();
     objects_->Remove(object);
+    effects_.Forget(object);
     if (BlackHole* bin = BlackHole::Instance())
         bin->Put(object);
     else
@@ -80,6 +82,13 @@ void MapPane::RemoveObject(GameObject* object) {
 }
 
 void MapPane::RemoveObjectByID(uint32_t id) { RemoveObject(objects_->FindByID(id)); }
+
+void MapPane::AddSound(uint32_t sound, uint16_t z, int32_t x, int32_t y, const EffectRunner* maker) {
+    if (!effects_.MakeRoom(maker)) return;
+    auto* object = new SoundObject(sound, z, x, y);
+    AddObject(object);
+    effects_.SoundMade(object);
+}
 
 bool MapPane::RemoveIfOutOfView(GameObject* object) {
     if (!object) return false;

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "app/TimerReceiver.h"
+#include "tests/support/TestSeed.h"
 
 namespace {
 
@@ -197,5 +203,184 @@ TEST_F(TimerHeapTest, NewestHeapIsCurrentAndReadsZeroWithoutAClock) {
     EXPECT_EQ(local.GetPendingTimerCount(), 0);
     EXPECT_EQ(TimerHeap::Current(), &plain);
 }
+
+// ---- Against a plain model ----------------------------------------------------------------
+
+// The heap's promises kept in a plain list: the earliest due time first, every timer due at a
+// firing fires in it (also one set by a handler), and a killed or cancelled timer never fires.
+// The same random schedule runs on both: sets, kills with every filter, receivers destroyed
+// (also inside their own handler) and handlers that set and kill, across the clock's wrap.
+// Where due times are all distinct the order is the model's exactly; where many are equal,
+// each moment's timers fire together, in an order the heap's rules decide.
+class TimerModelTest : public ::testing::Test {
+protected:
+    static constexpr int kReceivers = 6;
+    static constexpr uint32_t kChild = 1000000;
+
+    struct Timer {
+        int receiver;
+        uint32_t id, due, a, token;
+    };
+    // One fired timer: the firing it came in, its due time and its token.
+    using Fired = std::tuple<int, uint32_t, uint32_t>;
+
+    // One side of the comparison: the heap, or the model standing for it.
+    struct Side {
+        bool model;
+        std::vector<Timer> pending;   // the model's timers
+        std::set<uint32_t> dues;      // due times ever given (for distinct ones)
+        std::vector<Fired> fired;
+        int firing = 0;
+    };
+
+    struct Player : TimerReceiver {
+        Player(TimerModelTest* test, int index) : test(test), index(index) {}
+        void OnTimer(uint32_t id, uint32_t a, uint32_t b) override { test->HeapFired(index, id, a, b); }
+        TimerModelTest* test;
+        int index;
+    };
+
+    TimerModelTest() {
+        heap_.SetClock([this] { return now_; });
+        for (int i = 0; i < kReceivers; ++i) players_[i] = std::make_unique<Player>(this, i);
+    }
+
+    // A due time after now: in the distinct schedule never one given before on this side.
+    uint32_t Due(Side& side, uint32_t delay) {
+        uint32_t due = now_ + 1 + delay;
+        if (distinct_)
+            while (side.dues.count(due)) ++due;
+        side.dues.insert(due);
+        return due;
+    }
+    void Set(Side& side, int receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t token) {
+        if (side.model)
+            side.pending.push_back({receiver, id, due, a, token});
+        else
+            heap_.SetTimerAt(players_[receiver].get(), id, due, a, token);
+    }
+    void Kill(Side& side, int receiver, int32_t id, bool matchA, uint32_t a) {
+        if (!side.model) {
+            heap_.KillTimer(players_[receiver].get(), id, matchA, a, false, 0);
+            return;
+        }
+        std::erase_if(side.pending, [&](const Timer& t) {
+            return t.receiver == receiver && (id == -1 || t.id == static_cast<uint32_t>(id)) && (!matchA || t.a == a);
+        });
+    }
+    void Destroy(Side& side, int receiver) {
+        if (side.model)
+            Kill(side, receiver, -1, false, 0);
+        else
+            players_[receiver] = std::make_unique<Player>(this, receiver);
+    }
+
+    // What a fired timer does, decided by its token alone so that both sides do the same.
+    void Handle(Side& side, int receiver, uint32_t due, uint32_t token) {
+        side.fired.emplace_back(side.firing, due, token);
+        const int other = static_cast<int>(token % kReceivers);
+        if (token % 5 == 0) Set(side, other, 'C', Due(side, token * 7 % 90), token % 3, token + kChild);
+        if (!distinct_) return;
+        // A kill may reach a timer due in this very firing: the exact order shows it.
+        if (token % 7 == 0) Kill(side, (other + 1) % kReceivers, 'A', false, 0);
+        if (token % 11 == 0) Destroy(side, receiver);
+    }
+    void HeapFired(int receiver, uint32_t, uint32_t, uint32_t token) { Handle(heapSide_, receiver, 0, token); }
+
+    void FireModel(uint32_t now) {
+        Side& side = model_;
+        for (;;) {
+            auto next = side.pending.end();
+            for (auto it = side.pending.begin(); it != side.pending.end(); ++it) {
+                if (static_cast<int32_t>(now - it->due) < 0) continue;
+                if (next == side.pending.end() || static_cast<int32_t>(it->due - next->due) < 0 ||
+                    (it->due == next->due && it->token < next->token))
+                    next = it;
+            }
+            if (next == side.pending.end()) return;
+            const Timer timer = *next;
+            side.pending.erase(next);
+            Handle(side, timer.receiver, timer.due, timer.token);
+        }
+    }
+
+    void ExpectSame() {
+        ASSERT_EQ(heap_.GetCount(), model_.pending.size());
+        uint32_t earliest = TimerHeap::kNone;
+        for (const Timer& t : model_.pending)
+            if (earliest == TimerHeap::kNone || static_cast<int32_t>(t.due - earliest) < 0) earliest = t.due;
+        EXPECT_EQ(heap_.GetNextDue(), earliest);
+        for (int r = 0; r < kReceivers; ++r)
+            EXPECT_EQ(players_[r]->GetPendingTimerCount(),
+                      std::count_if(model_.pending.begin(), model_.pending.end(),
+                                    [r](const Timer& t) { return t.receiver == r; }))
+                << "receiver " << r;
+    }
+
+    // The heap's fired list with the due times the model knows, and within each firing and due
+    // time in token order where equal due times may fire in any order.
+    std::vector<Fired> Comparable(std::vector<Fired> fired) const {
+        for (Fired& f : fired) std::get<1>(f) = dueOf_.at(std::get<2>(f));
+        if (distinct_) return fired;
+        for (auto first = fired.begin(); first != fired.end();) {
+            auto last = std::find_if(first, fired.end(), [&](const Fired& f) {
+                return std::get<0>(f) != std::get<0>(*first) || std::get<1>(f) != std::get<1>(*first);
+            });
+            std::sort(first, last);
+            first = last;
+        }
+        return fired;
+    }
+
+    void Run(uint32_t seed, bool distinct) {
+        distinct_ = distinct;
+        std::mt19937 rng(seed);
+        now_ = 0xFFFF0000u + rng() % 0x8000;
+        uint32_t token = 1;
+        for (int step = 0; step < 4000 && !HasFailure(); ++step) {
+            const uint32_t pick = rng() % 100;
+            if (pick < 50) {
+                const int receiver = static_cast<int>(rng() % kReceivers);
+                const uint32_t id = "AB"[rng() % 2];
+                const uint32_t delay = distinct ? rng() % 300 : 10 * (rng() % 4);
+                const uint32_t a = rng() % 3;
+                for (Side* side : {&heapSide_, &model_}) Set(*side, receiver, id, Due(*side, delay), a, token);
+                ++token;
+            } else if (pick < 65) {
+                const int receiver = static_cast<int>(rng() % kReceivers);
+                const int32_t id = rng() % 3 == 0 ? -1 : static_cast<int32_t>("AB"[rng() % 2]);
+                const bool matchA = rng() % 2 == 0;
+                const uint32_t a = rng() % 3;
+                for (Side* side : {&heapSide_, &model_}) Kill(*side, receiver, id, matchA, a);
+            } else if (pick < 70) {
+                const int receiver = static_cast<int>(rng() % kReceivers);
+                for (Side* side : {&heapSide_, &model_}) Destroy(*side, receiver);
+            } else {
+                now_ += rng() % 40;
+                for (const Timer& t : model_.pending) dueOf_[t.token] = t.due;
+                ++heapSide_.firing;
+                ++model_.firing;
+                heap_.Fire(now_);
+                FireModel(now_);
+            }
+            ExpectSame();
+        }
+        for (const Timer& t : model_.pending) dueOf_[t.token] = t.due;
+        EXPECT_GT(model_.fired.size(), 1000u);
+        EXPECT_EQ(Comparable(heapSide_.fired), Comparable(model_.fired));
+    }
+
+    uint32_t now_ = 0;
+    TimerHeap heap_;
+    std::unique_ptr<Player> players_[kReceivers];
+    Side heapSide_{false, {}, {}, {}, 0};
+    Side model_{true, {}, {}, {}, 0};
+    std::map<uint32_t, uint32_t> dueOf_;
+    bool distinct_ = true;
+};
+
+TEST_F(TimerModelTest, DistinctDueTimesFireInTheModelsOrder) { Run(testsupport::TestSeed(), true); }
+
+TEST_F(TimerModelTest, EqualDueTimesFireTogether) { Run(testsupport::TestSeed(), false); }
 
 }  // namespace

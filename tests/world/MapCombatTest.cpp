@@ -105,33 +105,7 @@ protected:
         ForgetEffectDescs();
     }
 
-    // Two monsters, a ground item and another character near the player's tile; objects of the
-    // same ids are replaced (and what they kept freed).
-    void Populate() {
-        SDrawObjectsPacket list;
-        for (auto [kind, id, x, number] : {std::tuple<uint8_t, uint32_t, uint16_t, uint16_t>{1, kMonster, 18, 16385},
-                                           {2, kOtherMonster, 22, 16385},
-                                           {3, kItem, 21, 32768}}) {
-            SDrawObjectsPacket::Object o;
-            o.kind = kind;
-            o.id = id;
-            o.x = x;
-            o.y = 17;
-            o.number = number;
-            o.name = u"thing";
-            list.objects.push_back(o);
-        }
-        map_->OnDrawObjects(list);
-        SPutHumanObjectPacket put;
-        put.objectId = kWalker;
-        put.x = 19;
-        put.y = 15;
-        put.value = 2;
-        put.look.first = 1;
-        put.name = u"walker";
-        put.tail3 = 100;
-        map_->OnPutHuman(put);
-    }
+    void Populate() { PlaceFight(kMonster, kOtherMonster, kItem, kWalker); }
 
     void MakePlayer() {
         SUserAppearancePacket p;
@@ -141,19 +115,6 @@ protected:
     }
     GameObject* Find(uint32_t id) { return map_->GetObjects()->FindByID(id); }
     LivingObject* Living(uint32_t id) { return static_cast<LivingObject*>(Find(id)); }
-    // The registered objects of a class.
-    template <typename T>
-    std::vector<T*> All() {
-        struct Collect : DrawingOrderIterFunc {
-            std::vector<T*> found;
-            uint32_t Visit() override {
-                if (object->IsKindOf(&T::classRecord)) found.push_back(static_cast<T*>(object));
-                return 0;
-            }
-        } collect;
-        map_->GetObjects()->IterateDrawingOrder(collect);
-        return collect.found;
-    }
     size_t Lines(const std::vector<std::string>& trace, const std::string& prefix) {
         return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [&](const std::string& line) {
             return line.rfind(prefix, 0) == 0;

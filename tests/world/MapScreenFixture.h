@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/BlackHole.h"
@@ -14,6 +15,8 @@
 #include "graphics/SmallDepthCanvas.h"
 #include "net/Packet.h"
 #include "net/packets/CPutRequestPacket.h"
+#include "net/packets/SDrawObjectsPacket.h"
+#include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SUserAppearancePacket.h"
 #include "tests/support/WorldServices.h"
 #include "ui/core/PaneMan.h"
@@ -96,6 +99,47 @@ protected:
         });
     }
     size_t Registered() { return CountDrawingOrder(*map_->GetObjects()); }
+    // The registered objects of a class.
+    template <typename T>
+    std::vector<T*> All() {
+        struct Collect : DrawingOrderIterFunc {
+            std::vector<T*> found;
+            uint32_t Visit() override {
+                if (object->IsKindOf(&T::classRecord)) found.push_back(static_cast<T*>(object));
+                return 0;
+            }
+        } collect;
+        map_->GetObjects()->IterateDrawingOrder(collect);
+        return collect.found;
+    }
+    // Two monsters at (18, 17) and (22, 17), a ground item at (21, 17) and another character at
+    // (19, 15), near the tile (20, 16); objects of the same ids are replaced (and what they kept
+    // freed).
+    void PlaceFight(uint32_t monster, uint32_t otherMonster, uint32_t item, uint32_t walker) {
+        SDrawObjectsPacket list;
+        for (auto [kind, id, x, number] : {std::tuple<uint8_t, uint32_t, uint16_t, uint16_t>{1, monster, 18, 16385},
+                                           {2, otherMonster, 22, 16385},
+                                           {3, item, 21, 32768}}) {
+            SDrawObjectsPacket::Object o;
+            o.kind = kind;
+            o.id = id;
+            o.x = x;
+            o.y = 17;
+            o.number = number;
+            o.name = u"thing";
+            list.objects.push_back(o);
+        }
+        map_->OnDrawObjects(list);
+        SPutHumanObjectPacket put;
+        put.objectId = walker;
+        put.x = 19;
+        put.y = 15;
+        put.value = 2;
+        put.look.first = 1;
+        put.name = u"walker";
+        put.tail3 = 100;
+        map_->OnPutHuman(put);
+    }
 
     static inline WorldServices* world_ = nullptr;
     uint32_t now_ = 0;
