@@ -48,7 +48,7 @@ void GetTextHeightGlobal(ScriptRunner&, skRValueArray&, skRValue& result) {
 }
 
 void CalcTextHeightGlobal(ScriptRunner&, skRValueArray& args, skRValue& result) {
-    const skString markup = args[0].str();
+    const skString markup = args[0].str().substr(0, ScriptGlobals::kMaxMeasured);
     const int32_t width = args[1].intValue();
     const bool measurable = width > 0 && FontImageLib::Instance();
     result = skRValue(measurable ? TextEditPane::MeasureStyledTextHeight(markup.c_str(), width) : int32_t(0));
@@ -146,6 +146,7 @@ bool ScriptGlobals::Call(ScriptRunner& runner, const skString& name, skRValueArr
     const auto it = table.find(name);
     if (it == table.end()) return false;
     it->second(runner, args, result);
+    skInterpreter::checkTime();
     return true;
 }
 

@@ -4,11 +4,9 @@
 #include <climits>
 #include <map>
 
-#include "app/DATFilePool.h"
 #include "app/MetaDataMan.h"
 #include "app/RegistryConfig.h"
 #include "frontend/ClubCheck.h"
-#include "graphics/FontImageLib.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -16,7 +14,6 @@
 #include "tests/script/ScriptRig.h"
 #include "tests/support/HandFont.h"
 #include "tests/support/TempDir.h"
-#include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 
 namespace globalstest {
@@ -73,6 +70,15 @@ TEST_F(GlobalFunctions, EachCalledWithoutItsArgumentsFailsWithOneLine) {
     EXPECT_EQ(TakeSent(), Lines{"end test 7"});
     bin.Flush();
     runner = nullptr;
+}
+
+// The test world's script of these functions; its own "GetRandom" is never reached.
+TEST_F(GlobalFunctions, TheGlobalsScriptsReply) {
+    Start("globals", 3);
+    EXPECT_EQ(TakeSent(), Lines{"reply globals 3 global=7 int2str=7,007,-07,1234 metadata=[] own=3 random=41 same=5 "
+                                "screen=800x600 str2int=42,0,-15"});
+    EXPECT_EQ(TakeErrors(), Lines{});
+    EXPECT_EQ(host.FindRunning(u"globals"), nullptr);
 }
 
 TEST_F(GlobalFunctions, NumbersToTextAndBack) {
@@ -142,14 +148,7 @@ TEST_F(GlobalFunctions, TextMeasuresUseTheCurrentFont) {
     // Without a font service every measure is 0.
     for (const auto& [name, args] : calls) EXPECT_EQ(Call(name, args), "0") << skToUtf8(name);
 
-    testsupport::TempDir dir;
-    worldgen::ArchiveWriter font;
-    font.Add("Face0.fnt", handfont::Entry());
-    font.WriteTo(dir.Join("Font.dat"));
-    DATFilePool archives;
-    ASSERT_TRUE(archives.Open(FontImageLib::kFontSlot, platform::FromUtf8(dir.Join("Font.dat")), true));
-    FontImageLib fonts;
-    fonts.SetFace(0);
+    const scripttest::HandFontService font;
     const std::string line = std::to_string(handfont::kLineHeight);
     const std::string expected[] = {std::to_string(3 * handfont::kLetterAdvance + handfont::kSpaceAdvance), line, line,
                                     std::to_string(2 * handfont::kLineHeight), "0", "0"};

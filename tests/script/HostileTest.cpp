@@ -68,6 +68,25 @@ TEST_F(HostileScripts, TheFloodStopsWithinTheEntrysBudgets) {
     }
 }
 
+// A global that takes long looks at the clock after each call: a loop of them stops at the time
+// budget, not a thousand calls later.
+TEST_F(HostileScripts, SlowGlobalsStopAtTheTimeBudget) {
+    const scripttest::HandFontService font;
+    skSettings settings = host.GetSettings();
+    settings.timeBudgetMs = 200;
+    host.SetSettings(settings);
+    ScriptRunner* runner = scripttest::MakeRunner(
+        u"<s><function name=\"Main\">s = \"a\"; for i = 0 to 13 { s = s # s; } "
+        u"while (true) { CalcTextHeightForFixedWidth(s, 100000); }</function></s>");
+    const auto started = std::chrono::steady_clock::now();
+    runner->CallMain(nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    const Lines errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("time budget spent"), std::string::npos) << errors[0];
+    delete runner;
+}
+
 TEST_F(HostileScripts, TheHostEmptiesWithRunnersRunningAndEnded) {
     ScriptRunner* running = Start("hello", 1);
     Start("hello", 2);  // outside the table

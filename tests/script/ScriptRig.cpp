@@ -5,7 +5,10 @@
 
 #include "app/UITrace.h"
 #include "net/packets/CScriptPacket.h"
+#include "platform/Text.h"
 #include "simkin/skString.h"
+#include "tests/support/HandFont.h"
+#include "tools/worldgen/lib/ArchiveWriter.h"
 
 namespace scripttest {
 
@@ -47,6 +50,15 @@ std::string Describe(const CScriptPacket& packet) {
     line += " " + skToUtf8(packet.name) + " " + std::to_string(packet.scriptId);
     for (const CScriptPacket::Pair& pair : packet.pairs) line += " " + skToUtf8(pair.key) + "=" + skToUtf8(pair.value);
     return line;
+}
+
+HandFontService::HandFontService() {
+    worldgen::ArchiveWriter font;
+    font.Add("Face0.fnt", handfont::Entry());
+    font.WriteTo(dir.Join("Font.dat"));
+    EXPECT_TRUE(archives.Open(FontImageLib::kFontSlot, platform::FromUtf8(dir.Join("Font.dat")), true));
+    fonts = std::make_unique<FontImageLib>();
+    fonts->SetFace(0);
 }
 
 ScriptRig::ScriptRig() {

@@ -10,8 +10,11 @@
 
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
+#include "app/DATFilePool.h"
+#include "graphics/FontImageLib.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptRunner.h"
+#include "tests/support/TempDir.h"
 
 namespace scripttest {
 
@@ -26,6 +29,14 @@ ScriptRunner* MakeRunner(const std::u16string& main, const std::vector<std::u16s
 
 // "reply NAME ID k=v ..." or "end NAME ID" for one recorded message.
 std::string Describe(const CScriptPacket& packet);
+
+// The font service over the hand-made face of the font tests (line height 16, letters 6 wide).
+struct HandFontService {
+    HandFontService();
+    testsupport::TempDir dir;
+    DATFilePool archives;
+    std::unique_ptr<FontImageLib> fonts;
+};
 
 class ScriptRig : public ::testing::Test {
 protected:
