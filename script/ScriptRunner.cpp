@@ -58,8 +58,17 @@ std::u16string ErrorText(const skString& called, const skException& e) {
     return e.located() ? skFromUtf8(e.what()) : called + u": " + e.message();
 }
 
+ScriptRunner::LogSink& ReplacedLogSink() {
+    static ScriptRunner::LogSink sink;
+    return sink;
+}
+
 void WriteScriptLine(const char* kind, std::u16string_view name, std::u16string_view text) {
     const std::string line = std::string("script ") + kind + " " + EscapedForLog(name) + " " + EscapedForLog(text);
+    if (const ScriptRunner::LogSink& sink = ReplacedLogSink()) {
+        sink(line);
+        return;
+    }
     std::fprintf(stderr, "%s\n", line.c_str());
     UITrace::Record(line);
 }
@@ -236,6 +245,8 @@ bool ScriptRunner::CallHandler(const skString& name, skRValueArray& args, skRVal
     t_refusalRising = false;
     return done;
 }
+
+void ScriptRunner::SetLogSink(LogSink sink) { ReplacedLogSink() = std::move(sink); }
 
 void ScriptRunner::LogError(std::u16string_view text) {
     if (errorLines_ >= kMaxLogLines) return;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,9 @@ public:
     // error's text, control characters escaped (the name comes from the server); at most
     // kMaxLogLines per runner. The kit's trace writes "script trace NAME TEXT" the same way.
     void LogError(std::u16string_view text);
+    // Fuzzing: the lines go to the sink instead; an empty function restores the log and trace.
+    using LogSink = std::function<void(std::string_view line)>;
+    static void SetLogSink(LogSink sink);
 
 private:
     void Load(const char16_t* mainText, int includeCount, const char16_t* const* includeTexts);
