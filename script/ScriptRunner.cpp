@@ -63,7 +63,11 @@ ScriptRunner::LogSink& ReplacedLogSink() {
     return sink;
 }
 
+// A traced text may be as long as any script text: the log keeps its start.
+constexpr size_t kMaxLoggedUnits = 1024;
+
 void WriteScriptLine(const char* kind, std::u16string_view name, std::u16string_view text) {
+    if (text.size() > kMaxLoggedUnits) text = text.substr(0, kMaxLoggedUnits);
     const std::string line = std::string("script ") + kind + " " + EscapedForLog(name) + " " + EscapedForLog(text);
     if (const ScriptRunner::LogSink& sink = ReplacedLogSink()) {
         sink(line);

@@ -86,13 +86,13 @@ public:
 
 TEST_F(ScriptObjects, UserDataKeepsCaseAndOrderAndSharesObjects) {
     ScriptRunner* runner = MakeRunner(u"<s><function name=\"Main\" params=\"p, o\"><![CDATA["
-                                u"d = CreateDataStruct(); d.SetUserData(\"key\", 1); d.SetUserData(\"Key\", 2); "
-                                u"d.SetUserData(\"key\", \"text\"); d.SetUserData(\"obj\", o); p.SetUserData(\"obj\", o); "
-                                u"d.RemoveUserData(\"absent\"); x = d.GetUserData(\"never\"); "
-                                u"r = CreateParams(); r.Add(\"key\", d.GetUserData(\"key\")); r.Add(\"Key\", d.GetUserData(\"Key\")); "
-                                u"r.Add(\"never\", x); r.Add(\"same\", d.GetUserData(\"obj\") = o); SendReply(r); "
-                                u"d.RemoveUserData(\"Key\"); return d;"
-                                u"]]></function></s>");
+                                      u"d = CreateDataStruct(); d.SetUserData(\"key\", 1); d.SetUserData(\"Key\", 2); "
+                                      u"d.SetUserData(\"key\", \"text\"); d.SetUserData(\"obj\", o); p.SetUserData(\"obj\", o); "
+                                      u"d.RemoveUserData(\"absent\"); x = d.GetUserData(\"never\"); "
+                                      u"r = CreateParams(); r.Add(\"key\", d.GetUserData(\"key\")); r.Add(\"Key\", d.GetUserData(\"Key\")); "
+                                      u"r.Add(\"never\", x); r.Add(\"same\", d.GetUserData(\"obj\") = o); SendReply(r); "
+                                      u"d.RemoveUserData(\"Key\"); return d;"
+                                      u"]]></function></s>");
     g_deleted = 0;
     auto* shared = new Counted(runner);
     skRValueArray args;
@@ -120,7 +120,7 @@ TEST_F(ScriptObjects, UserDataKeepsCaseAndOrderAndSharesObjects) {
 
 TEST_F(ScriptObjects, AnObjectThatDiedIsGoneForTheScript) {
     ScriptRunner* runner = MakeRunner(u"<s><function name=\"Use\">return kept.Has(\"x\");</function>"
-                                u"<function name=\"Keep\">a = CreateArray(); a.Insert(kept); return a;</function></s>");
+                                      u"<function name=\"Keep\">a = CreateArray(); a.Insert(kept); return a;</function></s>");
     auto* params = new S_Params(runner, nullptr);
     runner->GetInterpreter().addGlobalVariable(u"kept", skRValue(params, false));
     skRValueArray none;

@@ -49,7 +49,7 @@ TEST_F(ScriptRunning, ABodyThatIsNotWellFormedLeavesARunnerWithoutFunctions) {
     EXPECT_EQ(errors[0].rfind("script error badxml Script:", 0), 0u) << errors[0];
     // A broken include ends the loading there: the main body's functions stay.
     ScriptRunner* partial = MakeRunner(u"<s><function name=\"Main\">return 1;</function></s>",
-                                 {u"<i><function name=\"A\">return 2;</function></i>", u"<broken", ScriptText("inc-lib")});
+                                       {u"<i><function name=\"A\">return 2;</function></i>", u"<broken", ScriptText("inc-lib")});
     EXPECT_EQ(FunctionNames(*partial), (std::vector<std::string>{"Main", "A"}));
     EXPECT_EQ(TakeErrors().size(), 1u);
     delete partial;
@@ -119,7 +119,7 @@ TEST_F(ScriptRunning, AReplyPastOneMessageIsNotSentAndTheEndFollows) {
 
 TEST_F(ScriptRunning, CurCanvasMakesANewObjectAtEveryRead) {
     ScriptRunner* runner = MakeRunner(u"<s><function name=\"Main\">a = curCanvas; b = curCanvas; "
-                                u"r = CreateParams(); r.Add(\"same\", a = b); SendReply(r);</function></s>");
+                                      u"r = CreateParams(); r.Add(\"same\", a = b); SendReply(r);</function></s>");
     runner->CallMain(nullptr);
     EXPECT_EQ(TakeSent(), Lines{"reply test 7 same=false"});
     size_t canvases = 0;
@@ -173,16 +173,18 @@ TEST_F(ScriptRunning, ErrorLinesNameTheScriptEscapedAndStopAtTwenty) {
     for (const std::string& line : errors) EXPECT_EQ(line.find('\n'), std::string::npos);
     delete runner;
     // The kit's trace writes lines of its own, escaped alike.
-    ScriptRunner* tracer = MakeRunner(u"<s><function name=\"Main\">trace(\"a\" # '\\n' # \"b\");</function></s>", {}, u"t");
+    ScriptRunner* tracer = MakeRunner(u"<s><function name=\"Main\">trace(\"a\" # '\\n' # \"b\"); s = \"x\"; "
+                                      u"for i = 0 to 12 { s = s # s; } trace(s);</function></s>", {}, u"t");
     tracer->CallMain(nullptr);
-    EXPECT_EQ(UITrace::Take(), Lines{"script trace t a\\u000ab"});
+    // A long text is cut in the log.
+    EXPECT_EQ(UITrace::Take(), (Lines{"script trace t a\\u000ab", "script trace t " + std::string(1024, 'x')}));
     delete tracer;
 }
 
 TEST_F(ScriptRunning, AFailedHandlerIsOneLineAndTheHostGoesOn) {
     ScriptRunner* runner = MakeRunner(u"<s><function name=\"Main\">return 1;</function>"
-                                u"<function name=\"Bad\" params=\"self, n\">return n / 0;</function>"
-                                u"<function name=\"Good\" params=\"self, n\">return n + 1;</function></s>");
+                                      u"<function name=\"Bad\" params=\"self, n\">return n / 0;</function>"
+                                      u"<function name=\"Good\" params=\"self, n\">return n + 1;</function></s>");
     auto* data = new S_DataStruct(runner);
     skRValue result(u"preset");
     EXPECT_FALSE(data->CallHandler(u"Bad", {skRValue(int32_t(4))}, result));

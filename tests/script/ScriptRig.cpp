@@ -73,7 +73,7 @@ ScriptRig::~ScriptRig() {
 }
 
 ScriptRunner* MakeRunner(const std::u16string& main, const std::vector<std::u16string>& includes,
-                              std::u16string_view name, uint32_t id) {
+                         std::u16string_view name, uint32_t id) {
     std::vector<const char16_t*> texts;
     for (const std::u16string& text : includes) texts.push_back(text.c_str());
     return new ScriptRunner(name, id, main.c_str(), static_cast<int>(texts.size()), texts.data());
