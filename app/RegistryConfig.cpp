@@ -57,6 +57,10 @@ std::u16string Config::GetClubRegisterPage() const {
     return u"https://" + clubHost_ + kClubRegisterPath;
 }
 
+std::optional<uint32_t> Config::ReadUserNumber(std::u16string_view) const { return std::nullopt; }
+
+std::optional<std::u16string> Config::ReadUserText(std::u16string_view) const { return std::nullopt; }
+
 void Config::SetPacketKey(std::u16string_view key) {
     constexpr size_t kMaxPacketKey = 12;
     const bool ascii = std::all_of(key.begin(), key.end(), [](char16_t c) { return c > 0 && c < 0x80; });
@@ -204,6 +208,18 @@ bool RegistryConfig::LoadStore() {
     const auto isp = machine ? machine->GetNumber(u"ISP_Code") : std::nullopt;
     ispCode_ = isp && *isp <= 255 ? static_cast<uint8_t>(*isp) : 0;
     return true;
+}
+
+std::optional<uint32_t> RegistryConfig::ReadUserNumber(std::u16string_view name) const {
+    using platform::RegistryKey;
+    const auto user = RegistryKey::Open(platform::RegistryRoot::CurrentUser, KeyPath(), RegistryKey::Access::Read, false);
+    return user ? user->GetNumber(name) : std::nullopt;
+}
+
+std::optional<std::u16string> RegistryConfig::ReadUserText(std::u16string_view name) const {
+    using platform::RegistryKey;
+    const auto user = RegistryKey::Open(platform::RegistryRoot::CurrentUser, KeyPath(), RegistryKey::Access::Read, false);
+    return user ? user->GetString(name) : std::nullopt;
 }
 
 bool RegistryConfig::Save() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,11 @@ public:
     const std::u16string& GetClubMailDomain() const { return clubMailDomain_; }
     const std::u16string& GetClubCaFile() const { return clubCaFile_; }
 
+    // A value of the user's store (beside "Skin") that a service above reads once for itself,
+    // such as the script host's limits; none when it is absent or the store cannot be read.
+    virtual std::optional<uint32_t> ReadUserNumber(std::u16string_view name) const;
+    virtual std::optional<std::u16string> ReadUserText(std::u16string_view name) const;
+
 protected:
     void SetDefaults();
 
@@ -97,6 +103,8 @@ public:
 
     bool Save() override;
     bool LoadStore() override;
+    std::optional<uint32_t> ReadUserNumber(std::u16string_view name) const override;
+    std::optional<std::u16string> ReadUserText(std::u16string_view name) const override;
 
 private:
     std::u16string KeyPath() const;

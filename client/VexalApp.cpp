@@ -34,6 +34,7 @@
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
 #include "platform/Window.h"
+#include "script/ScriptHost.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
@@ -67,6 +68,7 @@ void VexalApp::Init(WindowSize size) {
     CreateService<EffectImageLib>("EffectImageLib");
     CreateService<DrawOrderLib>("DrawOrderLib");
     CreateService<ItemImageLib>("ItemImageLib");
+    CreateService<ScriptHost>("ScriptHost");
 
     if (LanguageMan::Instance()->GetLanguage() == kChineseLanguage) {
         // The connect pane opens the window once the server's terms text has arrived.
@@ -158,6 +160,10 @@ void VexalApp::CreateFrameServices(WindowSize size) {
 void VexalApp::CreateSoundServices() { CreateService<SoundManager>("SoundManager"); }
 
 void VexalApp::DeleteDialogServices() {
+    // Scripts go before the skins: their dialogs and documents end while the panes and the XML
+    // platform they need are still there.
+    if (ScriptHost* scripts = ScriptHost::Instance()) scripts->Empty();
+    DeleteService<ScriptHost>("ScriptHost");
     if (SkinMan* skins = SkinMan::Instance()) {
         skins->CloseAllDialogs();
         skins->CloseAllHolders();

@@ -9,13 +9,12 @@
 #include "app/Message.h"
 #include "app/RegistryConfig.h"
 #include "app/UITrace.h"
+#include "frontend/ClubCheck.h"
 #include "frontend/ClubUrl.h"
 #include "frontend/MakeInfoDialog.h"
 #include "net/packets/CBrowserPacket.h"
 #include "net/packets/SBrowserPacket.h"
-#include "platform/File.h"
 #include "platform/Process.h"
-#include "platform/WebRequest.h"
 #include "ui/controls/ControlPane.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/core/PaneMan.h"
@@ -33,11 +32,6 @@ const char16_t* String(int number) {
     const LanguageMan* language = LanguageMan::Instance();
     const char16_t* text = language ? language->GetString(number) : nullptr;
     return text ? text : u"";
-}
-
-std::u16string Setting(const std::u16string& (Config::*get)() const, const char16_t* fallback) {
-    const Config* config = Config::Instance();
-    return config ? (config->*get)() : std::u16string(fallback);
 }
 
 }  // namespace
@@ -290,23 +284,12 @@ void ZemkoClubAuthDialog::Fail(int32_t field, int string) {
 void ZemkoClubAuthDialog::FocusFailedField(uint32_t) { MoveFocus(failedField_); }
 
 uint32_t ZemkoClubAuthDialog::CheckClubAccount(std::u16string& id, std::u16string& password, std::u16string_view format) {
-    if (!ClubUrl::LowerId(id)) {
-        Fail(kId, kStringBadId);
-        return 0;
-    }
-    const std::u16string host = Setting(&Config::GetClubHost, Config::kDefaultClubHost);
-    std::string url;
     std::string reply;
-    bool read = false;
-    if (ClubUrl::Build(format, id, password, host, 0, &url)) {
-        platform::WebGetOptions options;
-        const std::u16string ca = Setting(&Config::GetClubCaFile, u"");
-        if (!ca.empty()) options.caFile = platform::NativePath(ca);
-        read = platform::HttpsGetFirstBytes(url, kReplyBytes, options, &reply);
-    }
-    ClubUrl::Wipe(url);
+    const ClubCheck::Outcome outcome = ClubCheck::Run(id, password, format, ClubCheck::Limits{}, &reply);
     uint32_t result = 0;
-    if (!read) {
+    if (outcome == ClubCheck::Outcome::BadId) {
+        Fail(kId, kStringBadId);
+    } else if (outcome != ClubCheck::Outcome::Answered) {
         Fail(kCancel, kStringFailed);
     } else if (!reply.empty() && reply[0] == '1') {
         result = 1;

@@ -29,8 +29,6 @@ public:
     static constexpr int16_t kMaxId = 24;
     static constexpr int16_t kMaxPassword = 8;
     static constexpr int32_t kMinLength = 4;
-    // Only this much of the club service's reply is read.
-    static constexpr size_t kReplyBytes = 128;
 
     enum Control : int32_t {
         kFrame = 0,

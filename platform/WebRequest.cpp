@@ -32,12 +32,12 @@ void InitOnce() {
 
 }  // namespace
 
-bool HttpsGetFirstBytes(const std::string& url, size_t maxBytes, const WebGetOptions& options, std::string* body) {
+WebGetOutcome HttpsGet(const std::string& url, size_t maxBytes, const WebGetOptions& options, std::string* body) {
     body->clear();
-    if (maxBytes == 0 || url.find('\0') != std::string::npos) return false;
+    if (maxBytes == 0 || url.find('\0') != std::string::npos) return WebGetOutcome::Failed;
     InitOnce();
     CURL* curl = curl_easy_init();
-    if (!curl) return false;
+    if (!curl) return WebGetOutcome::Failed;
     Sink sink{body, maxBytes};
     bool set = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
     set = set && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
@@ -59,18 +59,22 @@ bool HttpsGetFirstBytes(const std::string& url, size_t maxBytes, const WebGetOpt
     }
     set = set && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Keep) == CURLE_OK;
     set = set && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
-    bool ok = false;
+    WebGetOutcome outcome = WebGetOutcome::Failed;
     if (set) {
         const CURLcode result = curl_easy_perform(curl);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         // The write error of a full buffer counts as a read of those bytes.
         const bool read = result == CURLE_OK || (result == CURLE_WRITE_ERROR && body->size() == maxBytes);
-        ok = read && status >= 200 && status < 300;
+        if (status >= 200 && status < 300) outcome = read ? WebGetOutcome::Read : WebGetOutcome::BodyFailed;
     }
     curl_easy_cleanup(curl);
-    if (!ok) body->clear();
-    return ok;
+    if (outcome != WebGetOutcome::Read) body->clear();
+    return outcome;
+}
+
+bool HttpsGetFirstBytes(const std::string& url, size_t maxBytes, const WebGetOptions& options, std::string* body) {
+    return HttpsGet(url, maxBytes, options, body) == WebGetOutcome::Read;
 }
 
 }  // namespace platform

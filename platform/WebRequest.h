@@ -16,10 +16,16 @@ struct WebGetOptions {
     uint32_t totalTimeoutMs = 10000;
 };
 
-// GETs the https address and keeps at most maxBytes of the body in *body. True when the reply
-// was read (a 2xx status), also when it was cut at maxBytes; false on any failure (refused
-// scheme, no connection, certificate or host mismatch, time-out, other status). The address is
-// never written anywhere.
+enum class WebGetOutcome {
+    Read,        // a 2xx status and its body, whole or cut at the limit
+    BodyFailed,  // a 2xx status came, then reading its body failed (cut off, timed out)
+    Failed,      // anything else: refused scheme, no connection, certificate, status, time-out
+};
+
+// GETs the https address and keeps at most maxBytes of the body in *body (emptied unless the
+// outcome is Read). The address is never written anywhere.
+WebGetOutcome HttpsGet(const std::string& url, size_t maxBytes, const WebGetOptions& options, std::string* body);
+// True exactly when HttpsGet reads the reply.
 bool HttpsGetFirstBytes(const std::string& url, size_t maxBytes, const WebGetOptions& options, std::string* body);
 
 }  // namespace platform

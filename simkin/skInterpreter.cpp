@@ -87,6 +87,11 @@ void skInterpreter::charge(uint64_t textUnits, uint64_t objects) {
     if (objects) state.chargeObjects(objects);
 }
 
+void skInterpreter::checkTime() {
+    skRunState& state = skRunState::get();
+    if (state.depth > 0) state.checkClock();
+}
+
 void skInterpreter::runFunction(const skFunction& fn, skExecutable* self, skRValueArray& args, skRValue& result) {
     skRunState& state = skRunState::get();
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));

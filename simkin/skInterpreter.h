@@ -37,6 +37,10 @@ public:
     // and for host objects it makes for the script; past a budget, a runtime error of kind Limit.
     // Outside any entry it does nothing.
     static void charge(uint64_t textUnits, uint64_t objects = 0);
+    // Looks at the entry's time budget now: the kit's own look comes every 1,024 steps, which a
+    // host call that takes long (a network request, a text layout) would stretch. Past the
+    // budget, a runtime error of kind Limit; outside any entry it does nothing.
+    static void checkTime();
     // True while a script function runs on this thread.
     static bool running();
 

@@ -36,6 +36,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
+#include "script/ScriptHost.h"
 #include "tests/support/TempDir.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
@@ -55,12 +56,12 @@ const Steps kBaseInit = {
 };
 const Steps kLibraries = {
     "+IMEPane",      "+Cursor",       "+TileImageLib", "+StaticObjImageLib", "+HumanImageLib",
-    "+MonsterImageLib", "+EffectImageLib", "+DrawOrderLib", "+ItemImageLib",
+    "+MonsterImageLib", "+EffectImageLib", "+DrawOrderLib", "+ItemImageLib", "+ScriptHost",
 };
 const Steps kShutdown = {
     "-IMEPane",     "-Cursor",         "-MetaDataMan",  "-EffectImageLib", "-DrawOrderLib",
     "-MonsterImageLib", "-HumanImageLib", "-ItemImageLib", "-StaticObjImageLib", "-TileImageLib",
-    "-SkinMan",     "-BlackHole",      "-EventMan",     "-PacketFactory",  "-SoundManager",
+    "-ScriptHost",  "-SkinMan",     "-BlackHole",      "-EventMan",     "-PacketFactory",  "-SoundManager",
     "SaveConfig",   "-RegistryConfig", "-PaneMan",      "-FontImageLib",   "-ImageLib",
     "-ImagePool",   "-Screen",         "-DirectX",      "-InputMan",       "CloseArchives",
     "-ChangeMan",   "-LanguageMan",    "-ExceptionHandler", "KVATerminate", "DestroyMainWindow",
@@ -88,7 +89,8 @@ std::vector<bool> Existing() {
             StaticObjImageLib::Instance() != nullptr, HumanImageLib::Instance() != nullptr,
             MonsterImageLib::Instance() != nullptr,  EffectImageLib::Instance() != nullptr,
             DrawOrderLib::Instance() != nullptr,     ItemImageLib::Instance() != nullptr,
-            MetaDataMan::Instance() != nullptr,    CrashLogSender::Installed() != nullptr};
+            MetaDataMan::Instance() != nullptr,    CrashLogSender::Installed() != nullptr,
+            ScriptHost::Instance() != nullptr};
 }
 
 class ServiceOrder : public ::testing::Test {

@@ -129,6 +129,37 @@ TEST(Limits, NestedEntriesShareOneBudget) {
 
 TEST(Limits, ChargingOutsideAnEntryDoesNothing) {
     EXPECT_NO_THROW(skInterpreter::charge(1u << 30, 1u << 30));
+    EXPECT_NO_THROW(skInterpreter::checkTime());
+}
+
+// A host call that takes long looks at the clock itself: the script stops at the first call past
+// the budget, not a thousand calls later.
+class SlowHost : public skExecutable {
+public:
+    std::chrono::steady_clock::time_point* now = nullptr;
+    int calls = 0;
+    bool method(const skString& name, skRValueArray& args, skRValue& result) override {
+        if (name != u"Slow") return skExecutable::method(name, args, result);
+        ++calls;
+        *now += std::chrono::seconds(1);
+        skInterpreter::checkTime();
+        return true;
+    }
+};
+
+TEST(Limits, ASlowHostCallChecksTheTimeBudget) {
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    skSettings settings;
+    settings.timeBudgetMs = 5000;
+    settings.clock = [now] { return *now; };
+    Fixture f(u"while (true) { slow.Slow(); }", settings);
+    SlowHost slow;
+    slow.now = now.get();
+    f.interpreter.addGlobalVariable(u"slow", skRValue(&slow, false));
+    const Outcome out = f.run();
+    EXPECT_EQ(out.describe(), "runtime Limit");
+    EXPECT_NE(out.message.find("time budget"), std::string::npos) << out.message;
+    EXPECT_EQ(slow.calls, 6);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 //            [--account ID:PASSWORD]... [--bad MODE] [--control]
 //            [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]
 // With a club certificate and key it prints "club 127.0.0.1 PORT" as the second line: the club
-// service's HTTPS responder (control lines "club normal", "club long", "club silent"; the club
-// check's address format points at it, and "browser TEXT" sets another).
+// service's HTTPS responder (control lines "club normal", "club long", "club silent", "club
+// redirect", "club cut"; the club check's address format points at it, and "browser TEXT" sets
+// another).
 // Prints "listening 127.0.0.1 PORT" as its first line, serves until SIGINT or SIGTERM, and
 // ends with 0. With --control it reads control lines from standard input.
 #include <poll.h>

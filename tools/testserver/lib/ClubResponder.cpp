@@ -114,6 +114,8 @@ bool ClubResponder::Control(const std::string& line) {
         mode_ = Mode::Silent;
     else if (line == "club redirect")
         mode_ = Mode::Redirect;
+    else if (line == "club cut")
+        mode_ = Mode::Cut;
     else
         return false;
     AddLog("club mode " + line.substr(5));
@@ -254,11 +256,17 @@ void ClubResponder::Serve(int fd) {
     std::string body = target.empty() ? "0" : Answer(target);
     if (mode == Mode::Long) body = "1" + std::string(200, 'x');
     if (mode == Mode::Redirect) body = "1";
-    AddLog("club GET " + Masked(target) + " -> " +
-           (mode == Mode::Long ? std::string("1 and 200 bytes") : mode == Mode::Redirect ? std::string("redirect") : body));
+    const char* told = mode == Mode::Long       ? "1 and 200 bytes"
+                       : mode == Mode::Redirect ? "redirect"
+                       : mode == Mode::Cut      ? "cut"
+                                                : nullptr;
+    AddLog("club GET " + Masked(target) + " -> " + (told ? std::string(told) : body));
     const std::string status = mode == Mode::Redirect ? "302 Found\r\nLocation: " + target : "200 OK";
-    const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    // Cut: the header promises a body that never comes.
+    const std::string length = mode == Mode::Cut ? "16" : std::to_string(body.size());
+    if (mode == Mode::Cut) body.clear();
+    const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + length +
+                              "\r\nConnection: close\r\n\r\n" + body;
     SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
     SSL_shutdown(ssl);
     SSL_free(ssl);

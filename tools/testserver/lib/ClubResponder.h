@@ -2,9 +2,9 @@
 // checks an id and a password from the query of a GET ("id=" and "pw=", percent-encoded bytes)
 // against its club accounts and answers exactly "1" (accepted), "00ID" (no such id), "00PW"
 // (wrong password) or "0" (no id or password in the request). On request it answers "1"
-// followed by 200 bytes, never answers, or answers with a redirect (302, body "1") to the
-// same target. Log lines hold the request with the password masked
-// (every query value but the id).
+// followed by 200 bytes, never answers, answers with a redirect (302, body "1") to the
+// same target, or sends a 200 status promising 16 bytes and closes the connection at once.
+// Log lines hold the request with the password masked (every query value but the id).
 #pragma once
 
 #include <atomic>
@@ -20,7 +20,7 @@ namespace testserver {
 
 class ClubResponder {
 public:
-    enum class Mode { Normal, Long, Silent, Redirect };
+    enum class Mode { Normal, Long, Silent, Redirect, Cut };
 
     // PEM files of the server certificate (with its chain) and its key; accounts map the id's
     // bytes to the password's bytes, as the client sends them before percent-encoding; ASCII
@@ -38,7 +38,8 @@ public:
     const std::string& Error() const { return error_; }
 
     void SetMode(Mode mode) { mode_ = mode; }
-    // "club normal", "club long", "club silent", "club redirect"; false for another line.
+    // "club normal", "club long", "club silent", "club redirect", "club cut"; false for another
+    // line.
     bool Control(const std::string& line);
     void SetLogSink(std::function<void(const std::string&)> sink);
 

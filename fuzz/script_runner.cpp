@@ -1,0 +1,123 @@
+// A server script: the input is a main body (UTF-8), run through "Main" with run parameters and
+// the host's global functions, then through the reply and the end, with small budgets, a font
+// and a metadata cache for the measures and lookups, every script message recorded and the club
+// check answered in-process (nothing leaves it). Afterwards no runner may be left.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/BlackHole.h"
+#include "app/ChangeMan.h"
+#include "app/DATFilePool.h"
+#include "app/MetaDataMan.h"
+#include "frontend/ClubCheck.h"
+#include "fuzz/FuzzArchiveSupport.h"
+#include "graphics/FontImageLib.h"
+#include "net/packets/CScriptPacket.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptRunner.h"
+#include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/FontWriter.h"
+#include "tools/worldgen/lib/MetaDataWriter.h"
+
+namespace {
+
+// An include whose functions join every input's: a reply and a handler.
+const char16_t* const kLibrary =
+    u"<lib><function name=\"Echo\" params=\"p\">SendReply(p);</function>"
+    u"<function name=\"OnEvent\" params=\"self, n\">return n + 1;</function></lib>";
+
+// A face of the printable ASCII letters, each 6 wide, lines 16 high.
+std::filesystem::path WriteFont() {
+    worldgen::FontFaceData face;
+    face.cellWidth = 8;
+    face.lineHeight = 16;
+    for (uint16_t c = 0x21; c < 0x7F; ++c) face.glyphs[c] = worldgen::FontGlyphData{6, 3, 0, 5, 2, {255, 128, 64, 0}};
+    face.glyphs[u' '] = worldgen::FontGlyphData{4, 0, 0, 0, 0, {}};
+    worldgen::ArchiveWriter archive;
+    archive.Add("Face0.fnt", worldgen::WriteFontEntry(face));
+    const std::filesystem::path path = fuzzsupport::Scratch() / "Font.dat";
+    const std::vector<uint8_t> bytes = archive.Build();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+struct ScriptWorld {
+    ChangeMan changes;
+    BlackHole bin;
+    DATFilePool archives;
+    std::unique_ptr<FontImageLib> fonts;
+    std::unique_ptr<MetaDataMan> metadata;
+    ScriptHost host;
+    size_t sent = 0;
+    size_t logged = 0;
+    unsigned clubCalls = 0;
+
+    ScriptWorld() {
+        archives.Open(FontImageLib::kFontSlot, platform::FromUtf8(WriteFont().string()), true);
+        fonts = std::make_unique<FontImageLib>();
+        fonts->SetFace(0);
+        metadata = std::make_unique<MetaDataMan>(platform::FromUtf8(fuzzsupport::Scratch().string()));
+        auto* help = new MetaDataElem();
+        help->SetName(u"Items");
+        help->SetBlob(worldgen::BuildMetaDataBlob({{u"Sword", {u"A sharp blade.", u"Heavy."}}}));
+        metadata->AddElem(help);
+        skSettings settings;
+        settings.stepBudget = 20000;
+        settings.timeBudgetMs = 200;
+        settings.maxTextLength = 65536;
+        settings.textBudget = 1 << 20;
+        settings.objectBudget = 1000;
+        settings.maxCallDepth = 50;
+        settings.maxAddedElements = 100;
+        host.SetSettings(settings);
+        ScriptHost::SetSend([this](const CScriptPacket& packet) {
+            if (packet.name != u"fuzz" || packet.scriptId != 5) std::abort();
+            ++sent;
+        });
+        ScriptRunner::SetLogSink([this](std::string_view line) {
+            if (line.find('\n') != std::string_view::npos) std::abort();
+            ++logged;
+        });
+        // Every outcome of the request in turn; only addresses for the club host get this far.
+        ClubCheck::SetRequest([this](const std::string& url, size_t maxBytes, const platform::WebGetOptions&,
+                                     std::string* body) {
+            if (url.rfind("https://", 0) != 0 || url.size() > 255) std::abort();
+            *body = std::string(maxBytes, clubCalls % 2 ? '1' : '0');
+            switch (clubCalls++ % 3) {
+            case 0: return platform::WebGetOutcome::Read;
+            case 1: return platform::WebGetOutcome::BodyFailed;
+            default: return platform::WebGetOutcome::Failed;
+            }
+        });
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ScriptWorld* world = new ScriptWorld();
+    const std::u16string text = skFromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    ScriptRunner::Params params;
+    params.SetValue(u"a", u"1");
+    params.SetValue(u"B", text.substr(0, 300));
+    auto* runner = new ScriptRunner(u"fuzz", 5, text.c_str(), 1, &kLibrary);
+    world->host.AddRunning(runner);
+    runner->CallMain(&params);
+    // A handler's call, as a dialog would make it.
+    skRValueArray args;
+    args.push_back(skRValue(int32_t(3)));
+    skRValue result;
+    runner->CallHandler(u"OnEvent", args, result);
+    if (runner->GetErrorLines() > ScriptRunner::kMaxLogLines) std::abort();
+    runner->End();
+    world->bin.Flush();
+    if (world->host.LiveCount() != 0 || world->host.RunningCount() != 0) std::abort();
+    return 0;
+}

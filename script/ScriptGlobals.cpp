@@ -1,0 +1,165 @@
+#include "script/ScriptGlobals.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "app/MetaDataMan.h"
+#include "frontend/ClubCheck.h"
+#include "frontend/ClubUrl.h"
+#include "graphics/FontImageLib.h"
+#include "graphics/Screen.h"
+#include "platform/Clock.h"
+#include "script/ScriptDataObjects.h"
+#include "script/ScriptRunner.h"
+#include "simkin/skException.h"
+#include "simkin/skInterpreter.h"
+#include "ui/text/TextEditPane.h"
+
+namespace {
+
+using GlobalFunction = void (*)(ScriptRunner& runner, skRValueArray& args, skRValue& result);
+
+skString CutText(const skRValue& value) { return value.str().substr(0, ScriptGlobals::kMaxText); }
+
+// Each object made for the script is charged before it exists.
+template <typename T, typename... Extra>
+void CreateGlobalObject(ScriptRunner& runner, skRValue& result, Extra... extra) {
+    skInterpreter::charge(0, 1);
+    result = skRValue(new T(&runner, extra...), false);
+}
+
+void SendReplyGlobal(ScriptRunner& runner, skRValueArray& args, skRValue&) {
+    const auto* params = dynamic_cast<const S_Params*>(args[0].obj());
+    if (params && !runner.SendReply(&params->GetParams()))
+        throw skRuntimeException(skErrorKind::Refused, u"the reply does not fit one message");
+}
+
+void GetTextWidthGlobal(ScriptRunner&, skRValueArray& args, skRValue& result) {
+    const skString text = args[0].str();
+    FontImageLib* fonts = FontImageLib::Instance();
+    result = skRValue(fonts ? fonts->GetTextWidth(text.c_str(), static_cast<int32_t>(text.size())) : int32_t(0));
+}
+
+void GetTextHeightGlobal(ScriptRunner&, skRValueArray&, skRValue& result) {
+    FontImageLib* fonts = FontImageLib::Instance();
+    result = skRValue(fonts ? fonts->GetLineHeight() : int32_t(0));
+}
+
+void CalcTextHeightGlobal(ScriptRunner&, skRValueArray& args, skRValue& result) {
+    const skString markup = args[0].str().substr(0, ScriptGlobals::kMaxMeasured);
+    const int32_t width = args[1].intValue();
+    const bool measurable = width > 0 && FontImageLib::Instance();
+    result = skRValue(measurable ? TextEditPane::MeasureStyledTextHeight(markup.c_str(), width) : int32_t(0));
+}
+
+void AddGlobalGlobal(ScriptRunner& runner, skRValueArray& args, skRValue&) {
+    const skString name = args[0].str();
+    const skRValue& value = args[1];
+    Scriptable::ChargeKept(name.size(), value);
+    runner.GetInterpreter().addGlobalVariable(name, value);
+}
+
+void Int2StrGlobal(ScriptRunner&, skRValueArray& args, skRValue& result) {
+    const int32_t value = args[0].intValue();
+    result = skRValue(ScriptGlobals::FormatInt(value, args.size() == 1 ? 0 : args[1].intValue()));
+}
+
+void SetRandomSeedGlobal(ScriptRunner&, skRValueArray& args, skRValue&) {
+    platform::SeedRandom(args.size() == 0 ? static_cast<uint32_t>(platform::TimeSeconds())
+                                          : static_cast<uint32_t>(args[0].intValue()));
+}
+
+void GetRandomGlobal(ScriptRunner&, skRValueArray& args, skRValue& result) {
+    const int32_t low = args[0].intValue();
+    const int32_t high = args[1].intValue();
+    if (high < low) {
+        result = skRValue(low);
+        return;
+    }
+    // In 64 bits: the full 32-bit range has 2^32 values.
+    const int64_t range = int64_t(high) - low + 1;
+    result = skRValue(static_cast<int32_t>(low + platform::Random() % range));
+}
+
+void GetMetaDataGlobal(ScriptRunner&, skRValueArray& args, skRValue& result) {
+    const skString key = CutText(args[0]);
+    const skString subKey = CutText(args[1]);
+    const int32_t index = args[2].intValue();
+    MetaDataMan* metadata = MetaDataMan::Instance();
+    char16_t text[MetaDataMan::kTextCapacity] = {};
+    if (metadata && index >= 0 && index <= 0xFFFF) metadata->GetText(key, subKey, static_cast<uint16_t>(index), text);
+    result = skRValue(skString(text));
+}
+
+void AuthorizeClubGlobal(ScriptRunner&, skRValueArray& args, skRValue& result) {
+    skString id = CutText(args[0]);
+    skString password = CutText(args[1]);
+    const skString format = CutText(args[2]);
+    std::string reply;
+    const ClubCheck::Outcome outcome = ClubCheck::Run(
+        id, password, format, ClubCheck::Limits{ScriptGlobals::kClubConnectMs, ScriptGlobals::kClubTotalMs}, &reply);
+    // A body that could not be read after the service's yes or no leaves the result unset.
+    if (outcome == ClubCheck::Outcome::Answered)
+        result = skRValue(!reply.empty() && reply[0] == '1');
+    else if (outcome != ClubCheck::Outcome::BodyFailed)
+        result = skRValue(false);
+    ClubUrl::Wipe(reply);
+    ClubUrl::Wipe(id);
+    ClubUrl::Wipe(password);
+}
+
+const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
+    static const std::unordered_map<std::u16string_view, GlobalFunction> table = {
+        {u"CreateDataStruct", [](ScriptRunner& r, skRValueArray&, skRValue& out) { CreateGlobalObject<S_DataStruct>(r, out); }},
+        {u"CreateArray", [](ScriptRunner& r, skRValueArray&, skRValue& out) { CreateGlobalObject<S_Array>(r, out); }},
+        {u"CreateParams",
+         [](ScriptRunner& r, skRValueArray&, skRValue& out) {
+             CreateGlobalObject<S_Params>(r, out, static_cast<const ScriptRunner::Params*>(nullptr));
+         }},
+        {u"SendReply", SendReplyGlobal},
+        {u"GetTextWidth", GetTextWidthGlobal},
+        {u"GetTextHeight", GetTextHeightGlobal},
+        {u"CalcTextHeightForFixedWidth", CalcTextHeightGlobal},
+        {u"GetScreenWidth", [](ScriptRunner&, skRValueArray&, skRValue& out) { out = skRValue(Screen::CurrentWidth()); }},
+        {u"GetScreenHeight", [](ScriptRunner&, skRValueArray&, skRValue& out) { out = skRValue(Screen::CurrentHeight()); }},
+        {u"DebugBreak", [](ScriptRunner&, skRValueArray&, skRValue&) {}},
+        {u"Dispose", [](ScriptRunner& r, skRValueArray&, skRValue&) { r.End(); }},
+        {u"AddGlobal", AddGlobalGlobal},
+        {u"RemoveGlobal",
+         [](ScriptRunner& r, skRValueArray& args, skRValue&) { r.GetInterpreter().removeGlobalVariable(args[0].str()); }},
+        {u"Int2Str", Int2StrGlobal},
+        {u"Str2Int", [](ScriptRunner&, skRValueArray& args, skRValue& out) { out = skRValue(skConvert::textToInt(args[0].str())); }},
+        {u"SetRandomSeed", SetRandomSeedGlobal},
+        {u"GetRandom", GetRandomGlobal},
+        {u"GetStringFromMetaData", GetMetaDataGlobal},
+        {u"AuthorizeZemkoClub", AuthorizeClubGlobal},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool ScriptGlobals::Call(ScriptRunner& runner, const skString& name, skRValueArray& args, skRValue& result) {
+    const auto& table = GlobalTable();
+    const auto it = table.find(name);
+    if (it == table.end()) return false;
+    it->second(runner, args, result);
+    skInterpreter::checkTime();
+    return true;
+}
+
+skString ScriptGlobals::FormatInt(int32_t value, int32_t width) {
+    // The digits of the magnitude, in 64 bits so that the lowest value has one too.
+    uint64_t magnitude = value < 0 ? uint64_t(-int64_t(value)) : uint64_t(value);
+    skString digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude);
+    const skString sign = value < 0 ? u"-" : u"";
+    const size_t wanted = static_cast<size_t>(std::clamp(width, int32_t(0), kMaxText));
+    const size_t shown = sign.size() + digits.size();
+    return sign + skString(wanted > shown ? wanted - shown : 0, u'0') + digits;
+}
