@@ -26,6 +26,7 @@
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/Text.h"
 #include "tests/drivers/DriverApp.h"
+#include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinMan.h"
 #include "ui/text/TextEditControlPane.h"
 
@@ -44,7 +45,12 @@ std::u16string gId, gPassword;
 // (the map screen's reconnect) and no later message reaches it.
 class DirectEntry : public Pane {
 public:
+    static constexpr uint32_t kLoginTimer = 'WClg';
+
     explicit DirectEntry(bool logIn) : logIn_(logIn) {}
+    ~DirectEntry() override {
+        if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
+    }
 
     bool OnPacketEvent(Event* event) override {
         if (event->raw) {
@@ -52,15 +58,16 @@ public:
             if (greeted_ && !logIn_) Close();
             return true;
         }
-        // Seen on its way to the login dialog below, which applies it.
-        if (event->packet && event->packet->GetType() == SVersionCheckPacket::kType) versionSeen_ = true;
+        // Seen on its way to the login dialog below, which applies it; the login follows in the
+        // same tick, after the messages.
+        if (logIn_ && event->packet && event->packet->GetType() == SVersionCheckPacket::kType)
+            if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kLoginTimer, 0, 0, 0);
         return false;
     }
 
-    // The first frame after the version answer: the dialog's fields filled and its login run.
-    void Draw(int32_t, int32_t) override {
-        if (!versionSeen_ || done_) return;
-        done_ = true;
+    // The dialog's fields filled and its login run.
+    void OnTimer(uint32_t timer, uint32_t, uint32_t) override {
+        if (timer != kLoginTimer) return;
         auto* dialog = dynamic_cast<LoginDialogPane*>(SkinMan::Instance()->GetDialog(LoginDialogPane::kKind));
         auto* id = dialog ? dynamic_cast<TextEditControlPane*>(dialog->GetControl(LoginDialogPane::kUserId)) : nullptr;
         auto* password = dialog ? dynamic_cast<TextEditControlPane*>(dialog->GetControl(LoginDialogPane::kPassword)) : nullptr;
@@ -78,8 +85,6 @@ public:
 private:
     bool logIn_;
     bool greeted_ = false;
-    bool versionSeen_ = false;
-    bool done_ = false;
     GreetingScanner scanner_;
 };
 

@@ -257,6 +257,10 @@ std::optional<int> WorldScreenRig::End() {
         client_->Wait(5s);
         return std::nullopt;
     }
+    // A sanitizer's report need not change the exit code.
+    const std::string output = ClientOutput();
+    if (output.find("Sanitizer:") != std::string::npos || output.find("runtime error:") != std::string::npos)
+        ADD_FAILURE() << "the client's sanitizer reported\n" << output;
     return status_;
 }
 
