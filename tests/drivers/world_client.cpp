@@ -9,13 +9,18 @@
 //   servers the server selection dialog, which connects when a server is chosen.
 // Only the road to that screen is left out (logo and intro videos, server list, terms, menu
 // clicks, typing): from there on every pane, message and way out is the shipped client's.
-// Prints "ready" once the screen is opened; the test then reads the client's trace
-// (MORVAI_UITRACE), e.g. "loading cleared" once the world is shown.
+// Prints "ready" once the screen is opened, and where the skin's dialogs are on the screen as
+// they come, move and go ("dialog K at TOP LEFT BOTTOM RIGHT", "dialog K gone"); the test reads
+// the client's trace (MORVAI_UITRACE) besides, e.g. "loading cleared" once the world is shown.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Event.h"
+#include "app/MSGHandler.h"
 #include "client/ClientMain.h"
 #include "frontend/FrontConnection.h"
 #include "frontend/FrontEndRoad.h"
@@ -27,6 +32,7 @@
 #include "platform/Text.h"
 #include "tests/drivers/DriverApp.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/SkinMan.h"
 #include "ui/text/TextEditControlPane.h"
 
@@ -88,6 +94,45 @@ private:
     GreetingScanner scanner_;
 };
 
+// Tells where the skin's dialogs are on the screen, after each window message the client has
+// handled (input, server messages, window events): "dialog K at TOP LEFT BOTTOM RIGHT" when one
+// is shown or moves, "dialog K gone" when it closes or hides. A link of the message chain, it
+// only reads: no pane, no timer, nothing the client's own handling sees.
+class DialogReporter : public MSGHandler {
+public:
+    bool HandleMessage(platform::WindowMessage& message) override {
+        const bool consumed = CallNext(message);
+        Report();
+        return consumed;
+    }
+
+private:
+    void Report() {
+        SkinMan* skins = SkinMan::Instance();
+        PaneMan* panes = PaneMan::Instance();
+        if (!skins || !panes) return;
+        for (int32_t kind = 0; kind < SkinLayout::kDialogCount; ++kind) {
+            const DialogPane* dialog = skins->GetDialog(kind);
+            std::optional<Rect> now;
+            if (dialog && dialog->IsRegistered() && dialog->IsShown()) {
+                Point at;
+                panes->GetAbsolutePosition(&at, dialog);
+                const Rect& r = dialog->GetRect();
+                now = Rect{at.y, at.x, at.y + r.Height(), at.x + r.Width()};
+            }
+            std::optional<Rect>& last = shown_[static_cast<size_t>(kind)];
+            if (now == last) continue;
+            last = now;
+            const std::string name = "dialog " + std::to_string(kind);
+            PrintLine(now ? name + " at " + std::to_string(now->top) + " " + std::to_string(now->left) + " " +
+                                std::to_string(now->bottom) + " " + std::to_string(now->right)
+                          : name + " gone");
+        }
+    }
+
+    std::array<std::optional<Rect>, SkinLayout::kDialogCount> shown_{};
+};
+
 class WorldClientApp : public VexalApp {
 public:
     using VexalApp::VexalApp;
@@ -100,7 +145,13 @@ public:
             RequestQuit();
             return;
         }
+        reporter_ = std::make_unique<DialogReporter>();
         PrintLine("ready");
+    }
+
+    void Shutdown() override {
+        reporter_.reset();
+        VexalApp::Shutdown();
     }
 
 private:
@@ -148,6 +199,8 @@ private:
 
     // Above the front end's dialogs: it sees the server's messages before they do.
     static constexpr int32_t kEntryLayer = 5;
+
+    std::unique_ptr<DialogReporter> reporter_;
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The screen tests' rig itself: the client starts in front of each screen a test can name and
-// goes on from there as a player makes it, and the second player stands beside the client's
-// character, speaks to it and whispers.
+// goes on from there as a player makes it (clicks on the controls of dialogs where the client
+// says they are), and the second player stands beside the client's character, speaks to it and
+// whispers.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "frontend/GameLink.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "tests/support/WorldScreenRig.h"
 
@@ -16,8 +18,7 @@ using testsupport::WorldScreenRig;
 // Typed into the login dialog: the id (focused first), the password, Enter.
 void TypeLogin(WorldScreenRig& rig) {
     rig.Display().Type("tester");
-    const auto [y, x] = testsupport::SkinControlCentre(1, 3);
-    rig.Display().Click(y, x);
+    rig.ClickControl(1, 3);
     rig.Display().Type("hunter2");
     rig.Display().Key("Return");
 }
@@ -44,6 +45,10 @@ TEST(ScreenRigXvfb, EachScreenTakesThePlayerOnIntoTheWorld) {
         EXPECT_EQ(rig.CountLog("CLoginPacket"), 0u);
         c.goOn(rig);
         EXPECT_TRUE(rig.WaitTrace("^loading cleared$")) << testing::PrintToString(rig.Trace());
+        // The client tells where the dialogs are: the front end's are gone, the shortcut bar is
+        // on the screen.
+        EXPECT_TRUE(rig.WaitDialog(GameLink::kShortcutKind)) << rig.ClientOutput();
+        EXPECT_FALSE(rig.DialogBox(1));
         EXPECT_EQ(rig.End(), 0);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,17 +213,44 @@ void WorldScreenRig::KeepShot(const std::string& name, const std::string& saved)
         std::system(("convert xwd:" + dir_.Join(name + ".xwd") + " " + keep + "/" + saved + ".png").c_str());
 }
 
+std::optional<std::array<int, 4>> WorldScreenRig::DialogBox(int kind) const {
+    const std::string said = "dialog " + std::to_string(kind) + " ";
+    std::optional<std::array<int, 4>> box;
+    for (const std::string& line : FileLines(dir_.Join("client.log"))) {
+        if (line.rfind(said, 0) != 0) continue;
+        std::array<int, 4> at{};
+        box.reset();
+        if (std::sscanf(line.c_str() + said.size(), "at %d %d %d %d", &at[0], &at[1], &at[2], &at[3]) == 4) box = at;
+    }
+    return box;
+}
+
+bool WorldScreenRig::WaitDialog(int kind, std::chrono::milliseconds limit) const {
+    const auto end = Clock::now() + limit;
+    while (!DialogBox(kind)) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+bool WorldScreenRig::ClickControl(int kind, size_t index, int button) {
+    if (!WaitDialog(kind)) return Fail("dialog " + std::to_string(kind) + " not shown");
+    const std::array<int, 4> box = *DialogBox(kind);
+    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
+    const worldgen::SkinControlDesc& c = skin.dialogs.at(static_cast<size_t>(kind)).controls.at(index);
+    display_->Click(box[0] + (c.top + c.bottom) / 2, box[1] + (c.left + c.right) / 2, button);
+    return true;
+}
+
 bool WorldScreenRig::LogInFromMenu(const std::u16string& id, const std::u16string& password, int round) {
-    const auto [loginY, loginX] = SkinControlCentre(0, 1);
     // A second click while the first is still being answered would open the dialog twice.
     for (int tries = 0; CountTrace("^build 1$") < static_cast<size_t>(round); ++tries) {
-        if (tries == 10) return Fail("no login dialog");
-        display_->Click(loginY, loginX);
+        if (tries == 10 || !ClickControl(0, 1)) return Fail("no login dialog");
         WaitTrace("^build 1$", static_cast<size_t>(round), 3s);
     }
     display_->Type(platform::ToUtf8(id));
-    const auto [passwordY, passwordX] = SkinControlCentre(1, 3);
-    display_->Click(passwordY, passwordX);
+    if (!ClickControl(1, 3)) return false;
     display_->Type(platform::ToUtf8(password));
     display_->Key("Return");
     return WaitTrace("^enter-game$", static_cast<size_t>(round)) || Fail("no entry into the game");

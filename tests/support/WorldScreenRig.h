@@ -10,13 +10,19 @@
 //   ASSERT_TRUE(world.Start());
 //   world.Display().Key("F5");
 //   EXPECT_TRUE(world.WaitLog("C 56 CRefreshPacket"));
+//   world.Second().Say(u"hello");
+//   EXPECT_TRUE(world.WaitTrace("^balloon [0-9]+ 0 hello$"));
+//   ASSERT_TRUE(world.ClickControl(kind, index));  // a control of a shown dialog
 //
+// The client says where each skin dialog is on the screen as it comes and goes, so a click on a
+// dialog's control lands where the player sees it, wherever its holder placed it.
 // Waits take regular expressions (ECMAScript) over single lines. A check that something did not
 // happen comes after Ping (or another answer of the client to something later), never after a
 // pause. A suite named ...Xvfb runs each of its tests in a process of its own, with one of the
 // X server slots of tests/resources.json (tests/CMakeLists.txt).
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -107,6 +113,16 @@ public:
                    std::chrono::milliseconds limit = std::chrono::seconds(5));
     // With MORVAI_SCREENSHOTS naming a folder, the picture NAME is kept there as SAVED.png.
     void KeepShot(const std::string& name, const std::string& saved) const;
+
+    // Where the client last said the skin dialog of the kind is on the screen (top, left,
+    // bottom, right in the 800 x 600 picture); nullopt while it is not shown.
+    std::optional<std::array<int, 4>> DialogBox(int kind) const;
+    // Waits until the client says the dialog is shown.
+    bool WaitDialog(int kind, std::chrono::milliseconds limit = std::chrono::seconds(15)) const;
+    // Clicks the centre of the dialog's control (index counts the dialog's records in the
+    // default skin, radio items included) where the shown dialog has it; false when the dialog
+    // was not shown within the wait.
+    bool ClickControl(int kind, size_t index, int button = 1);
 
     // On the shown main menu: LOGIN until the login dialog is built (the round-th time in the
     // run), the id, the password, Enter, and the wait for the entry into the game.
