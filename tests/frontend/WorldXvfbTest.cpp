@@ -292,16 +292,17 @@ TEST_F(WorldXvfb, Fights) {
     ASSERT_TRUE(Do(world->WaitTrace("^effect started 1$")));
     Dump calm;
     EXPECT_TRUE(world->ShotUntil("calm", TownShown, &calm));
-    // A burst on the monster as its hit effect.
-    ASSERT_TRUE(world->Control("strike 0,0 " + Id(struck.id) + " 12 hiteffect 6"));
-    ASSERT_TRUE(Do(world->WaitTrace("^damage 12$")));
-    // Around the struck monster the burst and the number change the picture (the trace line
-    // comes before the frame that shows it).
+    // A burst on the monster as its hit effect: around the struck monster the burst and the
+    // number change the picture, for a third of a second.
     const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
     Dump strike;
-    EXPECT_TRUE(world->ShotUntil(
-        "strike", [&](const Dump& d) { return Changed(calm, d, cx - 48, cy - 80, cx + 49, cy + 24, 2) > 20; }, &strike,
-        2s));
+    EXPECT_TRUE(world->ShotAround(
+        "strike", [&](const Dump& d) { return Changed(calm, d, cx - 48, cy - 80, cx + 49, cy + 24, 2) > 20; },
+        [&] {
+            ASSERT_TRUE(world->Control("strike 0,0 " + Id(struck.id) + " 12 hiteffect 6"));
+            ASSERT_TRUE(Do(world->WaitTrace("^damage 12$")));
+        },
+        &strike));
     world->KeepShot("strike", "world_fights");
     const auto blow = std::chrono::steady_clock::now();
     ASSERT_TRUE(world->Control("strike 0,0 " + Id(killed.id) + " 30 kill"));

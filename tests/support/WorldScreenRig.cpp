@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +207,34 @@ bool WorldScreenRig::Shot(const std::string& name, Dump* dump) {
 bool WorldScreenRig::ShotUntil(const std::string& name, const std::function<bool(const Dump&)>& check, Dump* dump,
                                std::chrono::milliseconds limit) {
     return display_->ShotUntil(dir_.Join(name + ".xwd"), check, dump, limit);
+}
+
+bool WorldScreenRig::ShotAround(const std::string& name, const std::function<bool(const Dump&)>& check,
+                                const std::function<void()>& action, Dump* dump, std::chrono::milliseconds limit) {
+    // A check the screen passes already says nothing about the action.
+    Dump before;
+    if (!Shot(name + "-before", &before) || check(before)) return Fail("the screen passes the check before the action");
+    std::atomic<bool> stop{false};
+    std::atomic<int> passed{-1};
+    std::thread shooter([&] {
+        // Two files in turn: the one being written is never the last one that passed.
+        for (int n = 0; !stop && passed < 0; n ^= 1) {
+            Dump shot;
+            if (display_->Shot(dir_.Join(name + "-" + std::to_string(n) + ".xwd"), &shot) && check(shot)) {
+                *dump = std::move(shot);
+                passed = n;
+            }
+        }
+    });
+    action();
+    const auto end = Clock::now() + limit;
+    while (passed < 0 && Clock::now() < end) std::this_thread::sleep_for(kPollInterval);
+    stop = true;
+    shooter.join();
+    if (passed < 0) return false;
+    std::error_code ignored;
+    fs::rename(dir_.Join(name + "-" + std::to_string(passed.load()) + ".xwd"), dir_.Join(name + ".xwd"), ignored);
+    return true;
 }
 
 void WorldScreenRig::KeepShot(const std::string& name, const std::string& saved) const {

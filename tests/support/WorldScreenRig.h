@@ -111,6 +111,13 @@ public:
     bool Shot(const std::string& name, Dump* dump);
     bool ShotUntil(const std::string& name, const std::function<bool(const Dump&)>& check, Dump* dump,
                    std::chrono::milliseconds limit = std::chrono::seconds(5));
+    // For what shows only briefly (a burst, a number that rises and fades in a third of a
+    // second): pictures are taken from before the action on, on a thread of their own, until one
+    // passes the check or the limit after the action has passed; the one that passed is NAME.
+    // The screen before the action must not pass the check.
+    bool ShotAround(const std::string& name, const std::function<bool(const Dump&)>& check,
+                    const std::function<void()>& action, Dump* dump,
+                    std::chrono::milliseconds limit = std::chrono::seconds(2));
     // With MORVAI_SCREENSHOTS naming a folder, the picture NAME is kept there as SAVED.png.
     void KeepShot(const std::string& name, const std::string& saved) const;
 
