@@ -394,6 +394,8 @@ TEST_F(WorldXvfb, EnterAndLeave) {
     ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 2)));
     world->Display().Key("alt+F4");
     ASSERT_TRUE(Do(world->WaitTrace("^game left$", 2)));
+    // The client says its quit before it leaves; the server reads it a moment later.
+    ASSERT_TRUE(Do(world->WaitLog("C 11 CQuitPacket", 2)));
 
     const std::vector<std::string> trace = world->Trace();
     EXPECT_TRUE(InOrder(trace, {"enter-game", "loading cleared", "build 0", "main menu shown", "game left",
@@ -444,6 +446,8 @@ TEST_F(WorldXvfb, LostConnection) {
     ASSERT_TRUE(Do(world->WaitTrace("^alert S16$")));
     world->Display().Key("Return");
     ASSERT_TRUE(Do(world->WaitTrace("^game left$")));
+    // The greeting of the new connection is answered before the client leaves the world.
+    ASSERT_TRUE(Do(world->WaitLog("C 0 CVersionPacket", 2)));
     EXPECT_TRUE(InOrder(world->Trace(), {"loading cleared", "alert S16", "main menu shown", "game left"}))
         << testing::PrintToString(world->Trace());
     const std::vector<std::string> log = world->Log();
@@ -612,6 +616,7 @@ TEST_F(WorldXvfb, KeysAndMessages) {
     ASSERT_TRUE(Do(world->WaitTrace("^alert S81$")));
     screen.Key("Return");
     ASSERT_TRUE(Do(world->WaitTrace("^game left$")));
+    ASSERT_TRUE(Do(world->WaitLog("leaves the world")));
 
     for (const char* shot : {"minimap", "message", "hover"}) world->KeepShot(shot, std::string("keys_") + shot);
     EXPECT_TRUE(InOrder(world->Trace(), {"loading cleared", "alert THold still", "alert S81", "main menu shown", "game left"}))
