@@ -53,14 +53,16 @@ TEST(ScreenRigXvfb, EachScreenTakesThePlayerOnIntoTheWorld) {
     }
 }
 
-TEST(ScreenRigXvfb, TheServerListWaitsForAChoice) {
+TEST(ScreenRigXvfb, TheServerListNamesTheTestServer) {
     WorldScreenOptions options;
     options.screen = "servers";
     WorldScreenRig rig(options);
     ASSERT_TRUE(rig.Start());
-    // The list is the world's: its one server answers the ping, and the row can be chosen.
-    EXPECT_TRUE(rig.WaitTrace("^ready 27$")) << testing::PrintToString(rig.Trace());
-    EXPECT_EQ(rig.CountTrace("^enter-game$"), 0u);
+    // Its one server answers the ping, and the row can be chosen; Enter takes it, and its terms
+    // come.
+    ASSERT_TRUE(rig.WaitTrace("^ready 27$")) << testing::PrintToString(rig.Trace());
+    rig.Display().Key("Return");
+    EXPECT_TRUE(rig.WaitTrace("^ready 28$")) << testing::PrintToString(rig.Trace());
     EXPECT_EQ(rig.End(), 0);
 }
 

@@ -19,6 +19,8 @@
 #include "tests/support/WorldFolder.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
+#include "tools/worldgen/lib/GameServers.h"
+#include "tools/worldgen/lib/ServerListFile.h"
 
 namespace testsupport {
 
@@ -127,6 +129,9 @@ bool WorldScreenRig::Start() {
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - log->start).count(), line);
     });
     if (!server_->Start()) return Fail("the test server did not start");
+    // The world's list names this server, as the world generator writes it for a port: the
+    // server list pings it and connects to it, and to no other program on the machine.
+    worldgen::WriteServerListFile(world / "Server.dat", worldgen::TestGameServers(server_->Port()));
     if (options_.secondPlayer && !second_.Enter(server_->Port(), kSecondId, kSecondPassword))
         return Fail("the second player did not enter the world");
     for (const std::string& line : options_.controls)
