@@ -32,11 +32,13 @@
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/TileImageLib.h"
 #include "net/PacketFactory.h"
+#include "platform/CommandLine.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
 #include "script/ScriptHost.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/TempDir.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
@@ -93,6 +95,22 @@ std::vector<bool> Existing() {
             ScriptHost::Instance() != nullptr};
 }
 
+// The process's command line names the login server "127.0.0.1 PORT", as a player's shortcut
+// may; the test program's own (empty) line comes back at the end.
+class ServerOnCommandLine {
+public:
+    explicit ServerOnCommandLine(uint16_t port) : port_(std::to_string(port)) {
+        char* words[] = {program_.data(), address_.data(), port_.data()};
+        platform::SetCommandLine(3, words);
+    }
+    ~ServerOnCommandLine() { platform::SetCommandLine(0, nullptr); }
+
+private:
+    std::string program_ = "tests_client";
+    std::string address_ = "127.0.0.1";
+    std::string port_;
+};
+
 class ServiceOrder : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,6 +160,11 @@ TEST_F(ServiceOrder, StartUpAndShutdownFollowTheirLists) {
 // to reach, the failure box is shown, the window stays hidden and the client quits.
 TEST_F(ServiceOrder, TheChineseClientOpensItsWindowOnlyThroughTheConnectPane) {
     testsupport::ScopedEnv language("LC_ALL", "zh_TW.UTF-8");
+    // The one login server, from the command line, refuses: the world's own port may have a
+    // server (the run command's) beside the tests.
+    testsupport::ClosedPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    const ServerOnCommandLine server(refusing.Port());
     int boxes = 0;
     platform::SetMessageBoxHook([&](std::u16string_view, std::u16string_view, platform::MessageBoxButtons) {
         ++boxes;

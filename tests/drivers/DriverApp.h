@@ -3,7 +3,9 @@
 // the end of start-up to the start of shutdown.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -17,6 +19,17 @@ namespace driver {
 inline void PrintLine(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// The login server of a driver's command line, "ADDRESS PORT" (a dotted address), as the socket
+// takes it: the address's first octet in the lowest byte. False when they do not read so.
+inline bool ReadServer(const char* address, const char* port, uint32_t* word, uint16_t* number) {
+    unsigned octets[4] = {};
+    if (std::sscanf(address, "%u.%u.%u.%u", &octets[0], &octets[1], &octets[2], &octets[3]) != 4) return false;
+    *word = 0;
+    for (int i = 3; i >= 0; --i) *word = *word << 8 | (octets[i] & 0xFF);
+    *number = static_cast<uint16_t>(std::atoi(port));
+    return true;
 }
 
 // The same for the start-up trace's listener.

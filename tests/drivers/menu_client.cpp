@@ -15,6 +15,7 @@
 #include "frontend/LogoPane.h"
 #include "frontend/MainMenuPane.h"
 #include "net/Packet.h"
+#include "tests/drivers/DriverApp.h"
 #include "ui/dialogs/SkinMan.h"
 
 namespace {
@@ -79,10 +80,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: menu_client ADDRESS PORT\n");
         return 2;
     }
-    // The socket's address word: the first octet of the dotted address in the lowest byte.
-    unsigned octets[4] = {};
-    if (std::sscanf(argv[1], "%u.%u.%u.%u", &octets[0], &octets[1], &octets[2], &octets[3]) != 4) return 2;
-    for (int i = 3; i >= 0; --i) gAddress = gAddress << 8 | (octets[i] & 0xFF);
-    gPort = static_cast<uint16_t>(std::atoi(argv[2]));
+    if (!driver::ReadServer(argv[1], argv[2], &gAddress, &gPort)) return 2;
     return ClientMain<DriverApp>(argc, argv);
 }

@@ -1,31 +1,23 @@
-// Into the world on a virtual display: the login road, the loading dialog while the map is
-// checked, then the market town around the player's character at the screen's centre; a map
-// check the server refuses, after which the client ends by itself; the town's others placed,
-// walking, stepping and speaking; moves to other maps through exits, one of them behind a
-// transition video; the player walking by clicking and through a gate, watched by a second
-// player; Alt+F4 back to the menu and in again; the hand-over to another server; and the
-// reconnect after a lost connection.
+// Into the world on a virtual display, started in the world (the front end's road has its own
+// screen tests): the loading dialog while the map is checked, then the market town around the
+// player's character at the screen's centre; a map check the server refuses, after which the
+// client ends by itself; the town's others placed, walking, stepping and speaking; moves to other
+// maps through exits, one of them behind a transition video; the player walking by clicking and
+// through a gate, watched by a second player; Alt+F4 back to the menu and in again; the hand-over
+// to another server; and the reconnect after a lost connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/packets/AllPackets.h"
 #include "platform/Text.h"
-#include "platform/UniAPI.h"
-#include "tests/frontend/XvfbRoad.h"
-#include "tests/net/RawPlayer.h"
+#include "tests/support/WorldScreenRig.h"
 #include "tests/support/Xvfb.h"
-#include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
 namespace worldxvfbtest {
@@ -33,8 +25,10 @@ namespace worldxvfbtest {
 namespace {
 
 using namespace std::chrono_literals;
-using namespace xvfbroad;
 using testsupport::Dump;
+using testsupport::InOrder;
+using testsupport::WorldScreenOptions;
+using testsupport::WorldScreenRig;
 
 struct Rgb {
     int r, g, b;
@@ -47,268 +41,19 @@ int Distance(const Dump& dump, int x, int y, Rgb want) {
     return std::max({std::abs(r - want.r), std::abs(g - want.g), std::abs(b - want.b)});
 }
 
-// With MORVAI_SCREENSHOTS naming a folder, the road's dump FILE.xwd is kept there as NAME.png.
-void KeepScreenshot(const testsupport::TempDir& dir, const std::string& file, const std::string& name) {
-    if (const char* keep = std::getenv("MORVAI_SCREENSHOTS"))
-        std::system(("convert xwd:" + dir.Join(file + ".xwd") + " " + keep + "/" + name + ".png").c_str());
+Rgb ColourAt(const Dump& dump, int x, int y) {
+    const uint32_t c = dump.At(x, y);
+    return Rgb{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
 }
 
-// Market town's spawn (20, 16) with the player's place 8 columns and 9 rows into the view: the
-// view's corner is tile (11, 6), the pane 56 left of and 36 above the screen.
-constexpr int kLeft = 11, kTop = 6;
-int ScreenX(int column) { return (column - kLeft) * 48 - 56 + 1; }
-int ScreenY(int row) { return (row - kTop) * 32 - 36 + 1; }
-constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150};
-
-class WorldXvfb : public RoadTest {
-protected:
-    // The road to the menu, the login, and the world shown around the player, whose id the
-    // script then holds in $id.
-    std::string InWorld() {
-        return RoadToMenu() + LogInFromMenu("tester", "hunter2") +
-               "waitfor \"$trace\" '^loading cleared$' || return 1\n"
-               "id=$(sed -n 's/^player made \\([0-9]*\\) .*/\\1/p' \"$trace\" | head -n 1)\n";
-    }
-    // The player's id from the first "player made" line of the trace (0 without one).
-    uint32_t PlayerId() const {
-        for (const std::string& line : Trace())
-            if (line.rfind("player made ", 0) == 0) return static_cast<uint32_t>(std::stoul(line.substr(12)));
-        return 0;
-    }
-    // The client in a world of its own and the server reading the same maps.
-    Road WorldRoad(const std::string& actions) {
-        const std::string client = WorldClient();
-        return {"--language 1 --account tester:hunter2 --world " + Quoted(dir.Join("world")), client, "", "",
-                actions, ""};
-    }
-};
-
-TEST_F(WorldXvfb, Enter) {
-    const std::string actions = RoadToMenu() + LogInFromMenu("tester", "hunter2") +
-                                "waitfor \"$slog\" 'C 53 CMapCRCPacket 1 ' || return 1\n"
-                                "waitfor \"$trace\" '^loading cleared$' || return 1\n"
-                                // The fade in has drawn; a few frames more show the map.
-                                "sleep 1\n"
-                                "xwd -root -silent > \"$dir/world.xwd\"\n";
-    Drive(WorldRoad(actions), 150s);
-    const std::vector<std::string> trace = Trace();
-    EXPECT_TRUE(testsupport::InOrder(trace, {"enter-game", "loading shown", "map 1 Market Town", "loading hidden",
-                                             "player made 101 20 16", "view 528 192", "loading cleared"}))
-        << testing::PrintToString(trace);
-    const std::vector<std::string> log = ServerLog();
-    EXPECT_EQ(Count(log, "S 20 SMapCRCPacket 2"), 1u) << testing::PrintToString(log);
-
-    Dump world;
-    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("world.xwd").value_or(""), world));
-    KeepScreenshot(dir, "world", "world_enter");
-    ASSERT_EQ(world.width, 800);
-    // The ground around the centre: the market's paving, the grass beyond it.
-    EXPECT_LE(Distance(world, ScreenX(22), ScreenY(14), kPaving), 8);
-    EXPECT_LE(Distance(world, ScreenX(17), ScreenY(19), kPaving), 8);
-    EXPECT_LE(Distance(world, ScreenX(13), ScreenY(10), kGrass), 8);
-    // The character stands on the centre: its figure covers the paving just above (400, 300).
-    int figure = 0;
-    for (int y = 260; y < 300; y += 2)
-        for (int x = 392; x <= 408; x += 2) figure += Distance(world, x, y, kPaving) > 24;
-    EXPECT_GT(figure, 20);
-}
-
-TEST_F(WorldXvfb, MapMismatch) {
-    const std::string actions = "control 'mapcheck bad'\n" + RoadToMenu() + LogInFromMenu("tester", "hunter2") +
-                                "waitfor \"$trace\" '^alert S7$' || return 1\n"
-                                // The alert stays three seconds; then the client ends itself.
-                                "tries=0\n"
-                                "while kill -0 $pid 2>/dev/null; do\n"
-                                "    tries=$((tries + 1)); [ $tries -gt 100 ] && return 1\n"
-                                "    sleep 0.1\n"
-                                "done\n"
-                                "echo 'ended by itself'\n";
-    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
-    EXPECT_TRUE(testsupport::InOrder(out, {"ended by itself", "status 0"})) << testing::PrintToString(out);
-    EXPECT_EQ(Count(ServerLog(), "S 20 SMapCRCPacket 3"), 1u) << testing::PrintToString(ServerLog());
-}
-
-TEST_F(WorldXvfb, MapChangeAndVideo) {
-    const std::string actions = InWorld() +
-                                // An exit answered at once.
-                                "control 'fieldmap 2 16 16'\n"
-                                "waitfor \"$slog\" 'C 63 CFieldMapPacket 2 16 16' || return 1\n"
-                                "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
-                                // An exit behind the transition video, ended with Esc.
-                                "control 'fieldmap 10001 12 12 video 7'\n"
-                                "waitfor \"$trace\" '^video started 7$' || return 1\n"
-                                "key Escape\n"
-                                "waitfor \"$trace\" '^video finished$' || return 1\n"
-                                "waitfor \"$trace\" '^loading cleared$' 3 || return 1\n"
-                                // Long enough for a second answer to show in the log.
-                                "sleep 1\n";
-    Drive(WorldRoad(actions), 150s);
-    const std::vector<std::string> trace = Trace();
-    EXPECT_TRUE(testsupport::InOrder(trace, {"map 1 Market Town", "loading cleared", "map 2 Old Cave",
-                                             "view 336 192", "loading cleared", "video started 7",
-                                             "video finished", "map 10001 Far Isle", "loading cleared"}))
-        << testing::PrintToString(trace);
-    const std::vector<std::string> log = ServerLog();
-    EXPECT_EQ(Count(log, "C 63 CFieldMapPacket"), 2u) << testing::PrintToString(log);
-    EXPECT_EQ(Count(log, "C 63 CFieldMapPacket 10001 12 12"), 1u) << testing::PrintToString(log);
-    // Each map the client read is the server's: the three checks were accepted, the last one
-    // of the second map archive's map.
-    EXPECT_EQ(Count(log, "S 20 SMapCRCPacket 2"), 3u) << testing::PrintToString(log);
-    EXPECT_EQ(Count(log, "C 53 CMapCRCPacket 10001 "), 1u) << testing::PrintToString(log);
-}
-
-// The town's others with the server's movers paused: everyone at the tile the world description
-// gives, the shop's title, a guard that holds at the turn of its path until the server confirms a
-// tile after it, a monster's step, the crier's line, one request for an id nobody has, and the
-// figures on the screen.
-TEST_F(WorldXvfb, OthersMove) {
-    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
-    ASSERT_NE(town, nullptr);
-    const auto character = [&](worldgen::WorldRole role) {
-        for (const worldgen::WorldCharacter& c : town->characters)
-            if (c.role == role) return c;
-        return worldgen::WorldCharacter{};
-    };
-    const worldgen::WorldCharacter guard = character(worldgen::WorldRole::kGuard),
-                                   shop = character(worldgen::WorldRole::kShopkeeper),
-                                   crier = character(worldgen::WorldRole::kCrier);
-    ASSERT_FALSE(town->monsters.empty());
-    ASSERT_FALSE(town->items.empty());
-    const worldgen::WorldMonster& wolf = town->monsters.front();
-    const worldgen::WorldMonster& walker = town->monsters.back();
-    const auto at = [](const char* what, uint32_t id, int x, int y) {
-        return std::string(what) + " " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y);
-    };
-    const std::string g = std::to_string(guard.id);
-    const int gx = guard.tile.x, gy = guard.tile.y;
-    const std::string actions =
-        "control pause\n" + InWorld() + "waitfor \"$trace\" '^" + at("added item", town->items.back().id, town->items.back().tile.x, town->items.back().tile.y) +
-        "$' || return 1\n"
-        "sleep 1\n"
-        "xwd -root -silent > \"$dir/others.xwd\"\n"
-        // Two tiles east, then two south: the guard holds at the turn.
-        "control 'walk " + g + " 1:2 2:2'\n"
-        "waitfor \"$trace\" '^" + at("tile", guard.id, gx + 2, gy) + "$' || return 1\n"
-        "sleep 2\n"
-        "echo \"held $(grep -c '^" + at("tile", guard.id, gx + 2, gy + 1) + "$' \"$trace\")\"\n"
-        // Its turn is behind it now: the server confirms the tile after it.
-        "control 'ack " + g + " " + std::to_string(gx + 2) + " " + std::to_string(gy + 1) + "'\n"
-        "waitfor \"$trace\" '^" + at("tile", guard.id, gx + 2, gy + 2) + "$' || return 1\n"
-        "control 'move " + std::to_string(walker.id) + " 3'\n"
-        "waitfor \"$trace\" '^" + at("tile", walker.id, walker.tile.x - 1, walker.tile.y) + "$' || return 1\n"
-        "control 'say " + std::to_string(crier.id) + " 0 Hear ye'\n"
-        "waitfor \"$trace\" '^balloon " + std::to_string(crier.id) + " 0 Hear ye$' || return 1\n"
-        "control unknown\n"
-        "waitfor \"$slog\" 'C 12 CPutRequestPacket 9999' || return 1\n"
-        // A monster and the merchant go: their figures leave the screen.
-        "control 'remove " + std::to_string(wolf.id) + "'\n"
-        "control 'remove " + std::to_string(shop.id) + "'\n"
-        "waitfor \"$trace\" '^" + at("removed human", shop.id, shop.tile.x, shop.tile.y) + "$' || return 1\n"
-        "sleep 1\n"
-        "xwd -root -silent > \"$dir/gone.xwd\"\n"
-        // The server's bad values, each followed by a good message: the client stays up.
-        "control hostile\n"
-        "sleep 3\n"
-        "kill -0 $pid && echo 'up after the bad values'\n";
-    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
-    const std::vector<std::string> trace = Trace();
-    std::vector<std::string> arrived{at("added human", shop.id, shop.tile.x, shop.tile.y),
-                                     "balloon " + std::to_string(shop.id) + " 3 " + platform::ToUtf8(shop.shopTitle),
-                                     at("added human", guard.id, gx, gy),
-                                     at("added human", crier.id, crier.tile.x, crier.tile.y)};
-    for (const worldgen::WorldMonster& m : town->monsters) arrived.push_back(at("added monster", m.id, m.tile.x, m.tile.y));
-    for (const worldgen::WorldItem& i : town->items) arrived.push_back(at("added item", i.id, i.tile.x, i.tile.y));
-    for (const std::string& line : arrived)
-        EXPECT_EQ(Count(trace, line), 1u) << line << " in " << testing::PrintToString(trace);
-    EXPECT_TRUE(testsupport::InOrder(
-        trace, {"loading cleared", at("tile", guard.id, gx + 1, gy), at("tile", guard.id, gx + 2, gy),
-                at("tile", guard.id, gx + 2, gy + 1), at("tile", guard.id, gx + 2, gy + 2),
-                at("tile", walker.id, walker.tile.x - 1, walker.tile.y), "balloon " + std::to_string(crier.id) + " 0 Hear ye",
-                at("removed monster", wolf.id, wolf.tile.x, wolf.tile.y), at("removed human", shop.id, shop.tile.x, shop.tile.y)}))
-        << testing::PrintToString(trace);
-    EXPECT_EQ(Count(out, "held 0"), 1u) << testing::PrintToString(out);
-    EXPECT_EQ(Count(out, "up after the bad values"), 1u) << testing::PrintToString(out);
-    const std::vector<std::string> log = ServerLog();
-    EXPECT_EQ(Count(log, "C 12 CPutRequestPacket 9999"), 1u) << testing::PrintToString(log);
-
-    Dump before, after;
-    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("others.xwd").value_or(""), before));
-    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("gone.xwd").value_or(""), after));
-    KeepScreenshot(dir, "others", "world_others");
-    // Above each one's tile centre, its figure covered the ground that shows once it has gone.
-    for (const worldgen::WorldTilePos& tile : {wolf.tile, shop.tile}) {
-        const int cx = ScreenX(tile.x) + 23, cy = ScreenY(tile.y) + 15;
-        int changed = 0;
-        for (int y = std::max(0, cy - 48); y < cy + 8; y += 2)
-            for (int x = cx - 16; x <= cx + 16; x += 2) {
-                const uint32_t was = before.At(x, y);
-                changed += Distance(after, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
-            }
-        EXPECT_GT(changed, 20) << tile.x << " " << tile.y;
-    }
-}
-
-// The fights of the town: the map's fountain plays from the start; a blow on a monster shows its
-// number and its effect; a killing blow leaves the monster standing, dying, until about 2.5 s
-// later (the death message a second after the blow changes nothing), when it goes and leaves a
-// corpse that fades away.
-TEST_F(WorldXvfb, Fights) {
-    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
-    ASSERT_NE(town, nullptr);
-    ASSERT_GE(town->monsters.size(), 2u);
-    const worldgen::WorldMonster& struck = town->monsters.front();
-    const worldgen::WorldMonster& killed = town->monsters.back();
-    const std::string s = std::to_string(struck.id), k = std::to_string(killed.id);
-    const std::string actions =
-        "control pause\n" + InWorld() +
-        "waitfor \"$trace\" '^effect started 1$' || return 1\n"
-        "sleep 1\n"
-        "xwd -root -silent > \"$dir/calm.xwd\"\n"
-        // A burst on the monster as its hit effect.
-        "control 'strike 0,0 " + s + " 12 hiteffect 6'\n"
-        "waitfor \"$trace\" '^damage 12$' || return 1\n"
-        // The trace line comes before the frame that shows it: a few pictures over the next
-        // half second, one of which a slow machine has presented.
-        "for i in 1 2 3 4; do xwd -root -silent > \"$dir/strike$i.xwd\"; sleep 0.15; done\n"
-        "t0=$(date +%s%N)\n"
-        "control 'strike 0,0 " + k + " 30 kill'\n"
-        "waitfor \"$trace\" '^removed monster " + k + " ' || return 1\n"
-        "echo \"dying $(( ($(date +%s%N) - t0) / 1000000 ))\"\n"
-        "waitfor \"$trace\" '^corpse gone ' || return 1\n"
-        "kill -0 $pid && echo 'up after the fight'\n";
-    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
-    const std::vector<std::string> trace = Trace();
-    EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", "damage 12", "damage 30"}))
-        << testing::PrintToString(trace);
-    EXPECT_EQ(Count(trace, "effect started 6"), 1u) << testing::PrintToString(trace);
-    EXPECT_EQ(Count(out, "up after the fight"), 1u) << testing::PrintToString(out);
-    int dyingMs = -1;
-    for (const std::string& line : out)
-        if (line.rfind("dying ", 0) == 0) dyingMs = std::atoi(line.c_str() + 6);
-    EXPECT_GE(dyingMs, 2000) << testing::PrintToString(out);
-    EXPECT_LE(dyingMs, 5000) << testing::PrintToString(out);
-    const auto made = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("corpse made ", 0) == 0; });
-    const auto gone = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("corpse gone ", 0) == 0; });
-    EXPECT_TRUE(made != trace.end() && gone != trace.end() && made < gone) << testing::PrintToString(trace);
-
-    Dump calm;
-    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("calm.xwd").value_or(""), calm));
-    KeepScreenshot(dir, "strike1", "world_fights");
-    // Around the struck monster the burst and the number changed the picture.
-    const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
+// Pixels of the box (left, top, right, bottom), every step-th in each direction, that differ
+// from the other picture by more than the 5-6-5 frame's rounding.
+int Changed(const Dump& a, const Dump& b, int left, int top, int right, int bottom, int step = 1) {
     int changed = 0;
-    for (int shot = 1; shot <= 4; ++shot) {
-        Dump strike;
-        ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("strike" + std::to_string(shot) + ".xwd").value_or(""), strike));
-        int here = 0;
-        for (int y = std::max(0, cy - 80); y < cy + 24; y += 2)
-            for (int x = std::max(0, cx - 48); x <= cx + 48; x += 2) {
-                const uint32_t was = calm.At(x, y);
-                here += Distance(strike, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
-            }
-        changed = std::max(changed, here);
-    }
-    EXPECT_GT(changed, 20);
+    for (int y = std::max(0, top); y < std::min(bottom, a.height); y += step)
+        for (int x = std::max(0, left); x < std::min(right, a.width); x += step)
+            changed += Distance(b, x, y, ColourAt(a, x, y)) > 24;
+    return changed;
 }
 
 // Lines holding the texts come in this order (others may come between).
@@ -328,59 +73,254 @@ std::vector<std::string> Connections(const std::vector<std::string>& log, const 
     return ids;
 }
 
-// A second player on the server the road starts: once the server names its port, it logs in,
-// stands on map 1 and writes "entered" (or "failed") to the file; then it keeps every message
-// the server sends it until it is stopped. When the road writes a line to say.txt, it says it
-// once, through the client's own chat message.
-class Watcher {
-public:
-    Watcher(std::string dir, std::u16string id, std::u16string password)
-        : dir_(std::move(dir)), thread_([this, id, password] { Run(id, password); }) {}
-    ~Watcher() { Stop(); }
-    void Stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    // After Stop.
-    const std::vector<std::unique_ptr<SPacket>>& Heard() const { return heard_; }
+size_t Count(const std::vector<std::string>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+}
 
-private:
-    void Run(const std::u16string& id, const std::u16string& password) {
-        const std::regex listening("^listening 127\\.0\\.0\\.1 ([0-9]+)$");
-        int port = 0;
-        while (!stop_ && port == 0) {
-            for (const std::string& line : Lines(dir_ + "/server.out")) {
-                std::smatch m;
-                if (std::regex_match(line, m, listening)) port = std::stoi(m[1]);
-            }
-            if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// Market town's spawn (20, 16) with the player's place 8 columns and 9 rows into the view: the
+// view's corner is tile (11, 6), the pane 56 left of and 36 above the screen.
+constexpr int kLeft = 11, kTop = 6;
+int ScreenX(int column) { return (column - kLeft) * 48 - 56 + 1; }
+int ScreenY(int row) { return (row - kTop) * 32 - 36 + 1; }
+constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150};
+
+// The town around the spawn at its full colours: the map has faded in.
+bool TownShown(const Dump& dump) {
+    return dump.width == 800 && Distance(dump, ScreenX(22), ScreenY(14), kPaving) <= 8 &&
+           Distance(dump, ScreenX(17), ScreenY(19), kPaving) <= 8 && Distance(dump, ScreenX(13), ScreenY(10), kGrass) <= 8;
+}
+
+// The centre of the tile (dx, dy) from the player at the screen's centre, as "Y X".
+int TileY(int dy) { return 300 + 32 * dy; }
+int TileX(int dx) { return 400 + 48 * dx; }
+
+std::string Id(uint32_t id) { return std::to_string(id); }
+
+std::string At(const char* what, uint32_t id, int x, int y) {
+    return std::string(what) + " " + Id(id) + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
+const worldgen::WorldCharacter& Character(const worldgen::WorldMap& map, worldgen::WorldRole role) {
+    for (const worldgen::WorldCharacter& c : map.characters)
+        if (c.role == role) return c;
+    static const worldgen::WorldCharacter none;
+    return none;
+}
+
+// A monster of record kind 2, one that fights (kind 1 talks); null when the town has none.
+const worldgen::WorldMonster* Fighter(const worldgen::WorldMap& map) {
+    for (const worldgen::WorldMonster& m : map.monsters)
+        if (m.kind == 2) return &m;
+    return nullptr;
+}
+
+class WorldXvfb : public ::testing::Test {
+protected:
+    // The client in the world (or at the screen the options name).
+    bool Start(WorldScreenOptions options = {}) {
+        world = std::make_unique<WorldScreenRig>(std::move(options));
+        return world->Start();
+    }
+    // The client ends with status 0 when the player closes it (or has by itself).
+    void TearDown() override {
+        if (world) {
+            EXPECT_EQ(world->End(), 0) << world->ClientOutput();
         }
-        if (stop_) return;
-        UniAPI::SetCurrentCodePage(437);
-        testserver::WorldMaps maps;
-        maps.LoadDescribed();
-        const bool entered = maps.Find(1) && player_.Enter(static_cast<uint16_t>(port), id, password, 1, maps.Find(1)->checksum);
-        std::ofstream(dir_ + "/watcher.txt") << (entered ? "entered" : "failed") << std::endl;
-        bool said = false;
-        while (entered && !stop_ && player_.ReadFor(100)) {
-            for (auto& packet : player_.TakeAll()) heard_.push_back(std::move(packet));
-            const std::vector<std::string> line = said ? std::vector<std::string>{} : Lines(dir_ + "/say.txt");
-            if (line.empty()) continue;
-            CSayPacket say;
-            say.text = platform::FromUtf8(line[0]);
-            player_.Send(say);
-            said = true;
-        }
-        for (auto& packet : player_.TakeAll()) heard_.push_back(std::move(packet));
-        player_.Close();
+    }
+    bool Do(bool done) {
+        if (!done) ADD_FAILURE() << "trace: " << testing::PrintToString(world->Trace());
+        return done;
     }
 
-    std::string dir_;
-    std::atomic<bool> stop_{false};
-    nettest::RawPlayer player_;
-    std::vector<std::unique_ptr<SPacket>> heard_;
-    std::thread thread_;
+    std::unique_ptr<WorldScreenRig> world;
+    const worldgen::WorldMap& town = *worldgen::FindTestWorldMap(1);
 };
+
+TEST_F(WorldXvfb, Enter) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(world->CountLog("C 53 CMapCRCPacket 1 "), 1u);
+    Dump shown;
+    EXPECT_TRUE(world->ShotUntil("world", TownShown, &shown));
+    world->KeepShot("world", "world_enter");
+    const std::vector<std::string> trace = world->Trace();
+    EXPECT_TRUE(InOrder(trace, {"enter-game", "loading shown", "map 1 Market Town", "loading hidden",
+                                "player made 101 20 16", "view 528 192", "loading cleared"}))
+        << testing::PrintToString(trace);
+    EXPECT_EQ(world->CountLog("S 20 SMapCRCPacket 2"), 1u) << testing::PrintToString(world->Log());
+
+    ASSERT_EQ(shown.width, 800);
+    // The ground around the centre: the market's paving, the grass beyond it.
+    EXPECT_LE(Distance(shown, ScreenX(22), ScreenY(14), kPaving), 8);
+    EXPECT_LE(Distance(shown, ScreenX(17), ScreenY(19), kPaving), 8);
+    EXPECT_LE(Distance(shown, ScreenX(13), ScreenY(10), kGrass), 8);
+    // The character stands on the centre: its figure covers the paving just above (400, 300).
+    int figure = 0;
+    for (int y = 260; y < 300; y += 2)
+        for (int x = 392; x <= 408; x += 2) figure += Distance(shown, x, y, kPaving) > 24;
+    EXPECT_GT(figure, 20);
+}
+
+TEST_F(WorldXvfb, MapMismatch) {
+    WorldScreenOptions options;
+    options.controls = {"mapcheck bad"};
+    options.ready = "^alert S7$";
+    ASSERT_TRUE(Start(options));
+    // The alert stays three seconds; then the client ends itself.
+    EXPECT_EQ(world->WaitExit(10s), 0) << world->ClientOutput();
+    EXPECT_EQ(world->CountLog("S 20 SMapCRCPacket 3"), 1u) << testing::PrintToString(world->Log());
+}
+
+TEST_F(WorldXvfb, MapChangeAndVideo) {
+    ASSERT_TRUE(Start());
+    // An exit answered at once.
+    ASSERT_TRUE(world->Control("fieldmap 2 16 16"));
+    ASSERT_TRUE(Do(world->WaitLog("C 63 CFieldMapPacket 2 16 16")));
+    ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 2)));
+    // An exit behind the transition video, ended with Esc.
+    ASSERT_TRUE(world->Control("fieldmap 10001 12 12 video 7"));
+    ASSERT_TRUE(Do(world->WaitTrace("^video started 7$")));
+    world->Display().Key("Escape");
+    ASSERT_TRUE(Do(world->WaitTrace("^video finished$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 3)));
+    // A second answer to an exit would have reached the server before the answer to this.
+    ASSERT_TRUE(world->Ping());
+
+    const std::vector<std::string> trace = world->Trace();
+    EXPECT_TRUE(InOrder(trace, {"map 1 Market Town", "loading cleared", "map 2 Old Cave", "view 336 192",
+                                "loading cleared", "video started 7", "video finished", "map 10001 Far Isle",
+                                "loading cleared"}))
+        << testing::PrintToString(trace);
+    const std::vector<std::string> log = world->Log();
+    EXPECT_EQ(Count(log, "C 63 CFieldMapPacket"), 2u) << testing::PrintToString(log);
+    EXPECT_EQ(Count(log, "C 63 CFieldMapPacket 10001 12 12"), 1u) << testing::PrintToString(log);
+    // Each map the client read is the server's: the three checks were accepted, the last one
+    // of the second map archive's map.
+    EXPECT_EQ(Count(log, "S 20 SMapCRCPacket 2"), 3u) << testing::PrintToString(log);
+    EXPECT_EQ(Count(log, "C 53 CMapCRCPacket 10001 "), 1u) << testing::PrintToString(log);
+}
+
+// The town's others with the server's movers paused: everyone at the tile the world description
+// gives, the shop's title, a guard that holds at the turn of its path until the server confirms a
+// tile after it, a monster's step, the crier's line, one request for an id nobody has, and the
+// figures on the screen.
+TEST_F(WorldXvfb, OthersMove) {
+    const worldgen::WorldCharacter& guard = Character(town, worldgen::WorldRole::kGuard);
+    const worldgen::WorldCharacter& shop = Character(town, worldgen::WorldRole::kShopkeeper);
+    const worldgen::WorldCharacter& crier = Character(town, worldgen::WorldRole::kCrier);
+    ASSERT_FALSE(town.monsters.empty() || town.items.empty());
+    const worldgen::WorldMonster& wolf = town.monsters.front();
+    const worldgen::WorldMonster& walker = town.monsters.back();
+    const int gx = guard.tile.x, gy = guard.tile.y;
+    WorldScreenOptions options;
+    options.controls = {"pause"};
+    ASSERT_TRUE(Start(options));
+    ASSERT_TRUE(Do(world->WaitTrace("^" + At("added item", town.items.back().id, town.items.back().tile.x,
+                                             town.items.back().tile.y) + "$")));
+    Dump before;
+    EXPECT_TRUE(world->ShotUntil("others", TownShown, &before));
+    world->KeepShot("others", "world_others");
+
+    // Two tiles east, then two south: the guard holds at the turn.
+    ASSERT_TRUE(world->Control("walk " + Id(guard.id) + " 1:2 2:2"));
+    ASSERT_TRUE(Do(world->WaitTrace("^" + At("tile", guard.id, gx + 2, gy) + "$")));
+    // The crier walks three tiles west from now: by its third tile a guard that did not hold
+    // would have stepped on from its turn.
+    ASSERT_TRUE(world->Control("walk " + Id(crier.id) + " 3:3"));
+    ASSERT_TRUE(Do(world->WaitTrace("^" + At("tile", crier.id, crier.tile.x - 3, crier.tile.y) + "$")));
+    EXPECT_EQ(world->CountTrace("^" + At("tile", guard.id, gx + 2, gy + 1) + "$"), 0u) << "held";
+    // Its turn is behind it now: the server confirms the tile after it.
+    ASSERT_TRUE(world->Control("ack " + Id(guard.id) + " " + std::to_string(gx + 2) + " " + std::to_string(gy + 1)));
+    ASSERT_TRUE(Do(world->WaitTrace("^" + At("tile", guard.id, gx + 2, gy + 2) + "$")));
+    ASSERT_TRUE(world->Control("move " + Id(walker.id) + " 3"));
+    ASSERT_TRUE(Do(world->WaitTrace("^" + At("tile", walker.id, walker.tile.x - 1, walker.tile.y) + "$")));
+    ASSERT_TRUE(world->Control("say " + Id(crier.id) + " 0 Hear ye"));
+    ASSERT_TRUE(Do(world->WaitTrace("^balloon " + Id(crier.id) + " 0 Hear ye$")));
+    ASSERT_TRUE(world->Control("unknown"));
+    ASSERT_TRUE(Do(world->WaitLog("C 12 CPutRequestPacket 9999")));
+    // A monster and the merchant go: their figures leave the screen.
+    ASSERT_TRUE(world->Control("remove " + Id(wolf.id)));
+    ASSERT_TRUE(world->Control("remove " + Id(shop.id)));
+    ASSERT_TRUE(Do(world->WaitTrace("^" + At("removed human", shop.id, shop.tile.x, shop.tile.y) + "$")));
+    // Above each one's tile centre, its figure covered the ground that shows once it has gone.
+    const auto goneFrom = [&](const worldgen::WorldTilePos& tile) {
+        return [&before, tile](const Dump& after) {
+            const int cx = ScreenX(tile.x) + 23, cy = ScreenY(tile.y) + 15;
+            return Changed(before, after, cx - 16, cy - 48, cx + 17, cy + 8, 2) > 20;
+        };
+    };
+    Dump gone;
+    EXPECT_TRUE(world->ShotUntil("gone", [&](const Dump& d) { return goneFrom(wolf.tile)(d) && goneFrom(shop.tile)(d); },
+                                 &gone))
+        << "the wolf's and the merchant's figures gone";
+    // The server's bad values, each followed by a good message: the client stays up.
+    ASSERT_TRUE(world->Control("hostile"));
+    ASSERT_TRUE(world->Ping());
+    EXPECT_TRUE(world->Running()) << "up after the bad values";
+
+    const std::vector<std::string> trace = world->Trace();
+    std::vector<std::string> arrived{At("added human", shop.id, shop.tile.x, shop.tile.y),
+                                     "balloon " + Id(shop.id) + " 3 " + platform::ToUtf8(shop.shopTitle),
+                                     At("added human", guard.id, gx, gy),
+                                     At("added human", crier.id, crier.tile.x, crier.tile.y)};
+    for (const worldgen::WorldMonster& m : town.monsters) arrived.push_back(At("added monster", m.id, m.tile.x, m.tile.y));
+    for (const worldgen::WorldItem& i : town.items) arrived.push_back(At("added item", i.id, i.tile.x, i.tile.y));
+    for (const std::string& line : arrived)
+        EXPECT_EQ(Count(trace, line), 1u) << line << " in " << testing::PrintToString(trace);
+    EXPECT_TRUE(InOrder(trace, {"loading cleared", At("tile", guard.id, gx + 1, gy), At("tile", guard.id, gx + 2, gy),
+                                At("tile", guard.id, gx + 2, gy + 1), At("tile", guard.id, gx + 2, gy + 2),
+                                At("tile", walker.id, walker.tile.x - 1, walker.tile.y),
+                                "balloon " + Id(crier.id) + " 0 Hear ye",
+                                At("removed monster", wolf.id, wolf.tile.x, wolf.tile.y),
+                                At("removed human", shop.id, shop.tile.x, shop.tile.y)}))
+        << testing::PrintToString(trace);
+    EXPECT_EQ(world->CountLog("C 12 CPutRequestPacket 9999"), 1u) << testing::PrintToString(world->Log());
+}
+
+// The fights of the town: the map's fountain plays from the start; a blow on a monster shows its
+// number and its effect; a killing blow leaves the monster standing, dying, until about 2.5 s
+// later (the death message a second after the blow changes nothing), when it goes and leaves a
+// corpse that fades away.
+TEST_F(WorldXvfb, Fights) {
+    ASSERT_GE(town.monsters.size(), 2u);
+    const worldgen::WorldMonster& struck = town.monsters.front();
+    const worldgen::WorldMonster& killed = town.monsters.back();
+    WorldScreenOptions options;
+    options.controls = {"pause"};
+    ASSERT_TRUE(Start(options));
+    ASSERT_TRUE(Do(world->WaitTrace("^effect started 1$")));
+    Dump calm;
+    EXPECT_TRUE(world->ShotUntil("calm", TownShown, &calm));
+    // A burst on the monster as its hit effect: around the struck monster the burst and the
+    // number change the picture, for a third of a second.
+    const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
+    Dump strike;
+    EXPECT_TRUE(world->ShotAround(
+        "strike", [&](const Dump& d) { return Changed(calm, d, cx - 48, cy - 80, cx + 49, cy + 24, 2) > 20; },
+        [&] {
+            ASSERT_TRUE(world->Control("strike 0,0 " + Id(struck.id) + " 12 hiteffect 6"));
+            ASSERT_TRUE(Do(world->WaitTrace("^damage 12$")));
+        },
+        &strike));
+    world->KeepShot("strike", "world_fights");
+    const auto blow = std::chrono::steady_clock::now();
+    ASSERT_TRUE(world->Control("strike 0,0 " + Id(killed.id) + " 30 kill"));
+    ASSERT_TRUE(Do(world->WaitTrace("^removed monster " + Id(killed.id) + " ")));
+    const auto dyingMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - blow).count();
+    ASSERT_TRUE(Do(world->WaitTrace("^corpse gone ")));
+    EXPECT_TRUE(world->Running()) << "up after the fight";
+
+    const std::vector<std::string> trace = world->Trace();
+    EXPECT_TRUE(InOrder(trace, {"loading cleared", "damage 12", "damage 30"})) << testing::PrintToString(trace);
+    EXPECT_EQ(Count(trace, "effect started 6"), 1u) << testing::PrintToString(trace);
+    EXPECT_GE(dyingMs, 2000);
+    EXPECT_LE(dyingMs, 5000);
+    const auto made = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("corpse made ", 0) == 0; });
+    const auto gone = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("corpse gone ", 0) == 0; });
+    EXPECT_TRUE(made != trace.end() && gone != trace.end() && made < gone) << testing::PrintToString(trace);
+}
 
 // The player walks by clicking: a click five tiles east announces the path and sends five steps
 // that bring the character there; a double click walks on past the tile clicked, eight tiles from
@@ -388,90 +328,82 @@ private:
 // second player on the map sees the walker: its character, its paths, each accepted step, and
 // its leaving.
 TEST_F(WorldXvfb, WalkByClicking) {
-    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
-    ASSERT_NE(town, nullptr);
-    ASSERT_EQ(town->spawn.x, 20);
-    ASSERT_EQ(town->spawn.y, 16);
-    // The tile (dx, dy) from the player at the screen's centre: (400 + 48 dx, 300 + 32 dy).
-    const auto tile = [](int dx, int dy) { return std::to_string(300 + 32 * dy) + " " + std::to_string(400 + 48 * dx); };
-    const std::string actions =
-        "control pause\n" + InWorld() +
-        "waitfor \"$dir/watcher.txt\" '^entered$' || return 1\n"
-        "click " + tile(5, 0) + "\n"
-        "waitfor \"$trace\" \"^tile $id 25 16$\" || return 1\n"
-        "waitfor \"$slog\" ' step 4 to 25 16$' || return 1\n"
-        "sleep 0.5\n"
-        "echo \"paths $(grep -c 'CMovePathPacket' \"$slog\") steps $(grep -c 'CMovePacket' \"$slog\")\"\n"
-        // Two presses in quick succession, three tiles east of the new place.
-        "set -- $(spot " + tile(3, 0) + ")\n"
-        "timeout 2 xdotool mousemove --window \"$window\" $1 $(($2 - 1)) mousemove --window \"$window\" $1 $2 click --repeat 2 --delay 100 1\n"
-        "waitfor \"$trace\" \"^tile $id 33 16$\" || return 1\n"
-        // Eight tiles on from here would leave the map: the walk on finds no path there. A
-        // press ends it and walks onto the gate at the map's east edge.
-        "sleep 1\n"
-        "click " + tile(6, 0) + "\n"
-        "waitfor \"$trace\" '^map 2 Old Cave$' || return 1\n"
-        "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
-        "sleep 1\n";
-    Watcher watcher(dir.Path(), u"watcher", u"secret1");
-    Road road = WorldRoad(actions);
-    road.serverArgs = "--account watcher:secret1 " + road.serverArgs;
-    const std::vector<std::string> out = Drive(road, 200s);
-    watcher.Stop();
+    ASSERT_EQ(town.spawn.x, 20);
+    ASSERT_EQ(town.spawn.y, 16);
+    WorldScreenOptions options;
+    options.controls = {"pause"};
+    options.secondPlayer = true;
+    ASSERT_TRUE(Start(options));
+    const std::string id = Id(world->PlayerId());
+    world->Display().Click(TileY(0), TileX(5));
+    ASSERT_TRUE(Do(world->WaitTrace("^tile " + id + " 25 16$")));
+    ASSERT_TRUE(Do(world->WaitLog(" step 4 to 25 16$")));
+    // Two presses in quick succession, three tiles east of the new place.
+    world->Display().Click(TileY(0), TileX(3), 1, 2);
+    ASSERT_TRUE(Do(world->WaitTrace("^tile " + id + " 33 16$")));
+    // Eight tiles on from here would leave the map: the walk on finds no path there. A press
+    // ends it and walks onto the gate at the map's east edge.
+    ASSERT_TRUE(Do(world->WaitLog(" to 33 16$")));
+    world->Display().Click(TileY(0), TileX(6));
+    ASSERT_TRUE(Do(world->WaitTrace("^map 2 Old Cave$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 2)));
+    const uint32_t walker = world->PlayerId();
+    EXPECT_TRUE(world->Second().WaitHeard<SRemoveObjectsPacket>(
+        [walker](const SRemoveObjectsPacket& gone) { return gone.objectId == walker; }))
+        << "the second player sees the walker leave";
+    world->Second().Stop();
 
-    EXPECT_EQ(Count(out, "paths 1 steps 5"), 1u) << testing::PrintToString(out) << testing::PrintToString(ServerLog());
-    const std::vector<std::string> trace = Trace();
-    const uint32_t id = PlayerId();
-    ASSERT_NE(id, 0u) << testing::PrintToString(trace);
-    const auto at = [&](int x, int y) { return "tile " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y); };
-    EXPECT_TRUE(testsupport::InOrder(trace, {"loading cleared", at(21, 16), at(22, 16), at(23, 16), at(24, 16), at(25, 16),
-                                             at(28, 16), at(33, 16), "map 2 Old Cave", "loading cleared"}))
+    const std::vector<std::string> trace = world->Trace();
+    const auto at = [&](int x, int y) { return At("tile", walker, x, y); };
+    EXPECT_TRUE(InOrder(trace, {"loading cleared", at(21, 16), at(22, 16), at(23, 16), at(24, 16), at(25, 16),
+                                at(28, 16), at(33, 16), "map 2 Old Cave", "loading cleared"}))
         << testing::PrintToString(trace);
-    const std::vector<std::string> log = ServerLog();
+    const std::vector<std::string> log = world->Log();
+    // The first click's walk: one path and five steps, all before the double click's path.
+    std::vector<std::string> firstWalk;
+    for (size_t paths = 0; firstWalk.size() < log.size(); firstWalk.push_back(log[firstWalk.size()]))
+        if (log[firstWalk.size()].find("CMovePathPacket") != std::string::npos && ++paths == 2) break;
+    EXPECT_EQ(Count(firstWalk, "CMovePathPacket"), 1u) << testing::PrintToString(log);
+    EXPECT_EQ(Count(firstWalk, "CMovePacket"), 5u) << testing::PrintToString(log);
     // The double click's walk goes past its tile (28, 16), eight tiles on from where it began.
-    EXPECT_TRUE(InOrderHolding(log, {"CMovePathPacket", "step 4 to 25 16",
-                                     "to 33 16", "to 39 16", "SFieldMapPacket"}));
+    EXPECT_TRUE(InOrderHolding(log, {"CMovePathPacket", "step 4 to 25 16", "to 33 16", "to 39 16", "SFieldMapPacket"}));
 
-    // The watcher's view of the walker.
-    size_t puts = 0, paths = 0, acks = 0, removals = 0;
-    bool fromSpawn = false;
-    for (const auto& packet : watcher.Heard()) {
-        if (auto* put = dynamic_cast<SPutHumanObjectPacket*>(packet.get()); put && put->objectId == id) ++puts;
-        if (auto* path = dynamic_cast<SMovePathPacket*>(packet.get()); path && path->objectId == id) {
-            ++paths;
-            fromSpawn |= path->path.startX == 20 && path->path.startY == 16 && path->path.endX == 25 && path->path.endY == 16;
-        }
-        if (auto* ack = dynamic_cast<SMoveHumanAckPacket*>(packet.get()); ack && ack->objectId == id) ++acks;
-        if (auto* gone = dynamic_cast<SRemoveObjectsPacket*>(packet.get()); gone && gone->objectId == id) ++removals;
-    }
-    EXPECT_EQ(puts, 1u);
-    EXPECT_GE(paths, 2u) << "the click's path and the walk on's";
-    EXPECT_TRUE(fromSpawn) << "the click's path from the spawn to five tiles east";
-    EXPECT_EQ(acks, 19u) << "every step from the spawn to the gate";
-    EXPECT_EQ(removals, 1u) << "gone through the gate";
+    // The second player's view of the walker.
+    const testsupport::SecondPlayer& second = world->Second();
+    const auto ofWalker = [walker](const auto& message) { return message.objectId == walker; };
+    EXPECT_EQ(second.CountHeard<SPutHumanObjectPacket>(ofWalker), 1u);
+    EXPECT_GE(second.CountHeard<SMovePathPacket>(ofWalker), 2u) << "the click's path and the walk on's";
+    EXPECT_EQ(second.CountHeard<SMovePathPacket>([&](const SMovePathPacket& m) {
+                  return ofWalker(m) && m.path.startX == 20 && m.path.startY == 16 && m.path.endX == 25 && m.path.endY == 16;
+              }),
+              1u)
+        << "the click's path from the spawn to five tiles east";
+    EXPECT_EQ(second.CountHeard<SMoveHumanAckPacket>(ofWalker), 19u) << "every step from the spawn to the gate";
+    EXPECT_EQ(second.CountHeard<SRemoveObjectsPacket>(ofWalker), 1u) << "gone through the gate";
 }
 
 // Alt+F4 in the world quits the game for the menu; the player logs in and enters again; Alt+F4
-// at the menu ends the client (Drive checks its status 0).
+// at the menu ends the client (TearDown checks its status 0).
 TEST_F(WorldXvfb, EnterAndLeave) {
-    const std::string actions = InWorld() +
-                                "key alt+F4\n"
-                                "waitfor \"$trace\" '^game left$' || return 1\n"
-                                "waitfor \"$trace\" '^build 0$' 2 || return 1\n" +
-                                LogInFromMenu("tester", "hunter2", 2) +
-                                "waitfor \"$slog\" 'C 53 CMapCRCPacket 1 ' 2 || return 1\n"
-                                "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
-                                "key alt+F4\n"
-                                "waitfor \"$trace\" '^game left$' 2 || return 1\n";
-    Drive(WorldRoad(actions), 200s);
-    const std::vector<std::string> trace = Trace();
-    EXPECT_TRUE(testsupport::InOrder(trace, {"enter-game", "loading cleared", "build 0", "main menu shown",
-                                             "game left", "enter-game", "loading cleared", "main menu shown",
-                                             "game left"}))
+    ASSERT_TRUE(Start());
+    world->Display().Key("alt+F4");
+    ASSERT_TRUE(Do(world->WaitTrace("^game left$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^build 0$")));
+    ASSERT_TRUE(world->LogInFromMenu(u"tester", u"hunter2", 2));
+    ASSERT_TRUE(Do(world->WaitLog("C 53 CMapCRCPacket 1 ", 2)));
+    ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 2)));
+    world->Display().Key("alt+F4");
+    ASSERT_TRUE(Do(world->WaitTrace("^game left$", 2)));
+    // The client says its quit before it leaves; the server reads it a moment later.
+    ASSERT_TRUE(Do(world->WaitLog("C 11 CQuitPacket", 2)));
+
+    const std::vector<std::string> trace = world->Trace();
+    EXPECT_TRUE(InOrder(trace, {"enter-game", "loading cleared", "build 0", "main menu shown", "game left",
+                                "enter-game", "loading cleared", "main menu shown", "game left"}))
         << testing::PrintToString(trace);
-    const std::vector<std::string> log = ServerLog();
-    EXPECT_TRUE(InOrderHolding(log, {"C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket", "leaves the world",
-                                     "C 3 CLoginPacket", "C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket"}));
+    const std::vector<std::string> log = world->Log();
+    EXPECT_TRUE(InOrderHolding(log, {"C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket", "leaves the world", "C 3 CLoginPacket",
+                                     "C 53 CMapCRCPacket 1 ", "C 11 CQuitPacket"}));
     // The connection stays: both logins came on it.
     const std::vector<std::string> logins = Connections(log, "C 3 CLoginPacket");
     ASSERT_EQ(logins.size(), 2u);
@@ -481,29 +413,27 @@ TEST_F(WorldXvfb, EnterAndLeave) {
 // The server hands the player over to itself: the new connection's first message is the ticket
 // alone, and the world entry runs again there.
 TEST_F(WorldXvfb, Transfer) {
-    const std::string actions = InWorld() +
-                                "control transfer\n"
-                                "waitfor \"$slog\" 'session continued' || return 1\n"
-                                "waitfor \"$slog\" 'C 53 CMapCRCPacket 1 ' 2 || return 1\n"
-                                "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n";
-    Drive(WorldRoad(actions), 150s);
-    const std::vector<std::string> log = ServerLog();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(world->Control("transfer"));
+    ASSERT_TRUE(Do(world->WaitLog("session continued")));
+    ASSERT_TRUE(Do(world->WaitLog("C 53 CMapCRCPacket 1 ", 2)));
+    ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 2)));
+    // An alert of the hand-over would have come before the answer to this.
+    ASSERT_TRUE(world->Ping());
+    const std::vector<std::string> log = world->Log();
     const std::vector<std::string> handedOver = Connections(log, "C 16 CTransferServerPacket");
     ASSERT_EQ(handedOver.size(), 1u) << testing::PrintToString(log);
     const std::string& id = handedOver[0];
     // Everything the new connection sent: the ticket first, no version, then the map check.
-    const std::vector<std::string> sent = [&] {
-        std::vector<std::string> lines;
-        for (const std::string& line : log)
-            if (line.rfind(id + " C ", 0) == 0) lines.push_back(line.substr(id.size() + 1));
-        return lines;
-    }();
+    std::vector<std::string> sent;
+    for (const std::string& line : log)
+        if (line.rfind(id + " C ", 0) == 0) sent.push_back(line.substr(id.size() + 1));
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].rfind("C 16 CTransferServerPacket", 0), 0u) << testing::PrintToString(sent);
     EXPECT_EQ(Count(sent, "C 0 "), 0u);
     EXPECT_EQ(Count(sent, "C 53 CMapCRCPacket 1 "), 1u);
     EXPECT_TRUE(InOrderHolding(log, {id + " session continued", id + " enters the world", id + " S 20 SMapCRCPacket 2"}));
-    const std::vector<std::string> trace = Trace();
+    const std::vector<std::string> trace = world->Trace();
     EXPECT_EQ(Count(trace, "loading shown"), 2u) << testing::PrintToString(trace);
     EXPECT_EQ(Count(trace, "alert S"), 0u) << testing::PrintToString(trace);
 }
@@ -511,15 +441,16 @@ TEST_F(WorldXvfb, Transfer) {
 // The server closes the connection: the question, Enter, a new connection greeted under the
 // default key with the version, and the main menu.
 TEST_F(WorldXvfb, LostConnection) {
-    const std::string actions = InWorld() +
-                                "control close\n"
-                                "waitfor \"$trace\" '^alert S16$' || return 1\n"
-                                "key Return\n"
-                                "waitfor \"$trace\" '^game left$' || return 1\n";
-    Drive(WorldRoad(actions), 150s);
-    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert S16", "main menu shown", "game left"}))
-        << testing::PrintToString(Trace());
-    const std::vector<std::string> log = ServerLog();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(world->Control("close"));
+    ASSERT_TRUE(Do(world->WaitTrace("^alert S16$")));
+    world->Display().Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^game left$")));
+    // The greeting of the new connection is answered before the client leaves the world.
+    ASSERT_TRUE(Do(world->WaitLog("C 0 CVersionPacket", 2)));
+    EXPECT_TRUE(InOrder(world->Trace(), {"loading cleared", "alert S16", "main menu shown", "game left"}))
+        << testing::PrintToString(world->Trace());
+    const std::vector<std::string> log = world->Log();
     const std::vector<std::string> closed = Connections(log, "closed by the server");
     ASSERT_EQ(closed.size(), 1u) << testing::PrintToString(log);
     const std::vector<std::string> connected = Connections(log, " connected (");
@@ -536,50 +467,38 @@ TEST_F(WorldXvfb, LostConnection) {
 // button held on a monster beside the player attacks it, at most once a second, until the third
 // blow leaves a corpse; the monster comes back elsewhere later.
 TEST_F(WorldXvfb, FightAndPickUp) {
-    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
-    ASSERT_NE(town, nullptr);
-    ASSERT_GE(town->items.size(), 3u);
-    // A monster of record kind 2, one that fights (kind 1 talks).
-    const auto fighter = std::find_if(town->monsters.begin(), town->monsters.end(),
-                                      [](const worldgen::WorldMonster& m) { return m.kind == 2; });
-    ASSERT_NE(fighter, town->monsters.end());
-    const std::string w = std::to_string(fighter->id);
-    // The player stands on the spawn (20, 16), drawn at the screen's centre; the tile (dx, dy)
-    // from it has its centre at (400 + 48 dx, 300 + 32 dy). The monster east of it, the items west.
-    const std::string itemSpot = "300 352";
-    std::string place = "control 'place " + w + " 21 16 3'\n";
-    for (size_t i = 0; i < 3; ++i) place += "control 'place " + std::to_string(town->items[i].id) + " 19 16'\n";
-    const std::string rightClick =
-        "timeout 2 xdotool mousemove --window \"$window\" $(spot 299 352) mousemove --window \"$window\" $(spot 300 352) "
-        "click 3\n";
-    const std::string actions =
-        "control pause\n" + InWorld() +
-        "waitfor \"$trace\" '^slot action 41 ' || return 1\n" + place +
-        "waitfor \"$trace\" '^added item " + std::to_string(town->items[2].id) + " 19 16$' || return 1\n"
-        "waitfor \"$trace\" '^added monster " + w + " 21 16$' || return 1\n"
-        // The item cycle: each right click shows the next item of the tile.
-        + rightClick + "waitfor \"$trace\" '^item shown ' 1 || return 1\n" +
-        rightClick + "waitfor \"$trace\" '^item shown ' 2 || return 1\n" +
-        rightClick + "waitfor \"$trace\" '^item shown ' 3 || return 1\n"
-        "click " + itemSpot + "\n"
-        "waitfor \"$slog\" ' takes item ' || return 1\n"
-        "waitfor \"$trace\" '^slot inventory 4 ' || return 1\n"
-        // The button held on the monster: the chase attacks it, once a second.
-        "timeout 2 xdotool mousemove --window \"$window\" $(spot 291 448) mousemove --window \"$window\" "
-        "$(spot 292 448) mousedown 1\n"
-        "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' || return 1\n"
-        "t1=$(date +%s%N)\n"
-        "sleep 0.5\n"
-        "echo \"early $(grep -c 'C 19 CAttackPacket' \"$slog\") after $(( ($(date +%s%N) - t1) / 1000000 ))\"\n"
-        "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' 3 || return 1\n"
-        "echo \"three attacks in $(( ($(date +%s%N) - t1) / 1000000 ))\"\n"
-        "waitfor \"$trace\" '^corpse made ' || return 1\n"
-        "timeout 2 xdotool mouseup 1\n"
-        "waitfor \"$trace\" '^added monster " + w + " ' 3 || return 1\n"
-        "kill -0 $pid && echo 'up after the fight'\n";
-    const std::vector<std::string> out = Drive(WorldRoad(actions), 150s);
-    const std::vector<std::string> trace = Trace();
-    const std::vector<std::string> log = ServerLog();
+    ASSERT_GE(town.items.size(), 3u);
+    ASSERT_NE(Fighter(town), nullptr);
+    const std::string w = Id(Fighter(town)->id);
+    WorldScreenOptions options;
+    options.controls = {"pause"};
+    ASSERT_TRUE(Start(options));
+    ASSERT_TRUE(Do(world->WaitTrace("^slot action 41 ")));
+    // The player stands on the spawn (20, 16), drawn at the screen's centre: the monster east of
+    // it, the items west.
+    ASSERT_TRUE(world->Control("place " + w + " 21 16 3"));
+    for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(world->Control("place " + Id(town.items[i].id) + " 19 16"));
+    ASSERT_TRUE(Do(world->WaitTrace("^added item " + Id(town.items[2].id) + " 19 16$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^added monster " + w + " 21 16$")));
+    // The item cycle: each right click shows the next item of the tile.
+    for (size_t n = 1; n <= 3; ++n) {
+        world->Display().Click(TileY(0), TileX(-1), 3);
+        ASSERT_TRUE(Do(world->WaitTrace("^item shown ", n)));
+    }
+    world->Display().Click(TileY(0), TileX(-1));
+    ASSERT_TRUE(Do(world->WaitLog(" takes item ")));
+    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 4 ")));
+    // The button held on the monster: the chase attacks it, once a second.
+    world->Display().MoveTo(292, 448);
+    world->Display().Press(1);
+    ASSERT_TRUE(Do(world->WaitLog("C 19 CAttackPacket " + w, 3)));
+    ASSERT_TRUE(Do(world->WaitTrace("^corpse made ")));
+    world->Display().Release(1);
+    ASSERT_TRUE(Do(world->WaitTrace("^added monster " + w + " ", 3)));
+    EXPECT_TRUE(world->Running()) << "up after the fight";
+
+    const std::vector<std::string> trace = world->Trace();
+    const std::vector<std::string> log = world->Log();
     for (const char* line : {"slot inventory 1 1", "slot inventory 2 4", "slot inventory 3 2", "slot equipment 1 0",
                              "slot equipment 0 2", "slot action 1 1", "slot action 2 3", "slot action 41 4"})
         EXPECT_EQ(Count(trace, line), 1u) << line << " in " << testing::PrintToString(trace);
@@ -594,26 +513,16 @@ TEST_F(WorldXvfb, FightAndPickUp) {
     EXPECT_NE(shown[0], shown[2]);
     EXPECT_EQ(Count(log, "C 7 CGetPacket " + shown[2]), 1u) << testing::PrintToString(log);
     EXPECT_EQ(Count(log, "C 7 CGetPacket"), 1u) << testing::PrintToString(log);
-    EXPECT_TRUE(testsupport::InOrder(trace, {"item shown " + shown[2], "removed item " + shown[2] + " 19 16"}))
+    EXPECT_TRUE(InOrder(trace, {"item shown " + shown[2], "removed item " + shown[2] + " 19 16"}))
         << testing::PrintToString(trace);
 
-    // One attack in the first half second, three in all, at least a second apart; then the corpse.
-    // The half second is only judged when the script kept pace with the client: on a machine too
-    // busy for that, the count came late and says nothing.
-    for (const std::string& line : out) {
-        int count = 0, ms = 0;
-        if (std::sscanf(line.c_str(), "early %d after %d", &count, &ms) == 2 && ms < 700) {
-            EXPECT_EQ(count, 1) << line;
-        }
-    }
-    EXPECT_EQ(Count(out, "early "), 1u) << testing::PrintToString(out);
-    EXPECT_EQ(Count(log, "C 19 CAttackPacket " + w), 3u) << testing::PrintToString(log);
-    int threeMs = -1;
-    for (const std::string& line : out)
-        if (line.rfind("three attacks in ", 0) == 0) threeMs = std::atoi(line.c_str() + 17);
-    // Two gaps of a second, timed from the script's sight of the first attack, which a busy
-    // machine may see late: a limiter letting attacks through twice a second would give 1000.
-    EXPECT_GE(threeMs, 1500) << testing::PrintToString(out);
+    // Three attacks, as the server took them: none in the half second after the first (a limiter
+    // letting attacks through twice a second would give one), the three over more than one and
+    // a half seconds (two gaps of a second).
+    const std::vector<int64_t> attacks = world->LogTimes("C 19 CAttackPacket " + w);
+    ASSERT_EQ(attacks.size(), 3u) << testing::PrintToString(log);
+    EXPECT_GE(attacks[1] - attacks[0], 500);
+    EXPECT_GE(attacks[2] - attacks[0], 1500);
     // A blow's number waits for the player's strike to land, which the chase's next attack may
     // end, and that attack finishes a dying monster at once: the numbers come, but not always
     // all of them, nor all before the corpse.
@@ -625,19 +534,6 @@ TEST_F(WorldXvfb, FightAndPickUp) {
         if (line.rfind("added monster " + w + " ", 0) == 0) added.push_back(line);
     ASSERT_EQ(added.size(), 3u) << testing::PrintToString(trace);
     EXPECT_NE(added[2], "added monster " + w + " 21 16");
-    EXPECT_EQ(Count(out, "up after the fight"), 1u) << testing::PrintToString(out);
-}
-
-// Pixels of the box (left, top, right, bottom) that differ from the other picture by more than
-// the 5-6-5 frame's rounding.
-int Changed(const Dump& a, const Dump& b, int left, int top, int right, int bottom) {
-    int changed = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const uint32_t was = a.At(x, y);
-            changed += Distance(b, x, y, Rgb{int(was >> 16 & 0xFF), int(was >> 8 & 0xFF), int(was & 0xFF)}) > 24;
-        }
-    return changed;
 }
 
 // Bound keys and the server's messages in the world, everyone else still: F5 asks for the
@@ -647,179 +543,175 @@ int Changed(const Dump& a, const Dump& b, int left, int top, int right, int bott
 // attacks the monster in front; Esc with no side dialog shown asks whether to leave, and Enter
 // on that question leaves with the quit message to the main menu.
 TEST_F(WorldXvfb, KeysAndMessages) {
-    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
-    ASSERT_NE(town, nullptr);
-    const auto fighter = std::find_if(town->monsters.begin(), town->monsters.end(),
-                                      [](const worldgen::WorldMonster& m) { return m.kind == 2; });
-    ASSERT_NE(fighter, town->monsters.end());
-    const std::string w = std::to_string(fighter->id);
-    const std::string actions =
-        "control pause\n" + InWorld() +
-        "key F5\n"
-        "waitfor \"$slog\" 'C 56 CRefreshPacket' || return 1\n"
-        "sleep 0.5\n"
-        "xwd -root -silent > \"$dir/plain.xwd\"\n"
-        // Tab; the picture taken once it shows the player's mark, red over the grass.
-        "key Tab\n"
-        "for i in $(seq 30); do\n"
-        "    xwd -root -silent > \"$dir/minimap.xwd\"\n"
-        "    [ \"$(convert \"xwd:$dir/minimap.xwd\" -format '%[fx:p{23,176}.r > p{23,176}.g]' info:)\" = 1 ] && break\n"
-        "    sleep 0.1\n"
-        "done\n"
-        // Emoticon 3 wants level 11: refused at 1, sent at 11.
-        "key alt+3\n"
-        "sleep 0.5\n"
-        "echo \"emoticons at 1: $(grep -c ' emoticon ' \"$slog\")\"\n"
-        "control 'level 11'\n"
-        "waitfor \"$slog\" 'S 8 SStatusPacket [0-9]* 11 ' || return 1\n"
-        // Pressed again until the client has read its new level.
-        "for i in 1 2 3 4 5; do key alt+3; settle \"$slog\" ' emoticon ' 10 && break; done\n"
-        "waitfor \"$slog\" ' emoticon ' || return 1\n"
-        // The one-second message.
-        "control 'message 17 Hold still'\n"
-        "waitfor \"$trace\" '^alert THold still$' || return 1\n"
-        // Its line comes before the frame that shows it.
-        "sleep 0.3\n"
-        "xwd -root -silent > \"$dir/message.xwd\"\n"
-        "sleep 1.5\n"
-        "xwd -root -silent > \"$dir/after.xwd\"\n"
-        // Held, a click walks nowhere; released, it walks.
-        "control 'block 0 5'\n"
-        "waitfor \"$slog\" 'SBlockClientPacket' || return 1\n"
-        "sleep 0.5\n"
-        "click 300 448\n"
-        "sleep 1\n"
-        "echo \"held moves $(grep -c 'CMovePathPacket\\|CMovePacket' \"$slog\")\"\n"
-        "control 'block 1 5'\n"
-        "waitfor \"$slog\" 'SBlockClientPacket' 2 || return 1\n"
-        "sleep 0.5\n"
-        "click 300 448\n"
-        "waitfor \"$trace\" \"^tile $id 21 16$\" || return 1\n"
-        // Facing east now: the monster in front takes the attack.
-        "control 'place " + w + " 22 16 3'\n"
-        "waitfor \"$trace\" '^added monster " + w + " 22 16$' || return 1\n"
-        "pointat 290 448 \"$dir/hover.xwd\" || return 1\n"
-        "key space\n"
-        "waitfor \"$slog\" 'C 19 CAttackPacket " + w + "' || return 1\n"
-        "key Escape\n"
-        "waitfor \"$trace\" '^alert S81$' || return 1\n"
-        "key Return\n"
-        "waitfor \"$trace\" '^game left$' || return 1\n";
-    const std::vector<std::string> out = Drive(WorldRoad(actions), 200s);
-    for (const char* shot : {"minimap", "message", "hover"}) KeepScreenshot(dir, shot, std::string("keys_") + shot);
-    EXPECT_TRUE(testsupport::InOrder(Trace(), {"loading cleared", "alert THold still", "alert S81", "main menu shown",
-                                               "game left"}))
-        << testing::PrintToString(Trace());
-    const std::vector<std::string> log = ServerLog();
-    EXPECT_TRUE(InOrderHolding(log, {"C 56 CRefreshPacket", "the status level is 11", "C 29 CEmotionPacket 1 1 ",
-                                     "emoticon 1", "SMessagePacket 17", "SBlockClientPacket 0 5", "SBlockClientPacket 1 5",
-                                     "CMovePathPacket", "C 19 CAttackPacket " + w, "C 11 CQuitPacket",
-                                     "leaves the world"}));
-    EXPECT_EQ(Count(out, "emoticons at 1: 0"), 1u) << testing::PrintToString(out);
-    EXPECT_EQ(Count(out, "held moves 0"), 1u) << testing::PrintToString(out);
+    ASSERT_NE(Fighter(town), nullptr);
+    const std::string w = Id(Fighter(town)->id);
+    WorldScreenOptions options;
+    options.controls = {"pause"};
+    ASSERT_TRUE(Start(options));
+    testsupport::VirtualDisplay& screen = world->Display();
+    const std::string id = Id(world->PlayerId());
+    screen.Key("F5");
+    ASSERT_TRUE(Do(world->WaitLog("C 56 CRefreshPacket")));
+    // The surroundings sent again have been shown.
+    ASSERT_TRUE(world->Ping());
+    Dump plain;
+    EXPECT_TRUE(world->ShotUntil("plain", TownShown, &plain));
+    // Tab; the picture taken once it shows the player's mark, red over the grass.
+    screen.Key("Tab");
+    Dump miniMap;
+    EXPECT_TRUE(world->ShotUntil("minimap", [](const Dump& d) {
+        const Rgb mark = ColourAt(d, 23, 176);
+        return mark.r > mark.g;
+    }, &miniMap, 3s));
+    // Emoticon 3 wants level 11: refused at 1 (an emoticon would have reached the server before
+    // the refresh asked for after it), sent at 11.
+    screen.Key("alt+3");
+    screen.Key("F5");
+    ASSERT_TRUE(Do(world->WaitLog("C 56 CRefreshPacket", 2)));
+    EXPECT_EQ(world->CountLog(" emoticon "), 0u) << "emoticons at level 1";
+    ASSERT_TRUE(world->Control("level 11"));
+    ASSERT_TRUE(Do(world->WaitLog("S 8 SStatusPacket [0-9]* 11 ")));
+    ASSERT_TRUE(world->Ping());
+    screen.Key("alt+3");
+    ASSERT_TRUE(Do(world->WaitLog(" emoticon ")));
+    // The one-second message: its frame beside the character, gone by itself.
+    ASSERT_TRUE(world->Control("message 17 Hold still"));
+    ASSERT_TRUE(Do(world->WaitTrace("^alert THold still$")));
+    Dump message, after;
+    EXPECT_TRUE(world->ShotUntil("message", [&](const Dump& d) { return Changed(plain, d, 310, 256, 380, 270) > 500; },
+                                 &message, 3s));
+    EXPECT_TRUE(world->ShotUntil("after", [&](const Dump& d) { return Changed(plain, d, 310, 256, 380, 270) < 20; },
+                                 &after, 4s));
+    // Held, a click walks nowhere (a walk would have been announced before the refresh asked
+    // for after the click); released, it walks. The two clicks lie two tiles apart, too far
+    // for a double click, which would walk on.
+    ASSERT_TRUE(world->Control("block 0 5"));
+    ASSERT_TRUE(Do(world->WaitLog("SBlockClientPacket")));
+    ASSERT_TRUE(world->Ping());
+    screen.Click(TileY(0), TileX(-1));
+    screen.Key("F5");
+    ASSERT_TRUE(Do(world->WaitLog("C 56 CRefreshPacket", 3)));
+    EXPECT_EQ(world->CountLog("CMovePathPacket|CMovePacket"), 0u) << "moves while held";
+    ASSERT_TRUE(world->Control("block 1 5"));
+    ASSERT_TRUE(Do(world->WaitLog("SBlockClientPacket", 2)));
+    ASSERT_TRUE(world->Ping());
+    screen.Click(TileY(0), TileX(1));
+    ASSERT_TRUE(Do(world->WaitTrace("^tile " + id + " 21 16$")));
+    // Facing east now: the monster in front takes the attack.
+    ASSERT_TRUE(world->Control("place " + w + " 22 16 3"));
+    ASSERT_TRUE(Do(world->WaitTrace("^added monster " + w + " 22 16$")));
+    // The pointer over the monster: its name shows in white above it.
+    const auto named = [](const Dump& d) {
+        int white = 0;
+        for (int y = 216; y < 238; ++y)
+            for (int x = 400; x < 496; ++x) white += Distance(d, x, y, Rgb{255, 255, 255}) <= 24;
+        return white > 20;
+    };
+    screen.MoveTo(290, 448);
+    Dump hover;
+    EXPECT_TRUE(world->ShotUntil("hover", named, &hover)) << "the monster's name over it";
+    screen.Key("space");
+    ASSERT_TRUE(Do(world->WaitLog("C 19 CAttackPacket " + w)));
+    screen.Key("Escape");
+    ASSERT_TRUE(Do(world->WaitTrace("^alert S81$")));
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^game left$")));
+    ASSERT_TRUE(Do(world->WaitLog("leaves the world")));
 
-    Dump plain, miniMap, message, after, hover;
-    for (auto [file, dump] : {std::pair{"plain", &plain}, {"minimap", &miniMap}, {"message", &message}, {"after", &after},
-                              {"hover", &hover}})
-        ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile(std::string(file) + ".xwd").value_or(""), *dump)) << file;
+    for (const char* shot : {"minimap", "message", "hover"}) world->KeepShot(shot, std::string("keys_") + shot);
+    EXPECT_TRUE(InOrder(world->Trace(), {"loading cleared", "alert THold still", "alert S81", "main menu shown", "game left"}))
+        << testing::PrintToString(world->Trace());
+    EXPECT_TRUE(InOrderHolding(world->Log(), {"C 56 CRefreshPacket", "the status level is 11", "C 29 CEmotionPacket 1 1 ",
+                                              "emoticon 1", "SMessagePacket 17", "SBlockClientPacket 0 5",
+                                              "SBlockClientPacket 1 5", "CMovePathPacket", "C 19 CAttackPacket " + w,
+                                              "C 11 CQuitPacket", "leaves the world"}));
+
     // The mini-map over the map's top left: the few blocked tiles and the marks of the town, and
     // the player's tile marked half red over the grass; the ground elsewhere stays (but for a
     // few pixels of an animation's step between the two pictures).
     EXPECT_GT(Changed(plain, miniMap, 3, 160, 44, 193), 40);
     EXPECT_LE(Distance(miniMap, 3 + 20, 160 + 16, Rgb{162, 75, 30}), 12);
     EXPECT_LT(Changed(plain, miniMap, 600, 400, 800, 600), 100);
-    // The message's frame beside the character, gone a second later.
-    EXPECT_GT(Changed(plain, message, 310, 256, 380, 270), 500);
-    EXPECT_LT(Changed(plain, after, 310, 256, 380, 270), 20);
-    // The monster under the pointer has its name in white above it.
-    int white = 0;
-    for (int y = 216; y < 238; ++y)
-        for (int x = 400; x < 496; ++x) white += Distance(hover, x, y, Rgb{255, 255, 255}) <= 24;
-    EXPECT_GT(white, 20);
 }
 
-// The whole road as a player takes it, on a larger screen: in, the town's others moving and the
-// crier calling; a second player beside the character says "hello", which the server passes to
-// this client, and the client shows over the speaker; a click walks, a click takes an item, two
-// more reach the gate and the next map; Esc and Enter on the quit question leave for the main
-// menu; in again; the server closes the connection, and Enter on that alert connects anew.
-// Alt+F4 at the menu then ends the client (Drive checks its status 0).
+// The whole road in the world as a player takes it, on a larger screen: the town's others moving
+// and the crier calling; a second player beside the character says "hello", which the server
+// passes to this client, and the client shows over the speaker; a click walks, a click takes an
+// item, two more reach the gate and the next map; Esc and Enter on the quit question leave for
+// the main menu; in again; the server closes the connection, and Enter on that alert connects
+// anew. Alt+F4 at the menu then ends the client (TearDown checks its status 0).
 TEST_F(WorldXvfb, FullRoad) {
-    const worldgen::WorldMap* town = worldgen::FindTestWorldMap(1);
-    ASSERT_NE(town, nullptr);
-    ASSERT_EQ(town->spawn.x, 20);
-    ASSERT_EQ(town->spawn.y, 16);
-    std::string guard, crier, monsters;
-    for (const worldgen::WorldCharacter& c : town->characters) {
-        if (c.role == worldgen::WorldRole::kGuard) guard = std::to_string(c.id);
-        if (c.role == worldgen::WorldRole::kCrier) crier = std::to_string(c.id);
-    }
-    for (const worldgen::WorldMonster& m : town->monsters) monsters += (monsters.empty() ? "" : "\\|") + std::to_string(m.id);
-    ASSERT_FALSE(guard.empty() || crier.empty() || monsters.empty() || town->items.empty());
-    const std::string item = std::to_string(town->items.front().id);
-    const auto tile = [](int dx, int dy) { return std::to_string(300 + 32 * dy) + " " + std::to_string(400 + 48 * dx); };
-    const std::string actions =
-        InWorld() +
-        "waitfor \"$dir/watcher.txt\" '^entered$' || return 1\n"
-        // The others go about their business.
-        "waitfor \"$trace\" '^tile " + guard + " ' 2 || return 1\n"
-        "waitfor \"$trace\" '^tile \\(" + monsters + "\\) ' || return 1\n"
-        "waitfor \"$trace\" '^balloon " + crier + " ' || return 1\n"
-        "echo hello > \"$dir/say.txt\"\n"
-        "waitfor \"$trace\" '^balloon [0-9]* 0 hello$' || return 1\n"
-        "sleep 0.3\n"
-        "xwd -root -silent > \"$dir/hello.xwd\"\n"
-        // Still from here on, so that nobody stands in the way.
-        "control pause\n"
-        "click " + tile(5, 0) + "\n"
-        "waitfor \"$trace\" \"^tile $id 25 16$\" || return 1\n"
-        "control 'place " + item + " 26 16'\n"
-        "waitfor \"$trace\" '^added item " + item + " 26 16$' || return 1\n"
-        "click " + tile(1, 0) + "\n"
-        "waitfor \"$slog\" ' takes item " + item + "' || return 1\n"
-        "waitfor \"$trace\" '^removed item " + item + " ' || return 1\n"
-        "click " + tile(8, 0) + "\n"
-        "waitfor \"$trace\" \"^tile $id 33 16$\" || return 1\n"
-        "click " + tile(6, 0) + "\n"
-        "waitfor \"$trace\" '^map 2 Old Cave$' || return 1\n"
-        "waitfor \"$trace\" '^loading cleared$' 2 || return 1\n"
-        "key Escape\n"
-        "waitfor \"$trace\" '^alert S81$' || return 1\n"
-        "sleep 0.3\n"
-        "xwd -root -silent > \"$dir/quit.xwd\"\n"
-        "key Return\n"
-        "waitfor \"$trace\" '^game left$' || return 1\n"
-        "waitfor \"$trace\" '^build 0$' 2 || return 1\n" +
-        LogInFromMenu("tester", "hunter2", 2) +
-        "waitfor \"$trace\" '^loading cleared$' 3 || return 1\n"
-        "control close\n"
-        "waitfor \"$trace\" '^alert S16$' || return 1\n"
-        "sleep 0.3\n"
-        "xwd -root -silent > \"$dir/lost.xwd\"\n"
-        "key Return\n"
-        "waitfor \"$trace\" '^game left$' 2 || return 1\n"
-        // The watcher's greeting, the client's first, and the one of its new connection.
-        "waitfor \"$slog\" 'C 0 CVersionPacket' 3 || return 1\n";
-    Watcher watcher(dir.Path(), u"watcher", u"secret1");
-    screen = "1024x768x24";
-    Road road = WorldRoad(actions);
-    road.serverArgs = "--account watcher:secret1 " + road.serverArgs;
-    Drive(road, 240s);
-    watcher.Stop();
-    for (const char* shot : {"hello", "quit", "lost"}) KeepScreenshot(dir, shot, std::string("road_") + shot);
+    ASSERT_EQ(town.spawn.x, 20);
+    ASSERT_EQ(town.spawn.y, 16);
+    const std::string guard = Id(Character(town, worldgen::WorldRole::kGuard).id);
+    const std::string crier = Id(Character(town, worldgen::WorldRole::kCrier).id);
+    std::string monsters;
+    for (const worldgen::WorldMonster& m : town.monsters) monsters += (monsters.empty() ? "" : "|") + Id(m.id);
+    ASSERT_FALSE(town.items.empty());
+    const std::string item = Id(town.items.front().id);
+    WorldScreenOptions options;
+    options.secondPlayer = true;
+    options.size = "1024x768";
+    ASSERT_TRUE(Start(options));
+    const std::string id = Id(world->PlayerId());
+    testsupport::VirtualDisplay& screen = world->Display();
+    // The others go about their business.
+    ASSERT_TRUE(Do(world->WaitTrace("^tile " + guard + " ", 2)));
+    ASSERT_TRUE(Do(world->WaitTrace("^tile (" + monsters + ") ")));
+    ASSERT_TRUE(Do(world->WaitTrace("^balloon " + crier + " ")));
+    world->Second().Say(u"hello");
+    ASSERT_TRUE(Do(world->WaitTrace("^balloon [0-9]* 0 hello$")));
+    // Still from here on, so that nobody stands in the way; the line has been drawn by the
+    // time the client answers the ping.
+    ASSERT_TRUE(world->Control("pause"));
+    ASSERT_TRUE(world->Ping());
+    Dump hello;
+    world->Shot("hello", &hello);
+    screen.Click(TileY(0), TileX(5));
+    ASSERT_TRUE(Do(world->WaitTrace("^tile " + id + " 25 16$")));
+    ASSERT_TRUE(world->Control("place " + item + " 26 16"));
+    ASSERT_TRUE(Do(world->WaitTrace("^added item " + item + " 26 16$")));
+    screen.Click(TileY(0), TileX(1));
+    ASSERT_TRUE(Do(world->WaitLog(" takes item " + item)));
+    ASSERT_TRUE(Do(world->WaitTrace("^removed item " + item + " ")));
+    screen.Click(TileY(0), TileX(8));
+    ASSERT_TRUE(Do(world->WaitTrace("^tile " + id + " 33 16$")));
+    screen.Click(TileY(0), TileX(6));
+    ASSERT_TRUE(Do(world->WaitTrace("^map 2 Old Cave$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 2)));
+    // The quit question over the cave: the picture taken once the question has changed the
+    // screen's middle.
+    Dump cave, quit;
+    world->Shot("cave", &cave);
+    screen.Key("Escape");
+    ASSERT_TRUE(Do(world->WaitTrace("^alert S81$")));
+    EXPECT_TRUE(world->ShotUntil("quit", [&](const Dump& d) { return Changed(cave, d, 412, 284, 612, 484, 4) > 300; }, &quit));
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^game left$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^build 0$")));
+    ASSERT_TRUE(world->LogInFromMenu(u"tester", u"hunter2", 2));
+    ASSERT_TRUE(Do(world->WaitTrace("^loading cleared$", 3)));
+    Dump town2, lost;
+    world->Shot("town", &town2);
+    ASSERT_TRUE(world->Control("close"));
+    ASSERT_TRUE(Do(world->WaitTrace("^alert S16$")));
+    EXPECT_TRUE(world->ShotUntil("lost", [&](const Dump& d) { return Changed(town2, d, 412, 284, 612, 484, 4) > 300; }, &lost));
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^game left$", 2)));
+    // The second player's greeting, the client's first, and the one of its new connection.
+    ASSERT_TRUE(Do(world->WaitLog("C 0 CVersionPacket", 3)));
+    world->Second().Stop();
+    for (const char* shot : {"hello", "quit", "lost"}) world->KeepShot(shot, std::string("road_") + shot);
 
-    const std::vector<std::string> trace = Trace();
-    const uint32_t id = PlayerId();
-    ASSERT_NE(id, 0u) << testing::PrintToString(trace);
-    const auto at = [&](int x, int y) { return "tile " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y); };
+    const std::vector<std::string> trace = world->Trace();
+    const auto at = [&](int x, int y) { return "tile " + id + " " + std::to_string(x) + " " + std::to_string(y); };
     EXPECT_TRUE(InOrderHolding(trace, {"enter-game", "loading shown", "map 1 Market Town", "loading cleared",
-                                             "balloon " + crier + " ", at(25, 16), "removed item " + item, at(33, 16),
-                                             "map 2 Old Cave", "loading cleared", "alert S81", "main menu shown",
-                                             "game left", "enter-game", "loading cleared", "alert S16",
-                                             "main menu shown", "game left"}));
+                                       "balloon " + crier + " ", at(25, 16), "removed item " + item, at(33, 16),
+                                       "map 2 Old Cave", "loading cleared", "alert S81", "main menu shown", "game left",
+                                       "enter-game", "loading cleared", "alert S16", "main menu shown", "game left"}));
 
-    const std::vector<std::string> log = ServerLog();
-    // The client's connection is the one that quit; the watcher's said the line.
+    const std::vector<std::string> log = world->Log();
+    // The client's connection is the one that quit; the second player's said the line.
     const std::vector<std::string> quitters = Connections(log, "C 11 CQuitPacket");
     const std::vector<std::string> speakers = Connections(log, "C 14 CSayPacket");
     ASSERT_EQ(quitters.size(), 1u) << testing::PrintToString(log);
@@ -830,13 +722,10 @@ TEST_F(WorldXvfb, FullRoad) {
         if (line.rfind(client + " S 13 SSayPacket", 0) == 0 && line.find("hello") != std::string::npos) heard = line;
     ASSERT_FALSE(heard.empty()) << testing::PrintToString(log);
     // Its balloon hangs over the speaker, whose id the server's line names.
-    std::string balloon;
-    for (const std::string& line : trace)
-        if (line.rfind("balloon ", 0) == 0 && line.size() > 6 && line.substr(line.size() - 8) == " 0 hello") balloon = line;
-    ASSERT_FALSE(balloon.empty());
-    const std::string speaker = balloon.substr(8, balloon.find(' ', 8) - 8);
-    EXPECT_NE(speaker, std::to_string(id));
-    EXPECT_NE(heard.find(" " + speaker + " "), std::string::npos) << heard << " / " << balloon;
+    const std::string speaker = Id(world->Second().Id());
+    EXPECT_NE(speaker, id);
+    EXPECT_EQ(Count(trace, "balloon " + speaker + " 0 hello"), 1u) << testing::PrintToString(trace);
+    EXPECT_NE(heard.find(" " + speaker + " "), std::string::npos) << heard;
     EXPECT_TRUE(InOrderHolding(log, {client + " C 7 CGetPacket " + item, "SFieldMapPacket", client + " C 11 CQuitPacket",
                                      client + " C 3 CLoginPacket", client + " closed by the server"}));
     // The reconnect: a fresh connection greeted under the default key.

@@ -5,18 +5,16 @@
 #include <fstream>
 
 #include "tests/support/WorldFolder.h"
+#include "tests/support/WorldScreenRig.h"
 #include "tests/support/Xvfb.h"
-#include "tools/worldgen/lib/DefaultSkin.h"
 
 namespace xvfbroad {
 
 namespace fs = std::filesystem;
 
 std::string Centre(int kind, size_t index) {
-    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
-    const worldgen::SkinDialogDesc& d = skin.dialogs.at(static_cast<size_t>(kind));
-    const worldgen::SkinControlDesc& c = d.controls.at(index);
-    return std::to_string(d.y + (c.top + c.bottom) / 2) + " " + std::to_string(d.x + (c.left + c.right) / 2);
+    const auto [y, x] = testsupport::SkinControlCentre(kind, index);
+    return std::to_string(y) + " " + std::to_string(x);
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }

@@ -10,7 +10,7 @@
 
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
-#include "tests/net/RawPlayer.h"
+#include "tests/support/RawPlayer.h"
 #include "tests/net/WorldServerTest.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldMaps.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using nettest::RawPlayer;
+using testsupport::RawPlayer;
 
 class WorldMessages : public nettest::WorldServerTest {
 protected:

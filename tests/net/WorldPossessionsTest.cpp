@@ -12,7 +12,7 @@
 
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
-#include "tests/net/RawPlayer.h"
+#include "tests/support/RawPlayer.h"
 #include "tests/net/WorldServerTest.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldAttacks.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using nettest::RawPlayer;
+using testsupport::RawPlayer;
 
 // Market town: the spawn (20, 16); the wolf's area (24..27, 9..11); three items on (24, 18).
 constexpr uint32_t kWolf = 2001, kMerchant = 1001, kSword = 3001;

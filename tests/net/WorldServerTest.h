@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "platform/UniAPI.h"
-#include "tests/net/RawPlayer.h"
+#include "tests/support/RawPlayer.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldMaps.h"
 
 namespace nettest {
+
+using testsupport::RawPlayer;
 
 class WorldServerTest : public ::testing::Test {
 protected:

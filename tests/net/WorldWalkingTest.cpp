@@ -10,7 +10,7 @@
 
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
-#include "tests/net/RawPlayer.h"
+#include "tests/support/RawPlayer.h"
 #include "tests/net/WorldServerTest.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldMaps.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using nettest::RawPlayer;
+using testsupport::RawPlayer;
 
 // 0 N, 1 E, 2 S, 3 W, 4 NE, 5 SE, 6 SW, 7 NW.
 constexpr uint8_t kNorth = 0, kEast = 1, kSouth = 2, kWest = 3, kNorthEast = 4;

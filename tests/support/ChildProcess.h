@@ -27,6 +27,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Signal(int signal);
     // Waits for standard output to hold a line equal to line; false on time-out or exit.
     bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout);

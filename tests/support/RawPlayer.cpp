@@ -1,4 +1,4 @@
-#include "tests/net/RawPlayer.h"
+#include "tests/support/RawPlayer.h"
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 
 #include "net/packets/AllPackets.h"
 
-namespace nettest {
+namespace testsupport {
 
 RawPlayer::RawPlayer() { factory_.RegisterAll(); }
 
@@ -60,6 +60,9 @@ bool RawPlayer::Enter(uint16_t port, const std::u16string& id, const std::u16str
     login.password = password;
     Send(login);
     if (!Wait(SMapCRCPacket::kType)) return false;
+    // The look comes before the map check; it stays among the kept messages.
+    for (const auto& packet : kept_)
+        if (const auto* look = dynamic_cast<const SUserAppearancePacket*>(packet.get())) id_ = look->objectId;
     CMapCRCPacket check;
     check.SetAutoDelete(false);
     check.mapNumber = map;
@@ -127,4 +130,4 @@ std::unique_ptr<SPacket> RawPlayer::Wait(uint8_t type, uint32_t timeoutMs) {
 
 std::vector<std::unique_ptr<SPacket>> RawPlayer::TakeAll() { return std::exchange(kept_, {}); }
 
-}  // namespace nettest
+}  // namespace testsupport

@@ -13,7 +13,7 @@
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
 
-namespace nettest {
+namespace testsupport {
 
 class RawPlayer {
 public:
@@ -26,6 +26,8 @@ public:
     // with that checksum; true once the player stands in the world (its place arrived).
     bool Enter(uint16_t port, const std::u16string& id, const std::u16string& password, uint16_t map,
                uint16_t checksum);
+    // The character's id from its appearance on entry (0 before).
+    uint32_t Id() const { return id_; }
     void Send(CPacket& packet);
     // The first message of that type that arrived (earlier ones are kept for later waits) or
     // arrives within the time; null after it.
@@ -37,12 +39,12 @@ public:
     void Close();
 
 private:
-
     int fd_ = -1;
     Cipher cipher_;
     FrameReader frames_;
     PacketFactory factory_;
     std::vector<std::unique_ptr<SPacket>> kept_;
+    uint32_t id_ = 0;
 };
 
-}  // namespace nettest
+}  // namespace testsupport
