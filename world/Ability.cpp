@@ -8,4 +8,4 @@ AbilityEntry::AbilityEntry(const char16_t* name, uint8_t first, uint8_t second) 
     platform::WCopy(name_, kMaxName + 1, name ? name : u"");
 }
 
-Ability::Ability() : SlotBased(&AbilityEntry::classRecord, kSlots) {}
+Ability::Ability() : SlotBased(&AbilityEntry::classRecord, kRange) {}

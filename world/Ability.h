@@ -1,5 +1,6 @@
-// The player's abilities: 26 slots of named pairs of values. No server message of this client
-// fills them, so the container stays empty while the player is in the world.
+// The player's abilities: slots 1..26 of named pairs of values, numbered from 1 as the other
+// lists of the player are. No server message of this client fills them, so the container stays
+// empty while the player is in the world.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,7 @@ private:
 
 class Ability : public Singleton<Ability>, public SlotBased {
 public:
-    static constexpr uint8_t kSlots = 26;
+    static constexpr SlotRange kRange{"abilities", 1, 26};
 
     Ability();
 };

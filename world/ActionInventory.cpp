@@ -1,5 +1,6 @@
 #include "world/ActionInventory.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "graphics/HumanLook.h"
@@ -17,7 +18,7 @@ constexpr uint8_t kTargetObject = 2;
 
 }  // namespace
 
-ActionInventory::ActionInventory() : SlotBased(&ActionEntry::classRecord, kSlots) {}
+ActionInventory::ActionInventory() : SlotBased(&ActionEntry::classRecord, kRange) {}
 
 // The receiver's base cancels its timers.
 ActionInventory::~ActionInventory() = default;
@@ -29,6 +30,13 @@ void ActionInventory::SplitSlot(int32_t slot, int32_t* page, int32_t* index) {
 
 bool ActionInventory::IsValidSlot(int32_t page, int32_t index) {
     return page >= 0 && page < kPages && index >= 1 && index <= kSlotsPerPage;
+}
+
+bool ActionInventory::AdmitsSlot(int32_t page, int32_t index) {
+    if (IsValidSlot(page, index)) return true;
+    std::fprintf(stderr, "%s: page %d index %d is outside pages 0..%d, indexes 1..%d; ignored\n", kRange.container,
+                 page, index, kPages - 1, kSlotsPerPage);
+    return false;
 }
 
 ActionEntry* ActionInventory::FindAction(int32_t page, int32_t index) const {

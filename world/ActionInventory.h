@@ -15,7 +15,7 @@ class CUseActionPacket;
 
 class ActionInventory : public TimerReceiver, public Singleton<ActionInventory>, public SlotBased {
 public:
-    static constexpr uint8_t kSlots = 80;
+    static constexpr SlotRange kRange{"actions", 1, 80};
     static constexpr uint8_t kSlotsPerPage = 40;
     static constexpr uint8_t kPages = 2;
     // The cast time of the pending use has run out.
@@ -32,6 +32,8 @@ public:
     static void SplitSlot(int32_t slot, int32_t* page, int32_t* index);
     // Whether page and index name one of the 80 slots (page 0..1, index 1..40).
     static bool IsValidSlot(int32_t page, int32_t index);
+    // IsValidSlot, and when not, says so on standard error.
+    static bool AdmitsSlot(int32_t page, int32_t index);
 
     // The action at page and index; null for an empty slot and for page or index out of range.
     ActionEntry* FindAction(int32_t page, int32_t index) const;

@@ -19,6 +19,7 @@ const EquipmentRecord* Equipment::Find(uint8_t slot) const {
 
 void Equipment::Set(uint8_t slot, uint16_t icon, const char16_t* name, const char16_t* description, uint8_t flag,
                     uint8_t colorType, Color value) {
+    if (!kRange.Admits(slot)) return;
     EquipmentRecord record;
     record.icon = icon;
     record.value = value;
@@ -30,4 +31,6 @@ void Equipment::Set(uint8_t slot, uint16_t icon, const char16_t* name, const cha
     records_[slot] = record;
 }
 
-void Equipment::Remove(uint8_t slot) { records_.erase(slot); }
+void Equipment::Remove(uint8_t slot) {
+    if (kRange.Admits(slot)) records_.erase(slot);
+}

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "app/Color.h"
+#include "world/SlotRange.h"
 
 struct EquipmentRecord {
     static constexpr size_t kMaxText = 255;
@@ -23,6 +24,7 @@ struct EquipmentRecord {
 class Equipment {
 public:
     static constexpr uint8_t kSlots = 17;
+    static constexpr SlotRange kRange{"equipment", 0, kSlots - 1};
 
     Equipment();
     virtual ~Equipment();
@@ -36,7 +38,8 @@ public:
     static bool IsValidSlot(uint8_t slot) { return slot < kSlots; }
 
     const EquipmentRecord* Find(uint8_t slot) const;
-    // Replaces the slot's record; name and description are cut to 255 characters.
+    // Replaces the slot's record; name and description are cut to 255 characters. Set and Remove
+    // refuse a slot outside kRange (see SlotRange).
     void Set(uint8_t slot, uint16_t icon, const char16_t* name, const char16_t* description, uint8_t flag,
              uint8_t colorType, Color value);
     void Remove(uint8_t slot);

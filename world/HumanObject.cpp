@@ -274,9 +274,9 @@ void HumanObject::GetJobEmblem(uint8_t job, int8_t grade, uint16_t& state, uint1
     if (job > 7) return;
     const int32_t column = grade <= 90 ? (grade - 1) / 10 : grade <= 98 ? 9 : grade == 99 ? 10 : 11;
     const uint8_t value = kFrames[kRow[job]][column];
-    if (value == 0xFF) return;
+    // A grade past the job's last emblem keeps the job's state with no frame.
     state = static_cast<uint16_t>(job - 1);
-    frame = value;
+    if (value != 0xFF) frame = value;
 }
 
 // ---- Geometry ---------------------------------------------------------------------------

@@ -84,7 +84,7 @@ public:
     void PauseBeforeIdle(uint32_t foot, uint32_t ms);
     void StopEmotionTimer();
     // The emblem (Basic archive entry 17: state and frame) of a job at a grade; kNoEmblem in
-    // both when there is none.
+    // both when there is none, in the frame alone when the job's row has no frame for the grade.
     static void GetJobEmblem(uint8_t job, int8_t grade, uint16_t& state, uint16_t& frame);
     bool IsEmotionPending() const { return emotionPending_; }
     uint32_t GetEmotion() const { return emotion_; }

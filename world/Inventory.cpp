@@ -2,7 +2,7 @@
 
 #include "graphics/InventoryEntry.h"
 
-Inventory::Inventory() : SlotBased(&InventoryEntry::classRecord, kSlots) {}
+Inventory::Inventory() : SlotBased(&InventoryEntry::classRecord, kRange) {}
 
 InventoryEntry* Inventory::FindItem(uint8_t slot) const {
     LObject* held = Find(slot);

@@ -1,4 +1,4 @@
-// The items the player carries: 90 slots of InventoryEntry.
+// The items the player carries: slots 1..90 of InventoryEntry.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@ class InventoryEntry;
 
 class Inventory : public Singleton<Inventory>, public SlotBased {
 public:
-    static constexpr uint8_t kSlots = 90;
+    static constexpr SlotRange kRange{"inventory", 1, 90};
 
     Inventory();
 

@@ -45,7 +45,8 @@ uint16_t MapPane::HelpIndex(uint8_t helpFlag) { return helpFlag == 0 ? 1 : 0; }
 // aimed. The help flag is kept as the item's state value (0: not known yet).
 void MapPane::OnAddInventory(const SAddInventoryPacket& packet) {
     Inventory* inventory = Inventory::Instance();
-    if (!inventory) return;
+    // Checked before the item is made: making one opens and closes back-pack windows.
+    if (!inventory || !Inventory::kRange.Admits(packet.slot)) return;
     const std::u16string help = HelpText(packet.third, HelpIndex(packet.value));
     std::vector<ContainedItem> contents;
     contents.reserve(packet.contents.size());
@@ -77,7 +78,7 @@ void MapPane::OnAddInventory(const SAddInventoryPacket& packet) {
 
 void MapPane::OnRemoveInventory(const SRemoveInventoryPacket& packet) {
     Inventory* inventory = Inventory::Instance();
-    if (!inventory) return;
+    if (!inventory || !Inventory::kRange.Admits(packet.slot)) return;
     if (const InventoryEntry* item = inventory->FindItem(packet.slot); item && item->GetKind() == InventoryEntry::kContainer)
         ItemsLink::Get().CloseBackPackDialog(packet.slot);
     inventory->Remove(packet.slot);
@@ -90,21 +91,22 @@ void MapPane::OnAddEquipment(const SAddEquipmentPacket& packet) {
     const std::u16string help = HelpText(packet.helpText, HelpIndex(packet.value));
     worn->Set(packet.slot, packet.icon, packet.name.c_str(), help.c_str(), packet.extra, packet.colourType,
               Opaque(packet.colour));
-    UITrace::Slot("equipment", packet.slot, packet.icon);
+    // The equipment refuses a slot it does not number, and names it.
+    if (Equipment::IsValidSlot(packet.slot)) UITrace::Slot("equipment", packet.slot, packet.icon);
 }
 
 void MapPane::OnRemoveEquipment(const SRemoveEquipmentPacket& packet) {
     Equipment* worn = Equipment::GetCurrent();
     if (!worn) return;
     worn->Remove(packet.slot);
-    UITrace::Slot("equipment", packet.slot, -1);
+    if (Equipment::IsValidSlot(packet.slot)) UITrace::Slot("equipment", packet.slot, -1);
 }
 
 // The help text's numbers are the action's category, value A and value B; its tail is the
 // description.
 void MapPane::OnAddAction(const SAddActionPacket& packet) {
     ActionInventory* actions = ActionInventory::Instance();
-    if (!actions || !ActionInventory::IsValidSlot(packet.page, packet.index)) return;
+    if (!actions || !ActionInventory::AdmitsSlot(packet.page, packet.index)) return;
     const ActionHelp help = ActionHelp::Read(HelpText(packet.helpKey, 0));
     auto* entry = new ActionEntry(packet.icon, packet.page, packet.targetKind, packet.quiet, packet.hostile,
                                   packet.name.c_str(), packet.spokenText.c_str(), packet.thirdText.c_str(), kActionRange,
@@ -117,7 +119,7 @@ void MapPane::OnAddAction(const SAddActionPacket& packet) {
 
 void MapPane::OnRemoveAction(const SRemoveActionPacket& packet) {
     ActionInventory* actions = ActionInventory::Instance();
-    if (!actions || !ActionInventory::IsValidSlot(packet.page, packet.index)) return;
+    if (!actions || !ActionInventory::AdmitsSlot(packet.page, packet.index)) return;
     const int32_t slot = ActionInventory::MakeSlot(packet.page, packet.index);
     actions->Remove(static_cast<uint8_t>(slot));
     UITrace::Slot("action", slot, -1);

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -231,6 +232,52 @@ TEST(PlayerLists, SlotCountsAndRecordClasses) {
     EXPECT_EQ(items.FindItem(2), nullptr);
     actions.Set(41, new AbilityEntry(u"Swim", 3, 4));
     EXPECT_EQ(actions.FindAction(1, 1), nullptr);
+}
+
+// Every container holds its own numbers and refuses the rest of a byte's range, naming the
+// container and the slot; a refused entry is deleted, not kept.
+TEST(PlayerLists, EachContainerHoldsOnlyTheSlotsItNumbers) {
+    Ability abilities;
+    ActionInventory actions;
+    Inventory items;
+    Equipment worn;
+    struct Container {
+        const char* name;
+        std::function<void(uint8_t)> set;
+        std::function<bool(uint8_t)> found;
+        std::function<void(uint8_t)> remove;
+        int first, last;
+    };
+    const auto list = [](SlotBased& slots, const char* name, int first, int last) {
+        return Container{name, [&slots](uint8_t s) { slots.Set(s, new AbilityEntry(u"x", 1, 2)); },
+                         [&slots](uint8_t s) { return slots.Find(s) != nullptr; },
+                         [&slots](uint8_t s) { slots.Remove(s); }, first, last};
+    };
+    const Container containers[] = {
+        list(abilities, "abilities", 1, 26),
+        list(actions, "actions", 1, 80),
+        list(items, "inventory", 1, 90),
+        {"equipment", [&](uint8_t s) { worn.Set(s, 1, u"x", u"", 0, 0, {}); },
+         [&](uint8_t s) { return worn.Find(s) != nullptr; }, [&](uint8_t s) { worn.Remove(s); }, 0, 16},
+    };
+    for (const Container& c : containers) {
+        for (int slot : {0, c.first, c.first - 1, c.last, c.last + 1, 255}) {
+            if (slot < 0) continue;
+            const bool valid = slot >= c.first && slot <= c.last;
+            testing::internal::CaptureStderr();
+            c.set(static_cast<uint8_t>(slot));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(c.found(static_cast<uint8_t>(slot)), valid) << c.name << " " << slot;
+            if (valid) {
+                EXPECT_EQ(said, "") << c.name << " " << slot;
+                c.remove(static_cast<uint8_t>(slot));
+                EXPECT_FALSE(c.found(static_cast<uint8_t>(slot))) << c.name << " " << slot;
+            } else {
+                EXPECT_EQ(said, std::string(c.name) + ": slot " + std::to_string(slot) + " is outside " +
+                                    std::to_string(c.first) + ".." + std::to_string(c.last) + "; ignored\n");
+            }
+        }
+    }
 }
 
 // ---- Using an action --------------------------------------------------------------------
@@ -570,6 +617,33 @@ TEST_F(Possessions, ActionsTakeTheirNumbersAndDescriptionFromTheHelpText) {
     EXPECT_EQ(actions_.FindAction(1, 1), nullptr);
     EXPECT_EQ(UITrace::Take(),
               (std::vector<std::string>{"slot action 41 9", "slot action 40 9", "slot action 41 empty"}));
+}
+
+// A server's slot outside the inventory's 1..90 or the equipment's 0..16 changes nothing: no item
+// is made (a back pack would open a window), nothing is traced, and each is named once.
+TEST_F(Possessions, ItemsAndEquipmentOutsideTheirSlotsAreNamedAndIgnored) {
+    auto* ring = new SAddEquipmentPacket();
+    ring->slot = 17;
+    ring->name = u"Ring";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Deliver(Item(0, InventoryEntry::kContainer, worldgen::kHelpBackPack, 1)));
+    ASSERT_TRUE(Deliver(Item(91, InventoryEntry::kStack, worldgen::kHelpPotion, 1)));
+    ASSERT_TRUE(Deliver(Removal<SRemoveInventoryPacket>(255)));
+    ASSERT_TRUE(Deliver(ring));
+    ASSERT_TRUE(Deliver(Removal<SRemoveEquipmentPacket>(255)));
+    ASSERT_TRUE(Deliver(Action(2, 0, worldgen::kHelpHeal)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "inventory: slot 0 is outside 1..90; ignored\n"
+              "inventory: slot 91 is outside 1..90; ignored\n"
+              "inventory: slot 255 is outside 1..90; ignored\n"
+              "equipment: slot 17 is outside 0..16; ignored\n"
+              "equipment: slot 255 is outside 0..16; ignored\n"
+              "actions: page 2 index 0 is outside pages 0..1, indexes 1..40; ignored\n");
+    EXPECT_TRUE(items_.GetEntries().empty());
+    EXPECT_EQ(worn_.Find(17), nullptr);
+    EXPECT_TRUE(actions_.GetEntries().empty());
+    EXPECT_TRUE(windows_.calls.empty());
+    EXPECT_TRUE(UITrace::Take().empty());
 }
 
 }  // namespace
