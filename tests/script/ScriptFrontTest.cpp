@@ -34,10 +34,10 @@ protected:
         SelectServerDialog::SetEcho({});
     }
 
-    static testserver::Options Options() {
+    static testserver::Options Options(int language) {
         testserver::Options options;
         options.port = 0;
-        options.language = 1;
+        options.language = language;
         return options;
     }
 
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(ScriptsAtTheFrontEnd, TheConnectPaneHandsTheAnnouncedScriptsOver) {
-    FrontRig rig(Options(), &folder);
+    FrontRig rig(Options(3), &folder);
     new ConnectPane(rig.Folder());
     ASSERT_TRUE(rig.PumpUntil([] { return LogoPane::Instance() != nullptr; })) << rig.LogText();
     delete LogoPane::Instance();
@@ -57,7 +57,7 @@ TEST_F(ScriptsAtTheFrontEnd, TheConnectPaneHandsTheAnnouncedScriptsOver) {
 }
 
 TEST_F(ScriptsAtTheFrontEnd, TheServerDialogRunsAPushedScript) {
-    FrontRig rig(Options(), &folder);
+    FrontRig rig(Options(1), &folder);
     rig.LoadDefaultSkin();
     auto* dialog = new SelectServerDialog(rig.Folder());
     ASSERT_TRUE(rig.PumpUntilLogged("S 68 SScriptPacket 1 \"inc-lib\"")) << rig.LogText();
