@@ -1,6 +1,8 @@
 // The script messages of the server and the cache of bodies: ScriptRunner's static side, over
 // the host's tables.
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "net/packets/CScriptPacket.h"
 #include "net/packets/SScriptPacket.h"
@@ -17,9 +19,26 @@ void AskForScriptBody(std::u16string_view name) {
     ScriptHost::Send(std::move(packet));
 }
 
+// What the cache answered for one message: a record named again in the same message is not read
+// (and inflated) again.
+class ScriptLookups {
+public:
+    bool IsCached(std::u16string_view name, uint32_t crc) {
+        const auto key = std::make_pair(std::u16string(name), crc);
+        const auto it = seen_.find(key);
+        if (it != seen_.end()) return it->second;
+        const bool cached = ScriptRunner::ReadCachedScript(name, crc).has_value();
+        seen_.emplace(key, cached);
+        return cached;
+    }
+
+private:
+    std::map<std::pair<std::u16string, uint32_t>, bool> seen_;
+};
+
 // A name whose body is neither awaited nor in the cache with that CRC is asked for and awaited.
-void AskUnlessAwaitedOrCached(ScriptHost& host, std::u16string_view name, uint32_t crc) {
-    if (host.IsPending(name) || ScriptRunner::ReadCachedScript(name, crc)) return;
+void AskUnlessAwaitedOrCached(ScriptHost& host, ScriptLookups& lookups, std::u16string_view name, uint32_t crc) {
+    if (host.IsPending(name) || lookups.IsCached(name, crc)) return;
     AskForScriptBody(name);
     host.Pending().emplace_back(name);
 }
@@ -31,8 +50,10 @@ bool WaitsForABody(const ScriptHost& host, const SScriptPacket& run) {
 }
 
 void OnScriptRun(ScriptHost& host, std::unique_ptr<SScriptPacket> run) {
-    for (const SScriptPacket::Script& include : run->scripts) AskUnlessAwaitedOrCached(host, include.name, include.crc);
-    const bool cached = ScriptRunner::ReadCachedScript(run->name, run->crc).has_value();
+    ScriptLookups lookups;
+    for (const SScriptPacket::Script& include : run->scripts)
+        AskUnlessAwaitedOrCached(host, lookups, include.name, include.crc);
+    const bool cached = lookups.IsCached(run->name, run->crc);
     if (cached && host.Pending().empty()) {
         ScriptRunner::StartScript(*run);
         return;
@@ -86,9 +107,12 @@ bool ScriptRunner::OnScriptPacket(std::unique_ptr<SScriptPacket> packet) {
     case SScriptPacket::kClear:
         ClearScriptCache();
         break;
-    case SScriptPacket::kAnnounce:
-        for (const SScriptPacket::Script& script : packet->scripts) AskUnlessAwaitedOrCached(*host, script.name, script.crc);
+    case SScriptPacket::kAnnounce: {
+        ScriptLookups lookups;
+        for (const SScriptPacket::Script& script : packet->scripts)
+            AskUnlessAwaitedOrCached(*host, lookups, script.name, script.crc);
         break;
+    }
     default:
         break;
     }
