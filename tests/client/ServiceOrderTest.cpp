@@ -36,7 +36,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Window.h"
-#include "frontend/ScriptHook.h"
 #include "script/ScriptHost.h"
 #include "tests/support/TempDir.h"
 #include "ui/core/Cursor.h"
@@ -91,7 +90,7 @@ std::vector<bool> Existing() {
             MonsterImageLib::Instance() != nullptr,  EffectImageLib::Instance() != nullptr,
             DrawOrderLib::Instance() != nullptr,     ItemImageLib::Instance() != nullptr,
             MetaDataMan::Instance() != nullptr,    CrashLogSender::Get() != nullptr,
-            ScriptHost::Instance() != nullptr,     ScriptHook::Get() != nullptr};
+            ScriptHost::Instance() != nullptr};
 }
 
 class ServiceOrder : public ::testing::Test {
