@@ -6,6 +6,7 @@
 
 #include "coder/Decoder.h"
 #include "platform/File.h"
+#include "platform/Text.h"
 #include "platform/UniAPI.h"
 
 namespace {
@@ -46,12 +47,6 @@ std::optional<std::vector<uint8_t>> InflateCacheFile(const uint8_t* data, size_t
     return out;
 }
 
-size_t Utf8Bytes(std::u16string_view text) {
-    size_t n = 0;
-    for (const char16_t c : text) n += c < 0x80 ? 1 : c < 0x800 ? 2 : IsLowHalf(c) ? 1 : 3;
-    return n;
-}
-
 }  // namespace
 
 bool ScriptCache::IsFileName(std::u16string_view name) {
@@ -67,8 +62,8 @@ bool ScriptCache::IsFileName(std::u16string_view name) {
             return false;
         }
     }
-    // A pair takes 4 bytes: 3 for its high half, 1 for its low one.
-    return Utf8Bytes(name) + kCacheExtension.size() <= kMaxFileNameBytes;
+    // The file name on disk is UTF-8.
+    return platform::ToUtf8(name).size() + kCacheExtension.size() <= kMaxFileNameBytes;
 }
 
 uint32_t ScriptCache::TextCrc(std::u16string_view text) {

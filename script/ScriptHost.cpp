@@ -41,7 +41,11 @@ ScriptHost::ScriptHost() : settings_(ReadSettings(Config::Instance())) {
     }
 }
 
-ScriptHost::~ScriptHost() { Empty(); }
+ScriptHost::~ScriptHost() {
+    // A host that goes while installed takes itself out: no pane may hand it a message later.
+    ScriptHook::Uninstall(this);
+    Empty();
+}
 
 bool ScriptHost::TakeScript(std::unique_ptr<SScriptPacket> packet) {
     return ScriptRunner::OnScriptPacket(std::move(packet));
