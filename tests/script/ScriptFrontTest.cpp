@@ -12,6 +12,7 @@
 #include "frontend/ScriptHook.h"
 #include "frontend/SelectServerDialog.h"
 #include "platform/Echo.h"
+#include "platform/Text.h"
 #include "script/ScriptHost.h"
 #include "tests/frontend/FrontRig.h"
 
