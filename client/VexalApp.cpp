@@ -68,7 +68,8 @@ void VexalApp::Init(WindowSize size) {
     CreateService<EffectImageLib>("EffectImageLib");
     CreateService<DrawOrderLib>("DrawOrderLib");
     CreateService<ItemImageLib>("ItemImageLib");
-    CreateService<ScriptHost>("ScriptHost");
+    // From now on the panes hand the server's script messages to the host.
+    ScriptHook::Install(CreateService<ScriptHost>("ScriptHost"));
 
     if (LanguageMan::Instance()->GetLanguage() == kChineseLanguage) {
         // The connect pane opens the window once the server's terms text has arrived.
@@ -162,7 +163,11 @@ void VexalApp::CreateSoundServices() { CreateService<SoundManager>("SoundManager
 void VexalApp::DeleteDialogServices() {
     // Scripts go before the skins: their dialogs and documents end while the panes and the XML
     // platform they need are still there.
-    if (ScriptHost* scripts = ScriptHost::Instance()) scripts->Empty();
+    if (ScriptHost* scripts = ScriptHost::Instance()) {
+        // A script message that comes later is dropped by the pane that gets it.
+        ScriptHook::Uninstall(scripts);
+        scripts->Empty();
+    }
     DeleteService<ScriptHost>("ScriptHost");
     if (SkinMan* skins = SkinMan::Instance()) {
         skins->CloseAllDialogs();

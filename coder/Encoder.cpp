@@ -19,14 +19,32 @@ size_t TextLength(const char16_t* text) {
     return n;
 }
 
-// The code-page form of the first `count` units of a text, cut to `maxBytes`. Every unit gives
-// at least half a byte, so converting 2 x maxBytes + 2 units always yields the full cut.
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The code-page form of the first `count` units of a text, cut to `maxBytes` between two
+// characters: a cut inside a double-byte character would leave a lead byte that swallows the
+// next field's first byte on the reader's side. Every unit gives at least half a byte, so
+// converting 2 x maxBytes + 2 units always yields the full cut.
 std::string CodePageText(const char16_t* text, uint64_t count, size_t maxBytes) {
     const size_t length = TextLength(text);
     const size_t units = static_cast<size_t>(std::min<uint64_t>({count, length, 2 * uint64_t(maxBytes) + 2}));
-    std::string bytes = UniAPI::ToCodePage(std::u16string_view(text ? text : u"", units));
-    if (bytes.size() > maxBytes) bytes.resize(maxBytes);
-    return bytes;
+    const std::u16string_view whole(text ? text : u"", units);
+    std::string bytes = UniAPI::ToCodePage(whole);
+    if (bytes.size() <= maxBytes) return bytes;
+    // The longest prefix whose form fits: a prefix of units converts to a prefix of the bytes.
+    size_t fits = 0;
+    size_t over = units;
+    while (over - fits > 1) {
+        const size_t middle = fits + (over - fits) / 2;
+        if (UniAPI::ToCodePage(whole.substr(0, middle)).size() <= maxBytes)
+            fits = middle;
+        else
+            over = middle;
+    }
+    // Both halves of a surrogate pair stay together.
+    if (fits > 0 && fits < units && IsHighSurrogate(whole[fits - 1]) && IsLowSurrogate(whole[fits])) --fits;
+    return UniAPI::ToCodePage(whole.substr(0, fits));
 }
 
 }  // namespace

@@ -567,11 +567,16 @@ bool FindFile::Next(Entry& out) {
         if (name == "." || name == "..") continue;
         const std::u16string wide = FromUtf8(name);
         if (!MatchPattern(pattern_, wide)) continue;
+        struct stat own;
+        if (::fstatat(::dirfd(dir), e->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
         struct stat st;
-        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;  // vanished or dangling
+        const bool link = S_ISLNK(own.st_mode);
+        const bool named = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0;
+        if (!named && !link) continue;  // vanished
         out.name = wide;
-        out.isDirectory = S_ISDIR(st.st_mode);
-        out.size = out.isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
+        out.isLink = link;
+        out.isDirectory = named && S_ISDIR(st.st_mode);
+        out.size = !named || out.isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
         return true;
     }
     return Fail(errno != 0 ? errno : ENOENT);

@@ -130,9 +130,12 @@ std::u16string GetWindowsDirectory();
 // "." and ".." are never found. First and Next fail with ENOENT when nothing more matches.
 class FindFile {
 public:
+    // A symbolic link is found as the link (isLink) with what it names (isDirectory, size); a
+    // link that names nothing is found too, as no folder of size 0, so that it can be removed.
     struct Entry {
         std::u16string name;
         bool isDirectory = false;
+        bool isLink = false;
         uint64_t size = 0;
     };
     FindFile() = default;

@@ -1,11 +1,14 @@
 #include "script/ScriptHost.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
+#include "app/Application.h"
 #include "app/BlackHole.h"
 #include "app/RegistryConfig.h"
 #include "net/packets/CScriptPacket.h"
+#include "net/packets/SScriptPacket.h"
 #include "script/ScriptRunner.h"
 #include "simkin/skXMLPlatform.h"
 
@@ -28,9 +31,33 @@ void ReadHostLimit(const Config& config, std::u16string_view name, T& field) {
 
 }  // namespace
 
-ScriptHost::ScriptHost() : settings_(ReadSettings(Config::Instance())) {}
+ScriptHost::ScriptHost() : settings_(ReadSettings(Config::Instance())) {
+    // Without a program folder (an application not started) the data folder would be the
+    // file system's root: the cache then keeps its bodies in memory only.
+    if (const Application* app = Application::Instance(); app && app->GetProgramDirectory()[0]) {
+        char16_t data[4096];
+        app->GetDataDirectory(data, std::size(data));
+        SetDataDirectory(data);
+    }
+}
 
-ScriptHost::~ScriptHost() { Empty(); }
+ScriptHost::~ScriptHost() {
+    // A host that goes while installed takes itself out: no pane may hand it a message later.
+    ScriptHook::Uninstall(this);
+    Empty();
+}
+
+bool ScriptHost::TakeScript(std::unique_ptr<SScriptPacket> packet) {
+    return ScriptRunner::OnScriptPacket(std::move(packet));
+}
+
+void ScriptHost::SetDataDirectory(std::u16string_view dataDirectory) {
+    cache_.SetFolder(dataDirectory.empty() ? std::u16string() : std::u16string(dataDirectory) + u"\\Script");
+}
+
+bool ScriptHost::IsPending(std::u16string_view name) const {
+    return std::find(pending_.begin(), pending_.end(), name) != pending_.end();
+}
 
 skSettings ScriptHost::ReadSettings(const Config* config) {
     skSettings s;
@@ -86,6 +113,8 @@ void ScriptHost::Unregister(ScriptRunner* runner) {
 void ScriptHost::KeepEnded(ScriptRunner* runner) { ended_.emplace_back(runner); }
 
 void ScriptHost::Empty() {
+    queue_.clear();
+    pending_.clear();
     // Deleting a runner unregisters it, so the list is searched afresh each time.
     for (;;) {
         const auto running = std::find_if(live_.begin(), live_.end(), [](const ScriptRunner* r) { return !r->IsEnded(); });

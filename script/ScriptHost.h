@@ -1,6 +1,9 @@
 // The service behind the server's scripts: the XML platform (started with the first runner, so
-// start-up does not pay for it), the kit's limits from the user's settings, the table of
-// running scripts by name, every runner alive, and the way their messages leave.
+// start-up does not pay for it), the kit's limits from the user's settings, the tables of the
+// script messages (the names whose bodies are awaited, the runs waiting for them, the running
+// scripts by name), the cache of bodies, every runner alive, and the way their messages leave.
+// It takes every script message the panes hand over (ScriptHook). The tables live as long as
+// the host, across connections; the program empties them while its panes still exist.
 #pragma once
 
 #include <cstddef>
@@ -13,20 +16,27 @@
 
 #include "app/LObject.h"
 #include "app/Singleton.h"
+#include "frontend/ScriptHook.h"
+#include "script/ScriptCache.h"
 #include "simkin/skSettings.h"
 
 class CScriptPacket;
 class Config;
+class SScriptPacket;
 class ScriptRunner;
 class skXMLPlatform;
 
-class ScriptHost : public Singleton<ScriptHost>, public LObject {
+class ScriptHost : public Singleton<ScriptHost>, public LObject, public ScriptHook {
 public:
     DECLARE_CLASS_RECORD()
 
-    // The limits come from the settings store once, here.
+    // The limits come from the settings store once, here; the cache lies in the "Script" folder
+    // of the application's data folder.
     ScriptHost();
     ~ScriptHost() override;
+
+    // A script message from a pane: ScriptRunner::OnScriptPacket.
+    bool TakeScript(std::unique_ptr<SScriptPacket> packet) override;
 
     // The kit's settings as stored: "script.precedence" ("layered" or "flat") and "script.NAME"
     // for each limit. A missing or zero number, or one above ten times its default, keeps the
@@ -57,10 +67,23 @@ public:
     void KeepEnded(ScriptRunner* runner);
     size_t LiveCount() const { return live_.size(); }
 
-    // The end of the program: the runners still running are deleted without their end messages,
-    // the bin is flushed so that ended runners go while the panes and the XML platform remain,
-    // then the XML platform ends. A second call does nothing more.
+    // The end of the program: the queued runs and the awaited names are dropped, the runners
+    // still running are deleted without their end messages, the bin is flushed so that ended
+    // runners go while the panes and the XML platform remain, then the XML platform ends. A
+    // second call does nothing more.
     void Empty();
+
+    // The cache of bodies; tests give it a data folder of their own (its "Script" folder).
+    ScriptCache& Cache() { return cache_; }
+    void SetDataDirectory(std::u16string_view dataDirectory);
+
+    // The pending list: the names whose bodies were asked for and have not come, in order.
+    std::vector<std::u16string>& Pending() { return pending_; }
+    const std::vector<std::u16string>& Pending() const { return pending_; }
+    bool IsPending(std::u16string_view name) const;
+    // The queue: run messages waiting for bodies, oldest first; the host owns them.
+    std::vector<std::unique_ptr<SScriptPacket>>& Queue() { return queue_; }
+    const std::vector<std::unique_ptr<SScriptPacket>>& Queue() const { return queue_; }
 
     // Every script message leaves here. Tests record them: an empty function restores sending.
     using SendFunction = std::function<void(const CScriptPacket&)>;
@@ -75,6 +98,9 @@ public:
 
 private:
     skSettings settings_;
+    ScriptCache cache_;
+    std::vector<std::u16string> pending_;
+    std::vector<std::unique_ptr<SScriptPacket>> queue_;
     std::unique_ptr<skXMLPlatform> xml_;
     std::unordered_map<std::u16string, ScriptRunner*, NameHash, std::equal_to<>> running_;
     std::vector<ScriptRunner*> live_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "simkin/skInterpreter.h"
 #include "simkin/skXMLExecutable.h"
 
+class SScriptPacket;
 class Scriptable;
 
 class ScriptRunner : public SubjectObserver, public LObject, public skXMLExecutable {
@@ -52,6 +54,20 @@ public:
     private:
         Map entries_;
     };
+
+    // The server's script messages, with the host's tables (see ScriptHost): a run starts when
+    // its bodies are in the cache and no body is awaited, else it waits in the queue; a body is
+    // cached and releases the runs it completes; a stop ends a running script; a clear empties
+    // the cache; a prefetch asks for the bodies missing. Always true: every message is handled.
+    static bool OnScriptPacket(std::unique_ptr<SScriptPacket> packet);
+    // The cached text of the name when it has the CRC; nothing when it misses.
+    static std::optional<std::u16string> ReadCachedScript(std::u16string_view name, uint32_t crc);
+    static void WriteCachedScript(std::u16string_view name, std::u16string_view text);
+    static void ClearScriptCache();
+    // Builds the runner of a run whose bodies are there (a missing one counts as an empty
+    // document), enters it in the running table (a name already running stays there and the new
+    // runner runs outside it) and calls its "Main" with the run's parameters.
+    static void StartScript(const SScriptPacket& run);
 
     // Compiles the texts (a null text counts as an empty one) inside the runner's interpreter. A
     // body that does not parse ends the loading there; what was loaded before it stays.

@@ -37,8 +37,11 @@ cp build-run/morvai "$world/morvai"
 
 server_pid=
 if [[ -x build-run/tools/testserver ]]; then
-  # One account to log in with (MORVAI_ACCOUNT=ID:PASSWORD names another).
-  coproc SERVER { exec build-run/tools/testserver --world "$world" --account "${MORVAI_ACCOUNT:-player1:secret1}"; }
+  # One account to log in with (MORVAI_ACCOUNT=ID:PASSWORD names another); MORVAI_SCRIPT=NAME
+  # has the server push that script once the first player is in the world.
+  server_args=(--world "$world" --account "${MORVAI_ACCOUNT:-player1:secret1}")
+  if [[ -n "${MORVAI_SCRIPT:-}" ]]; then server_args+=(--run-script "$MORVAI_SCRIPT"); fi
+  coproc SERVER { exec build-run/tools/testserver "${server_args[@]}"; }
   server_pid=$SERVER_PID
   trap '[[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null || true' EXIT
   # The client starts once the server listens: its first line says where.

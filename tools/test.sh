@@ -30,7 +30,7 @@ case "${1:-}" in
     ;;
   --tsan)
     build=build-tsan
-    tsan_tests='Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest'
+    tsan_tests='Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest|ScriptsAtTheFrontEnd|ScriptServer'
     # The tree compiles only the test files with a test of that selection (and their helpers).
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF "-DMORVAI_TSAN_FILTER=$tsan_tests")
     # The exhaustion tests ask for more memory than exists and expect a refusal.

@@ -117,6 +117,43 @@ TEST_F(EncoderTest, CodePageTextIsCutTo255Bytes) {
               (std::vector<uint8_t>{2, 'h', 'e', 0x82, 't', 0x82, 0}));
 }
 
+// A cut never splits a character: a double-byte character that would pass the field's 255
+// bytes goes whole, in every code page that has them, and an odd byte of room stays unused.
+TEST_F(EncoderTest, CodePageTextIsCutBetweenCharacters) {
+    struct Case {
+        unsigned codePage;
+        std::u16string text;
+        size_t length;
+    } cases[] = {
+        {949, std::u16string(200, u'\uD55C'), 254},
+        {949, u"a" + std::u16string(200, u'\uD55C'), 255},
+        {932, std::u16string(200, u'\u3042'), 254},
+        {950, u"ab" + std::u16string(200, u'\u4E2D'), 254},
+        {437, std::u16string(300, u'\u00E9'), 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        UniAPI::SetCurrentCodePage(c.codePage);
+        std::vector<uint8_t> big(400);
+        e.Attach(big.data(), int32_t(big.size()));
+        e.PutString8(c.text.c_str());
+        e.PutU8(0x41);
+        uint32_t length = 0;
+        ASSERT_TRUE(e.Finish(&length));
+        ASSERT_EQ(length, 1 + c.length + 1);
+        EXPECT_EQ(big[0], c.length);
+        // What follows the text is read as the next field, not as a trail byte.
+        Decoder d;
+        d.Attach(big.data(), int32_t(length));
+        char16_t read[256];
+        d.GetString8(read, 255);
+        EXPECT_EQ(d.GetU8(), 0x41);
+        EXPECT_TRUE(d.Finish());
+        EXPECT_EQ(UniAPI::ToCodePage(read), std::string(reinterpret_cast<const char*>(big.data()) + 1, c.length));
+        EXPECT_EQ(std::u16string(read).find(u'\uFFFD'), std::u16string::npos);
+    }
+}
+
 TEST_F(EncoderTest, CodePageText16CutsAt65535Bytes) {
     std::vector<uint8_t> big(70000);
     const std::u16string text(70000, u'z');

@@ -202,6 +202,33 @@ TEST(FindFile, PatternsAndFolders) {
     EXPECT_FALSE(find.First(Program(dir.Path()) + u"\\PROFILES\\ann.*", entry, PathLookup::Exact));
 }
 
+TEST(FindFile, LinksAreFoundAsLinksAndDanglingOnesToo) {
+    TempDir dir;
+    dir.WriteFile("Outside/target.txt", "12345");
+    dir.MakeDir("Outside/Folder");
+    dir.MakeDir("Cache");
+    ASSERT_EQ(::symlink(dir.Join("Outside/target.txt").c_str(), dir.Join("Cache/file.dat").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Join("Outside/Folder").c_str(), dir.Join("Cache/folder.dat").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Join("Outside/none").c_str(), dir.Join("Cache/none.dat").c_str()), 0);
+    struct Seen {
+        bool isDirectory;
+        bool isLink;
+        uint64_t size;
+    };
+    std::vector<std::pair<std::u16string, Seen>> seen;
+    EXPECT_EQ(Found(Program(dir.Path()) + u"\\Cache\\*.dat",
+                    [&](const platform::FindFile::Entry& e) {
+                        seen.push_back({e.name, {e.isDirectory, e.isLink, e.size}});
+                    }),
+              (std::vector<std::u16string>{u"file.dat", u"folder.dat", u"none.dat"}));
+    for (const auto& [name, s] : seen) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        EXPECT_TRUE(s.isLink);
+        EXPECT_EQ(s.isDirectory, name == u"folder.dat");
+        EXPECT_EQ(s.size, name == u"file.dat" ? 5u : 0u);
+    }
+}
+
 TEST(Folders, CreateRenameDeleteAndCurrent) {
     TempDir dir;
     const std::u16string folder = dir.WJoin("New");

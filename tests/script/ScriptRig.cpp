@@ -1,49 +1,48 @@
 #include "tests/script/ScriptRig.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/UITrace.h"
 #include "net/packets/CScriptPacket.h"
+#include "net/packets/SScriptPacket.h"
 #include "platform/Text.h"
+#include "platform/UniAPI.h"
 #include "simkin/skString.h"
 #include "tests/support/HandFont.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 
 namespace scripttest {
 
-namespace {
-
-std::string ScriptFile(const std::string& file) {
-    std::ifstream in(std::string(MORVAI_TEST_SCRIPTS) + "/" + file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+const testserver::ScriptStore& Store() {
+    static const testserver::ScriptStore store = [] {
+        testserver::ScriptStore loaded;
+        std::string error;
+        EXPECT_TRUE(loaded.Load(MORVAI_TEST_SCRIPTS, &error)) << error;
+        return loaded;
+    }();
+    return store;
 }
 
-}  // namespace
-
 std::u16string ScriptText(const std::string& name) {
-    const std::string bytes = ScriptFile(name + ".xml");
-    EXPECT_FALSE(bytes.empty()) << "no script " << name;
-    return skFromUtf8(bytes);
+    const testserver::StoredScript* script = Store().Find(skFromUtf8(name));
+    EXPECT_NE(script, nullptr) << "no script " << name;
+    return script ? script->text : std::u16string();
 }
 
 std::vector<std::string> IncludesOf(const std::string& name) {
-    std::istringstream index(ScriptFile("index.txt"));
-    std::string line;
-    while (std::getline(index, line)) {
-        if (line.rfind(name + ":", 0) != 0) continue;
-        std::istringstream rest(line.substr(name.size() + 1));
-        std::vector<std::string> includes;
-        for (std::string include; rest >> include;) includes.push_back(include);
+    std::vector<std::string> includes;
+    const testserver::StoredScript* script = Store().Find(skFromUtf8(name));
+    if (!script) {
+        ADD_FAILURE() << "the index does not name " << name;
         return includes;
     }
-    ADD_FAILURE() << "the index does not name " << name;
-    return {};
+    for (const std::u16string& include : script->includes) includes.push_back(skToUtf8(include));
+    return includes;
 }
 
 std::string Describe(const CScriptPacket& packet) {
+    if (packet.subType == CScriptPacket::kAsk) return "ask " + skToUtf8(packet.name);
     std::string line = packet.subType == CScriptPacket::kAnswer ? "reply"
                        : packet.subType == CScriptPacket::kEnded ? "end"
                                                                   : "other";
@@ -99,6 +98,45 @@ std::vector<std::string> ScriptRig::TakeErrors() {
     for (std::string& line : UITrace::Take())
         if (line.rfind("script error ", 0) == 0) errors.push_back(std::move(line));
     return errors;
+}
+
+MessageRig::MessageRig() {
+    UniAPI::SetCurrentCodePage(437);
+    UseFolder("program");
+}
+
+void MessageRig::UseFolder(const std::string& relative) {
+    folder = relative;
+    dir.MakeDir(relative);
+    host.SetDataDirectory(dir.WJoin(relative));
+}
+
+void MessageRig::Deliver(const testserver::ServerMessage& message) {
+    auto packet = std::make_unique<SScriptPacket>();
+    ASSERT_TRUE(packet->Decode(message.payload.data(), static_cast<uint32_t>(message.payload.size()))) << message.line;
+    EXPECT_TRUE(host.TakeScript(std::move(packet)));
+}
+
+std::vector<std::string> MessageRig::ScriptFolder() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Join(folder + "/Script"), error))
+        names.push_back(entry.path().filename().string() + (entry.is_directory() && !entry.is_symlink() ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> MessageRig::Pending() const {
+    std::vector<std::string> names;
+    for (const std::u16string& name : host.Pending()) names.push_back(skToUtf8(name));
+    return names;
+}
+
+std::vector<std::string> MessageRig::Queued() const {
+    std::vector<std::string> runs;
+    for (const auto& run : host.Queue())
+        runs.push_back(skToUtf8(run->name) + " " + std::to_string(run->scriptId));
+    return runs;
 }
 
 }  // namespace scripttest

@@ -1,6 +1,8 @@
 // The script host as the tests drive it: the bin, change notification and the host itself, the
-// test world's scripts read from their folder (with the includes their index names), every
-// script message recorded instead of sent, and the script lines of the interface trace.
+// test world's scripts as the test server keeps them (with the includes their index names),
+// every script message recorded instead of sent, and the script lines of the interface trace.
+// MessageRig adds a program folder of its own for the cache and hands the host the server's
+// script messages as the client decodes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +17,14 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptRunner.h"
 #include "tests/support/TempDir.h"
+#include "tools/testserver/lib/Messages.h"
+#include "tools/testserver/lib/ScriptStore.h"
 
 namespace scripttest {
 
-// A test world script's text (UTF-8 file read as UTF-16); fails the test when it is missing.
+// The test world's scripts, read once.
+const testserver::ScriptStore& Store();
+// A test world script's text; fails the test when it is missing.
 std::u16string ScriptText(const std::string& name);
 // The includes the index names for a script, in order.
 std::vector<std::string> IncludesOf(const std::string& name);
@@ -27,7 +33,7 @@ std::vector<std::string> IncludesOf(const std::string& name);
 ScriptRunner* MakeRunner(const std::u16string& main, const std::vector<std::u16string>& includes = {},
                          std::u16string_view name = u"test", uint32_t id = 7);
 
-// "reply NAME ID k=v ..." or "end NAME ID" for one recorded message.
+// "reply NAME ID k=v ...", "end NAME ID" or "ask NAME" for one recorded message.
 std::string Describe(const CScriptPacket& packet);
 
 // The font service over the hand-made face of the font tests (line height 16, letters 6 wide).
@@ -56,6 +62,27 @@ protected:
     ChangeMan changes;
     ScriptHost host;
     std::vector<std::string> sent;
+};
+
+class MessageRig : public ScriptRig {
+protected:
+    MessageRig();
+
+    // The message decoded as the client's network layer decodes it, then handed to the host.
+    void Deliver(const testserver::ServerMessage& message);
+    // The program folder: a folder of dir ("program" at first).
+    void UseFolder(const std::string& relative);
+    void MakeScriptFolder() const { dir.MakeDir(folder + "/Script"); }
+    // The names of the Script folder, sorted ("sub/" for a folder).
+    std::vector<std::string> ScriptFolder() const;
+    std::vector<std::string> Pending() const;
+    // The queued runs as "NAME ID", oldest first.
+    std::vector<std::string> Queued() const;
+    // The native path of a file of the Script folder.
+    std::string CachePath(const std::string& file) const { return dir.Join(folder + "/Script/" + file); }
+
+    testsupport::TempDir dir;
+    std::string folder;
 };
 
 }  // namespace scripttest

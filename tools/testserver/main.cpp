@@ -1,6 +1,10 @@
 // testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]
 //            [--account ID:PASSWORD]... [--bad MODE] [--control]
 //            [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]
+//            [--scripts DIR] [--run-script NAME]
+// The dialog scripts come from DIR (its index.txt and NAME.xml files), by default the test
+// world's; --run-script pushes one run of NAME (id 1) after the first player's entry into the
+// world.
 // With a club certificate and key it prints "club 127.0.0.1 PORT" as the second line: the club
 // service's HTTPS responder (control lines "club normal", "club long", "club silent", "club
 // redirect", "club cut"; the club check's address format points at it, and "browser TEXT" sets
@@ -31,7 +35,8 @@ int Usage(const std::string& problem) {
     std::cerr << "testserver: " << problem << "\n"
               << "usage: testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]\n"
               << "                  [--account ID:PASSWORD]... [--bad MODE] [--control]\n"
-              << "                  [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]\n";
+              << "                  [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]\n"
+              << "                  [--scripts DIR] [--run-script NAME]\n";
     return 2;
 }
 
@@ -52,7 +57,7 @@ int main(int argc, char** argv) {
             control = true;
         } else if (arg == "--port" || arg == "--world" || arg == "--language" || arg == "--log" ||
                    arg == "--account" || arg == "--bad" || arg == "--club-cert" || arg == "--club-key" ||
-                   arg == "--club-account") {
+                   arg == "--club-account" || arg == "--scripts" || arg == "--run-script") {
             const char* v = value();
             if (!v) return Usage(arg + " needs a value");
             const std::string text = v;
@@ -68,6 +73,10 @@ int main(int argc, char** argv) {
                 if (options.language < 0 || options.language > 3) return Usage("language is 0 to 3");
             } else if (arg == "--log") {
                 logFile = text;
+            } else if (arg == "--scripts") {
+                options.scripts = text;
+            } else if (arg == "--run-script") {
+                options.runScript = text;
             } else if (arg == "--club-cert") {
                 options.clubCertificate = text;
             } else if (arg == "--club-key") {

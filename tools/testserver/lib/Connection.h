@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct TestServer::Session {
     // A move through an exit was sent: the map, column and row the client answers with.
     bool fieldMapSent = false;
     std::array<uint16_t, 3> fieldMap{};
+    // The script runs sent: name, id (an end takes its run out).
+    std::set<std::pair<std::u16string, uint32_t>> scriptRuns;
 };
 
 struct TestServer::Connection {

@@ -40,6 +40,7 @@ enum ClientType : uint8_t {
     kStipulation = 75,
     kMultiServer = 87,
     kBrowser = 104,
+    kScript = 108,
 };
 
 struct ClientMessage {

@@ -76,13 +76,17 @@ const std::vector<MetaDataElement>& TestMetaDataElements() {
 const std::vector<std::string>& BadModes() {
     static const std::vector<std::string> modes{"truncated", "length",       "garbage",      "unknown-type",
                                                 "short-body", "armour-digit", "armour-count", "key0",
-                                                "key200",     "mode12",       "cipher"};
+                                                "key200",     "mode12",       "cipher",       "script-inflate",
+                                                "script-big", "script-subtype"};
     return modes;
 }
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
-    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea()})
+    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
+    std::string scriptError;
+    if (!scripts_.Load(options_.scripts.empty() ? ScriptStore::DefaultFolder() : options_.scripts, &scriptError))
+        AddLog("scripts: " + scriptError);
     language_ = options_.language >= 0 ? options_.language : LanguageMan::SystemLanguageIndex();
     for (const auto& [id, password] : options_.accounts) accounts_[id] = Account{password, true, {}};
     if (options_.world.empty())
@@ -206,7 +210,8 @@ bool TestServer::Control(const std::string& line) {
         return true;
     }
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
-                                   "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level"};
+                                   "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level",
+                                   "script"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
         !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb))
         return false;
@@ -574,12 +579,14 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
         out.resize(wrong.Encipher(badGuy.payload.data(), badGuy.payload.size(), out.data()));
         AddLog(who + " S 74 SBadGuyPacket under a wrong key");
         WriteWrapped(c, out.data(), out.size());
+    } else if (mode.rfind("script-", 0) == 0) {
+        Send(c, ScriptBadMessage(mode));
     }
     Send(c, good);
 }
 
 void TestServer::RunControl(const std::string& line) {
-    if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line)) return;
+    if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line)) return;
     ControlLine words(line);
     const std::string& verb = words.Verb();
     if (WorldOthers::IsVerb(verb) || WorldFights::IsVerb(verb)) {

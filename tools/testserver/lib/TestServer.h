@@ -21,6 +21,7 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/Possessions.h"
+#include "tools/testserver/lib/ScriptStore.h"
 #include "tools/testserver/lib/WorldAttacks.h"
 #include "tools/testserver/lib/WorldFights.h"
 #include "tools/testserver/lib/WorldMaps.h"
@@ -48,6 +49,10 @@ struct Options {
     // The client folder whose map archives the map check compares with; empty: the maps as the
     // world generator describes them.
     std::string world;
+    // The folder of the dialog scripts (see ScriptStore); empty: the test world's.
+    std::string scripts;
+    // A script pushed (one run, id 1) right after the first player's entry into the world.
+    std::string runScript;
 };
 
 // A player's character in the world: made at the account's first login.
@@ -116,7 +121,11 @@ public:
     // sent to the newest connection in the world). Messages to the newest connection in
     // the world: "message KIND TEXT", "block RELEASE KIND", "backpack open SLOT", "backpack put
     // SLOT CELL ICON COUNT NAME", "backpack take SLOT CELL", "manufacture SUB KIND CELLS",
-    // "exitpage URL TEXT". False for a line it does not know.
+    // "exitpage URL TEXT". Dialog scripts for the newest connection: "script run NAME ID
+    // [crc=HEX] [KEY=VALUE]..." (the includes' records from the store), "script body NAME",
+    // "script stop NAME", "script clear", "script prefetch [NAME]..." (none: the announced
+    // ones); for every connection "script hold NAME" (its body requests wait) and "script release
+    // NAME" (the waiting ones are answered). False for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -152,6 +161,7 @@ private:
     static std::vector<HandlerRow> ListArea();
     static std::vector<HandlerRow> WorldArea();
     static std::vector<HandlerRow> PossessionArea();
+    static std::vector<HandlerRow> ScriptArea();
     // Connection and login.
     void OnVersion(Connection& c, ClientMessage& m);
     void OnLogin(Connection& c, ClientMessage& m);
@@ -213,6 +223,14 @@ private:
     void OnUse(Connection& c, ClientMessage& m);
     void OnStartCast(Connection& c, ClientMessage& m);
     void OnEmotion(Connection& c, ClientMessage& m);
+    // Dialog scripts: the announcement's prefetch, the bodies asked for (unless held or
+    // unknown), and the replies and ends, logged when they name a run sent on the session and
+    // refused otherwise; the control lines; the run pushed after the first entry into the world.
+    void OnScript(Connection& c, ClientMessage& m);
+    bool RunScriptControl(const std::string& line);
+    void SendScriptRun(Connection& c, const std::u16string& name, uint32_t id, const uint32_t* crc,
+                       const ScriptPairs& pairs);
+    void PushRunScript(Connection& c);
     // A use is answered with a motion of the character (seen on the whole map) and the end of
     // the use.
     void AnswerUse(Connection& c, const Character& player, const std::string& what);
@@ -293,6 +311,11 @@ private:
     uint32_t nextCharacter_ = 101;
     bool mapCheckBad_ = false;
     bool refuseNextStep_ = false;
+    ScriptStore scripts_;
+    // Names whose body requests wait, and the requests waiting: connection id, name.
+    std::vector<std::u16string> heldScripts_;
+    std::vector<std::pair<int, std::u16string>> heldScriptRequests_;
+    bool runScriptPushed_ = false;
     uint8_t hour_ = 10;
     uint8_t minute_ = 0;
     uint8_t level_ = 1;

@@ -132,6 +132,11 @@ void WireOut::Bytes16(const std::vector<uint8_t>& bytes) {
     Bytes(bytes);
 }
 
+void WireOut::Counted(const std::vector<uint8_t>& bytes) {
+    Append(bytes.data(), bytes.size());
+    line_.Number(static_cast<uint32_t>(bytes.size()));
+}
+
 void WireOut::Filler(size_t n, uint8_t value) {
     const std::vector<uint8_t> bytes(n, value);
     Append(bytes.data(), bytes.size());

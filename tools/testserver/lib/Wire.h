@@ -66,6 +66,8 @@ public:
     // A raw block (described in hex); with a count of its own written before it when asked.
     void Bytes(const std::vector<uint8_t>& bytes);
     void Bytes16(const std::vector<uint8_t>& bytes);
+    // Raw bytes described by their count alone, for blocks too long for a log line.
+    void Counted(const std::vector<uint8_t>& bytes);
     // n filler bytes of the given value, not described.
     void Filler(size_t n, uint8_t value = 0);
     // Code-page text without a length or NUL (described as a text).

@@ -198,6 +198,7 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
     // The others of the map, where the world has them now.
     for (const ServerMessage& other : others_->Arrival(player.map)) Send(c, other);
     ArriveOnMap(c);
+    PushRunScript(c);
 }
 
 // The character leaves the world; the connection stays and may log in again.
