@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/packets/AllPackets.h"
-#include "tests/net/RawPlayer.h"
+#include "tests/support/RawPlayer.h"
 #include "tests/net/WorldServerTest.h"
 #include "tests/support/Xvfb.h"
 #include "tools/testserver/lib/ScriptStore.h"
