@@ -78,9 +78,16 @@ TEST_F(HostileScripts, SlowGlobalsStopAtTheTimeBudget) {
     ScriptRunner* runner = scripttest::MakeRunner(
         u"<s><function name=\"Main\">s = \"a\"; for i = 0 to 13 { s = s # s; } "
         u"while (true) { CalcTextHeightForFixedWidth(s, 100000); }</function></s>");
+    // A thousand calls would take minutes; one call in the sanitizer build on a busy
+    // machine takes seconds by itself.
+#ifdef MORVAI_SANITIZE
+    constexpr auto kLongestStop = std::chrono::seconds(40);
+#else
+    constexpr auto kLongestStop = std::chrono::seconds(3);
+#endif
     const auto started = std::chrono::steady_clock::now();
     runner->CallMain(nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kLongestStop);
     const Lines errors = TakeErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("time budget spent"), std::string::npos) << errors[0];

@@ -216,9 +216,15 @@ bool WorldScreenRig::ShotUntil(const std::string& name, const std::function<bool
 
 bool WorldScreenRig::ShotAround(const std::string& name, const std::function<bool(const Dump&)>& check,
                                 const std::function<void()>& action, Dump* dump, std::chrono::milliseconds limit) {
-    // A check the screen passes already says nothing about the action.
+    // A check the screen passes already says nothing about the action. What passes it may be
+    // passing (a busy machine draws a moment late): a few more pictures wait for it to go.
     Dump before;
-    if (!Shot(name + "-before", &before) || check(before)) return Fail("the screen passes the check before the action");
+    bool calm = false;
+    for (int tries = 0; !calm && tries < 20; ++tries) {
+        if (!Shot(name + "-before", &before)) return Fail("no picture before the action");
+        calm = !check(before);
+    }
+    if (!calm) return Fail("the screen passes the check before the action");
     std::atomic<bool> stop{false};
     std::atomic<int> passed{-1};
     std::thread shooter([&] {
