@@ -38,7 +38,7 @@ cp build-run/morvai "$world/morvai"
 server_pid=
 if [[ -x build-run/tools/testserver ]]; then
   # One account to log in with (MORVAI_ACCOUNT=ID:PASSWORD names another).
-  coproc SERVER { exec build-run/tools/testserver --world "$world" --account "${MORVAI_ACCOUNT:-player1:secret1}"; }
+  coproc SERVER { exec build-run/tools/testserver --world "$world" --chat-control --account "${MORVAI_ACCOUNT:-player1:secret1}"; }
   server_pid=$SERVER_PID
   trap '[[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null || true' EXIT
   # The client starts once the server listens: its first line says where.
