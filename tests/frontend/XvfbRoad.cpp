@@ -16,7 +16,8 @@ std::string Centre(int kind, size_t index) {
     const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
     const worldgen::SkinDialogDesc& d = skin.dialogs.at(static_cast<size_t>(kind));
     const worldgen::SkinControlDesc& c = d.controls.at(index);
-    return std::to_string(d.y + (c.top + c.bottom) / 2) + " " + std::to_string(d.x + (c.left + c.right) / 2);
+    const worldgen::SkinScreenPlace at = worldgen::ScreenPlaceOf(skin, kind);
+    return std::to_string(at.y + (c.top + c.bottom) / 2) + " " + std::to_string(at.x + (c.left + c.right) / 2);
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }

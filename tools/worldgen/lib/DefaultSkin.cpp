@@ -5,6 +5,7 @@
 #include "tools/worldgen/lib/DialogDress.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/UiSprites.h"
+#include "ui/dialogs/GameHolders.h"
 
 namespace worldgen {
 
@@ -294,6 +295,14 @@ ArchiveWriter BuildDefaultSkin() {
             sprites[static_cast<size_t>(kind + 1)] =
                 ControlSprites(skin.dialogs[static_cast<size_t>(kind)], kind, LayoutOf(kind).controls);
     return BuildSkinArchive(BuildSkinLayout(skin), sprites);
+}
+
+SkinScreenPlace ScreenPlaceOf(const SkinDesc& skin, int kind) {
+    const SkinDialogDesc& d = skin.dialogs.at(static_cast<size_t>(kind));
+    const SkinHolderDesc& h = skin.holders.at(static_cast<size_t>(d.holder));
+    const Rect holder{0, 0, static_cast<int32_t>(h.height), static_cast<int32_t>(h.width)};
+    const Point offset = GameHolderOffset(d.holder, holder, kSkinScreenWidth, kSkinScreenHeight);
+    return {d.x + offset.x, d.y + offset.y};
 }
 
 }  // namespace worldgen
