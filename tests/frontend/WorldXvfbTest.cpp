@@ -769,6 +769,16 @@ TEST_F(WorldXvfb, FullRoad) {
         "waitfor \"$trace\" '^balloon [0-9]* 0 hello$' || return 1\n"
         "sleep 0.3\n"
         "xwd -root -silent > \"$dir/hello.xwd\"\n"
+        // A line typed into the chat: said, over the player's own head and in the history.
+        "key Return\n"
+        "waitfor \"$trace\" '^chat open$' || return 1\n"
+        "typeit 'good day'\n"
+        "key Return\n"
+        "waitfor \"$slog\" 'C 14 CSayPacket 0 \"good day\"' || return 1\n"
+        "waitfor \"$trace\" \"^balloon $id 0 good day$\" || return 1\n"
+        "waitfor \"$trace\" '^log history good day$' || return 1\n"
+        "sleep 0.3\n"
+        "xwd -root -silent > \"$dir/chat.xwd\"\n"
         // Still from here on, so that nobody stands in the way.
         "control pause\n"
         "click " + tile(5, 0) + "\n"
@@ -806,7 +816,7 @@ TEST_F(WorldXvfb, FullRoad) {
     road.serverArgs = "--account watcher:secret1 " + road.serverArgs;
     Drive(road, 240s);
     watcher.Stop();
-    for (const char* shot : {"hello", "quit", "lost"}) KeepScreenshot(dir, shot, std::string("road_") + shot);
+    for (const char* shot : {"hello", "chat", "quit", "lost"}) KeepScreenshot(dir, shot, std::string("road_") + shot);
 
     const std::vector<std::string> trace = Trace();
     const uint32_t id = PlayerId();
@@ -821,9 +831,10 @@ TEST_F(WorldXvfb, FullRoad) {
     const std::vector<std::string> log = ServerLog();
     // The client's connection is the one that quit; the watcher's said the line.
     const std::vector<std::string> quitters = Connections(log, "C 11 CQuitPacket");
-    const std::vector<std::string> speakers = Connections(log, "C 14 CSayPacket");
+    const std::vector<std::string> speakers = Connections(log, "C 14 CSayPacket 0 \"hello\"");
     ASSERT_EQ(quitters.size(), 1u) << testing::PrintToString(log);
     ASSERT_EQ(speakers.size(), 1u) << testing::PrintToString(log);
+    EXPECT_EQ(Connections(log, "C 14 CSayPacket 0 \"good day\""), quitters);
     const std::string& client = quitters[0];
     std::string heard;
     for (const std::string& line : log)
@@ -843,6 +854,36 @@ TEST_F(WorldXvfb, FullRoad) {
     const std::vector<std::string> connected = Connections(log, " connected (");
     ASSERT_FALSE(connected.empty());
     EXPECT_TRUE(InOrderHolding(log, {client + " closed by the server", connected.back() + " C 0 CVersionPacket"}));
+}
+
+// The chat's channel button steps through the channels: each press opens the chat line, and the
+// line typed goes to the next channel (2, 1, 3, 2 from the say mode), the server's answer to the
+// map coming back into the history.
+class ChatXvfb : public WorldXvfb {};
+
+TEST_F(ChatXvfb, ChannelSteps) {
+    std::string actions = InWorld();
+    const char* channels[] = {"2", "1", "3", "2"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i + 1), text = "line" + n;
+        actions += "click " + Centre(8, 4) + "\n"
+                   "waitfor \"$trace\" '^chat open$' " + n + " || return 1\n"
+                   "typeit " + text + "\n"
+                   "key Return\n"
+                   "waitfor \"$slog\" 'C 25 CWhisperPacket 0 \"!" + channels[i] + "\" \"" + text + "\"' || return 1\n"
+                   "waitfor \"$trace\" '^log history tester\"" + text + "$' || return 1\n";
+    }
+    actions += "sleep 0.3\nxwd -root -silent > \"$dir/channels.xwd\"\n";
+    Drive(WorldRoad(actions), 150s);
+    KeepScreenshot(dir, "channels", "chat_channels");
+    const std::vector<std::string> log = ServerLog();
+    std::vector<std::string> chat;
+    for (const std::string& line : Trace())
+        if (line.rfind("chat ", 0) == 0 || line.rfind("log ", 0) == 0 || line.rfind("focus", 0) == 0) chat.push_back(line);
+    for (const std::string& line : log)
+        if (line.find("CWhisperPacket") != std::string::npos) chat.push_back(line);
+    EXPECT_TRUE(InOrderHolding(log, {"\"!2\" \"line1\"", "\"!1\" \"line2\"", "\"!3\" \"line3\"", "\"!2\" \"line4\""}))
+        << testing::PrintToString(chat);
 }
 
 }  // namespace
