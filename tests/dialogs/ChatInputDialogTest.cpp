@@ -26,6 +26,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
+#include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
 #include "ui/text/TextEditControlPane.h"
@@ -56,6 +57,8 @@ protected:
         UITrace::Take();
     }
     ~ChatWindow() override {
+        // The server's alert-only messages open alerts of their own.
+        while (auto* alert = dynamic_cast<AlertPane*>(panes_.TopModal())) alert->Close();
         delete chat_.Get();
         MessageScrollPane::Destroy();
         if (KeyBindingPane* keys = KeyBindingPane::Instance()) delete keys;
@@ -297,7 +300,17 @@ TEST_F(ChatWindow, TheSlideMovesLinesBetweenTheHistoryAndTheOverlay) {
     EXPECT_EQ(MessageScrollPane::Instance(), nullptr);
     for (int32_t i = 0; i < chat_->GetControlCount(); ++i) EXPECT_TRUE(chat_->GetControl(i)->IsShown()) << i;
 
+    // The world ending takes the overlay, which leaves inside the map's notice.
+    Slide(false);
+    ASSERT_NE(MessageScrollPane::Instance(), nullptr);
+    ::Message quit(MapPane::kQuitNotice);
+    map_->Notify(&quit);
+    EXPECT_EQ(MessageScrollPane::Instance(), nullptr);
+    Said(0, u"after the world");
+    EXPECT_EQ(History().back(), "after the world");
+
     // The chat dialog going takes the overlay with it.
+    Slide(true);
     Slide(false);
     ASSERT_NE(MessageScrollPane::Instance(), nullptr);
     delete chat_.Get();
