@@ -105,12 +105,13 @@ public:
         GetContentArea(&area);
         Rect cell;
         GetCellRect(GetCount() - 1, &cell);
-        const int32_t middle = (cell.top + cell.bottom) / 2;
+        // The whole last row comes in, not only its middle: the band is rarely a whole number of
+        // rows, and a row let in by its middle loses its descenders at the band's bottom.
         const int16_t old = GetScrollPos(0);
         int32_t wanted = old;
-        if (middle < area.top)
+        if (cell.top < area.top)
             wanted -= (area.top - cell.top - 1) / grid_.rowHeight + 1;
-        else if (middle > area.bottom)
+        else if (cell.bottom > area.bottom)
             wanted += (cell.bottom - area.bottom - 1) / grid_.rowHeight + 1;
         wanted = std::clamp<int32_t>(wanted, 0, GetScrollMaximum(0));
         if (wanted != old) SetScrollPos(0, old, static_cast<int16_t>(wanted));

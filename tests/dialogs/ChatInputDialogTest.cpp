@@ -258,6 +258,20 @@ TEST_F(ChatWindow, HistoryKeepsFiveHundredRowsAndTheSelection) {
     EXPECT_EQ(history->GetCount(), 500);
 }
 
+// The newest row comes whole into the band the rows show in, whatever the number already there.
+TEST_F(ChatWindow, TheNewestRowShowsWhole) {
+    ChatInputDialog::History* history = chat_->GetHistory();
+    Rect area;
+    history->GetContentArea(&area);
+    for (int i = 0; i < 12; ++i) {
+        Said(0, u"good day");
+        Rect cell;
+        history->GetCellRect(history->GetCount() - 1, &cell);
+        EXPECT_GE(cell.top, area.top) << i;
+        EXPECT_LE(cell.bottom, area.bottom) << i;
+    }
+}
+
 // Collapsed, the server's lines and game texts go to the overlay; the history keeps recording
 // the server's lines; expanding ends the overlay; a collapse turned back resumes expanding.
 TEST_F(ChatWindow, TheSlideMovesLinesBetweenTheHistoryAndTheOverlay) {
