@@ -135,9 +135,15 @@ void VexalApp::Shutdown() {
 // The dialogs layer's answers to the layers below, for the whole run: the assembly the front end
 // enters and leaves the world through, and each dialog area's link (world/DialogLink.h lists
 // them) beside it once the area's dialogs exist, as a member of this application.
-void VexalApp::InstallDialogLinks() { GameLink::Install(&game_); }
+void VexalApp::InstallDialogLinks() {
+    GameLink::Install(&game_);
+    ChatLink::Install(&chat_);
+}
 
-void VexalApp::UninstallDialogLinks() { GameLink::Uninstall(&game_); }
+void VexalApp::UninstallDialogLinks() {
+    ChatLink::Uninstall(&chat_);
+    GameLink::Uninstall(&game_);
+}
 
 void VexalApp::CreateDisplayDevice() {
     CreateService<DirectX>("DirectX", CommandLineHas(u"SecondaryMonitor") ? 1u : 0u)->Init();

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/chat/ChatDialogs.h"
 #include "net/CrashLogUploader.h"
 
 class VexalApp : public Application {
@@ -30,4 +31,5 @@ private:
 
     CrashLogUploader crashLogs_;
     GameAssembly game_;
+    ChatDialogs chat_;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
+#include "dialogs/chat/ChatInputDialog.h"
 #include "world/Ability.h"
 #include "world/ActionInventory.h"
 #include "world/ChatLink.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int32_t kSayChatButton = 2;
 
 Pane* MakeShell(int32_t skinKind) { return new DialogShell(skinKind); }
+Pane* MakeChatInput(int32_t) { return new ChatInputDialog(); }
 
 constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 
@@ -35,7 +37,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kRightIconsDialog, 2, MakeShell},
     {GameDialog::kLeftIconsDialog, 15, MakeShell},
     {GameDialog::kHitManaStaminaDialog, 7, MakeShell},
-    {GameDialog::kChatInputDialog, 8, MakeShell},
+    {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeChatInput},
     {GameDialog::kShortcutDialog, GameLink::kShortcutKind, MakeShell},
     {GameDialog::kExpBarDialog, GameLink::kExpBarKind, MakeShell},
     {GameDialog::kUserPosDialog, kNone, nullptr},

@@ -34,6 +34,7 @@
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/GameHolders.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/PaneAnswer.h"
 #include "ui/dialogs/SkinMan.h"
@@ -62,20 +63,6 @@ void CloseMenuDialog() {
         skins->CloseHolder(MainMenuPane::kHolder);
     }
 }
-
-// The in-game holders in the order they are made, each moved from the screen's corner.
-struct HolderPlace {
-    int32_t index;
-    int32_t dx;
-    int32_t dy;
-    bool centred = false;
-};
-
-constexpr HolderPlace kGameHolders[] = {
-    {3, 417, 0},  {20, 587, 0}, {14, 0, 13},   {10, 0, 13}, {2, 620, 0},
-    {4, 0, 0},    {5, 0, 430},  {6, 632, 534}, {8, 0, 0},   {9, 0, 0},
-    {11, -40, 0}, {13, 0, 0, true}, {19, 0, 20}, {21, 0, 0}, {22, 0, 0},
-};
 
 // The in-game dialogs in the order they are made; the hidden ones are hidden right after, the
 // others stay as their constructors leave them. The loading dialog comes after the group panel.
@@ -114,17 +101,12 @@ constexpr DialogRow kGameDialogs[] = {
 void MakeGameHolders() {
     SkinMan* skins = SkinMan::Instance();
     if (!skins) return;
-    for (const HolderPlace& place : kGameHolders) {
+    for (const GameHolderPlace& place : GameHolderPlaces()) {
         Holder* holder = skins->CreateHolder(place.index, 0);
         if (!holder) continue;
         Rect r = holder->GetRect();
-        int32_t dx = place.dx;
-        int32_t dy = place.dy;
-        if (place.centred) {
-            dx = Screen::CurrentWidth() / 2 - r.Width() / 2 - r.left;
-            dy = Screen::CurrentHeight() / 2 - r.Height() / 2 - r.top;
-        }
-        Rect::Offset(r, dx, dy);
+        const Point offset = GameHolderOffset(place.index, r, Screen::CurrentWidth(), Screen::CurrentHeight());
+        Rect::Offset(r, offset.x, offset.y);
         holder->Register(&r, nullptr, nullptr, MainMenuPane::kLayer);
     }
 }

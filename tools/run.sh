@@ -39,7 +39,7 @@ server_pid=
 if [[ -x build-run/tools/testserver ]]; then
   # One account to log in with (MORVAI_ACCOUNT=ID:PASSWORD names another); MORVAI_SCRIPT=NAME
   # has the server push that script once the first player is in the world.
-  server_args=(--world "$world" --account "${MORVAI_ACCOUNT:-player1:secret1}")
+  server_args=(--world "$world" --chat-control --account "${MORVAI_ACCOUNT:-player1:secret1}")
   if [[ -n "${MORVAI_SCRIPT:-}" ]]; then server_args+=(--run-script "$MORVAI_SCRIPT"); fi
   coproc SERVER { exec build-run/tools/testserver "${server_args[@]}"; }
   server_pid=$SERVER_PID

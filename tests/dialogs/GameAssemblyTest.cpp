@@ -8,6 +8,7 @@
 
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/chat/ChatInputDialog.h"
 #include "world/Equipment.h"
 
 namespace {
@@ -29,8 +30,8 @@ TEST(GameAssemblyTable, EveryDialogHasOneRowInItsOrder) {
     }
 }
 
-// Until their own classes come, a dialog with a skin kind is a shell of its kind and the others
-// are not made.
+// A dialog with a skin kind is its own class where it has one, else a shell of its kind; the
+// others are not made until their classes come.
 TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
     GameAssembly assembly;
     for (int32_t i = 0; i < kDialogCount; ++i) {
@@ -40,6 +41,10 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
         std::unique_ptr<Pane> pane(assembly.MakeDialog(dialog));
         if (kind == GameAssembly::kNoSkinKind) {
             EXPECT_EQ(pane, nullptr);
+            continue;
+        }
+        if (dialog == GameDialog::kChatInputDialog) {
+            EXPECT_NE(dynamic_cast<const ChatInputDialog*>(pane.get()), nullptr);
             continue;
         }
         const auto* shell = dynamic_cast<const DialogShell*>(pane.get());

@@ -410,7 +410,8 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
         if (start.dialog == GameDialog::kTradeDialog) shells.push_back("loading shown");
         const std::string kind = std::to_string(GameAssembly::SkinKindOf(start.dialog));
         shells.push_back("build " + kind);
-        shells.push_back("shell " + kind);
+        // The chat window is built as itself.
+        if (start.dialog != GameDialog::kChatInputDialog) shells.push_back("shell " + kind);
     }
     EXPECT_TRUE(testsupport::InOrder(UITrace::Take(), shells));
 

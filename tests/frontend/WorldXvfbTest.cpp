@@ -667,6 +667,17 @@ TEST_F(WorldXvfb, FullRoad) {
     ASSERT_TRUE(world->Ping());
     Dump hello;
     world->Shot("hello", &hello);
+    // A line typed into the chat: said, over the player's own head and in the history.
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^chat open$")));
+    screen.Type("good day");
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitLog("C 14 CSayPacket 0 \"good day\"")));
+    ASSERT_TRUE(Do(world->WaitTrace("^balloon " + id + " 0 good day$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^log history good day$")));
+    ASSERT_TRUE(world->Ping());
+    Dump chat;
+    world->Shot("chat", &chat);
     screen.Click(TileY(0), TileX(5));
     ASSERT_TRUE(Do(world->WaitTrace("^tile " + id + " 25 16$")));
     ASSERT_TRUE(world->Control("place " + item + " 26 16"));
@@ -701,7 +712,7 @@ TEST_F(WorldXvfb, FullRoad) {
     // The second player's greeting, the client's first, and the one of its new connection.
     ASSERT_TRUE(Do(world->WaitLog("C 0 CVersionPacket", 3)));
     world->Second().Stop();
-    for (const char* shot : {"hello", "quit", "lost"}) world->KeepShot(shot, std::string("road_") + shot);
+    for (const char* shot : {"hello", "chat", "quit", "lost"}) world->KeepShot(shot, std::string("road_") + shot);
 
     const std::vector<std::string> trace = world->Trace();
     const auto at = [&](int x, int y) { return "tile " + id + " " + std::to_string(x) + " " + std::to_string(y); };
@@ -713,9 +724,10 @@ TEST_F(WorldXvfb, FullRoad) {
     const std::vector<std::string> log = world->Log();
     // The client's connection is the one that quit; the second player's said the line.
     const std::vector<std::string> quitters = Connections(log, "C 11 CQuitPacket");
-    const std::vector<std::string> speakers = Connections(log, "C 14 CSayPacket");
+    const std::vector<std::string> speakers = Connections(log, "C 14 CSayPacket 0 \"hello\"");
     ASSERT_EQ(quitters.size(), 1u) << testing::PrintToString(log);
     ASSERT_EQ(speakers.size(), 1u) << testing::PrintToString(log);
+    EXPECT_EQ(Connections(log, "C 14 CSayPacket 0 \"good day\""), quitters);
     const std::string& client = quitters[0];
     std::string heard;
     for (const std::string& line : log)
@@ -732,6 +744,38 @@ TEST_F(WorldXvfb, FullRoad) {
     const std::vector<std::string> connected = Connections(log, " connected (");
     ASSERT_FALSE(connected.empty());
     EXPECT_TRUE(InOrderHolding(log, {client + " closed by the server", connected.back() + " C 0 CVersionPacket"}));
+}
+
+// The chat's channel button steps through the channels: each press opens the chat line, and the
+// line typed goes to the next channel (2, 1, 3, 2 from the say mode), the server's answer to the
+// map coming back into the history.
+class ChatXvfb : public WorldXvfb {};
+
+TEST_F(ChatXvfb, ChannelSteps) {
+    ASSERT_TRUE(Start());
+    testsupport::VirtualDisplay& screen = world->Display();
+    const char* channels[] = {"2", "1", "3", "2"};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string text = "line" + std::to_string(i + 1);
+        ASSERT_TRUE(world->ClickControl(8, 4));
+        ASSERT_TRUE(Do(world->WaitTrace("^chat open$", i + 1)));
+        screen.Type(text);
+        screen.Key("Return");
+        ASSERT_TRUE(Do(world->WaitLog("C 25 CWhisperPacket 0 \"!" + std::string(channels[i]) + "\" \"" + text + "\"")));
+        ASSERT_TRUE(Do(world->WaitTrace("^log history tester\"" + text + "$")));
+    }
+    ASSERT_TRUE(world->Ping());
+    Dump shown;
+    world->Shot("channels", &shown);
+    world->KeepShot("channels", "chat_channels");
+    const std::vector<std::string> log = world->Log();
+    std::vector<std::string> chat;
+    for (const std::string& line : world->Trace())
+        if (line.rfind("chat ", 0) == 0 || line.rfind("log ", 0) == 0 || line.rfind("focus", 0) == 0) chat.push_back(line);
+    for (const std::string& line : log)
+        if (line.find("CWhisperPacket") != std::string::npos) chat.push_back(line);
+    EXPECT_TRUE(InOrderHolding(log, {"\"!2\" \"line1\"", "\"!1\" \"line2\"", "\"!3\" \"line3\"", "\"!2\" \"line4\""}))
+        << testing::PrintToString(chat);
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // The test server's talk and system messages, over real connections read with the client's
 // message classes: said lines reach the players who can see the speaker (shouts the whole map),
 // the world's metadata list and its new blob, and the control lines for messages, blocks, back
-// packs, the manufacture window and the exit page.
+// packs, the manufacture window and the exit page; whispers, control lines said in the chat and
+// messages written from their logged fields.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/packets/AllPackets.h"
 #include "platform/UniAPI.h"
 #include "tests/support/RawPlayer.h"
 #include "tests/net/WorldServerTest.h"
+#include "tools/testserver/lib/EmitLine.h"
 #include "tools/testserver/lib/TestServer.h"
 #include "tools/testserver/lib/WorldMaps.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
@@ -41,6 +44,13 @@ protected:
         player.Send(check);
         ASSERT_NE(player.Wait(SUserPositionPacket::kType), nullptr);
     }
+    // The three players in the world, far away from the other two.
+    void EnterAll(RawPlayer& speaker, RawPlayer& near, RawPlayer& far) {
+        ASSERT_TRUE(Enter(speaker, u"speaker", u"hunter2"));
+        ASSERT_TRUE(Enter(near, u"near", u"secret1"));
+        ASSERT_TRUE(Enter(far, u"far", u"secret2"));
+        MoveNewest(far, 35, 16);
+    }
     static void Say(RawPlayer& player, uint8_t kind, const std::u16string& text) {
         CSayPacket say;
         say.SetAutoDelete(false);
@@ -63,10 +73,8 @@ protected:
 
 TEST_F(WorldMessages, SaidLinesReachThoseWhoSeeTheSpeakerAndShoutsTheWholeMap) {
     RawPlayer speaker, near, far;
-    ASSERT_TRUE(Enter(speaker, u"speaker", u"hunter2"));
-    ASSERT_TRUE(Enter(near, u"near", u"secret1"));
-    ASSERT_TRUE(Enter(far, u"far", u"secret2"));
-    MoveNewest(far, 35, 16);
+    EnterAll(speaker, near, far);
+    if (HasFatalFailure()) return;
     // The speaker's id, from the world's own log.
     ASSERT_TRUE(server->WaitForLog("enters the world: character ", 5000));
     uint32_t id = 0;
@@ -161,6 +169,120 @@ TEST_F(WorldMessages, ControlLinesSendMessagesBlocksBackPacksManufactureAndTheEx
         ASSERT_TRUE(server->Control(line));
         EXPECT_TRUE(server->WaitForLog(std::string("control: refused ") + line, 5000)) << line;
     }
+}
+
+// Whispers by name (any letter case), to the group and to a channel; what cannot be delivered
+// is answered or logged. The players' first system message after each step is the one it sent.
+TEST_F(WorldMessages, WhispersReachTheirReceiverTheGroupOrTheMap) {
+    RawPlayer speaker, near, far;
+    EnterAll(speaker, near, far);
+    if (HasFatalFailure()) return;
+    const auto whisper = [&](uint8_t kind, const std::u16string& target, const std::u16string& text) {
+        CWhisperPacket packet;
+        packet.SetAutoDelete(false);
+        packet.kind = kind;
+        packet.name = target;
+        packet.text = text;
+        speaker.Send(packet);
+    };
+    const auto next = [](RawPlayer& player) -> std::string {
+        const auto message = player.Wait(SMessagePacket::kType);
+        if (!message) return "nothing";
+        const auto& m = static_cast<SMessagePacket&>(*message);
+        return std::to_string(m.kind) + " " + std::string(m.text.begin(), m.text.end());
+    };
+    struct Row {
+        std::u16string target;
+        std::string speakerGets, nearGets, farGets;
+    };
+    // Rows whose receiver is "" check nothing there; the channel row after them shows that
+    // nothing else came first.
+    const Row rows[] = {
+        {u"NeAr", "", "0 speaker\"hello", ""},
+        {u"nobody", "12 nobody is not in the world.", "", ""},
+        {u"!!", "11 speaker\"hello", "", ""},
+        {u"!2", "12 speaker\"hello", "12 speaker\"hello", "12 speaker\"hello"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.target.begin(), row.target.end()));
+        whisper(0, row.target, u"hello");
+        if (!row.speakerGets.empty()) {
+            EXPECT_EQ(next(speaker), row.speakerGets);
+        }
+        if (!row.nearGets.empty()) {
+            EXPECT_EQ(next(near), row.nearGets);
+        }
+        if (!row.farGets.empty()) {
+            EXPECT_EQ(next(far), row.farGets);
+        }
+    }
+
+    whisper(1, u"Far", u"");
+    EXPECT_TRUE(server->WaitForLog(" blocks the whisper of Far", 5000));
+    for (const auto& [kind, target, text, log] :
+         {std::tuple{1, u"far", u"words", "refused: a blocked notice with a text (to far)"},
+          std::tuple{0, u"!4", u"x", "refused: a whisper to !4"},
+          std::tuple{2, u"far", u"x", "refused: whisper kind 2"}}) {
+        whisper(static_cast<uint8_t>(kind), target, text);
+        EXPECT_TRUE(server->WaitForLog(log, 5000)) << log;
+    }
+}
+
+// With the chat's control lines on, a said line starting with "/" is run, not passed on.
+TEST_F(WorldMessages, ASaidSlashLineIsAControlLineWhenAsked) {
+    server.reset();
+    testserver::Options options;
+    options.port = 0;
+    options.language = 1;
+    options.accounts = {{u"speaker", u"hunter2"}};
+    options.chatControl = true;
+    server = std::make_unique<testserver::TestServer>(options);
+    ASSERT_TRUE(server->Start());
+    RawPlayer speaker;
+    ASSERT_TRUE(Enter(speaker, u"speaker", u"hunter2"));
+    Say(speaker, 0, u"/message 5 from the chat");
+    auto message = speaker.Wait(SMessagePacket::kType);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(static_cast<SMessagePacket&>(*message).text, u"from the chat");
+    // The next said line is the first the speaker hears back.
+    Say(speaker, 0, u"plain");
+    auto said = speaker.Wait(SSayPacket::kType);
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(static_cast<SSayPacket&>(*said).text, u"plain");
+}
+
+// "emit": every sample written again from its own log line gives its bytes; the prefixes name
+// widths of their own; fields that fit no sample are refused.
+TEST_F(WorldMessages, EmitWritesAMessageFromItsLoggedFields) {
+    for (const testserver::ServerMessage& sample : testserver::ServerSamples()) {
+        SCOPED_TRACE(sample.name + " " + sample.line);
+        testserver::ServerMessage built;
+        std::string reason;
+        ASSERT_TRUE(testserver::BuildEmitted(sample.name + " " + sample.line, &built, &reason)) << reason;
+        EXPECT_EQ(built.payload, sample.payload);
+        EXPECT_EQ(built.line, sample.line);
+    }
+    testserver::ServerMessage built;
+    std::string reason;
+    ASSERT_TRUE(testserver::BuildEmitted("SMessagePacket u8:3 str16:\"a \\\"b\\\" \\x09c\"", &built, &reason)) << reason;
+    EXPECT_EQ(built.payload, testserver::SystemMessage(3, u"a \"b\" \tc").payload);
+    for (const char* bad : {"SMessagePacket 256 \"x\"", "SMessagePacket \"x\" 1", "SMessagePacket 1",
+                            "SMessagePacket u8:1 \"x\"", "SMessagePacket u8:1 str16:\"x", "NoSuchPacket 1",
+                            "SMessagePacket 1 \"x\"}", "SMessagePacket 1 \"x\"2", "SMessagePacket u64:1 str16:\"x\""}) {
+        EXPECT_FALSE(testserver::BuildEmitted(bad, &built, &reason)) << bad;
+    }
+
+    RawPlayer player;
+    ASSERT_TRUE(server->Control("emit SMessagePacket 4 \"early\""));
+    EXPECT_TRUE(server->WaitForLog("control without a player in the world: emit", 5000));
+    ASSERT_TRUE(Enter(player, u"speaker", u"hunter2"));
+    ASSERT_TRUE(server->Control("emit SMessagePacket 300 \"x\""));
+    EXPECT_TRUE(server->WaitForLog("control: refused emit SMessagePacket 300", 5000));
+    ASSERT_TRUE(server->Control("emit SMessagePacket 4 \"sent \\\"here\\\"\""));
+    auto message = player.Wait(SMessagePacket::kType);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(static_cast<SMessagePacket&>(*message).kind, 4);
+    EXPECT_EQ(static_cast<SMessagePacket&>(*message).text, u"sent \"here\"");
 }
 
 }  // namespace

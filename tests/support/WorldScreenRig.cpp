@@ -77,7 +77,8 @@ std::pair<int, int> SkinControlCentre(int kind, size_t index) {
     const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
     const worldgen::SkinDialogDesc& d = skin.dialogs.at(static_cast<size_t>(kind));
     const worldgen::SkinControlDesc& c = d.controls.at(index);
-    return {d.y + (c.top + c.bottom) / 2, d.x + (c.left + c.right) / 2};
+    const worldgen::SkinScreenPlace at = worldgen::ScreenPlaceOf(skin, kind);
+    return {at.y + (c.top + c.bottom) / 2, at.x + (c.left + c.right) / 2};
 }
 
 struct WorldScreenRig::TimedLog {

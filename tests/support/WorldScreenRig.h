@@ -161,8 +161,8 @@ private:
     uint32_t nextPing_ = 60001;
 };
 
-// "Y X" of the centre of the default skin's record of the dialog kind (holders at the origin);
-// index counts the dialog's records, radio items included.
+// "Y X" of the centre of the default skin's record of the dialog kind on the 800 x 600 screen
+// (its holder placed as in the game); index counts the dialog's records, radio items included.
 std::pair<int, int> SkinControlCentre(int kind, size_t index);
 
 }  // namespace testsupport

@@ -20,6 +20,7 @@
 #include "ui/controls/RadioGroupControlPane.h"
 #include "ui/controls/ScrollableControlPane.h"
 #include "ui/dialogs/DialogPane.h"
+#include "ui/dialogs/GameHolders.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinLayout.h"
 #include "ui/dialogs/SkinLink.h"
@@ -184,6 +185,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const std::vector<Row> rows = {
         {0, 0, {button, button, button, button, image, edit, edit, edit, edit, button, button}},
         {1, 1, {none, none, edit, edit, button, button, button, image, edit, edit, edit, edit, button, button}},
+        {8, 5, {image, scroll, radio, edit, edit}},
         {11, 7, {image, button, button, button, button, image, image}},
         {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},
         {13, 7, {none, none, image}},
@@ -209,11 +211,13 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
             for (size_t i = 0; i < row.controls.size(); ++i) {
                 const ControlPane* c = dialog.GetControl(static_cast<int32_t>(i));
                 EXPECT_EQ(c->GetClass(), row.controls[i]) << "control " << i;
-                // Every control lies on the 800 x 600 screen.
+                // Every control lies on the 800 x 600 screen, an in-game holder in its place.
                 Rect r;
                 c->GetParentRect(&r);
                 Rect at;
                 dialog.GetParentRect(&at);
+                const Point moved = GameHolderOffset(row.holder, {0, 0, 600, 800}, 800, 600);
+                Rect::Offset(at, moved.x, moved.y);
                 EXPECT_GE(at.top + r.top, 0);
                 EXPECT_GE(at.left + r.left, 0);
                 EXPECT_LE(at.top + r.bottom, 600);

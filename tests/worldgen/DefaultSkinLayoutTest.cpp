@@ -20,8 +20,10 @@ std::string Show(const Box& b) {
            std::to_string(b.bottom) + ")";
 }
 
-// The screen rectangle of a dialog's controls; none for a dialog without any.
-std::optional<Box> ScreenBox(const worldgen::SkinDialogDesc& d) {
+// The screen rectangle of a dialog's controls, its holder in its in-game place; none for a
+// dialog without any.
+std::optional<Box> ScreenBox(const worldgen::SkinDesc& skin, size_t kind) {
+    const worldgen::SkinDialogDesc& d = skin.dialogs[kind];
     if (d.controls.empty()) return std::nullopt;
     Box b{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
     for (const worldgen::SkinControlDesc& c : d.controls) {
@@ -30,7 +32,8 @@ std::optional<Box> ScreenBox(const worldgen::SkinDialogDesc& d) {
         b.bottom = std::max<int>(b.bottom, c.bottom);
         b.right = std::max<int>(b.right, c.right);
     }
-    return Box{b.top + d.y, b.left + d.x, b.bottom + d.y, b.right + d.x};
+    const worldgen::SkinScreenPlace at = worldgen::ScreenPlaceOf(skin, static_cast<int>(kind));
+    return Box{b.top + at.y, b.left + at.x, b.bottom + at.y, b.right + at.x};
 }
 
 bool Overlap(const Box& a, const Box& b) {
@@ -40,7 +43,7 @@ bool Overlap(const Box& a, const Box& b) {
 TEST(DefaultSkinLayout, DialogsLieOnTheScreen) {
     const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
     for (size_t kind = 0; kind < skin.dialogs.size(); ++kind) {
-        const std::optional<Box> b = ScreenBox(skin.dialogs[kind]);
+        const std::optional<Box> b = ScreenBox(skin, kind);
         if (!b) continue;
         EXPECT_TRUE(b->left >= 0 && b->top >= 0 && b->right <= static_cast<int>(worldgen::kSkinScreenWidth) &&
                     b->bottom <= static_cast<int>(worldgen::kSkinScreenHeight))
@@ -54,8 +57,8 @@ TEST(DefaultSkinLayout, DialogsShownTogetherNeverOverlap) {
     for (size_t a = 0; a < skin.dialogs.size(); ++a) {
         for (size_t b = a + 1; b < skin.dialogs.size(); ++b) {
             if (!worldgen::ShownTogether(static_cast<int>(a), static_cast<int>(b))) continue;
-            const std::optional<Box> boxA = ScreenBox(skin.dialogs[a]);
-            const std::optional<Box> boxB = ScreenBox(skin.dialogs[b]);
+            const std::optional<Box> boxA = ScreenBox(skin, a);
+            const std::optional<Box> boxB = ScreenBox(skin, b);
             if (!boxA || !boxB) continue;
             ++pairs;
             EXPECT_FALSE(Overlap(*boxA, *boxB)) << "holder " << skin.dialogs[a].holder << ": kind " << a << " at "

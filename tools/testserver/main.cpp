@@ -1,5 +1,5 @@
 // testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]
-//            [--account ID:PASSWORD]... [--bad MODE] [--control]
+//            [--account ID:PASSWORD]... [--bad MODE] [--control] [--chat-control]
 //            [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]
 //            [--scripts DIR] [--run-script NAME]
 // The dialog scripts come from DIR (its index.txt and NAME.xml files), by default the test
@@ -10,7 +10,8 @@
 // redirect", "club cut"; the club check's address format points at it, and "browser TEXT" sets
 // another).
 // Prints "listening 127.0.0.1 PORT" as its first line, serves until SIGINT or SIGTERM, and
-// ends with 0. With --control it reads control lines from standard input.
+// ends with 0. With --control it reads control lines from standard input; with --chat-control a
+// line a player says starting with "/" is a control line.
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -34,7 +35,7 @@ namespace {
 int Usage(const std::string& problem) {
     std::cerr << "testserver: " << problem << "\n"
               << "usage: testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]\n"
-              << "                  [--account ID:PASSWORD]... [--bad MODE] [--control]\n"
+              << "                  [--account ID:PASSWORD]... [--bad MODE] [--control] [--chat-control]\n"
               << "                  [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]\n"
               << "                  [--scripts DIR] [--run-script NAME]\n";
     return 2;
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
             options.armour = true;
         } else if (arg == "--control") {
             control = true;
+        } else if (arg == "--chat-control") {
+            options.chatControl = true;
         } else if (arg == "--port" || arg == "--world" || arg == "--language" || arg == "--log" ||
                    arg == "--account" || arg == "--bad" || arg == "--club-cert" || arg == "--club-key" ||
                    arg == "--club-account" || arg == "--scripts" || arg == "--run-script") {

@@ -28,6 +28,9 @@ constexpr Text kEnglishTexts[] = {
     {76, u"Create the account with these details?"},
     {77, u"The two passwords are not the same.\nPlease type the password again."},
     {78, u"You have not chosen your character's looks yet.\nCreate the account anyway?"},
+    // The chat window: after a chosen whisper partner's name, the whisper picker's label.
+    {79, u" will get your whispers."},
+    {80, u"To:"},
     {81, u"Do you want to leave the game?"},
     {82, u"Creating the account. Please wait."},
     {83, u"Without a club account, sign up at the club service first.\nOpening the sign-up page ends the game."},
@@ -36,6 +39,7 @@ constexpr Text kEnglishTexts[] = {
     {86, u"Club account"},
     {87, u"None"},
     {88, u"The user ID is too long."},
+    {89, u"Group"},
     {92, u"Some game files are missing or damaged.\nPlease run the patcher or install the game again."},
     // Labels of an action's detail text: the plain layout, then the detailed one.
     {263, u"Category"},
@@ -62,6 +66,10 @@ constexpr Text kEnglishTexts[] = {
     {467, u"Healing"},
     {468, u"Movement"},
     {469, u"Crafting"},
+    // The chat channels' labels.
+    {482, u"Ch1"},
+    {483, u"Ch2"},
+    {484, u"Ch3"},
     {477, u"Hold Alt to use this on a character."},
     {478, u"Emoticons need level ^1."},
     {488, u"You cannot use items or actions now."},

@@ -113,6 +113,23 @@ public:
         rows_.push_back(row);
         UpdateScrollBars();
     }
+    // Removes count rows from first on (both clamped to the rows there are). A selected row among
+    // them clears the selection (through Select, so 'LPsc' is told); one after them keeps its
+    // selection, count rows higher up, told with 'LPsc' only when notifyMoved asks for it.
+    void RemoveRange(int32_t first, int32_t count, bool notifyMoved = false) {
+        const int32_t size = GetCount();
+        first = std::clamp(first, 0, size);
+        count = std::clamp(count, 0, size - first);
+        if (count == 0) return;
+        rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+        if (selected_ >= first && selected_ < first + count) {
+            Select(-1);
+        } else if (selected_ >= first + count) {
+            selected_ -= count;
+            if (notifyMoved) Select(selected_);
+        }
+        UpdateScrollBars();
+    }
     void RemoveAll() {
         rows_.clear();
         selected_ = -1;

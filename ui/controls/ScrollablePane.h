@@ -94,6 +94,9 @@ public:
     void Draw(int32_t top, int32_t left) override;
 
 protected:
+    // A content that lays itself out otherwise than SetRect does (a band of the pane) sets its
+    // area here; the view and bars follow at their next update.
+    void SetContentArea(const Rect& area) { contentArea_ = area; }
     // Moves the view by the content's delta for the change of position.
     void MoveView(uint32_t horizontal, int16_t oldPosition, int16_t newPosition);
 

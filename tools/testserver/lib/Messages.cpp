@@ -16,6 +16,7 @@ ServerMessage Finish(const WireOut& out, const char* name, int subType) {
     m.subType = subType;
     m.payload = out.Payload();
     m.line = out.Line();
+    m.steps = out.Steps();
     return m;
 }
 

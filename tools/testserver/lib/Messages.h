@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/lib/Wire.h"
 #include "tools/worldgen/lib/GameServers.h"
 
 namespace testserver {
@@ -33,6 +34,7 @@ enum ClientType : uint8_t {
     kFieldMap = 63,
     kMetaData = 15,
     kSay = 14,
+    kWhisper = 25,
     kTransferServer = 16,
     kCancelNewUser = 21,
     kChangePassword = 38,
@@ -75,9 +77,10 @@ struct ServerMessage {
     std::string line;
     // For the server list: the bytes its checksum covers.
     std::vector<uint8_t> inner;
+    // How it was written (see WireStep).
+    std::vector<WireStep> steps;
 };
 
-class WireOut;
 // The message a writer holds, with its description; subType -1 when it has none.
 ServerMessage Finish(const WireOut& out, const char* name, int subType = -1);
 
@@ -99,6 +102,8 @@ ServerMessage MultiServer(const std::vector<worldgen::GameServer>& servers);
 ServerMessage StipulationCrc(uint32_t crc);
 ServerMessage StipulationText(const std::u16string& text);
 ServerMessage Browser(uint8_t subType, const std::u16string& first, const std::u16string& second);
+// A system or chat message of the message type `kind`.
+ServerMessage SystemMessage(uint8_t kind, const std::u16string& text);
 // A line said by the object `id`.
 ServerMessage Say(uint8_t kind, uint32_t id, const std::u16string& text);
 

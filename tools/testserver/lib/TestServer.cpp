@@ -24,6 +24,7 @@
 #include "platform/Text.h"
 #include "tools/testserver/lib/Connection.h"
 #include "tools/testserver/lib/ControlLine.h"
+#include "tools/testserver/lib/EmitLine.h"
 #include "tools/worldgen/lib/HelpStrings.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 
@@ -82,7 +83,7 @@ const std::vector<std::string>& BadModes() {
 }
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
-    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea()})
+    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea(), WhisperArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     std::string scriptError;
     if (!scripts_.Load(options_.scripts.empty() ? ScriptStore::DefaultFolder() : options_.scripts, &scriptError))
@@ -211,7 +212,7 @@ bool TestServer::Control(const std::string& line) {
     }
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
                                    "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level",
-                                   "script"};
+                                   "script",       "emit"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
         !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb))
         return false;
@@ -604,6 +605,19 @@ void TestServer::RunControl(const std::string& line) {
         for (auto& [id, m] : std::exchange(heldAccount_, {})) {
             const auto it = std::find_if(connections_.begin(), connections_.end(), [id = id](const auto& each) { return each->id == id; });
             if (it != connections_.end()) Send(**it, m);
+        }
+        return;
+    }
+    if (verb == "emit") {
+        Connection* player = NewestInWorld();
+        ServerMessage m;
+        std::string reason;
+        if (!player) {
+            AddLog("control without a player in the world: " + line);
+        } else if (!BuildEmitted(words.Rest(), &m, &reason)) {
+            AddLog("control: refused " + line + ": " + reason);
+        } else {
+            Send(*player, m);
         }
         return;
     }

@@ -46,6 +46,8 @@ struct Options {
     std::map<std::string, std::string> clubAccounts;
     // The metadata blob goes out with a checksum that does not match it (the client asks again).
     bool brokenBlob = false;
+    // A said line starting with "/" runs as a control line (the rest of it) and is not passed on.
+    bool chatControl = false;
     // The client folder whose map archives the map check compares with; empty: the maps as the
     // world generator describes them.
     std::string world;
@@ -121,11 +123,12 @@ public:
     // sent to the newest connection in the world). Messages to the newest connection in
     // the world: "message KIND TEXT", "block RELEASE KIND", "backpack open SLOT", "backpack put
     // SLOT CELL ICON COUNT NAME", "backpack take SLOT CELL", "manufacture SUB KIND CELLS",
-    // "exitpage URL TEXT". Dialog scripts for the newest connection: "script run NAME ID
-    // [crc=HEX] [KEY=VALUE]..." (the includes' records from the store), "script body NAME",
-    // "script stop NAME", "script clear", "script prefetch [NAME]..." (none: the announced
-    // ones); for every connection "script hold NAME" (its body requests wait) and "script release
-    // NAME" (the waiting ones are answered). False for a line it does not know.
+    // "exitpage URL TEXT", "emit NAME FIELDS..." (see EmitLine.h). Dialog scripts for the newest
+    // connection: "script run NAME ID [crc=HEX] [KEY=VALUE]..." (the includes' records from the
+    // store), "script body NAME", "script stop NAME", "script clear", "script prefetch [NAME]..."
+    // (none: the announced ones); for every connection "script hold NAME" (its body requests
+    // wait) and "script release NAME" (the waiting ones are answered). False for a line it does
+    // not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -162,6 +165,7 @@ private:
     static std::vector<HandlerRow> WorldArea();
     static std::vector<HandlerRow> PossessionArea();
     static std::vector<HandlerRow> ScriptArea();
+    static std::vector<HandlerRow> WhisperArea();
     // Connection and login.
     void OnVersion(Connection& c, ClientMessage& m);
     void OnLogin(Connection& c, ClientMessage& m);
@@ -194,6 +198,12 @@ private:
     // once per session in the world; the control lines of messages, blocks, back packs, the
     // manufacture window and the exit page.
     void OnSay(Connection& c, ClientMessage& m);
+    // Whispers: to a character in the world by name (any letter case), to the sender's group
+    // ("!!"; the sender alone, as groups are not kept) and to the channels "!1" to "!3" (the
+    // sender's map); kind 1 (the receiver blocks the sender) is logged.
+    void OnWhisper(Connection& c, ClientMessage& m);
+    // The connection in the world whose character bears the name, ignoring letter case.
+    Connection* InWorldNamed(const std::u16string& name);
     void SendWorldMetaData(Connection& c);
     bool RunMessageControl(const std::string& line);
     static bool IsMessageVerb(const std::string& verb);

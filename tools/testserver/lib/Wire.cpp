@@ -94,16 +94,19 @@ void WireOut::Number(uint32_t value, int width) {
 }
 
 void WireOut::U8(uint32_t value) {
+    steps_.push_back({WireStep::kU8});
     Number(value, 1);
     line_.Number(value & 0xFF);
 }
 
 void WireOut::U16(uint32_t value) {
+    steps_.push_back({WireStep::kU16});
     Number(value, 2);
     line_.Number(value & 0xFFFF);
 }
 
 void WireOut::U32(uint32_t value) {
+    steps_.push_back({WireStep::kU32});
     Number(value, 4);
     line_.Number(value);
 }
@@ -118,11 +121,23 @@ void WireOut::Text(const std::u16string& text, int lengthWidth, bool nul) {
     line_.Text(UniAPI::FromCodePage(bytes));
 }
 
-void WireOut::Str8(const std::u16string& text) { Text(text, 1, false); }
-void WireOut::Str16(const std::u16string& text) { Text(text, 2, false); }
-void WireOut::CStr(const std::u16string& text) { Text(text, 0, true); }
+void WireOut::Str8(const std::u16string& text) {
+    steps_.push_back({WireStep::kStr8});
+    Text(text, 1, false);
+}
+
+void WireOut::Str16(const std::u16string& text) {
+    steps_.push_back({WireStep::kStr16});
+    Text(text, 2, false);
+}
+
+void WireOut::CStr(const std::u16string& text) {
+    steps_.push_back({WireStep::kCStr});
+    Text(text, 0, true);
+}
 
 void WireOut::Bytes(const std::vector<uint8_t>& bytes) {
+    steps_.push_back({WireStep::kBytes, bytes.size()});
     Append(bytes.data(), bytes.size());
     line_.Bytes(bytes.data(), bytes.size());
 }
@@ -138,23 +153,27 @@ void WireOut::Counted(const std::vector<uint8_t>& bytes) {
 }
 
 void WireOut::Filler(size_t n, uint8_t value) {
+    steps_.push_back({WireStep::kFiller, n, value});
     const std::vector<uint8_t> bytes(n, value);
     Append(bytes.data(), bytes.size());
 }
 
 void WireOut::RawText(const std::u16string& text) {
+    steps_.push_back({WireStep::kRawText});
     const std::string bytes = UniAPI::ToCodePage(text);
     Append(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     line_.Text(UniAPI::FromCodePage(bytes));
 }
 
 void WireOut::BeginZip() {
+    steps_.push_back({WireStep::kBeginZip});
     zipDepth_ = 1;
     zip_.clear();
     line_.BeginBlock();
 }
 
 void WireOut::EndZip() {
+    steps_.push_back({WireStep::kEndZip});
     zipDepth_ = 0;
     zipContents_ = zip_;
     uLongf size = compressBound(zip_.size());

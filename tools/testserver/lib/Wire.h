@@ -52,6 +52,18 @@ private:
     std::string reason_;
 };
 
+// One step of a written message: a logged message is written again step by step with the
+// values of its log line (see EmitLine.h). Filler is never logged and is written as it was; a
+// raw block of no bytes logs nothing.
+struct WireStep {
+    enum Kind : uint8_t { kU8, kU16, kU32, kStr8, kStr16, kCStr, kBytes, kRawText, kFiller, kBeginZip, kEndZip };
+    Kind kind = kU8;
+    // A raw block's or filler's byte count.
+    size_t count = 0;
+    // The filler's byte.
+    uint8_t value = 0;
+};
+
 // Writes a server message; compressed blocks nest.
 class WireOut {
 public:
@@ -80,6 +92,7 @@ public:
     // The bytes of the last compressed block before compression.
     const std::vector<uint8_t>& LastZipContents() const { return zipContents_; }
     std::string Line() const { return line_.Str(); }
+    const std::vector<WireStep>& Steps() const { return steps_; }
 
 private:
     std::vector<uint8_t>& Target() { return zipDepth_ ? zip_ : out_; }
@@ -92,6 +105,7 @@ private:
     std::vector<uint8_t> zipContents_;
     int zipDepth_ = 0;
     DescribeLine line_;
+    std::vector<WireStep> steps_;
 };
 
 }  // namespace testserver

@@ -14,7 +14,7 @@ namespace testserver {
 namespace {
 
 
-std::string Tile(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+std::string AttackTile(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ bool WorldAttacks::Attack(WorldOthers& others, uint16_t map, uint32_t attacker, 
         return false;
     }
     if (std::abs(tx - x) > 1 || std::abs(ty - y) > 1) {
-        *why = "monster " + std::to_string(target) + " stands on " + Tile(tx, ty) + ", not next to " + Tile(x, y);
+        *why = "monster " + std::to_string(target) + " stands on " + AttackTile(tx, ty) + ", not next to " + AttackTile(x, y);
         return false;
     }
     int& hits = hits_[{map, target}];
@@ -81,7 +81,7 @@ std::vector<WorldAttacks::Sent> WorldAttacks::Advance(uint32_t elapsedMs, WorldO
                 }
         ServerMessage record = others.Place(t.map, t.id, x, y);
         if (record.payload.empty()) continue;
-        log->push_back("attacks: " + std::to_string(t.id) + " is back on " + Tile(x, y));
+        log->push_back("attacks: " + std::to_string(t.id) + " is back on " + AttackTile(x, y));
         due.push_back({t.map, std::move(record)});
     }
     return due;

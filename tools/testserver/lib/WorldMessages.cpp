@@ -20,13 +20,6 @@ constexpr uint8_t kShout = 1;
 constexpr int kViewReachX = 9, kViewReachY = 10;
 constexpr uint8_t kExitOffer = 1;
 
-ServerMessage SystemMessage(uint8_t kind, const std::u16string& text) {
-    WireOut o(10);
-    o.U8(kind);
-    o.Str16(text);
-    return Finish(o, "SMessagePacket", kind);
-}
-
 ServerMessage BlockClient(uint8_t release, uint8_t kind) {
     WireOut o(81);
     o.U8(release);
@@ -77,6 +70,13 @@ ServerMessage BackPackTake(uint8_t slot, uint8_t cell) {
 
 }  // namespace
 
+ServerMessage SystemMessage(uint8_t kind, const std::u16string& text) {
+    WireOut o(10);
+    o.U8(kind);
+    o.Str16(text);
+    return Finish(o, "SMessagePacket", kind);
+}
+
 const std::u16string& WorldMetaDataName() {
     static const std::u16string name = u"worldnotes";
     return name;
@@ -92,6 +92,12 @@ void TestServer::OnSay(Connection& c, ClientMessage& m) {
     const Character* speaker = CharacterOf(c);
     if (map == 0 || !speaker || m.texts.empty()) {
         AddLog(who + " refused: a said line outside the world");
+        return;
+    }
+    if (options_.chatControl && !m.texts[0].empty() && m.texts[0][0] == u'/') {
+        const std::string line = platform::ToUtf8(m.texts[0].substr(1));
+        AddLog(who + " says the control line " + line);
+        if (!Control(line)) AddLog("control: unknown " + line);
         return;
     }
     const uint8_t kind = static_cast<uint8_t>(m.numbers[0]);

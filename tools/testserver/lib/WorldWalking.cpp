@@ -30,7 +30,7 @@ ServerMessage MoveAnswer(int x, int y, uint8_t sequenceAndVerdict) {
     return Finish(o, "SMovePacket");
 }
 
-std::string Tile(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+std::string WalkTile(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 // What is wrong with an announced path from where the character stands; empty when nothing.
 // numbers: start x, start y, first direction, n, n runs, end x, end y, end direction.
@@ -43,7 +43,7 @@ std::string PathFault(const Character& who, const std::vector<uint32_t>& numbers
     // at a step's start is announced from that step's tile before the step itself is sent, and
     // one announced after a refused step starts where the client still thinks it goes.
     if (std::abs(startX - who.x) > 1 || std::abs(startY - who.y) > 1)
-        return "a path starting at " + Tile(startX, startY) + " while the character stands at " + Tile(who.x, who.y);
+        return "a path starting at " + WalkTile(startX, startY) + " while the character stands at " + WalkTile(who.x, who.y);
     if (first > 7 || last > 7) return "a path with a direction over 7";
     int x = startX, y = startY;
     for (uint32_t i = 0; i < n; ++i) {
@@ -56,7 +56,7 @@ std::string PathFault(const Character& who, const std::vector<uint32_t>& numbers
         y += kStepY[direction] * static_cast<int>(count);
         runs->push_back(static_cast<uint8_t>(run));
     }
-    if (x != endX || y != endY) return "a path whose runs end at " + Tile(x, y) + ", not at " + Tile(endX, endY);
+    if (x != endX || y != endY) return "a path whose runs end at " + WalkTile(x, y) + ", not at " + WalkTile(endX, endY);
     const uint32_t facing = n == 0 ? first : numbers[3 + n] >> 4;
     if (last != facing) return "a path whose end direction is not its last run's";
     return {};
@@ -114,7 +114,7 @@ void TestServer::OnMovePath(Connection& c, ClientMessage& m) {
     const uint32_t n = m.numbers[3];
     const int endX = static_cast<int>(m.numbers[4 + n]), endY = static_cast<int>(m.numbers[5 + n]);
     AddLog(who + " path of " + std::to_string(n) + " runs from " +
-           Tile(static_cast<int>(m.numbers[0]), static_cast<int>(m.numbers[1])) + " to " + Tile(endX, endY));
+           WalkTile(static_cast<int>(m.numbers[0]), static_cast<int>(m.numbers[1])) + " to " + WalkTile(endX, endY));
     SendToMap(map,
               MovePath(player->id, static_cast<int>(m.numbers[0]), static_cast<int>(m.numbers[1]),
                        static_cast<uint8_t>(m.numbers[2]), runs, endX, endY, static_cast<uint8_t>(m.numbers[6 + n])),
@@ -139,9 +139,9 @@ void TestServer::OnMove(Connection& c, ClientMessage& m) {
     } else if (c.session->fieldMapSent) {
         stays = "an exit is under way";
     } else if (!tiles || tiles->Blocked(x, y)) {
-        stays = "the tile " + Tile(x, y) + " is outside the map or cannot be entered";
+        stays = "the tile " + WalkTile(x, y) + " is outside the map or cannot be entered";
     } else if (others_->Occupied(map, x, y) || PlayerOn(map, x, y, &c)) {
-        stays = "someone stands on " + Tile(x, y);
+        stays = "someone stands on " + WalkTile(x, y);
     }
     if (!stays.empty()) {
         AddLog(who + " step " + std::to_string(sequence) + " not taken: " + stays);
@@ -151,14 +151,14 @@ void TestServer::OnMove(Connection& c, ClientMessage& m) {
     player->x = x;
     player->y = y;
     player->direction = direction;
-    AddLog(who + " step " + std::to_string(sequence) + " to " + Tile(x, y));
+    AddLog(who + " step " + std::to_string(sequence) + " to " + WalkTile(x, y));
     Send(c, MoveAnswer(x, y, static_cast<uint8_t>(sequence | kAccepted)));
     SendToMap(map, MoveHumanAck(player->id, x, y), &c);
     const worldgen::WorldMap* described = worldgen::FindTestWorldMap(map);
     if (!described) return;
     for (const worldgen::WorldGate& gate : described->gates)
         if (gate.tile.x == x && gate.tile.y == y) {
-            AddLog(who + " through the gate at " + Tile(x, y) + " to map " + std::to_string(gate.toMap));
+            AddLog(who + " through the gate at " + WalkTile(x, y) + " to map " + std::to_string(gate.toMap));
             SendExit(c, gate.toMap, gate.target.x, gate.target.y, gate.video);
             return;
         }

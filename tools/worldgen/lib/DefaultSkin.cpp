@@ -5,6 +5,7 @@
 #include "tools/worldgen/lib/DialogDress.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/UiSprites.h"
+#include "ui/dialogs/GameHolders.h"
 
 namespace worldgen {
 
@@ -35,8 +36,8 @@ int16_t HolderOf(int kind) {
     case 28: return 18;
     case 2: case 3: case 4: case 5: return 2;
     case 6: case 7: return 3;
-    case 8: return 4;
-    case 9: return 5;
+    case 8: return 5;
+    case 9: return 4;
     case 10: return 6;
     case 15: return 8;
     case 29: return 19;
@@ -53,6 +54,7 @@ struct Control {
     std::string caption;  // buttons, and captions drawn on image controls
     int frames = 1;       // image controls
     bool curtain = false; // an image control that opens like a curtain over what lies beneath
+    bool slide = false;   // an image control whose frames rise from its bottom, the last whole
 };
 
 Control Make(uint8_t type, int32_t top, int32_t left, int32_t h, int32_t w, std::string caption = {}, int frames = 1) {
@@ -171,6 +173,25 @@ Layout TermsLayout() {
     return l;
 }
 
+// The chat window, in holder 5 at the screen's bottom: 0 the history's background (four frames
+// of a slide, the last the whole), 1 the history, 2 the four mode buttons (say, group, channel,
+// whisper), then the target box (4) and the chat line (3), left to right on the row below.
+Layout ChatLayout() {
+    Layout l;
+    l.x = 126, l.y = 0;
+    Control background = Panel(0, 0, 105, 432, 4);
+    background.slide = true;
+    l.controls = {background,
+                  Make(kScrollable, 0, 0, 105, 432),
+                  Make(kRadio, 110, 3, 24, 20, "S"),
+                  Make(kRadioItem, 110, 23, 24, 20, "G"),
+                  Make(kRadioItem, 110, 43, 24, 20, "C"),
+                  Make(kRadioItem, 110, 63, 24, 20, "W"),
+                  Make(kEdit, 112, 184, 21, 248),
+                  Make(kEdit, 112, 84, 21, 100)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -179,6 +200,7 @@ struct KindLayout {
 constexpr KindLayout kLayouts[] = {
     {0, MainMenuLayout},
     {1, LoginLayout},
+    {8, ChatLayout},
     {11, HairStyleLayout},
     {12, AccountFormLayout},
     {13, BodyShapesLayout},
@@ -220,6 +242,8 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
         case kImage:
             if (c.curtain)
                 AddCurtainObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
+            else if (c.slide)
+                AddSlideObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             else if (!c.caption.empty())
                 file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(CaptionButton(c.caption, w, h, 0), 0, 0));
             else
@@ -271,6 +295,14 @@ ArchiveWriter BuildDefaultSkin() {
             sprites[static_cast<size_t>(kind + 1)] =
                 ControlSprites(skin.dialogs[static_cast<size_t>(kind)], kind, LayoutOf(kind).controls);
     return BuildSkinArchive(BuildSkinLayout(skin), sprites);
+}
+
+SkinScreenPlace ScreenPlaceOf(const SkinDesc& skin, int kind) {
+    const SkinDialogDesc& d = skin.dialogs.at(static_cast<size_t>(kind));
+    const SkinHolderDesc& h = skin.holders.at(static_cast<size_t>(d.holder));
+    const Rect holder{0, 0, static_cast<int32_t>(h.height), static_cast<int32_t>(h.width)};
+    const Point offset = GameHolderOffset(d.holder, holder, kSkinScreenWidth, kSkinScreenHeight);
+    return {d.x + offset.x, d.y + offset.y};
 }
 
 }  // namespace worldgen

@@ -1,7 +1,7 @@
 // The generated world's default skin ("Skins\Default.skn"): 23 holders sized to the screen and
-// 36 dialog records. The front-end kinds (0, 1, 11 to 14, 27, 28) are laid out for the 800 x 600
-// screen with the control types their dialogs address; the in-game kinds have a holder and a
-// place and no controls until their dialogs are built.
+// 36 dialog records. The front-end kinds (0, 1, 11 to 14, 27, 28) and the chat window (8) are
+// laid out for the 800 x 600 screen with the control types their dialogs address; the other
+// in-game kinds have a holder and a place and no controls until their dialogs are built.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,12 @@ SkinDesc DefaultSkinDesc();
 // where one opens in the other's place.
 bool ShownTogether(int kind, int other);
 ArchiveWriter BuildDefaultSkin();
+// Where the dialog of the kind has its origin on the 800 x 600 screen: its place moved by its
+// holder's in-game offset (GameHolders.h).
+struct SkinScreenPlace {
+    int32_t x;
+    int32_t y;
+};
+SkinScreenPlace ScreenPlaceOf(const SkinDesc& skin, int kind);
 
 }  // namespace worldgen

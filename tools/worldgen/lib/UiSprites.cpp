@@ -148,6 +148,23 @@ void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t f
     }
 }
 
+void AddSlideObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int f = 0; f < n; ++f) {
+        const int32_t covered = n > 1 ? std::max<int32_t>(2, h * f / (n - 1)) : h;
+        const int32_t top = h - covered;
+        SourceImage image(w, h, 0, 0);
+        for (int32_t y = top; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const bool border = x == 0 || y == top || x == w - 1 || y == h - 1;
+                image.Alpha(x, y) = border ? 31 : 20;
+                image.Colour(x, y) = border ? edge : fill;
+            }
+        }
+        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    }
+}
+
 std::vector<uint8_t> BuildAlertButtons() {
     YPFFileDesc file;
     AddButtonObject(file, "OK", 72, 22);

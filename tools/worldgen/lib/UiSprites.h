@@ -38,6 +38,8 @@ void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fil
 // One object of n frames (n >= 2), each a w x h edge over two halves that draw back from the
 // middle: frame 0 closed, the last frame only the edge, its inside transparent.
 void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
+// n frames of a w x h panel rising from its bottom: frame 0 a two-pixel strip, the last the whole.
+void AddSlideObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
 
 // Basic.dat entry 0: the alert buttons ("OK", "CANCEL"); entry 1: the alert frame (object 0);
 // entry 4: the three-button alert's buttons ("YES", "NO", "CANCEL").

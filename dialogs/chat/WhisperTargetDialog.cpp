@@ -1,0 +1,119 @@
+#include "dialogs/chat/WhisperTargetDialog.h"
+
+#include <string>
+
+#include "app/ActionTable.h"
+#include "app/Event.h"
+#include "app/LanguageMan.h"
+#include "app/Message.h"
+#include "app/UITrace.h"
+#include "app/UserProfile.h"
+#include "dialogs/chat/ChatInputDialog.h"
+#include "ui/text/TextEditControlPane.h"
+
+DEFINE_CLASS_RECORD(WhisperTargetDialog, ModelessDialogPane)
+
+namespace {
+
+constexpr uint8_t kPickerEnter = 13;
+constexpr uint8_t kPickerEscape = 27;
+constexpr uint8_t kPickerPageUp = 33;
+constexpr uint8_t kPickerPageDown = 34;
+constexpr Color kPickerText{255, 255, 255, 255};
+constexpr Color kPickerBack{0, 0, 0, 255};
+constexpr int32_t kPickerNameBox = 1;
+
+}  // namespace
+
+WhisperTargetDialog::WhisperTargetDialog() {
+    LanguageMan* language = LanguageMan::Instance();
+    const Rect labelRect{2, 0, 23, 45};
+    AddControl(new StaticTextControlPane(language ? language->GetString(kLabelString) : u"", 1, kPickerText,
+                                         kPickerBack, &labelRect, 0, 0, 0, 1));
+    const Rect boxRect{0, 46, 21, 296};
+    auto* box = new TextEditControlPane(u"", 1, kPickerText, kPickerBack, &boxRect, 0, 0, 1, 1);
+    box->SetMaxLength(static_cast<int16_t>(MaxCharacterNameLength));
+    AddControl(box);
+    Rect place = kPlace;
+    Register(&place, nullptr, nullptr, kLayer);
+    box->OnSetFocus();
+    UITrace::Record("whisper picker open");
+}
+
+WhisperTargetDialog::~WhisperTargetDialog() { Unpublish(); }
+
+TextEditControlPane* WhisperTargetDialog::NameBox() const {
+    return dynamic_cast<TextEditControlPane*>(GetControl(kPickerNameBox));
+}
+
+void WhisperTargetDialog::Finish(bool cancelled) {
+    Unpublish();
+    UITrace::Record("whisper picker closed");
+    Close();
+    if (cancelled) {
+        Message message(kCancelledNotice);
+        Notify(&message);
+    }
+}
+
+void WhisperTargetDialog::ShowHistoryEntry(int32_t index) {
+    const UserProfile* profile = UserProfile::Instance();
+    TextEditControlPane* box = NameBox();
+    const char16_t* name = profile ? profile->GetWhisperHistoryName(index) : nullptr;
+    if (!box) return;
+    box->Clear();
+    if (name) box->SetText(name);
+}
+
+bool WhisperTargetDialog::OnKeyEvent(Event* event) {
+    TextEditControlPane* box = NameBox();
+    if (event->kind == EventKind::Character) return box && box->GetTextPane()->OnKeyEvent(event);
+    if (event->kind != EventKind::KeyDown) return false;
+    UserProfile* profile = UserProfile::Instance();
+    const bool plain = (event->modifiers & (Modifier::Alt | Modifier::Ctrl | Modifier::Shift)) == 0;
+    const int32_t count = profile ? profile->GetWhisperHistoryCount() : 0;
+    if (plain && event->key == kPickerEnter) {
+        const std::u16string name = box ? box->GetText() : std::u16string();
+        if (name.empty()) {
+            Finish(true);
+            return true;
+        }
+        if (ChatInputDialog* chat = ChatInputDialog::Instance()) chat->SetWhisperName(name.c_str());
+        if (profile) profile->AddWhisperHistory(name.c_str());
+        if (ChatInputDialog* chat = ChatInputDialog::Instance()) chat->LayoutTargetBox();
+        Finish(false);
+        return true;
+    }
+    if (plain && event->key == kPickerEscape) {
+        Finish(true);
+        return true;
+    }
+    if (plain && event->key == kPickerPageUp) {
+        if (historyIndex_ >= 1 && historyIndex_ < count) {
+            --historyIndex_;
+            ShowHistoryEntry(historyIndex_);
+        } else if (historyIndex_ == 0 && box) {
+            box->Clear();
+        }
+        return true;
+    }
+    if (plain && event->key == kPickerPageDown) {
+        if (count > 0 && historyIndex_ >= -1 && historyIndex_ < count - 1) {
+            ++historyIndex_;
+            ShowHistoryEntry(historyIndex_);
+        } else if (count > 0 && historyIndex_ == count - 1) {
+            ShowHistoryEntry(historyIndex_);
+        }
+        return true;
+    }
+    const int32_t action = profile ? profile->FindKeyAction(static_cast<int32_t>(profile->autoChat), event) : -1;
+    // Editing keys go to the name box; the whisper key does nothing while the picker is open.
+    const bool edited = box && box->GetTextPane()->OnKeyEvent(event);
+    return edited || action == kActionInputWhisper;
+}
+
+bool WhisperTargetDialog::OnMouseEvent(Event* event) {
+    if (event->kind != EventKind::RightButtonDown) return false;
+    Finish(false);
+    return true;
+}
