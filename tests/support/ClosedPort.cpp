@@ -1,24 +1,12 @@
 #include "tests/support/ClosedPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
+
+#include "tests/support/SilentListener.h"
 
 namespace testsupport {
 
-ClosedPort::ClosedPort() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return;
-    port_ = ntohs(address.sin_port);
-}
+ClosedPort::ClosedPort() { fd_ = BindLoopback(false, port_); }
 
 ClosedPort::~ClosedPort() {
     if (fd_ >= 0) close(fd_);

@@ -8,18 +8,22 @@
 
 namespace testsupport {
 
-SilentListener::SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return;
+int BindLoopback(bool listening, uint16_t& port) {
+    port = 0;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return fd;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 4) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return;
-    port_ = ntohs(address.sin_port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || (listening && listen(fd, 4) != 0) ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return fd;
+    port = ntohs(address.sin_port);
+    return fd;
 }
+
+SilentListener::SilentListener() { fd_ = BindLoopback(true, port_); }
 
 bool SilentListener::WaitForConnection(std::chrono::milliseconds limit) const {
     if (fd_ < 0) return false;

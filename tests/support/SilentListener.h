@@ -7,6 +7,10 @@
 
 namespace testsupport {
 
+// A TCP socket bound to a free loopback port, listening or not; its port in `port` (0 when none
+// could be had). The caller closes the descriptor (-1 when no socket was made).
+int BindLoopback(bool listening, uint16_t& port);
+
 class SilentListener {
 public:
     SilentListener();
