@@ -290,11 +290,20 @@ TEST_F(WorldXvfb, Fights) {
     options.controls = {"pause"};
     ASSERT_TRUE(Start(options));
     ASSERT_TRUE(Do(world->WaitTrace("^effect started 1$")));
-    Dump calm;
-    EXPECT_TRUE(world->ShotUntil("calm", TownShown, &calm));
     // A burst on the monster as its hit effect: around the struck monster the burst and the
     // number change the picture, for a third of a second.
     const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
+    // The picture compared with is one the area around the monster keeps for two shots: a busy
+    // machine may show the town before the monsters in it.
+    Dump calm, last;
+    EXPECT_TRUE(world->ShotUntil(
+        "calm",
+        [&](const Dump& d) {
+            const bool still = last.width != 0 && Changed(last, d, cx - 48, cy - 80, cx + 49, cy + 24, 2) <= 20;
+            last = d;
+            return still && TownShown(d);
+        },
+        &calm));
     Dump strike;
     EXPECT_TRUE(world->ShotAround(
         "strike", [&](const Dump& d) { return Changed(calm, d, cx - 48, cy - 80, cx + 49, cy + 24, 2) > 20; },
