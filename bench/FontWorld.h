@@ -55,6 +55,8 @@ public:
     FontImageLib& Fonts() { return *fonts_; }
     TargetCanvas& Target() { return *canvas_; }
     bool Generated() const { return generated_; }
+    // The generated world (its skins, strings and archives).
+    const std::filesystem::path& Folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;

@@ -6,6 +6,7 @@
 #include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/UserProfile.h"
+#include "dialogs/chat/ChatKeys.h"
 #include "frontend/ChatButton.h"
 #include "frontend/FrontAnswers.h"
 #include "graphics/Screen.h"
@@ -19,7 +20,6 @@
 #include "world/MapPane.h"
 #include "world/ObjectList.h"
 #include "world/ScreenLink.h"
-#include "world/SkillsLink.h"
 #include "world/TradeLink.h"
 #include "world/UserObject.h"
 #include "world/WebLink.h"
@@ -38,16 +38,6 @@ constexpr int32_t kPersonalShop = 34;
 
 // The chat mode keys, from "InputWhisper" on: the chat line's mode control value, the shortcut
 // bar's chat button and the part of the chat line's command.
-struct ChatMode {
-    int32_t value;
-    int32_t button;
-    int32_t part;
-};
-constexpr ChatMode kChatModes[] = {{3, 6, 4}, {0, 5, 1}, {1, 3, 2}, {2, 4, 3}};
-constexpr int32_t kChatModeControl = 2;
-// The chat button of a chat line that keeps its own log.
-constexpr int32_t kOwnLogChatButton = 2;
-
 // The dialog's command of a control, as if the control were clicked.
 void Command(int32_t kind, int32_t control) {
     SkinMan* skins = SkinMan::Instance();
@@ -209,12 +199,8 @@ void KeyBindingPane::OpenPersonalShop() {
 }
 
 void KeyBindingPane::SetChatMode(int32_t action) {
-    const ChatMode& mode = kChatModes[action - kActionInputWhisper];
     SkinMan* skins = SkinMan::Instance();
-    DialogPane* chat = skins ? skins->GetDialog(kChatInput) : nullptr;
-    if (ControlPane* control = chat ? chat->GetControl(kChatModeControl) : nullptr) control->SetValue(mode.value);
-    SkillsLink::Get().ShowChatButton(ChatLink::Get().HasChatOwnLog() ? kOwnLogChatButton : mode.button);
-    if (chat) chat->OnCommand(kChatModeControl, mode.part);
+    ChatKeys::SwitchMode(skins ? skins->GetDialog(kChatInput) : nullptr, action, ChatLink::Get().HasChatOwnLog());
 }
 
 void KeyBindingPane::CloseDialogs(bool orQuit) {

@@ -100,11 +100,16 @@ int32_t FontFace::WrapLines(const char16_t* text, int32_t width, std::vector<Lin
     const size_t n = TextLength(text);
     size_t start = 0;
     int32_t count = 0;
+    // The end of the paragraph the line starts in (after its line break): found once per
+    // paragraph, not once per wrapped line, or a long text without breaks costs its square.
+    size_t end = 0;
     while (start < n) {
         if (count >= maxLines) return count;
-        size_t end = start;
-        while (end < n && !IsLineBreak(text[end])) ++end;
-        if (end < n) ++end;
+        if (start >= end) {
+            end = start;
+            while (end < n && !IsLineBreak(text[end])) ++end;
+            if (end < n) ++end;
+        }
         const size_t fit = FitUpTo(*this, text + start, width, end - start);
         size_t length;
         size_t next;

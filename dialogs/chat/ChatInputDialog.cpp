@@ -11,6 +11,7 @@
 #include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "dialogs/KeyBindingPane.h"
+#include "dialogs/chat/ChatKeys.h"
 #include "dialogs/chat/MessageScrollPane.h"
 #include "dialogs/chat/WhisperTargetDialog.h"
 #include "graphics/FontImageLib.h"
@@ -33,8 +34,6 @@ DEFINE_CLASS_RECORD(ChatInputDialog, ModelessDialogPane)
 
 namespace {
 
-constexpr uint8_t kChatEnter = 13;
-constexpr uint8_t kChatEscape = 27;
 // The most characters a line, a target or a partner's name takes.
 constexpr size_t kChatTextLength = 255;
 constexpr size_t kPartnerNameLength = 127;
@@ -49,16 +48,6 @@ constexpr int32_t kHistoryBandTop = 24;
 constexpr int32_t kHistoryBandBottom = 84;
 constexpr int32_t kFirstRowIndent = 20;
 constexpr Color kPartnerNoticeColor{255, 255, 0, 255};
-// The shortcut bar's chat buttons: the one shown while the history is expanded, and one per mode.
-constexpr int32_t kExpandedChatButton = 2;
-struct ChatModeButton {
-    int32_t mode;
-    int32_t value;
-    int32_t chatButton;
-};
-constexpr ChatModeButton kChatModeButtons[] = {
-    {ChatInputDialog::kSay, 0, 5}, {ChatInputDialog::kGroup, 1, 3}, {ChatInputDialog::kChannel, 2, 4},
-    {ChatInputDialog::kWhisper, 3, 6}};
 // The exchange dialog's skin kind: while it shows, whisper mode opens no picker.
 constexpr int32_t kExchangeKind = 21;
 
@@ -86,15 +75,15 @@ public:
 
     void AddLines(const char16_t* text, const Color* initial, uint32_t runCount, const StyleRun* runs) {
         if (!text) return;
-        UITrace::Record("log history " + LogLines::PlainText(text));
+        if (UITrace::IsOn()) UITrace::Record("log history " + LogLines::PlainText(text));
         Rect area;
         GetContentArea(&area);
-        std::vector<LogLine> made;
-        LogLines::Split(text, area.Width() - GetBarWidthValue(), initial ? *initial : Color{}, runCount, runs, &made,
+        made_.clear();
+        LogLines::Split(text, area.Width() - GetBarWidthValue(), initial ? *initial : Color{}, runCount, runs, &made_,
                         ChatInputDialog::kMaxHistoryRows);
-        const int32_t adding = static_cast<int32_t>(made.size());
+        const int32_t adding = static_cast<int32_t>(made_.size());
         if (GetCount() + adding > ChatInputDialog::kMaxHistoryRows) RemoveRange(0, std::min(adding, GetCount()));
-        rows_.insert(rows_.end(), made.begin(), made.end());
+        rows_.insert(rows_.end(), made_.begin(), made_.end());
         UpdateScrollBars();
         if (GetFocusPart() == -1 && !userScrolled_) ScrollLastIntoView();
     }
@@ -153,20 +142,17 @@ private:
     }
 
     void OnMessagePacket(const SMessagePacket& message) {
-        Color color;
-        MessageTypes::GetTypeColor(message.kind, &color);
         if (message.kind == MessageTypes::kWhisper && !MessageTypes::IsTypeSuppressed(MessageTypes::kWhisper)) {
             if (IsBlockedWhisper(message.text)) return;
+            Color color;
+            MessageTypes::GetTypeColor(message.kind, &color);
             AddLines(message.text.c_str(), &color, 0, nullptr);
             return;
         }
-        if (MessageTypes::IsFilteredType(message.kind)) return;
-        if (MessageTypes::IsStyledType(message.kind)) {
-            const StyledString styled(message.text.c_str(), color);
-            AddLines(styled.GetText(), &color, static_cast<uint32_t>(styled.GetRunCount()), styled.GetRuns());
-        } else {
-            AddLines(message.text.c_str(), &color, 0, nullptr);
-        }
+        LogLines::AddMessage(message.kind, message.text,
+                             [this](const char16_t* text, const Color* initial, uint32_t runCount, const StyleRun* runs) {
+                                 AddLines(text, initial, runCount, runs);
+                             });
     }
 
     // A whisper from a name on the profile's block list is answered, never shown.
@@ -189,6 +175,8 @@ private:
     }
 
     bool userScrolled_ = false;
+    // The records of the line being added, kept between lines for their room.
+    std::vector<LogLine> made_;
 };
 
 }  // namespace
@@ -314,26 +302,22 @@ bool ChatInputDialog::OnKeyEvent(Event* event) {
     if (event->kind == EventKind::Character) return line && line->GetTextPane()->OnKeyEvent(event);
     if (event->kind != EventKind::KeyDown) return false;
     const uint8_t modifiers = event->modifiers & (Modifier::Alt | Modifier::Ctrl | Modifier::Shift);
-    if (event->key == kChatEnter && modifiers == 0) {
+    if (event->key == ChatKeys::kEnter && modifiers == 0) {
         if (line && !line->IsEmpty()) Send(line->GetText());
         SetInputOpen(false);
         return true;
     }
-    if (event->key == kChatEscape && modifiers == 0) {
+    if (event->key == ChatKeys::kEscape && modifiers == 0) {
         SetInputOpen(false);
         return true;
     }
     if (event->modifiers & Modifier::Alt) {
         const UserProfile* profile = UserProfile::Instance();
         const int32_t action = profile ? profile->FindKeyAction(static_cast<int32_t>(profile->autoChat), event) : -1;
-        static constexpr int32_t kPartOfAction[] = {4, 1, 2, 3};
-        if (action == kActionInputChat) {
+        if (action == kActionInputChat)
             SetInputOpen(true);
-        } else if (action >= kActionInputWhisper && action <= kActionInputShoutToGuild) {
-            const int32_t part = kPartOfAction[action - kActionInputWhisper];
-            if (ControlPane* buttons = GetControl(kModeButtons)) buttons->SetValue(part - 1);
-            OnCommand(kModeButtons, part);
-        }
+        else
+            ChatKeys::SwitchMode(this, action, expanded_);
         return false;
     }
     // Every other key stays with the chat line, so that the world never sees what is typed.
@@ -350,9 +334,8 @@ void ChatInputDialog::ClosePicker() {
     picker_.Reset();
 }
 
-void ChatInputDialog::SetModeButtons(int32_t value, int32_t chatButton) {
-    if (ControlPane* buttons = GetControl(kModeButtons)) buttons->SetValue(value);
-    SkillsLink::Get().ShowChatButton(expanded_ ? kExpandedChatButton : chatButton);
+void ChatInputDialog::ShowModeButtons(int32_t mode) {
+    if (const ChatKeys::Mode* row = ChatKeys::OfMode(mode)) ChatKeys::ShowMode(this, *row, expanded_);
 }
 
 void ChatInputDialog::OnCommand(int32_t index, int32_t part) {
@@ -405,8 +388,7 @@ void ChatInputDialog::OnCommand(int32_t index, int32_t part) {
 
 void ChatInputDialog::OnNotify(SubjectObserver* subject, Message* message) {
     if (message->code == WhisperTargetDialog::kCancelledNotice) {
-        for (const ChatModeButton& button : kChatModeButtons)
-            if (button.mode == previousMode_ && button.mode != kWhisper) SetModeButtons(button.value, button.chatButton);
+        if (previousMode_ != kWhisper) ShowModeButtons(previousMode_);
         mode_ = previousMode_;
         return;
     }
@@ -423,7 +405,7 @@ void ChatInputDialog::SetWhisperName(const char16_t* name) {
 
 void ChatInputDialog::SetWhisperTarget(const char16_t* name) {
     ClosePicker();
-    SetModeButtons(3, 6);
+    ShowModeButtons(kWhisper);
     previousMode_ = mode_;
     mode_ = kWhisper;
     SetWhisperName(name);

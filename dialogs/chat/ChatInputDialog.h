@@ -89,7 +89,8 @@ private:
     void KillSlideTimers(uint32_t first);
     void TimeSlideSteps(uint32_t first, int32_t fromStep);
     void ClosePicker();
-    void SetModeButtons(int32_t value, int32_t chatButton);
+    // The mode buttons and the shortcut bar's chat button show the mode.
+    void ShowModeButtons(int32_t mode);
 
     std::u16string whisperName_;
     std::u16string targetLabel_;

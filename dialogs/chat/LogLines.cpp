@@ -5,6 +5,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "platform/Text.h"
+#include "ui/core/MessageTypes.h"
 
 namespace {
 
@@ -55,6 +56,18 @@ void LogLines::Split(const char16_t* text, int32_t width, const Color& initial, 
                 if (!nextBeginsHere && k > 0) pending[--k].position = end;
             }
         }
+    }
+}
+
+void LogLines::AddMessage(uint8_t type, const std::u16string& text, const Sink& add) {
+    if (MessageTypes::IsFilteredType(type)) return;
+    Color color;
+    MessageTypes::GetTypeColor(type, &color);
+    if (MessageTypes::IsStyledType(type)) {
+        const StyledString styled(text.c_str(), color);
+        add(styled.GetText(), &color, static_cast<uint32_t>(styled.GetRunCount()), styled.GetRuns());
+    } else {
+        add(text.c_str(), &color, 0, nullptr);
     }
 }
 

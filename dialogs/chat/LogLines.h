@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ public:
     // made (the first ones of the text).
     static void Split(const char16_t* text, int32_t width, const Color& initial, uint32_t runCount,
                       const StyleRun* runs, std::vector<LogLine>* out, size_t maxRecords = SIZE_MAX);
+
+    // Where a log takes a text: the text, its initial colour and its colour runs (none: the text
+    // takes the initial colour).
+    using Sink = std::function<void(const char16_t* text, const Color* initial, uint32_t runCount, const StyleRun* runs)>;
+    // A server message's text into a log by its type: nothing for the types no log shows, else in
+    // the type's colour, its colour codes read where the type carries them.
+    static void AddMessage(uint8_t type, const std::u16string& text, const Sink& add);
 
     // Draws a record's runs left to right from the pen at x, the text's bottom at y, with the
     // current font on the current canvas. A run's alpha is no opacity: text is drawn solid.

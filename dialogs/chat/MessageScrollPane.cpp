@@ -60,12 +60,12 @@ MessageScrollPane::~MessageScrollPane() {
 
 void MessageScrollPane::AddLine(const char16_t* text, const Color* initial, uint32_t runCount, const StyleRun* runs) {
     if (!text) return;
-    UITrace::Record("log overlay " + LogLines::PlainText(text));
-    std::vector<LogLine> made;
-    LogLines::Split(text, kWrapWidth, initial ? *initial : Color{}, runCount, runs, &made, keep_);
+    if (UITrace::IsOn()) UITrace::Record("log overlay " + LogLines::PlainText(text));
+    made_.clear();
+    LogLines::Split(text, kWrapWidth, initial ? *initial : Color{}, runCount, runs, &made_, keep_);
     const size_t capacity = static_cast<size_t>(capacity_);
-    while (!lines_.empty() && lines_.size() + made.size() > capacity) lines_.pop_front();
-    lines_.insert(lines_.end(), made.begin(), made.end());
+    while (!lines_.empty() && lines_.size() + made_.size() > capacity) lines_.pop_front();
+    lines_.insert(lines_.end(), made_.begin(), made_.end());
     while (lines_.size() > keep_) lines_.pop_front();
 }
 
@@ -89,15 +89,10 @@ void MessageScrollPane::OnNotify(SubjectObserver* subject, Message* message) {
 bool MessageScrollPane::OnPacketEvent(Event* event) {
     SPacket* packet = event->packet.get();
     if (const auto* message = dynamic_cast<const SMessagePacket*>(packet)) {
-        if (MessageTypes::IsFilteredType(message->kind)) return false;
-        Color color;
-        MessageTypes::GetTypeColor(message->kind, &color);
-        if (MessageTypes::IsStyledType(message->kind)) {
-            const StyledString styled(message->text.c_str(), color);
-            AddLine(styled.GetText(), &color, static_cast<uint32_t>(styled.GetRunCount()), styled.GetRuns());
-        } else {
-            AddLine(message->text.c_str(), &color, 0, nullptr);
-        }
+        LogLines::AddMessage(message->kind, message->text,
+                             [this](const char16_t* text, const Color* initial, uint32_t runCount, const StyleRun* runs) {
+                                 AddLine(text, initial, runCount, runs);
+                             });
     } else if (const auto* say = dynamic_cast<const SSayPacket*>(packet)) {
         Color color;
         SayObject::GetTypeColor(say->kind, color);

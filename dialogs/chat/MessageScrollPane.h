@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "app/SubjectObserver.h"
 #include "dialogs/chat/LogLines.h"
@@ -43,6 +44,8 @@ private:
 
     static inline MessageScrollPane* instance_ = nullptr;
     std::deque<LogLine> lines_;
+    // The records of the line being added, kept between lines for their room.
+    std::vector<LogLine> made_;
     int32_t capacity_ = 0;
     // The most lines kept: those a long message pushes above the overlay still show up to the
     // screen's top; what lies beyond it would only cost drawing.

@@ -9,16 +9,13 @@
 #include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/chat/ChatKeys.h"
 #include "ui/text/TextEditControlPane.h"
 
 DEFINE_CLASS_RECORD(WhisperTargetDialog, ModelessDialogPane)
 
 namespace {
 
-constexpr uint8_t kPickerEnter = 13;
-constexpr uint8_t kPickerEscape = 27;
-constexpr uint8_t kPickerPageUp = 33;
-constexpr uint8_t kPickerPageDown = 34;
 constexpr Color kPickerText{255, 255, 255, 255};
 constexpr Color kPickerBack{0, 0, 0, 255};
 constexpr int32_t kPickerNameBox = 1;
@@ -72,7 +69,7 @@ bool WhisperTargetDialog::OnKeyEvent(Event* event) {
     UserProfile* profile = UserProfile::Instance();
     const bool plain = (event->modifiers & (Modifier::Alt | Modifier::Ctrl | Modifier::Shift)) == 0;
     const int32_t count = profile ? profile->GetWhisperHistoryCount() : 0;
-    if (plain && event->key == kPickerEnter) {
+    if (plain && event->key == ChatKeys::kEnter) {
         const std::u16string name = box ? box->GetText() : std::u16string();
         if (name.empty()) {
             Finish(true);
@@ -84,11 +81,11 @@ bool WhisperTargetDialog::OnKeyEvent(Event* event) {
         Finish(false);
         return true;
     }
-    if (plain && event->key == kPickerEscape) {
+    if (plain && event->key == ChatKeys::kEscape) {
         Finish(true);
         return true;
     }
-    if (plain && event->key == kPickerPageUp) {
+    if (plain && event->key == ChatKeys::kPageUp) {
         if (historyIndex_ >= 1 && historyIndex_ < count) {
             --historyIndex_;
             ShowHistoryEntry(historyIndex_);
@@ -97,7 +94,7 @@ bool WhisperTargetDialog::OnKeyEvent(Event* event) {
         }
         return true;
     }
-    if (plain && event->key == kPickerPageDown) {
+    if (plain && event->key == ChatKeys::kPageDown) {
         if (count > 0 && historyIndex_ >= -1 && historyIndex_ < count - 1) {
             ++historyIndex_;
             ShowHistoryEntry(historyIndex_);

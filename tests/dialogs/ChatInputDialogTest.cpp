@@ -17,6 +17,8 @@
 #include "dialogs/chat/ChatInputDialog.h"
 #include "dialogs/chat/MessageScrollPane.h"
 #include "dialogs/chat/WhisperTargetDialog.h"
+#include "graphics/Canvas.h"
+#include "graphics/FontImageLib.h"
 #include "net/NetServices.h"
 #include "net/packets/CSayPacket.h"
 #include "net/packets/CWhisperPacket.h"
@@ -30,6 +32,7 @@
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
 #include "ui/text/TextEditControlPane.h"
+#include "world/SkillsLink.h"
 
 namespace {
 
@@ -39,6 +42,15 @@ constexpr uint8_t kEnterKey = 13;
 constexpr uint8_t kEscKey = 27;
 constexpr uint8_t kPageUpKey = 33;
 constexpr uint8_t kPageDownKey = 34;
+
+// The shortcut bar's chat button as the chat window shows it.
+class ChatButtons final : public SkillsLink {
+public:
+    ChatButtons() { SkillsLink::Install(this); }
+    ~ChatButtons() { SkillsLink::Uninstall(this); }
+    void ShowChatButton(int32_t button) override { shown.push_back(button); }
+    std::vector<int32_t> shown;
+};
 
 class ChatWindow : public MapScreen {
 protected:
@@ -149,6 +161,7 @@ protected:
     NetServices net_;
     LanguageMan strings_{1};
     ChatDialogs link_;
+    ChatButtons buttons_;
     KeyBindingPane* keys_ = nullptr;
     PaneRef<ChatInputDialog> chat_;
     Lines sent_lines_;
@@ -399,6 +412,121 @@ TEST_F(ChatWindow, TheTargetBoxFitsItsText) {
     EXPECT_LT(narrow.left, wide.left);
     EXPECT_GE(wide.left, skinLine.left - 100);
     EXPECT_EQ(narrow.right, wide.right);
+}
+
+// With the line open the Alt keys switch the mode as the key bindings do, the shortcut bar's
+// chat button following (button 2 while the history shows itself), and stay unhandled.
+TEST_F(ChatWindow, AltKeysSwitchTheModeAndShowTheChatButton) {
+    struct Step {
+        uint8_t key;
+        int32_t mode;
+        int32_t value;   // of the mode buttons
+        int32_t button;  // shown while collapsed
+    };
+    const Step steps[] = {{'G', ChatInputDialog::kGroup, 1, 3}, {'M', ChatInputDialog::kChannel, 2, 4},
+                          {'N', ChatInputDialog::kSay, 0, 5}, {'W', ChatInputDialog::kWhisper, 3, 6}};
+    for (bool collapsed : {false, true}) {
+        if (collapsed) Slide(false);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(1, static_cast<char>(step.key)) + (collapsed ? " collapsed" : " expanded"));
+            if (!chat_->IsInputOpen()) {
+                ASSERT_TRUE(Key(kEnterKey));
+            }
+            buttons_.shown.clear();
+            // Asked directly: with the line closed by the whisper key the bindings, which the
+            // pane manager asks next, would switch again.
+            Event alt(EventKind::KeyDown);
+            alt.key = step.key;
+            alt.modifiers = Modifier::Alt;
+            EXPECT_FALSE(chat_->OnKeyEvent(&alt));
+            EXPECT_EQ(chat_->GetMode(), step.mode);
+            EXPECT_EQ(buttons_.shown, std::vector<int32_t>{collapsed ? step.button : 2});
+            EXPECT_EQ(chat_->GetControl(ChatInputDialog::kModeButtons)->GetValue(), step.value);
+        }
+        // Alt+W opened the picker: Esc goes back to the say mode.
+        ASSERT_NE(WhisperTargetDialog::Instance(), nullptr);
+        Key(kEscKey);
+        EXPECT_EQ(chat_->GetMode(), ChatInputDialog::kSay);
+        bin_.Flush();
+    }
+}
+
+// Whisper mode without a partner drops the typed line and closes it, however the mode came.
+TEST_F(ChatWindow, AWhisperWithoutANameIsDropped) {
+    // The picker closed by the right button: whisper mode stays, with no name.
+    chat_->OnCommand(ChatInputDialog::kModeButtons, 4);
+    Event right(EventKind::RightButtonDown);
+    ASSERT_NE(WhisperTargetDialog::Instance(), nullptr);
+    EXPECT_TRUE(WhisperTargetDialog::Instance()->OnMouseEvent(&right));
+    ASSERT_EQ(chat_->GetMode(), ChatInputDialog::kWhisper);
+    ASSERT_TRUE(Key(kEnterKey));
+    Say(u"to nobody");
+    EXPECT_FALSE(chat_->IsInputOpen());
+    // A partner of no name picked from a list.
+    chat_->SetWhisperTarget(u"");
+    ASSERT_TRUE(chat_->IsInputOpen());
+    Say(u"to nobody either");
+    EXPECT_FALSE(chat_->IsInputOpen());
+    EXPECT_TRUE(TakeSent().empty());
+    // A name makes the same line leave.
+    chat_->SetWhisperTarget(u"Ann");
+    Say(u"hi");
+    EXPECT_EQ(TakeSent(), Lines({"whisper 0 Ann hi"}));
+    bin_.Flush();
+}
+
+// The overlay as the player sees it: the newest line at the bottom, older ones above, as many
+// as fit, the oldest giving way first, and a colour of no opacity drawn solid.
+TEST_F(ChatWindow, TheOverlayShowsTheNewestLinesAsPixels) {
+    Canvas canvas(800, 600);
+    canvas.Create(0);
+    Canvas* previous = Canvas::SetCurrent(&canvas);
+    Slide(false);
+    MessageScrollPane* overlay = MessageScrollPane::Instance();
+    ASSERT_NE(overlay, nullptr);
+    const int32_t capacity = overlay->GetCapacity();
+    ASSERT_GE(capacity, 3);
+    // Distinct colours, each channel 0, 128 or 255; alpha 0 as the world's refusals come.
+    const auto colour = [](int i) {
+        const uint8_t v[] = {0, 128, 255};
+        return Color{v[(i + 1) % 3], v[(i + 1) / 3 % 3], v[(i + 1) / 9 % 3], 0};
+    };
+    ASSERT_LE(capacity + 2, 26);
+    ChatLink& link = ChatLink::Get();
+    // One more line than fit, then a message of two lines in the colour after.
+    for (int i = 0; i <= capacity; ++i) link.AddChatLine(u"MMMMMMMM", colour(i));
+    link.AddChatLine(u"MMMMMMMM\nMMMMMMMM", colour(capacity + 1));
+    for (int32_t y = 0; y < canvas.GetHeight(); ++y)
+        for (int32_t x = 0; x < canvas.GetWidth(); ++x) canvas.GetPixels()[y * canvas.GetStride() + x] = 0;
+    canvas.ResetDrawState();
+    overlay->Draw(0, 0);
+    Canvas::SetCurrent(previous);
+
+    const auto packed = [](const Color& c) {
+        return static_cast<uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3);
+    };
+    // The colour index of the solid pixels in each band of a line, bottom up; -1 for none.
+    Rect place;
+    overlay->GetRect(&place);
+    const int32_t step = FontImageLib::Instance()->GetLineHeight() + MessageScrollPane::kLineGap;
+    std::vector<int> bands;
+    for (int32_t band = 0; band < capacity + 2; ++band) {
+        std::vector<int> count(capacity + 2, 0);
+        const int32_t bottom = place.bottom - band * step;
+        for (int32_t y = std::max(0, bottom - step + 1); y <= bottom; ++y)
+            for (int32_t x = place.left; x < place.right; ++x)
+                for (int i = 0; i < capacity + 2; ++i)
+                    count[i] += canvas.GetPixels()[y * canvas.GetStride() + x] == packed(colour(i));
+        const auto most = std::max_element(count.begin(), count.end());
+        bands.push_back(*most > 10 ? static_cast<int>(most - count.begin()) : -1);
+    }
+    // Bottom up: the two lines of the last message, then the lines before it, newest first, as
+    // many as the overlay holds; the three oldest gave way.
+    std::vector<int> expected{capacity + 1, capacity + 1};
+    for (int i = capacity; static_cast<int32_t>(expected.size()) < capacity; --i) expected.push_back(i);
+    expected.push_back(-1);
+    expected.push_back(-1);
+    EXPECT_EQ(bands, expected);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "platform/Text.h"
 #include "tests/support/HandFont.h"
 #include "tests/support/TempDir.h"
-#include "tools/worldgen/lib/ArchiveWriter.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ constexpr Color kBlue{0, 0, 200, 255};
 class ChatLogLines : public ::testing::Test {
 protected:
     ChatLogLines() {
-        worldgen::ArchiveWriter fonts;
-        fonts.Add("Face0.fnt", handfont::Entry());
-        fonts.WriteTo(dir_.Join("Font.dat"));
-        archives_.Open(FontImageLib::kFontSlot, platform::FromUtf8(dir_.Join("Font.dat")), true);
+        handfont::OpenFace(archives_, dir_.Join("Font.dat"));
         fonts_ = std::make_unique<FontImageLib>();
         fonts_->SetFace(0);
     }

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/UserProfile.h"
 #include "net/packets/AllPackets.h"
 #include "platform/Text.h"
 #include "tests/support/WorldScreenRig.h"
@@ -785,6 +787,66 @@ TEST_F(ChatXvfb, ChannelSteps) {
         if (line.find("CWhisperPacket") != std::string::npos) chat.push_back(line);
     EXPECT_TRUE(InOrderHolding(log, {"\"!2\" \"line1\"", "\"!1\" \"line2\"", "\"!3\" \"line3\"", "\"!2\" \"line4\""}))
         << testing::PrintToString(chat);
+}
+
+// The chat as a player uses it: a said line leaves and comes back into the history; Alt+W opens
+// the whisper picker, the second player gets the whisper to the name typed there, and its answer
+// shows in the history; a name the character's profile blocks (written before the start, in
+// another letter case) has its whisper answered with the blocked notice and never shown.
+TEST_F(ChatXvfb, SayWhisperAndBlock) {
+    WorldScreenOptions options;
+    options.secondPlayer = true;
+    options.controls = {"pause"};
+    options.prepare = [](const std::string& folder) {
+        const std::filesystem::path was = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        {
+            UserProfile profile(u"tester");
+            std::u16string(u"Mallory").copy(profile.blockWhisper[2], 255);
+        }
+        std::filesystem::current_path(was);
+    };
+    ASSERT_TRUE(Start(options));
+    testsupport::VirtualDisplay& screen = world->Display();
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^chat open$")));
+    screen.Type("fair winds");
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitLog("C 14 CSayPacket 0 \"fair winds\"")));
+    ASSERT_TRUE(Do(world->WaitTrace("^log history fair winds$")));
+
+    screen.Key("alt+w");
+    ASSERT_TRUE(Do(world->WaitTrace("^whisper picker open$")));
+    screen.Type("watcher");
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^whisper picker closed$")));
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitTrace("^chat open$", 2)));
+    screen.Type("psst");
+    screen.Key("Return");
+    ASSERT_TRUE(Do(world->WaitLog("C 25 CWhisperPacket 0 \"watcher\" \"psst\"")));
+    EXPECT_TRUE(world->Second().WaitHeard<SMessagePacket>(
+        [](const SMessagePacket& m) { return m.kind == 0 && m.text == u"tester\"psst"; }))
+        << "the second player gets the whisper";
+    world->Second().Whisper(u"TESTER", u"heard you");
+    ASSERT_TRUE(Do(world->WaitTrace("^log history watcher\"heard you$")));
+
+    ASSERT_TRUE(world->Control("message 0 mallory\"buy gold"));
+    ASSERT_TRUE(Do(world->WaitLog("blocks the whisper of mallory$")));
+    ASSERT_TRUE(world->Ping());
+    Dump shown;
+    world->Shot("whispers", &shown);
+    world->KeepShot("whispers", "chat_whispers");
+    world->Second().Stop();
+
+    EXPECT_EQ(world->CountTrace("buy gold"), 0u) << testing::PrintToString(world->Trace());
+    const std::vector<std::string> trace = world->Trace();
+    EXPECT_TRUE(InOrderHolding(trace, {"chat open", "log history fair winds", "chat closed", "whisper picker open",
+                                       "whisper picker closed", "chat open", "chat closed",
+                                       "log history watcher\"heard you"}));
+    EXPECT_TRUE(InOrderHolding(world->Log(), {"C 14 CSayPacket 0 \"fair winds\"", "CWhisperPacket 0 \"watcher\" \"psst\"",
+                                              "CWhisperPacket 0 \"TESTER\" \"heard you\"", "SMessagePacket 0",
+                                              "CWhisperPacket 1 \"mallory\" \"\"", "blocks the whisper of mallory"}));
 }
 
 }  // namespace

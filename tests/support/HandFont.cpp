@@ -1,6 +1,18 @@
 #include "tests/support/HandFont.h"
 
+#include "app/DATFilePool.h"
+#include "graphics/FontImageLib.h"
+#include "platform/Text.h"
+#include "tools/worldgen/lib/ArchiveWriter.h"
+
 namespace handfont {
+
+bool OpenFace(DATFilePool& archives, const std::string& path) {
+    worldgen::ArchiveWriter fonts;
+    fonts.Add("Face0.fnt", Entry());
+    fonts.WriteTo(path);
+    return archives.Open(FontImageLib::kFontSlot, platform::FromUtf8(path), true);
+}
 
 void SetOffset(std::vector<uint8_t>& entry, uint32_t c, uint32_t offset) {
     const size_t at = 4 + 4 * static_cast<size_t>(c);

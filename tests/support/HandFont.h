@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class DATFilePool;
 
 namespace handfont {
 
@@ -21,6 +24,9 @@ constexpr int kSpaceAdvance = 4;
 constexpr int kWideAdvance = 40;
 
 std::vector<uint8_t> Entry();
+// Writes a font archive of the entry as face 0 to the path and opens it in the font slot of the
+// archives; false when it did not open.
+bool OpenFace(DATFilePool& archives, const std::string& path);
 // Sets code point c's offset field in an entry.
 void SetOffset(std::vector<uint8_t>& entry, uint32_t c, uint32_t offset);
 uint32_t GetOffset(const std::vector<uint8_t>& entry, uint32_t c);

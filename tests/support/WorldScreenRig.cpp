@@ -112,6 +112,7 @@ bool WorldScreenRig::Start() {
     if (!display_->Started()) return Fail("no X server");
     const fs::path world = WorldFolder();
     if (!LinkWorld(world.string()) || !PlaceClient(world)) return Fail("no client folder");
+    if (options_.prepare) options_.prepare(world.string());
 
     UniAPI::SetCurrentCodePage(kEnglishCodePage);
     testserver::Options server;

@@ -61,6 +61,9 @@ struct WorldScreenOptions {
     // The trace line (a pattern) that says the screen is up; empty: "loading cleared" in the
     // world, else the client's "ready".
     std::string ready;
+    // Runs with the client folder's path once the folder is laid out, before the client starts
+    // (e.g. to write a character's profile there).
+    std::function<void(const std::string& folder)> prepare;
 };
 
 class WorldScreenRig {

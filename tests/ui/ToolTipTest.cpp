@@ -14,7 +14,6 @@
 #include "tests/support/TestColours.h"
 #include "tests/ui/RecordingPane.h"
 #include "tests/ui/SpriteRig.h"
-#include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
@@ -27,10 +26,7 @@ using testsupport::kWhite;
 class ToolTipTest : public ::testing::Test {
 protected:
     ToolTipTest() {
-        worldgen::ArchiveWriter fonts;
-        fonts.Add("Face0.fnt", handfont::Entry());
-        fonts.WriteTo(dir_.Join("Font.dat"));
-        archives_.Open(FontImageLib::kFontSlot, platform::FromUtf8(dir_.Join("Font.dat")), true);
+        handfont::OpenFace(archives_, dir_.Join("Font.dat"));
         fonts_ = std::make_unique<FontImageLib>();
         fonts_->SetFace(0);
         manager_.SetClock([this] { return now_; });

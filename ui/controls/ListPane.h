@@ -185,7 +185,16 @@ public:
     void DrawContent(int32_t top, int32_t left) override {
         Rect area;
         GetContentArea(&area);
-        for (int32_t i = 0; i < GetCount(); ++i) {
+        // Only the rows the area can show are looked at: a long list draws as fast as a short one.
+        int32_t first = 0, end = GetCount();
+        if (grid_.rowHeight > 0) {
+            const Rect& view = GetViewRect();
+            const int64_t firstRow = std::max<int64_t>(0, (int64_t{area.top} - view.top) / grid_.rowHeight);
+            const int64_t endRow = std::max<int64_t>(0, (int64_t{area.bottom} - view.top) / grid_.rowHeight + 1);
+            first = static_cast<int32_t>(std::min<int64_t>(firstRow * grid_.columns, end));
+            end = static_cast<int32_t>(std::min<int64_t>(endRow * grid_.columns, end));
+        }
+        for (int32_t i = first; i < end; ++i) {
             Rect cell;
             GetCellRect(i, &cell);
             if (!Rect::Intersect(cell, area, nullptr)) continue;
