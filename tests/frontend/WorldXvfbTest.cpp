@@ -818,6 +818,10 @@ TEST_F(ChatXvfb, SayWhisperAndBlock) {
     screen.Key("alt+w");
     ASSERT_TRUE(Do(world->WaitTrace("^whisper picker open$")));
     screen.Type("watcher");
+    ASSERT_TRUE(world->Ping());
+    Dump picker;
+    world->Shot("picker", &picker);
+    world->KeepShot("picker", "chat_picker");
     screen.Key("Return");
     ASSERT_TRUE(Do(world->WaitTrace("^whisper picker closed$")));
     screen.Key("Return");
@@ -841,7 +845,7 @@ TEST_F(ChatXvfb, SayWhisperAndBlock) {
 
     EXPECT_EQ(world->CountTrace("buy gold"), 0u) << testing::PrintToString(world->Trace());
     const std::vector<std::string> trace = world->Trace();
-    EXPECT_TRUE(InOrderHolding(trace, {"chat open", "log history fair winds", "chat closed", "whisper picker open",
+    EXPECT_TRUE(InOrderHolding(trace, {"chat open", "chat closed", "log history fair winds", "whisper picker open",
                                        "whisper picker closed", "chat open", "chat closed",
                                        "log history watcher\"heard you"}));
     EXPECT_TRUE(InOrderHolding(world->Log(), {"C 14 CSayPacket 0 \"fair winds\"", "CWhisperPacket 0 \"watcher\" \"psst\"",
