@@ -28,7 +28,6 @@
 #include "ui/text/TextEditControlPane.h"
 #include "world/MapPane.h"
 #include "world/SayObject.h"
-#include "world/SkillsLink.h"
 
 DEFINE_CLASS_RECORD(ChatInputDialog, ModelessDialogPane)
 

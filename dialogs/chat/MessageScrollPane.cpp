@@ -10,7 +10,6 @@
 #include "graphics/FontImageLib.h"
 #include "net/packets/SMessagePacket.h"
 #include "net/packets/SSayPacket.h"
-#include "ui/core/MessageTypes.h"
 #include "world/MapPane.h"
 #include "world/SayObject.h"
 
