@@ -195,22 +195,39 @@ void BM_DrawRowsPlainly(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawRowsPlainly)->Unit(benchmark::kMicrosecond);
 
-// Batches of the two drawn in turn, the fastest batch of each in the thread's processor time: on
-// a shared machine the load changes between benchmarks run one after the other.
-void PrintDrawRatio() {
+// Batches of each drawn or added in turn, the fastest batch of each in the thread's processor
+// time: on a shared machine the load changes between benchmarks run one after the other.
+void PrintTargets() {
     ChatScene& scene = TheScene();
     if (!scene.Ready()) return;
     scene.FindShownRows();
-    double ours = 1e9, peer = 1e9;
-    auto time = [](auto draw) {
+    double ours = 1e9, peer = 1e9, history = 1e9, overlay = 1e9, longMessage = 1e9;
+    auto time = [](int count, auto work) {
         const double start = benchsupport::ThreadSeconds();
-        for (int i = 0; i < 100; ++i) draw();
-        return (benchsupport::ThreadSeconds() - start) / 100;
+        for (int i = 0; i < count; ++i) work();
+        return (benchsupport::ThreadSeconds() - start) / count;
     };
-    for (int round = 0; round < 30; ++round) {
-        ours = std::min(ours, time([&] { scene.DrawHistory(); }));
-        peer = std::min(peer, time([&] { scene.DrawRowsPlainly(); }));
+    SMessagePacket line, flood;
+    line.kind = flood.kind = kStyledType;
+    line.text = StyledLine(5);
+    flood.text = LongMessage();
+    for (int round = 0; round < 10; ++round) {
+        history = std::min(history, time(100, [&] { ChatScene::Deliver(scene.History(), line); }));
+        longMessage = std::min(longMessage, time(3, [&] { ChatScene::Deliver(scene.History(), flood); }));
     }
+    MessageScrollPane::Create();
+    for (int round = 0; round < 10; ++round)
+        overlay = std::min(overlay, time(100, [&] { ChatScene::Deliver(*MessageScrollPane::Instance(), line); }));
+    MessageScrollPane::Destroy();
+    for (int round = 0; round < 30; ++round) {
+        ours = std::min(ours, time(100, [&] { scene.DrawHistory(); }));
+        peer = std::min(peer, time(100, [&] { scene.DrawRowsPlainly(); }));
+    }
+    std::printf("A 255-character styled line into the full history %.1f us, into the overlay %.1f us (target under "
+                "20: %s)\n",
+                history * 1e6, overlay * 1e6, std::max(history, overlay) < 20e-6 ? "met" : "NOT met");
+    std::printf("A 29,999-character message of 1,000 colours into the history %.3f ms (target under 2: %s)\n",
+                longMessage * 1e3, longMessage < 2e-3 ? "met" : "NOT met");
     std::printf("Expanded history, %d rows shown of %d: %.1f us (target under 100: %s)\n", scene.ShownRows(),
                 scene.History().GetCount(), ours * 1e6, ours < 100e-6 ? "met" : "NOT met");
     std::printf("  DrawText of the same rows %.1f us; history time / DrawText time %.2f (target at most 1.3: %s)\n",
@@ -222,7 +239,7 @@ void PrintDrawRatio() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    PrintDrawRatio();
+    PrintTargets();
     benchmark::Shutdown();
     return 0;
 }
