@@ -63,9 +63,9 @@ constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 
                               100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
                               104, 106, 110, 113, kTransfer};
 constexpr uint32_t kPlayerId = 101;
-// Rows after which the map screen is made anew for the next input: they leave the screen in a
-// state of their own (another map, a hand-over, the game's end offered, a field map's wait).
-constexpr uint8_t kStateRows[] = {kMapSize, kTransfer, 20, 46, 104};
+// The row after which the map screen is made anew for the next input: a field map's video stays
+// bound to the screen until it is drawn to its end.
+constexpr uint8_t kFieldMap = 46;
 
 class Reader {
 public:
@@ -168,12 +168,6 @@ struct World {
     }
 };
 
-// A map screen over map 1 with the player standing in it.
-MapPane* OpenMap() {
-    auto* pane = new MapPane(0x0100007F, 7000);
-    pane->LoadMap(1, u"fuzz");
-    return pane;
-}
 
 // A message as the server's bytes: the type, then the body.
 void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t>& body) {
@@ -280,14 +274,19 @@ void Steer(World& world, uint8_t type, std::vector<uint8_t>& body) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     static World* world = new World();
-    // One map screen over map 1 while the inputs leave it as it was (loading the map is the slow
-    // part); each input starts from an empty world that is then peopled afresh.
-    static MapPane* map = OpenMap();
+    // One map screen for the whole run; each input starts on map 1 (loaded again when the input
+    // before left it) with the server's placement of the player, in an empty world that is then
+    // peopled afresh.
+    static MapPane* map = nullptr;
+    if (!map) map = new MapPane(0x0100007F, 7000);
+    if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
     world->status = std::make_unique<Status>(u"fuzz");
-    Point spawn, anchor;
-    MakePoint(spawn, 20, 16);
-    MakePoint(anchor, 8, 9);
-    map->SetUserPosition(spawn, anchor);
+    std::vector<uint8_t> place;
+    U16(place, 20);
+    U16(place, 16);
+    U16(place, 8);
+    U16(place, 9);
+    Deliver(*world, *map, 4, place);
     std::vector<uint8_t> appearance;
     U32(appearance, kPlayerId);
     appearance.insert(appearance.end(), {0, 0, 0});
@@ -307,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t i = 0; i < 4 && i < body.size(); ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
         }
         Steer(*world, type, body);
-        renew = renew || std::find(std::begin(kStateRows), std::end(kStateRows), type) != std::end(kStateRows);
+        renew = renew || type == kFieldMap;
         Deliver(*world, *map, type, body);
         if (type == kTransfer) world->taking.HangUp();
         const uint8_t pace = in.Byte();
@@ -337,6 +336,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     world->panes.Tick();
     world->bin.Flush();
-    if (!map) map = OpenMap();
+    // What the client's housekeeping does every few seconds: each input ends holding no more
+    // than it started with.
+    world->changes.Purge();
     return 0;
 }
