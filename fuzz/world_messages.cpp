@@ -138,13 +138,19 @@ struct World {
     ChangeMan changes;
     BlackHole bin;
     PaneMan panes;
-    History said;
     SmallDepthCanvas canvas{800, 600};
-    // The player's lists that the item, equipment and action messages fill.
-    Inventory inventory;
-    ActionInventory actions;
-    Equipment worn;
-    std::unique_ptr<Status> status;
+    // What the messages fill for the player, made anew for each input: the said lines, the
+    // numbers, the items, the worn equipment and the actions.
+    struct Player {
+        History said;
+        Status status{u"fuzz"};
+        Inventory inventory;
+        ActionInventory actions;
+        Equipment worn;
+        Player() { Equipment::SetCurrent(&worn); }
+        ~Player() { Equipment::SetCurrent(nullptr); }
+    };
+    std::unique_ptr<Player> player;
     // The hand-over's two servers on this machine, and the socket that reaches them.
     LoopbackPort taking{true};
     LoopbackPort refusing{false};
@@ -152,7 +158,6 @@ struct World {
 
     World() {
         factory.RegisterAll();
-        Equipment::SetCurrent(&worn);
         NetLink::Install(&net);
         panes.SetClock([this] { return now; });
         canvas.Create(0);
@@ -280,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MapPane* map = nullptr;
     if (!map) map = new MapPane(0x0100007F, 7000);
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
-    world->status = std::make_unique<Status>(u"fuzz");
+    world->player = std::make_unique<World::Player>();
     std::vector<uint8_t> place;
     U16(place, 20);
     U16(place, 16);
@@ -331,11 +336,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->Retire();
         map = nullptr;
     } else {
+        // The effects still running end with the world they played in.
+        map->GetEffectPool().EndAll();
         map->DisposeUser();
         map->DisposeOutside(Rect{});
     }
     world->panes.Tick();
     world->bin.Flush();
+    world->player.reset();
     // What the client's housekeeping does every few seconds: each input ends holding no more
     // than it started with.
     world->changes.Purge();
