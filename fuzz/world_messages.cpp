@@ -1,10 +1,20 @@
-// Server messages about the world's objects from outside bytes: each input is a stream of
-// messages (a type chosen among the map screen's object rows, a length, the body) decoded through
-// the packet factory and handed to a headless map screen over map 1 of the generated world, which
+// Server messages to the map screen from outside bytes: each input is a stream of messages (a
+// type chosen among every row of the map screen's switch, a length, the body) decoded through the
+// packet factory and handed to a headless map screen over map 1 of the generated world, which
 // already holds objects of every class: the player, characters (one with a shop), monsters of
-// each kind, ground items and a multi-state object. Between messages the clock moves on by a
-// fuzzed amount (steps end, balloons expire, pulses turn) and now and then the world is drawn.
+// each kind, ground items and a multi-state object; the world's effect descriptions are there
+// for the fights. Between messages the clock moves on by a fuzzed amount (steps end, balloons
+// expire, pulses turn, effects play) and now and then the world is drawn.
+// A map change goes to one of the world's maps or to a missing one; a hand-over goes to this
+// machine only, to a port that takes the connection or to one that refuses it.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,24 +34,38 @@
 #include "net/NetServices.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
+#include "net/Socket.h"
 #include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
+#include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
 #include "world/ActionInventory.h"
 #include "world/Equipment.h"
 #include "world/Inventory.h"
 #include "world/MapPane.h"
+#include "world/Status.h"
 
 namespace {
 
-// The map screen's rows for the world's objects, the player's look, place and step answers, and
-// (kPlayerPut) a character message that names the player itself.
+// Every row of the map screen's switch: the player's look, place and step answers, the world's
+// objects, fights, map changes and the map check, the status, sounds and the hour, alerts,
+// holds, field maps, items, equipment and actions, the dialogs' rows, the hand-over; and
+// (kPlayerPut) a character message that names the player itself. New rows go at the end, so
+// the seeds keep their meaning.
 constexpr uint8_t kPlayerPut = 0xFF;
-constexpr uint8_t kTypes[] = {4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 17, 51, 55, 56, 98, 99, kPlayerPut, 100};
+constexpr uint8_t kTransfer = 3;
+constexpr uint8_t kMapSize = 21;
+constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 55, 56,  98,  99,  kPlayerPut,
+                              100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
+                              104, 106, 110, 113, kTransfer};
 constexpr uint32_t kPlayerId = 101;
+// The row after which the map screen is made anew for the next input: a field map's video stays
+// bound to the screen until it is drawn to its end.
+constexpr uint8_t kFieldMap = 46;
 
 class Reader {
 public:
@@ -61,8 +85,9 @@ private:
     size_t at_ = 0;
 };
 
-// The generated world's archives that hold the map, its pieces and the sprites of characters,
-// monsters and items, written once into the scratch folder.
+// The generated world's archives that hold the maps, their pieces, the sprites of characters,
+// monsters and items and the effects with their descriptions, written once into the scratch
+// folder.
 std::filesystem::path WriteArchives() {
     const std::filesystem::path folder = fuzzsupport::Scratch() / "world";
     for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable()) {
@@ -71,6 +96,7 @@ std::filesystem::path WriteArchives() {
         worldgen::AddSpriteContent(file.slot, archive);
         worldgen::AddLookContent(file.slot, archive);
         worldgen::AddMapContent(file.slot, archive);
+        worldgen::AddEffectContent(file.slot, archive);
         const std::filesystem::path path = folder / WorldServices::RelativePath(file);
         std::filesystem::create_directories(path.parent_path());
         const std::vector<uint8_t> bytes = archive.Build();
@@ -80,34 +106,73 @@ std::filesystem::path WriteArchives() {
     return folder;
 }
 
+// A loopback port, listening or only bound (a bound port that does not listen refuses every
+// connection, and no other program can take it meanwhile).
+struct LoopbackPort {
+    int fd = -1;
+    uint16_t port = 0;
+    explicit LoopbackPort(bool listening) {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (listening ? SOCK_NONBLOCK : 0), 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            (listening && listen(fd, 16) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+    }
+    // Takes and hangs up what connected: the client hears its server go.
+    void HangUp() const {
+        for (int peer; fd >= 0 && (peer = accept(fd, nullptr, nullptr)) >= 0;) close(peer);
+    }
+};
+
 // Those archives opened, with the libraries over them, as the client makes them.
 struct World {
     WorldServices services{WriteArchives()};
     PacketFactory factory;
-    // Releases the delivered messages.
+    // Releases the delivered messages and makes the socket.
     NetServices net;
     uint32_t now = 0;
     ChangeMan changes;
     BlackHole bin;
     PaneMan panes;
-    History said;
     SmallDepthCanvas canvas{800, 600};
-    // The player's lists that the item, equipment and action messages fill.
-    Inventory inventory;
-    ActionInventory actions;
-    Equipment worn;
+    // What the messages fill for the player, made anew for each input: the said lines, the
+    // numbers, the items, the worn equipment and the actions.
+    struct Player {
+        History said;
+        Status status{u"fuzz"};
+        Inventory inventory;
+        ActionInventory actions;
+        Equipment worn;
+        Player() { Equipment::SetCurrent(&worn); }
+        ~Player() { Equipment::SetCurrent(nullptr); }
+    };
+    std::unique_ptr<Player> player;
+    // The hand-over's two servers on this machine, and the socket that reaches them.
+    LoopbackPort taking{true};
+    LoopbackPort refusing{false};
+    Socket socket;
 
     World() {
         factory.RegisterAll();
-        Equipment::SetCurrent(&worn);
         NetLink::Install(&net);
         panes.SetClock([this] { return now; });
         canvas.Create(0);
         Canvas::SetCurrent(&canvas);
-        // What the map screen sends goes nowhere.
+        // What the map screen sends goes nowhere, and the refused map check ends nothing.
         MapPane::SetPacketSender([](CPacket*) {});
+        MapPane::SetPause([](uint32_t) {});
+        Socket::Timing timing;
+        timing.pauseAfterConnectMs = 0;
+        timing.connectMs = 500;
+        Socket::SetTiming(timing);
+        socket.Start();
     }
 };
+
 
 // A message as the server's bytes: the type, then the body.
 void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t>& body) {
@@ -192,22 +257,41 @@ std::vector<uint8_t> Objects() {
     return out;
 }
 
+// What the fuzzed bytes may not choose: a map change goes to one of the world's maps, or
+// (one time in four) to whatever number it names, which is mostly a missing map; a hand-over
+// goes to this machine, to the port that takes it or to the one that refuses it.
+void Steer(World& world, uint8_t type, std::vector<uint8_t>& body) {
+    if (type == kMapSize && body.size() >= 2 && body[0] % 4 != 3) {
+        static constexpr uint16_t kMaps[] = {1, 2, 10001};
+        const uint16_t number = kMaps[body[0] % 4];
+        body[0] = static_cast<uint8_t>(number);
+        body[1] = static_cast<uint8_t>(number >> 8);
+    }
+    if (type == kTransfer && body.size() >= 6) {
+        const uint16_t port = body[4] & 1 ? world.refusing.port : world.taking.port;
+        const uint8_t loopback[] = {127, 0, 0, 1, static_cast<uint8_t>(port), static_cast<uint8_t>(port >> 8)};
+        std::copy(std::begin(loopback), std::end(loopback), body.begin());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     static World* world = new World();
-    // One map screen over map 1 for the whole run (loading the map is the slow part); each input
-    // starts from an empty world that is then peopled afresh.
-    static MapPane* map = [] {
-        auto* pane = new MapPane(0x0100007F, 7000);
-        pane->LoadMap(1, u"fuzz");
-        Point spawn, anchor;
-        MakePoint(spawn, 20, 16);
-        MakePoint(anchor, 8, 9);
-        pane->SetUserPosition(spawn, anchor);
-        return pane;
-    }();
+    // One map screen for the whole run; each input starts on map 1 (loaded again when the input
+    // before left it) with the server's placement of the player, in an empty world that is then
+    // peopled afresh.
+    static MapPane* map = nullptr;
+    if (!map) map = new MapPane(0x0100007F, 7000);
+    if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
+    world->player = std::make_unique<World::Player>();
+    std::vector<uint8_t> place;
+    U16(place, 20);
+    U16(place, 16);
+    U16(place, 8);
+    U16(place, 9);
+    Deliver(*world, *map, 4, place);
     std::vector<uint8_t> appearance;
     U32(appearance, kPlayerId);
     appearance.insert(appearance.end(), {0, 0, 0});
@@ -217,6 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Deliver(*world, *map, 51, PutHuman(1001, 21, 15, 0));
     Deliver(*world, *map, 51, PutHuman(1002, 22, 13, 0x2000));
     Deliver(*world, *map, 7, Objects());
+    bool renew = false;
     Reader in(data, size);
     while (!in.AtEnd()) {
         uint8_t type = kTypes[in.Byte() % sizeof kTypes];
@@ -225,7 +310,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             type = 51;
             for (size_t i = 0; i < 4 && i < body.size(); ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
         }
+        Steer(*world, type, body);
+        renew = renew || type == kFieldMap;
         Deliver(*world, *map, type, body);
+        if (type == kTransfer) world->taking.HangUp();
         const uint8_t pace = in.Byte();
         if ((pace & 7) == 6) {
             // A mouse event over the view: clicks, double clicks and releases walk the player.
@@ -242,9 +330,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             map->Draw(0, 0);
         }
     }
-    map->DisposeUser();
-    map->DisposeOutside(Rect{});
+    // The alerts the messages opened go unanswered.
+    while (Pane* alert = world->panes.TopModal()) alert->Close();
+    if (renew) {
+        map->Retire();
+        map = nullptr;
+    } else {
+        // The effects still running end with the world they played in.
+        map->GetEffectPool().EndAll();
+        map->DisposeUser();
+        map->DisposeOutside(Rect{});
+    }
     world->panes.Tick();
     world->bin.Flush();
+    world->player.reset();
+    // What the client's housekeeping does every few seconds: each input ends holding no more
+    // than it started with.
+    world->changes.Purge();
     return 0;
 }

@@ -1,12 +1,16 @@
 #include "graphics/ImageLib.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "app/DATFilePool.h"
 #include "graphics/Canvas.h"
 #include "graphics/Image.h"
 #include "graphics/YPFFiller.h"
 #include "graphics/YPFImages.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -14,6 +18,13 @@ namespace {
 int32_t Number(uint16_t n) { return static_cast<int16_t>(n); }
 
 bool Inside(int32_t i, int32_t count) { return i >= 0 && i < count; }
+
+void NameDamaged(uint32_t slot, uint32_t entry) {
+    std::string archive = "slot " + std::to_string(slot);
+    for (const DATFilePool::SlotFile& file : DATFilePool::SlotTable())
+        if (file.slot == static_cast<int>(slot)) archive = platform::ToUtf8(file.name);
+    std::fprintf(stderr, "sprites: entry %u of %s is missing or damaged; it draws nothing\n", entry, archive.c_str());
+}
 
 
 std::vector<uint32_t> HandleIds(const ImageLib::FileEntry& entry) {
@@ -92,7 +103,8 @@ ImageLib::FileEntry* ImageLib::LoadLocked(uint32_t slot, uint32_t entry) {
     FileEntry& e = (*table)[entry];
     if (!e.images) {
         auto images = std::make_unique<YPFImages>();
-        images->Load(slot, entry);
+        // The empty file stays in the table: a sprite that draws nothing is named once.
+        if (!images->Load(slot, entry)) NameDamaged(slot, entry);
         InstallLocked(slot, entry, std::move(images));
     }
     return &e;

@@ -107,10 +107,14 @@ void MapPane::LoadMap(uint16_t number, const char16_t* name) {
     DisposeOutside(Rect{});
     MakePoint(viewOrigin_, kFarAway, kFarAway);
     ResetViewSlide();
-    ground_.reset();
     overlay_.reset();
+    // The ground cache keeps its canvases from map to map.
+    if (ground_) ground_->SetMap(nullptr);
     map_ = std::make_unique<MapData>(number, name);
-    ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
+    if (ground_)
+        ground_->SetMap(map_.get());
+    else
+        ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
     overlay_ = std::make_unique<TilePropMod>(kViewTilesX, kViewTilesY, map_.get());
     SelectTileSets();
     if (UITrace::IsOn()) {
@@ -319,16 +323,19 @@ void MapPane::SetViewMode(int32_t mode) {
 }
 
 void MapPane::Fade(bool in, bool release) {
-    fade_ = std::make_unique<MapFadeImage>();
+    Screen* screen = Screen::Instance();
+    // The snapshot shows only in the fade's frames, and in the frames after it when it is kept:
+    // a fade let go at its end with no screen to draw on takes none.
+    const bool seen = !release || (screen && screen->IsReady());
+    fade_ = seen ? std::make_unique<MapFadeImage>() : nullptr;
     Cursor* cursor = Cursor::Instance();
     if (cursor) cursor->Show(false);
-    Screen* screen = Screen::Instance();
     const bool clear = screen && screen->GetClearEachFrame();
     if (screen) screen->SetClearEachFrame(true);
     static constexpr uint8_t kIn[4] = {0, 4, 8, 12};
     static constexpr uint8_t kOut[4] = {15, 11, 7, 3};
     for (int i = 0; i < 4; ++i) {
-        fade_->SetAlpha(in ? kIn[i] : kOut[i]);
+        if (fade_) fade_->SetAlpha(in ? kIn[i] : kOut[i]);
         if (PaneMan* panes = PaneMan::Instance()) panes->RedrawAll();
     }
     if (screen) screen->SetClearEachFrame(clear);

@@ -85,8 +85,9 @@ void MapPane::RefreshView() {
             user->GetViewOffset(anchor);
             MakePoint(corner, tile.x - anchor.x - 1, tile.y - anchor.y - 1);
         }
-        ground_.reset();
-        ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
+        // Every block is painted afresh at the next frame.
+        if (!ground_) ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
+        ground_->SetMap(map_.get());
         ground_->SetOrigin(corner.x, corner.y);
     }
     Send(new CRefreshPacket());

@@ -14,10 +14,9 @@ namespace {
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-std::unique_ptr<SmallDepthCanvas> MakeBlockCanvas() {
-    const Application* app = Application::Instance();
+std::unique_ptr<SmallDepthCanvas> MakeBlockCanvas(int32_t kind) {
     auto canvas = std::make_unique<SmallDepthCanvas>(MapStaticImage::kBlockWidth, MapStaticImage::kBlockHeight);
-    canvas->Create(app && app->IsHardwareAccelerated() ? 1 : 0);
+    canvas->Create(kind);
     return canvas;
 }
 
@@ -42,20 +41,38 @@ private:
 }  // namespace
 
 MapStaticImage::MapStaticImage(const MapData* map, int32_t viewWidth, int32_t viewHeight, GroundSource* source)
-    : map_(map), source_(source), viewWidth_(viewWidth), viewHeight_(viewHeight), rows_(WindowBlocks(viewHeight)),
+    : source_(source), viewWidth_(viewWidth), viewHeight_(viewHeight), rows_(WindowBlocks(viewHeight)),
       columns_(WindowBlocks(viewWidth)) {
-    if (map_) {
-        mapRows_ = static_cast<int32_t>((map_->GetHeight() + 3) / 4);
-        mapColumns_ = static_cast<int32_t>((map_->GetWidth() + 3) / 4);
-    }
     const size_t cells = static_cast<size_t>(rows_) * columns_;
     grid_.assign(cells, -1);
     slotUsed_.assign(cells, 0);
-    for (size_t i = 0; i < cells; ++i) slots_.push_back(MakeBlockCanvas());
-    for (uint32_t side = 0; side < 4; ++side) {
-        preload_[side].resize(static_cast<size_t>(IsNorthSouth(side) ? columns_ : rows_));
-        for (PreloadElem& e : preload_[side]) e.canvas = MakeBlockCanvas();
-    }
+    unpainted_.assign(cells, 0);
+    slots_.resize(cells);
+    for (uint32_t side = 0; side < 4; ++side) preload_[side].resize(static_cast<size_t>(IsNorthSouth(side) ? columns_ : rows_));
+    SetMap(map);
+}
+
+void MapStaticImage::SetMap(const MapData* map) {
+    CancelAll();
+    map_ = map;
+    mapRows_ = map_ ? static_cast<int32_t>((map_->GetHeight() + 3) / 4) : 0;
+    mapColumns_ = map_ ? static_cast<int32_t>((map_->GetWidth() + 3) / 4) : 0;
+    MakePoint(origin_, kUnset, kUnset);
+    firstRow_ = firstColumn_ = endRow_ = endColumn_ = 0;
+    std::fill(grid_.begin(), grid_.end(), -1);
+    std::fill(slotUsed_.begin(), slotUsed_.end(), 0u);
+    std::fill(unpainted_.begin(), unpainted_.end(), uint8_t{0});
+    if (mapRows_ > 0 && mapColumns_ > 0) MakeCanvases();
+}
+
+void MapStaticImage::MakeCanvases() {
+    const Application* app = Application::Instance();
+    const int32_t kind = app && app->IsHardwareAccelerated() ? 1 : 0;
+    if (kind == canvasKind_) return;
+    canvasKind_ = kind;
+    for (auto& slot : slots_) slot = MakeBlockCanvas(kind);
+    for (auto& side : preload_)
+        for (PreloadElem& e : side) e.canvas = MakeBlockCanvas(kind);
 }
 
 MapStaticImage::~MapStaticImage() { CancelAll(); }
@@ -73,8 +90,10 @@ int32_t MapStaticImage::GetElemState(uint32_t side, int32_t index) const {
 int32_t MapStaticImage::GetPreloadCount(uint32_t side) const { return static_cast<int32_t>(Side(side).size()); }
 
 size_t MapStaticImage::GetCanvasCount() const {
-    size_t n = slots_.size();
-    for (const auto& side : preload_) n += side.size();
+    size_t n = 0;
+    for (const auto& slot : slots_) n += slot ? 1 : 0;
+    for (const auto& side : preload_)
+        for (const PreloadElem& e : side) n += e.canvas ? 1 : 0;
     return n;
 }
 
@@ -132,9 +151,8 @@ int32_t MapStaticImage::FillEntry(int32_t bx, int32_t by, uint32_t side, int32_t
         // The element now owns the slot's old canvas.
         (void)slots_[slot].release();
         slots_[slot].reset(taken);
-    } else {
-        PaintBlock(slots_[slot].get(), bx, by);
     }
+    unpainted_[slot] = taken ? 0 : 1;
     return static_cast<int32_t>(slot);
 }
 
@@ -155,15 +173,30 @@ SmallDepthCanvas* MapStaticImage::TakePreloaded(uint32_t side, int32_t coordinat
 
 void MapStaticImage::SetOrigin(int32_t x, int32_t y) {
     CancelAll();
+    const int32_t column = FloorDiv(x, kBlockTiles), row = FloorDiv(y, kBlockTiles);
+    // The blocks of the map that stay in the window keep their slots (and their pictures).
+    std::vector<int32_t> kept(grid_.size(), -1);
+    std::fill(slotUsed_.begin(), slotUsed_.end(), 0u);
+    if (origin_.x != kUnset) {
+        for (int32_t r = 0; r < rows_; ++r)
+            for (int32_t c = 0; c < columns_; ++c) {
+                const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
+                const int32_t keptRow = firstRow_ + r - row, keptColumn = firstColumn_ + c - column;
+                if (slot < 0 || keptRow < 0 || keptRow >= rows_ || keptColumn < 0 || keptColumn >= columns_) continue;
+                kept[static_cast<size_t>(keptRow) * columns_ + keptColumn] = slot;
+                slotUsed_[static_cast<size_t>(slot)] = 1;
+            }
+    }
     MakePoint(origin_, x, y);
-    firstColumn_ = FloorDiv(x, kBlockTiles);
-    firstRow_ = FloorDiv(y, kBlockTiles);
+    firstColumn_ = column;
+    firstRow_ = row;
     endColumn_ = firstColumn_ + columns_;
     endRow_ = firstRow_ + rows_;
-    std::fill(slotUsed_.begin(), slotUsed_.end(), 0u);
     for (int32_t r = 0; r < rows_; ++r)
-        for (int32_t c = 0; c < columns_; ++c)
-            grid_[static_cast<size_t>(r) * columns_ + c] = FillEntry(firstColumn_ + c, firstRow_ + r, 0, -1);
+        for (int32_t c = 0; c < columns_; ++c) {
+            const size_t cell = static_cast<size_t>(r) * columns_ + c;
+            grid_[cell] = kept[cell] >= 0 ? kept[cell] : FillEntry(firstColumn_ + c, firstRow_ + r, 0, -1);
+        }
 }
 
 void MapStaticImage::RotateSide(uint32_t side, bool forward) {
@@ -354,9 +387,21 @@ void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, 
                     static_cast<size_t>(colTo - colFrom) * 2);
 }
 
+void MapStaticImage::PaintUnpainted() {
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < columns_; ++c) {
+            const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
+            if (slot < 0 || !unpainted_[static_cast<size_t>(slot)]) continue;
+            PaintBlock(slots_[static_cast<size_t>(slot)].get(), firstColumn_ + c, firstRow_ + r);
+            unpainted_[static_cast<size_t>(slot)] = 0;
+        }
+}
+
 void MapStaticImage::Draw(int32_t x, int32_t y) {
     Canvas* target = Canvas::GetCurrent();
-    if (!target || origin_.x == kUnset) return;
+    // Before a map with ground the cache has no canvas and nothing to show.
+    if (!target || origin_.x == kUnset || canvasKind_ < 0) return;
+    PaintUnpainted();
     const int32_t baseTop = y + (firstRow_ * kBlockTiles - origin_.y) * 32;
     const int32_t baseLeft = x + (firstColumn_ * kBlockTiles - origin_.x) * 48;
     // Memory canvases are copied under one lock of the target.

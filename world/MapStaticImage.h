@@ -2,8 +2,11 @@
 // half-resolution depth buffer each), for a window of blocks that covers the view. Moving the
 // view one tile shifts the window by whole blocks only at block edges; the blocks that come
 // into view next are prepared beforehand (their pictures loaded on the loader thread, then one
-// block painted every 250 ms), so crossing an edge usually only swaps canvases. No canvas is
-// made or freed after construction.
+// block painted every 250 ms), so crossing an edge usually only swaps canvases. A block that
+// enters the window unprepared is painted when it is next drawn: placing the view any number of
+// times between two frames paints each block once, and placing it again over the same map keeps
+// the blocks that stay in the window. The canvases are made when the cache first meets a map
+// with ground and are kept for the maps after it (an empty map makes none).
 #pragma once
 
 #include <cstdint>
@@ -43,10 +46,14 @@ public:
     MapStaticImage(const MapStaticImage&) = delete;
     MapStaticImage& operator=(const MapStaticImage&) = delete;
 
+    // Another map (or none): nothing of the old one stays; the view is to be placed again.
+    void SetMap(const MapData* map);
+    // The view's corner tile; the blocks already in the window that stay in it are kept.
     void SetOrigin(int32_t x, int32_t y);
     // 0 north, 1 east, 2 south, 3 west; 4 to 7 as north-east, south-east, south-west, north-west.
     void Scroll(int32_t direction);
-    // The view origin tile's top-left corner lands on (x, y) of the current canvas.
+    // The view origin tile's top-left corner lands on (x, y) of the current canvas; blocks not
+    // painted yet are painted first.
     void Draw(int32_t x, int32_t y);
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
     // The painted canvas of a preload element (the spare takes its place), else null; a
@@ -64,6 +71,7 @@ public:
     int32_t GetGridSlot(int32_t row, int32_t column) const;
     int32_t GetElemState(uint32_t side, int32_t index) const;
     int32_t GetPreloadCount(uint32_t side) const;
+    // Canvases made (none before the cache meets a map with ground).
     size_t GetCanvasCount() const;
     SmallDepthCanvas* GetSlotCanvas(int32_t slot) const;
     // Blocks painted since construction (at once or by a preload).
@@ -81,9 +89,14 @@ private:
     int32_t ScrollWest(int32_t n);
     bool ColumnInMap(int32_t bx) const { return bx >= 0 && bx < mapColumns_; }
     bool RowInMap(int32_t by) const { return by >= 0 && by < mapRows_; }
+    // The window's blocks and the preload elements, made once: the display's kind of canvas at
+    // the time (a change of kind makes them anew).
+    void MakeCanvases();
     void PaintBlock(Canvas* canvas, int32_t bx, int32_t by);
+    // The window's blocks that wait for their picture, painted (before a frame shows them).
+    void PaintUnpainted();
     // Takes a free slot for block (bx, by) and fills it from the side's element `index` when
-    // painted there, else paints it. -1 outside the map.
+    // painted there, else leaves it to be painted when drawn. -1 outside the map.
     int32_t FillEntry(int32_t bx, int32_t by, uint32_t side, int32_t index);
     void FreeSlot(int32_t slot);
     void CancelAll();
@@ -99,7 +112,7 @@ private:
     const std::vector<PreloadElem>& Side(uint32_t side) const { return preload_[side & 3]; }
     void BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left);
 
-    const MapData* map_;
+    const MapData* map_ = nullptr;
     GroundSource* source_;
     int32_t mapRows_ = 0;
     int32_t mapColumns_ = 0;
@@ -114,7 +127,11 @@ private:
     int32_t columns_;
     std::vector<int32_t> grid_;
     std::vector<uint32_t> slotUsed_;
+    // Per slot: its canvas does not show its block yet.
+    std::vector<uint8_t> unpainted_;
     std::vector<std::unique_ptr<SmallDepthCanvas>> slots_;
     std::vector<PreloadElem> preload_[4];
+    // The kind the canvases were made as (1 display memory, 0 main memory), -1 before any.
+    int32_t canvasKind_ = -1;
     uint32_t paints_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/DATFile.h"
 #include "app/DATFilePool.h"
@@ -73,3 +74,33 @@ TEST_P(SpriteArchive, LoadsDecodesAndRefusesWhatIsNotThere) {
 INSTANTIATE_TEST_SUITE_P(StreamAndMapped, SpriteArchive, ::testing::Bool());
 
 }  // namespace
+
+// A character's or a monster's sprite file that cannot be read draws nothing; each is named on
+// standard error once, however often it is asked for, and a sound file beside it is not named.
+TEST(DamagedSprites, AreNamedOncePerFile) {
+    testsupport::TempDir dir;
+    DATFilePool pool;
+    for (const auto& [slot, name] : {std::pair{14, "mb000.dat"}, std::pair{214, "Monster00.dat"}}) {
+        worldgen::ArchiveWriter archive;
+        // Entries in name order: 0 the cut file, 1 a whole one.
+        archive.Add(u"Cut.ypf", {'Y', 'P', 'F', 1, 2});
+        archive.Add(u"Whole.ypf", worldgen::BuildEffectSprites(1));
+        archive.WriteTo(dir.Join(name));
+        ASSERT_TRUE(pool.Open(slot, platform::FromUtf8(dir.Join(name)), false));
+    }
+    ImagePool store([] { return 0u; });
+    ImageLib lib;
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 3; ++round)
+        for (const uint32_t slot : {14u, 214u}) {
+            EXPECT_EQ(lib.GetImages(slot, 0)->GetObjectCount(), 0);
+            Rect box;
+            EXPECT_FALSE(lib.GetFrameRect(YPFObject(slot, 0, 0), 0, box));
+            EXPECT_EQ(lib.GetFrameImage(YPFObject(slot, 0, 0), 0), nullptr);
+            EXPECT_GT(lib.GetImages(slot, 1)->GetObjectCount(), 0);
+        }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "sprites: entry 0 of Human\\mb000.dat is missing or damaged; it draws nothing\n"
+              "sprites: entry 0 of Monster00.dat is missing or damaged; it draws nothing\n");
+}

@@ -33,6 +33,14 @@ protected:
         map_->LoadMap(1, u"town");
         cache_ = std::make_unique<MapStaticImage>(map_->GetMap(), 19, 21, &source_);
     }
+    // A frame of the cache's view: the blocks that wait for their picture are painted.
+    void DrawFrame() {
+        SmallDepthCanvas screen(MapPane::kViewWidth, MapPane::kViewHeight);
+        screen.Create(0);
+        Canvas* previous = Canvas::SetCurrent(&screen);
+        cache_->Draw(0, 0);
+        Canvas::SetCurrent(previous);
+    }
     CountingSource source_;
     std::unique_ptr<MapStaticImage> cache_;
 };
@@ -55,14 +63,69 @@ TEST_F(GroundCache, AViewOf19By21TilesKeeps36BlocksAnd24PreloadCanvases) {
         EXPECT_EQ(cache_->GetGridSlot(r, 0), -1);
         EXPECT_GE(cache_->GetGridSlot(r, 1), 0);
     }
+    // The blocks are painted by the frame that shows them, once however often the view is
+    // placed before it.
+    EXPECT_EQ(source_.painted.size(), 0u);
+    cache_->SetOrigin(-3, 5);
+    DrawFrame();
     EXPECT_EQ(source_.painted.size(), 30u);
     EXPECT_EQ(source_.painted[0], (Rect{4, 0, 8, 4}));
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 30u);
     EXPECT_EQ(PixelToTileX(-10), 0);
+}
+
+// Placing the view again keeps the blocks that stay in the window: only those entering it are
+// painted.
+TEST_F(GroundCache, PlacingTheViewAgainPaintsOnlyTheBlocksThatEnter) {
+    MakeCache();
+    cache_->SetOrigin(8, 11);
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 36u);
+    cache_->SetOrigin(8, 11);
+    cache_->SetOrigin(9, 10);  // the same blocks
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 36u);
+    cache_->SetOrigin(12, 11);  // one block column further east
+    DrawFrame();
+    ASSERT_EQ(source_.painted.size(), 42u);
+    for (size_t i = 36; i < 42; ++i) EXPECT_EQ(source_.painted[i].left, 8 * MapStaticImage::kBlockTiles);
+    cache_->SetOrigin(40, 40);  // nothing of the map stays
+    cache_->SetOrigin(12, 11);
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 78u);
+}
+
+// A map without ground makes no canvas; later maps keep the canvases of the first one with
+// ground, and a map change leaves nothing of the old map in the window.
+TEST_F(GroundCache, CanvasesAreMadeForTheFirstMapWithGroundAndKept) {
+    map_->LoadMap(999, u"nowhere");
+    cache_ = std::make_unique<MapStaticImage>(map_->GetMap(), 19, 21, &source_);
+    cache_->SetOrigin(0, 0);
+    EXPECT_EQ(cache_->GetCanvasCount(), 0u);
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 0u);
+
+    map_->LoadMap(1, u"town");
+    cache_->SetMap(map_->GetMap());
+    EXPECT_EQ(cache_->GetCanvasCount(), 60u);
+    cache_->SetOrigin(8, 11);
+    const SmallDepthCanvas* block = cache_->GetSlotCanvas(cache_->GetGridSlot(0, 0));
+    ASSERT_NE(block, nullptr);
+    const MapData missing(999, u"nowhere");
+    cache_->SetMap(&missing);
+    EXPECT_EQ(cache_->GetGridSlot(0, 0), -1);
+    EXPECT_EQ(cache_->GetOrigin().x, MapStaticImage::kUnset);
+    cache_->SetMap(map_->GetMap());
+    cache_->SetOrigin(8, 11);
+    EXPECT_EQ(cache_->GetCanvasCount(), 60u);
+    EXPECT_EQ(cache_->GetSlotCanvas(cache_->GetGridSlot(0, 0)), block);
 }
 
 TEST_F(GroundCache, TheRowAboveIsPreparedAheadAndTakenWhenTheWindowShifts) {
     MakeCache();
     cache_->SetOrigin(8, 11);  // top row 11 = 2 x 4 + 3
+    DrawFrame();
     const size_t atStart = source_.painted.size();
     cache_->Scroll(0);         // to row 10: the row above the window (block row 1) is scheduled
     EXPECT_EQ(source_.preloaded.size(), 6u);
@@ -89,7 +152,10 @@ TEST_F(GroundCache, TheRowAboveIsPreparedAheadAndTakenWhenTheWindowShifts) {
     EXPECT_EQ(cache_->GetFirstRow(), 2);
     cache_->Scroll(0);
     EXPECT_EQ(cache_->GetFirstRow(), 1);
-    // The three painted blocks were taken; the other three painted at once, their timers killed.
+    // The three painted blocks were taken; the other three are painted by the next frame, their
+    // timers killed.
+    EXPECT_EQ(source_.painted.size() - beforeShift, 0u);
+    DrawFrame();
     EXPECT_EQ(source_.painted.size() - beforeShift, 3u);
     for (int32_t c = 0; c < 6; ++c) EXPECT_EQ(cache_->GetElemState(MapStaticImage::North, c), MapStaticImage::Idle);
     const size_t settled = source_.painted.size();
@@ -158,9 +224,14 @@ TEST_F(GroundCache, AfterRandomScrollsTheCacheDrawsWhatPaintingDirectlyDraws) {
             app.SetHardwareAccelerated(accelerated);
             EnterMap(1, Tile(20, 16));
             ASSERT_TRUE(CacheMatchesDirect(*map_));
-            std::uniform_int_distribution<int> direction(0, 7), wait(0, 600);
+            std::uniform_int_distribution<int> direction(0, 7), wait(0, 600), jump(-6, 6);
             for (int step = 0; step < 60; ++step) {
                 map_->ScrollView(direction(rng));
+                if (step % 7 == 3) {
+                    // The view placed anew near where it stands.
+                    const Point corner = map_->GetGroundCache()->GetOrigin();
+                    map_->PlaceView(Tile(corner.x + 10 + jump(rng), corner.y + 10 + jump(rng)), Tile(9, 9));
+                }
                 Advance(static_cast<uint32_t>(wait(rng)));
                 if (step % 10 == 9) {
                     ASSERT_TRUE(CacheMatchesDirect(*map_)) << "step " << step;

@@ -191,10 +191,13 @@ TEST_F(MapSwitch, TheSameMapAgainKeepsItsObjectsAndGroundAndANewOneReplacesThem)
 }
 
 // A map without an entry is the empty map: its check is answered all the same (the server
-// refuses it), and a place outside any map shows nothing and reads nothing outside it.
+// refuses it), it takes no ground canvases, and a place outside any map shows nothing and reads
+// nothing outside it.
 TEST_F(MapSwitch, AMapWithoutAnEntryAndAPlaceOutsideTheMapStayHarmless) {
     ASSERT_TRUE(Deliver(MapSize(999, u"Nowhere")));
     EXPECT_EQ(map_->GetMapWidth(), 0u);
+    ASSERT_NE(map_->GetGroundCache(), nullptr);
+    EXPECT_EQ(map_->GetGroundCache()->GetCanvasCount(), 0u);
     ASSERT_TRUE(Deliver(Check(SMapCRCPacket::kAsk)));
     ASSERT_EQ(checks_.size(), 1u);
     EXPECT_EQ(checks_[0].first, 999);
