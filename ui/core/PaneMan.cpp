@@ -237,6 +237,10 @@ void PaneMan::RemoveModal(Pane* pane) {
     if (auto it = std::find(modals_.begin(), modals_.end(), pane); it != modals_.end()) modals_.erase(it);
 }
 
+bool PaneMan::HasModal(const Pane* pane) const {
+    return std::find(modals_.begin(), modals_.end(), pane) != modals_.end();
+}
+
 Pane* PaneMan::TopModal() const {
     for (Pane* pane : modals_)
         if (pane->IsShown()) return pane;
