@@ -297,7 +297,7 @@ void S_Dialog::RouteBelow(Event* event) {
     panes->RemoveModal(this);
     panes->HandleEvent(event);
     // A handler on the way may have taken the dialog off the screen, or put it back already.
-    if (Pane::IsRegistered() && !panes->HasModal(this)) panes->PushModal(this);
+    if (Pane::IsRegistered() && panes->CountModal(this) == 0) panes->PushModal(this);
 }
 
 bool S_Dialog::PassMouseToInventory(Event* event) {

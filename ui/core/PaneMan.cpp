@@ -237,8 +237,8 @@ void PaneMan::RemoveModal(Pane* pane) {
     if (auto it = std::find(modals_.begin(), modals_.end(), pane); it != modals_.end()) modals_.erase(it);
 }
 
-bool PaneMan::HasModal(const Pane* pane) const {
-    return std::find(modals_.begin(), modals_.end(), pane) != modals_.end();
+int32_t PaneMan::CountModal(const Pane* pane) const {
+    return static_cast<int32_t>(std::count(modals_.begin(), modals_.end(), pane));
 }
 
 Pane* PaneMan::TopModal() const {
