@@ -1,5 +1,7 @@
 #include "tests/script/DialogRig.h"
 
+#include <filesystem>
+
 #include "app/Event.h"
 #include "app/UITrace.h"
 #include "tests/support/WorldFolder.h"
@@ -8,8 +10,18 @@
 
 namespace scripttest {
 
+namespace {
+constexpr int kScriptSlot = 13;
+}  // namespace
+
 DialogRig::DialogRig() : world(testsupport::GeneratedWorldFolder()) {
     ModalDialogPane::SetPause([](uint32_t) {});
+    // Scripts name archives as the client opens them, by their names in the program's folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(testsupport::GeneratedWorldFolder());
+    world.pool->Close(kScriptSlot);
+    EXPECT_TRUE(world.pool->Open(kScriptSlot, u"Script.dat", false));
+    std::filesystem::current_path(before);
 }
 
 DialogRig::~DialogRig() {

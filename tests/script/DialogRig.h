@@ -10,6 +10,7 @@
 #include "script/S_Dialog.h"
 #include "tests/script/ScriptRig.h"
 #include "tests/support/ServiceRig.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldServices.h"
 
 namespace scripttest {
@@ -46,6 +47,8 @@ protected:
     int32_t LayerNodes(const Pane* pane);
     int32_t ModalEntries(const Pane* pane);
 
+    // The application's single-instance lock and settings stay in the test's own folders.
+    testsupport::IsolatedXdg xdg;
     testsupport::ServiceRig services{testsupport::service::kPanes | testsupport::service::kEvents};
     PaneMan& panes = services.Panes();
     WorldServices world;
