@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/UITrace.h"
 #include "script/S_Control.h"
@@ -229,10 +230,11 @@ bool S_Dialog::IsWithin(const S_Dialog* other) const {
 
 void S_Dialog::CloseForGood() {
     disposed_ = true;
-    GetRunner()->RemoveScriptable(this);
+    // The bin deletes it at a later frame; without one the runner still does, at its end.
+    if (BlackHole::Instance()) GetRunner()->RemoveScriptable(this);
     if (container_.Get()) SetContainer(nullptr, nullptr);
-    Close();
     Trace("closed");
+    Close();
 }
 
 void S_Dialog::OnCommand(int32_t index, int32_t) {
