@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint16_t kScriptTileEdge = Rgb565(120, 132, 168);
 constexpr uint16_t kScriptTileFill = Rgb565(28, 34, 52);
+constexpr uint16_t kScriptFieldFill = Rgb565(8, 10, 18);
 
 std::vector<uint8_t> BuildScriptButtons() {
     YPFFileDesc file;
@@ -56,13 +57,17 @@ std::vector<uint8_t> BuildScriptAnimation() {
     return file.Build();
 }
 
-// Opaque throughout, the centre too: text over a tiled background stays legible.
+// Opaque throughout, the centre too: text over a tiled background stays legible. Object 0 is a
+// dialog's background, object 1 the darker well behind a text field.
 std::vector<uint8_t> BuildScriptTile() {
     YPFFileDesc file;
-    YPFObjectDesc& object = file.objects.emplace_back();
-    for (int piece = 0; piece < 9; ++piece) {
-        SourceImage image(kScriptTilePiece, kScriptTilePiece, 31, piece == 8 ? kScriptTileFill : kScriptTileEdge);
-        object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    for (const uint16_t fill : {kScriptTileFill, kScriptFieldFill}) {
+        YPFObjectDesc& object = file.objects.emplace_back();
+        const int32_t piece = fill == kScriptTileFill ? kScriptTilePiece : 2;
+        for (int f = 0; f < 9; ++f) {
+            SourceImage image(piece, piece, 31, f == 8 ? fill : kScriptTileEdge);
+            object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+        }
     }
     return file.Build();
 }

@@ -5,7 +5,7 @@
 //   6  scroll bars, objects 0 to 3 (the bar sprite's eight frames each)
 //   7  radio items, objects 0 to 2 ("RED", "GREEN", "BLUE"): eight frames, the last four selected
 //   8  an animated picture: state 0 pulses red, state 1 pulses green (two frames each)
-//   9  an opaque nine-piece tile for dialog backgrounds
+//   9  opaque nine-piece tiles: object 0 a dialog's background, object 1 a text field's well
 #pragma once
 
 #include <cstdint>
