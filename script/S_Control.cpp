@@ -115,7 +115,10 @@ bool S_Control::setValue(const skString& name, const skString& attribute, const 
     } else if (name == u"isVisible") {
         pane->Show(value.boolValue());
     } else if (name == u"left" || name == u"top" || name == u"right" || name == u"bottom") {
-        int32_t& edge = name == u"left" ? rect.left : name == u"top" ? rect.top : name == u"right" ? rect.right : rect.bottom;
+        int32_t& edge = name == u"left"    ? rect.left
+                        : name == u"top"   ? rect.top
+                        : name == u"right" ? rect.right
+                                           : rect.bottom;
         edge = value.intValue();
         pane->SetPosition(&rect);
     } else {

@@ -35,9 +35,13 @@ S_Dialog::S_Dialog(ScriptRunner* runner) : Scriptable(runner) {}
 S_Dialog::~S_Dialog() {
     controls_.clear();
     // A container must not keep a dialog that is gone.
-    if (ScriptContainerPane* container = container_.Get()) {
-        if (container->GetPaneCount() > 0 && container->GetPane(0) == static_cast<Pane*>(this)) container->ReleasePanes();
-    }
+    ReleaseContainer();
+}
+
+void S_Dialog::ReleaseContainer() {
+    ScriptContainerPane* container = container_.Get();
+    if (container && container->GetPaneCount() > 0 && container->GetPane(0) == static_cast<Pane*>(this))
+        container->ReleasePanes();
 }
 
 void S_Dialog::CheckUsable() const {
@@ -206,8 +210,8 @@ void S_Dialog::RegisterAt(skRValueArray& args) {
 }
 
 void S_Dialog::SetContainer(ScriptContainerPane* container, S_Control* holder) {
-    if (ScriptContainerPane* old = container_.Get()) {
-        if (old->GetPaneCount() > 0 && old->GetPane(0) == static_cast<Pane*>(this)) old->ReleasePanes();
+    if (container_.Get()) {
+        ReleaseContainer();
     } else if (container && Pane::IsRegistered()) {
         Unregister();
     }

@@ -76,6 +76,8 @@ private:
     void RemoveEntry(const skString& name);
     void RemoveAllEntries();
     void RegisterAt(skRValueArray& args);
+    // The container that stacks this dialog forgets it (and takes it out of the tree).
+    void ReleaseContainer();
     // Out of its container, or out of its layer, whichever holds it.
     void TakeOut();
     // Leaves the runner's objects, the container and the screen; the bin deletes it.

@@ -69,7 +69,8 @@ void CreateTextButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue&
     const Rect rect = GlobalRectOf(args);
     const skString text = args[4].str();
     Scriptable::ChargeKept(text.size(), skRValue());
-    CreateGlobalControl<S_TextButton>(runner, result, [&] { return new UndTextButtonControlPane(text.c_str(), &rect); });
+    CreateGlobalControl<S_TextButton>(runner, result,
+                                      [&] { return new UndTextButtonControlPane(text.c_str(), &rect); });
 }
 
 void CreateImageButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
