@@ -1,7 +1,9 @@
 // A server script: the input is a main body (UTF-8), run through "Main" with run parameters and
 // the host's global functions, then through the reply and the end, with small budgets, a font
 // and a metadata cache for the measures and lookups, every script message recorded and the club
-// check answered in-process (nothing leaves it). Afterwards no runner may be left.
+// check answered in-process (nothing leaves it). A headless pane manager routes a few fixed
+// mouse and key events after "Main", so the dialogs a script made take input. Afterwards no
+// runner, and no modal pane, may be left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "app/BlackHole.h"
 #include "app/ChangeMan.h"
 #include "app/DATFilePool.h"
+#include "app/Event.h"
 #include "app/MetaDataMan.h"
 #include "frontend/ClubCheck.h"
 #include "fuzz/FuzzArchiveSupport.h"
@@ -24,6 +27,8 @@
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/FontWriter.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/DialogPane.h"
 
 namespace {
 
@@ -54,6 +59,7 @@ struct ScriptWorld {
     DATFilePool archives;
     std::unique_ptr<FontImageLib> fonts;
     std::unique_ptr<MetaDataMan> metadata;
+    PaneMan panes;
     ScriptHost host;
     size_t sent = 0;
     size_t logged = 0;
@@ -77,6 +83,8 @@ struct ScriptWorld {
         settings.maxCallDepth = 50;
         settings.maxAddedElements = 100;
         host.SetSettings(settings);
+        // A button pressed from the keyboard shows its pressed look for no time.
+        ModalDialogPane::SetPause([](uint32_t) {});
         ScriptHost::SetSend([this](const CScriptPacket& packet) {
             if (packet.name != u"fuzz" || packet.scriptId != 5) std::abort();
             ++sent;
@@ -99,6 +107,31 @@ struct ScriptWorld {
     }
 };
 
+// Clicks and keys where script dialogs usually sit: a press and release in a few places, then
+// typing, Tab, Enter and Esc.
+void RouteFuzzEvents(PaneMan& panes) {
+    static constexpr int32_t kSpots[][2] = {{10, 10}, {45, 60}, {120, 150}, {300, 400}};
+    for (const auto& spot : kSpots) {
+        for (const uint8_t kind : {EventKind::MouseMove, EventKind::LeftButtonDown, EventKind::LeftButtonUp,
+                                   EventKind::RightButtonDown, EventKind::Wheel}) {
+            Event event(kind);
+            event.y = spot[0];
+            event.x = spot[1];
+            event.wheelSteps = 1;
+            panes.HandleEvent(&event);
+        }
+    }
+    Event typed(EventKind::Character);
+    typed.text[0] = u'a';
+    typed.textLength = 1;
+    panes.HandleEvent(&typed);
+    for (const uint8_t key : {uint8_t(9), uint8_t(13), uint8_t(27)}) {
+        Event event(EventKind::KeyDown);
+        event.key = key;
+        panes.HandleEvent(&event);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -110,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* runner = new ScriptRunner(u"fuzz", 5, text.c_str(), 1, &kLibrary);
     world->host.AddRunning(runner);
     runner->CallMain(&params);
+    RouteFuzzEvents(world->panes);
     // A handler's call, as a dialog would make it.
     skRValueArray args;
     args.push_back(skRValue(int32_t(3)));
@@ -119,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runner->End();
     world->bin.Flush();
     if (world->host.LiveCount() != 0 || world->host.RunningCount() != 0) std::abort();
+    if (world->panes.TopModal() != nullptr) std::abort();
     return 0;
 }

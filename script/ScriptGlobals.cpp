@@ -11,10 +11,19 @@
 #include "graphics/FontImageLib.h"
 #include "graphics/Screen.h"
 #include "platform/Clock.h"
+#include "script/S_Control.h"
+#include "script/S_Dialog.h"
+#include "script/ScriptContainerPane.h"
 #include "script/ScriptDataObjects.h"
+#include "script/UndTextButtonControlPane.h"
 #include "script/ScriptRunner.h"
 #include "simkin/skException.h"
 #include "simkin/skInterpreter.h"
+#include "ui/controls/ButtonControlPane.h"
+#include "ui/controls/ImageControlPane.h"
+#include "ui/controls/RadioGroupControlPane.h"
+#include "ui/media/HairShapeControlPane.h"
+#include "ui/text/TextEditControlPane.h"
 #include "ui/text/TextEditPane.h"
 
 namespace {
@@ -28,6 +37,59 @@ template <typename T, typename... Extra>
 void CreateGlobalObject(ScriptRunner& runner, skRValue& result, Extra... extra) {
     skInterpreter::charge(0, 1);
     result = skRValue(new T(&runner, extra...), false);
+}
+
+// The archive slot and entry of the script's own image buttons.
+constexpr uint32_t kScriptArchiveSlot = 13;
+constexpr uint32_t kScriptButtonEntry = 5;
+
+// A rectangle argument: left, top, right, bottom from the first argument on.
+Rect GlobalRectOf(skRValueArray& args) {
+    const int32_t left = args[0].intValue();
+    const int32_t top = args[1].intValue();
+    const int32_t right = args[2].intValue();
+    const int32_t bottom = args[3].intValue();
+    return Rect{top, left, bottom, right};
+}
+
+// A control object over a pane made only once the object is paid for.
+template <typename T, typename MakePane>
+void CreateGlobalControl(ScriptRunner& runner, skRValue& result, MakePane makePane) {
+    skInterpreter::charge(0, 1);
+    result = skRValue(new T(&runner, makePane()), false);
+}
+
+// The settings of a new text field: empty, no fill, white on black, no bars, no frame.
+template <typename Edit>
+Edit* NewScriptTextPane(const Rect& rect) {
+    return new Edit(u"", 1, Color{255, 255, 255, 255}, Color{0, 0, 0, 255}, &rect, 0, 0, 0, 1);
+}
+
+void CreateTextButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
+    const Rect rect = GlobalRectOf(args);
+    const skString text = args[4].str();
+    Scriptable::ChargeKept(text.size(), skRValue());
+    CreateGlobalControl<S_TextButton>(runner, result,
+                                      [&] { return new UndTextButtonControlPane(text.c_str(), &rect); });
+}
+
+void CreateImageButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
+    const Point origin{args[1].intValue(), args[0].intValue()};
+    YPFObject image;
+    if (args.size() == 3) {
+        image.Set(kScriptArchiveSlot, kScriptButtonEntry, static_cast<uint16_t>(args[2].intValue()));
+    } else {
+        const skString archive = args[2].str();
+        const skString entry = args[3].str();
+        S_Control::FindImage(archive, entry, args[4].intValue(), &image);
+    }
+    CreateGlobalControl<S_Button>(runner, result, [&] { return new ButtonControlPane(&image, &origin); });
+}
+
+template <typename T, typename Pane>
+void CreateRectControlGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
+    const Rect rect = GlobalRectOf(args);
+    CreateGlobalControl<T>(runner, result, [&] { return new Pane(&rect); });
 }
 
 void SendReplyGlobal(ScriptRunner& runner, skRValueArray& args, skRValue&) {
@@ -118,6 +180,45 @@ const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
          [](ScriptRunner& r, skRValueArray&, skRValue& out) {
              CreateGlobalObject<S_Params>(r, out, static_cast<const ScriptRunner::Params*>(nullptr));
          }},
+        {u"CreateDialog", [](ScriptRunner& r, skRValueArray&, skRValue& out) { CreateGlobalObject<S_Dialog>(r, out); }},
+        {u"CreateTextButton", CreateTextButtonGlobal},
+        {u"CreateImageButton", CreateImageButtonGlobal},
+        {u"CreateImage",
+         [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
+             const Rect rect = GlobalRectOf(args);
+             CreateGlobalControl<S_Image>(r, out, [&] { return new ImageControlPane(nullptr, &rect, 1); });
+         }},
+        {u"CreateTiledImage",
+         [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
+             const Rect rect = GlobalRectOf(args);
+             CreateGlobalControl<S_TiledImage>(r, out, [&] { return new TiledImageControlPane(nullptr, &rect); });
+         }},
+        {u"CreateTextEdit",
+         [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
+             const Rect rect = GlobalRectOf(args);
+             CreateGlobalControl<S_TextEdit>(r, out, [&] { return NewScriptTextPane<TextEditControlPane>(rect); });
+         }},
+        {u"CreatePasswordEdit",
+         [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
+             const Rect rect = GlobalRectOf(args);
+             CreateGlobalControl<S_PasswordEdit>(r, out, [&] {
+                 TextEditControlPane* pane = NewScriptTextPane<TextEditControlPane>(rect);
+                 pane->SetPasswordMode();
+                 return pane;
+             });
+         }},
+        {u"CreateStaticText",
+         [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
+             const Rect rect = GlobalRectOf(args);
+             CreateGlobalControl<S_StaticText>(r, out, [&] { return NewScriptTextPane<StaticTextControlPane>(rect); });
+         }},
+        {u"CreateRadioGroup", CreateRectControlGlobal<S_RadioGroup, RadioGroupControlPane>},
+        {u"CreateDialogContainer",
+         [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
+             const Rect rect = GlobalRectOf(args);
+             CreateGlobalControl<S_DialogContainer>(r, out, [&] { return new ScriptContainerPane(nullptr, &rect); });
+         }},
+        {u"CreateHairShape", CreateRectControlGlobal<S_HairShape, HairShapeControlPane>},
         {u"SendReply", SendReplyGlobal},
         {u"GetTextWidth", GetTextWidthGlobal},
         {u"GetTextHeight", GetTextHeightGlobal},

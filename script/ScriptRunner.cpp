@@ -27,9 +27,11 @@ namespace {
 // runtime error ("method not found"), which is the same error and is not logged again.
 thread_local bool t_refusalRising = false;
 
+}  // namespace
+
 // Control characters of a server's text written visibly, so that a name or a message cannot
 // start a line of its own in the log or the trace; the backslash is doubled to stay unambiguous.
-std::string EscapedForLog(std::u16string_view text) {
+std::string ScriptRunner::EscapedForLog(std::u16string_view text) {
     std::u16string kept;
     kept.reserve(text.size());
     for (const char16_t c : text) {
@@ -46,6 +48,8 @@ std::string EscapedForLog(std::u16string_view text) {
     }
     return skToUtf8(kept);
 }
+
+namespace {
 
 std::string SaxText(const xercesc::SAXParseException& e) {
     const XMLCh* where = e.getSystemId();
@@ -68,7 +72,8 @@ constexpr size_t kMaxLoggedUnits = 1024;
 
 void WriteScriptLine(const char* kind, std::u16string_view name, std::u16string_view text) {
     if (text.size() > kMaxLoggedUnits) text = text.substr(0, kMaxLoggedUnits);
-    const std::string line = std::string("script ") + kind + " " + EscapedForLog(name) + " " + EscapedForLog(text);
+    const std::string line =
+        std::string("script ") + kind + " " + ScriptRunner::EscapedForLog(name) + " " + ScriptRunner::EscapedForLog(text);
     if (const ScriptRunner::LogSink& sink = ReplacedLogSink()) {
         sink(line);
         return;

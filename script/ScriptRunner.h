@@ -114,6 +114,9 @@ public:
     // Fuzzing: the lines go to the sink instead; an empty function restores the log and trace.
     using LogSink = std::function<void(std::string_view line)>;
     static void SetLogSink(LogSink sink);
+    // A server's text for a log or trace line: control characters written as \uXXXX, the
+    // backslash doubled.
+    static std::string EscapedForLog(std::u16string_view text);
 
 private:
     void Load(const char16_t* mainText, int includeCount, const char16_t* const* includeTexts);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,94 @@ TEST_F(ScriptXvfb, ServerList) {
         << testing::PrintToString(log);
     EXPECT_EQ(Count(log, "refused"), 0u) << testing::PrintToString(log);
     EXPECT_EQ(Count(Trace(), "ready 27"), 1u);
+}
+
+// Waits until the X screen shows the colour (hexadecimal RGB) in column X from row Y0 up to Y1 of
+// the 800 x 600 picture, keeping the dump as $dir/NAME.xwd; says "seen NAME" or "unseen NAME".
+const char* const kSeek = R"sh(
+seek() {
+    tries=0
+    until xwd -root -silent > "$dir/$1.xwd" &&
+        convert "xwd:$dir/$1.xwd" -crop "1x$(($5 - $4))+$3+$4" txt:- 2>/dev/null | grep -qi "#$2"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 60 ]; then echo "unseen $1"; return 1; fi
+        sleep 0.1
+    done
+    echo "seen $1"
+}
+)sh";
+
+// "dlg" at (270, 240): B spans x 290 to 390 and y 300 to 330, so the middle column of its caption
+// is x 340; its underline is grey while the field is empty and light blue once it is filled.
+TEST_F(ScriptXvfb, DialogEnterAndEsc) {
+    const std::string actions = std::string(kSeek) +
+                                "waitfor \"$trace\" '^ready 27$' || return 1\n"
+                                "control 'script run dlg 41'\n"
+                                "waitfor \"$trace\" '^script dialog dlg registered$' || return 1\n"
+                                "seek disabled 848284 340 300 331 || return 1\n"
+                                "typeit 'hello'\n"
+                                "seek enabled 5AAED6 340 300 331 || return 1\n"
+                                "key Return\n"
+                                "waitfor \"$slog\" 'script reply dlg 41 A=hello$' || return 1\n"
+                                "waitfor \"$trace\" '^script dialog dlg closed$' || return 1\n"
+                                "control 'script run dlg 42'\n"
+                                "waitfor \"$trace\" '^script dialog dlg registered$' 2 || return 1\n"
+                                "seek again 848284 340 300 331 || return 1\n"
+                                "key Escape\n"
+                                "waitfor \"$slog\" 'script end dlg 42$' || return 1\n";
+    const std::vector<std::string> out = Drive({"--language 1", WorldClient(), "", "", actions, ""}, 120s);
+    EXPECT_TRUE(testsupport::InOrder(out, {"seen disabled", "seen enabled", "seen again"})) << testing::PrintToString(out);
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_TRUE(testsupport::InOrder(log, {"#1 script reply dlg 41 A=hello", "#1 script end dlg 42"}))
+        << testing::PrintToString(log);
+    // The second run's end came after the first run's reply: the first never sent an end, and
+    // the second no reply.
+    EXPECT_EQ(Count(log, "script end dlg 41"), 0u) << testing::PrintToString(log);
+    EXPECT_EQ(Count(log, "script reply dlg 42"), 0u) << testing::PrintToString(log);
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"script dialog dlg registered", "script dialog dlg closed",
+                                               "script dialog dlg registered", "script dialog dlg closed"}));
+}
+
+bool Near(uint32_t rgb, int r, int g, int b, int slack) {
+    return std::abs(static_cast<int>(rgb >> 16 & 0xFF) - r) <= slack &&
+           std::abs(static_cast<int>(rgb >> 8 & 0xFF) - g) <= slack && std::abs(static_cast<int>(rgb & 0xFF) - b) <= slack;
+}
+
+// "showcase" at (190, 120): the tiled background, the pulsing picture, an image button and the
+// radio items are probed on the screen; then a name and a password are typed, the second radio
+// item clicked, and Enter sends every value.
+TEST_F(ScriptXvfb, Showcase) {
+    const std::string actions = std::string(kSeek) +
+                                "waitfor \"$trace\" '^ready 27$' || return 1\n"
+                                "control 'script run showcase 51'\n"
+                                "waitfor \"$trace\" '^script dialog showcase registered$' || return 1\n"
+                                // The tile's fill beside the controls: the dialog is drawn.
+                                "seek shown 182031 202 360 380 || return 1\n"
+                                "typeit 'Ann'\n"
+                                "key Tab\n"
+                                "typeit 'pw'\n"
+                                "click 230 308\n"
+                                "key Return\n"
+                                "waitfor \"$slog\" 'script reply showcase 51 ' || return 1\n";
+    const std::vector<std::string> out = Drive({"--language 1", WorldClient(), "", "", actions, ""}, 120s);
+    ASSERT_TRUE(testsupport::InOrder(out, {"seen shown"})) << testing::PrintToString(out);
+    testsupport::Dump dump;
+    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("shown.xwd").value_or(""), dump));
+    // The pulse is red in both of its frames; the "YES" button's face; the first radio item's.
+    const uint32_t pulse = dump.At(526, 178);
+    EXPECT_TRUE((pulse >> 16 & 0xFF) > 100 && (pulse >> 8 & 0xFF) < 60) << std::hex << pulse;
+    EXPECT_TRUE(Near(dump.At(209, 329), 70, 86, 120, 8)) << std::hex << dump.At(209, 329);
+    EXPECT_TRUE(Near(dump.At(209, 223), 70, 86, 120, 8)) << std::hex << dump.At(209, 223);
+    const std::vector<std::string> log = ServerLog();
+    const std::vector<std::string> replies = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : log)
+            if (line.find("script reply showcase 51 ") != std::string::npos) found.push_back(line);
+        return found;
+    }();
+    ASSERT_EQ(replies.size(), 1u) << testing::PrintToString(log);
+    for (const char* pair : {" colour=1", " name=Ann", " password=pw", " nameLabel=Name"})
+        EXPECT_NE(replies[0].find(pair), std::string::npos) << pair << " in " << replies[0];
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/MediaContent.h"
+#include "tools/worldgen/lib/ScriptSprites.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/ServerListFile.h"
 #include "tools/worldgen/lib/SpriteContent.h"
@@ -132,6 +133,7 @@ void Generate(const fs::path& out, uint16_t port) {
             worldgen::AddLookContent(file.slot, archive);
             worldgen::AddMapContent(file.slot, archive);
             worldgen::AddEffectContent(file.slot, archive);
+            worldgen::AddScriptContent(file.slot, archive);
             archive.WriteTo(out / Utf8Name(file.name));
         }
         listed.push_back(file.name);

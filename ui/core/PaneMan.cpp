@@ -237,6 +237,10 @@ void PaneMan::RemoveModal(Pane* pane) {
     if (auto it = std::find(modals_.begin(), modals_.end(), pane); it != modals_.end()) modals_.erase(it);
 }
 
+int32_t PaneMan::CountModal(const Pane* pane) const {
+    return static_cast<int32_t>(std::count(modals_.begin(), modals_.end(), pane));
+}
+
 Pane* PaneMan::TopModal() const {
     for (Pane* pane : modals_)
         if (pane->IsShown()) return pane;

@@ -116,6 +116,8 @@ public:
     void RemoveModal(Pane* pane);
     Pane* TopModal() const;
     bool IsTopModal(const Pane* pane) const { return TopModal() == pane; }
+    // How often the pane is on the modal stack, shown or not.
+    int32_t CountModal(const Pane* pane) const;
     // Asks the input manager for the IME wished by the topmost pane that has a wish.
     void UpdateImeMode();
 

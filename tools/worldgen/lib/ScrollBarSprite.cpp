@@ -58,12 +58,16 @@ SourceImage Thumb() {
 
 }  // namespace
 
-std::vector<uint8_t> BuildScrollBarSprite() {
-    YPFFileDesc file;
+void AddScrollBarObject(YPFFileDesc& file) {
     YPFObjectDesc& bar = file.objects.emplace_back();
     for (const SourceImage& frame : {Cap(true), Cap(false), Track(), ArrowButton(true, false), ArrowButton(true, true),
                                      ArrowButton(false, false), ArrowButton(false, true), Thumb()})
         bar.frames.push_back(YPFFrameDesc::FromImage(frame, 0, 0));
+}
+
+std::vector<uint8_t> BuildScrollBarSprite() {
+    YPFFileDesc file;
+    AddScrollBarObject(file);
     return file.Build();
 }
 

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/worldgen/lib/YPFWriter.h"
+
 namespace worldgen {
 
 constexpr int kScrollBarEntry = 22;
 constexpr int32_t kScrollBarWidth = 16;
 
+// One more object of the bar's eight frames.
+void AddScrollBarObject(YPFFileDesc& file);
 std::vector<uint8_t> BuildScrollBarSprite();
 
 }  // namespace worldgen

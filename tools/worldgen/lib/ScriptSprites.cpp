@@ -1,0 +1,120 @@
+#include "tools/worldgen/lib/ScriptSprites.h"
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+#include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/ImageEncoder.h"
+#include "tools/worldgen/lib/ScrollBarSprite.h"
+#include "tools/worldgen/lib/UiSprites.h"
+#include "tools/worldgen/lib/YPFWriter.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr uint16_t kScriptTileEdge = Rgb565(120, 132, 168);
+constexpr uint16_t kScriptTileFill = Rgb565(28, 34, 52);
+constexpr uint16_t kScriptFieldFill = Rgb565(8, 10, 18);
+
+std::vector<uint8_t> BuildScriptButtons() {
+    YPFFileDesc file;
+    for (const char* caption : {"OK", "CANCEL", "YES", "NO"})
+        AddButtonObject(file, caption, kScriptButtonWidth, kScriptButtonHeight);
+    return file.Build();
+}
+
+std::vector<uint8_t> BuildScriptScrollBars() {
+    YPFFileDesc file;
+    for (int object = 0; object < 4; ++object) AddScrollBarObject(file);
+    return file.Build();
+}
+
+std::vector<uint8_t> BuildScriptRadioItems() {
+    YPFFileDesc file;
+    for (const char* caption : {"RED", "GREEN", "BLUE"})
+        AddRadioItemObject(file, caption, kScriptRadioWidth, kScriptRadioHeight);
+    return file.Build();
+}
+
+// Two states, each an action of two frames shown 200 ms each: a pulse a player can see.
+std::vector<uint8_t> BuildScriptAnimation() {
+    YPFFileDesc file;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (int state = 0; state < 2; ++state) {
+        YPFActionDesc& action = object.actions.emplace_back();
+        for (int step = 0; step < 2; ++step) {
+            uint16_t colour = ScriptAnimationColour(state);
+            if (step == 1) colour = state == 0 ? Rgb565(120, 20, 20) : Rgb565(20, 120, 20);
+            const SourceImage image = PanelImage(kScriptAnimationSize, kScriptAnimationSize, colour, Rgb565(240, 240, 240));
+            action.elems.push_back({static_cast<uint16_t>(object.frames.size()), 200, {}});
+            object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+        }
+        object.states.emplace_back().elems = {{0, 0, 100, static_cast<uint16_t>(state), 0, {}}};
+    }
+    return file.Build();
+}
+
+// Opaque throughout, the centre too: text over a tiled background stays legible. Object 0 is a
+// dialog's background, object 1 the darker well behind a text field.
+std::vector<uint8_t> BuildScriptTile() {
+    YPFFileDesc file;
+    for (const uint16_t fill : {kScriptTileFill, kScriptFieldFill}) {
+        YPFObjectDesc& object = file.objects.emplace_back();
+        const int32_t piece = fill == kScriptTileFill ? kScriptTilePiece : 2;
+        for (int f = 0; f < 9; ++f) {
+            SourceImage image(piece, piece, 31, f == 8 ? fill : kScriptTileEdge);
+            object.frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+        }
+    }
+    return file.Build();
+}
+
+const std::map<int, std::pair<std::string, std::vector<uint8_t> (*)()>>& ScriptTable() {
+    static const std::map<int, std::pair<std::string, std::vector<uint8_t> (*)()>> table{
+        {kScriptButtonEntry, {"Buttons.ypf", BuildScriptButtons}},
+        {kScriptScrollBarEntry, {"ScrollBars.ypf", BuildScriptScrollBars}},
+        {kScriptRadioEntry, {"Radio.ypf", BuildScriptRadioItems}},
+        {kScriptAnimationEntry, {"Pulse.ypf", BuildScriptAnimation}},
+        {kScriptTileEntry, {"Tile.ypf", BuildScriptTile}},
+    };
+    return table;
+}
+
+// Entries 0 and 1 are the items dialogs'; until they land they are fillers like every number
+// between.
+std::string ScriptFillerName(int entry) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SC%02d%s", entry, entry <= 1 ? "Reserved.bin" : "Free.bin");
+    return name;
+}
+
+}  // namespace
+
+std::string ScriptEntryName(int entry) {
+    const auto found = ScriptTable().find(entry);
+    if (found == ScriptTable().end()) return ScriptFillerName(entry);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "SC%02d", entry);
+    return prefix + found->second.first;
+}
+
+uint16_t ScriptAnimationColour(int state) { return state == 0 ? Rgb565(230, 40, 40) : Rgb565(40, 230, 40); }
+
+uint16_t ScriptTileFill() { return kScriptTileFill; }
+
+void AddScriptContent(int slot, ArchiveWriter& archive) {
+    if (slot != kScriptSlot) return;
+    const int last = ScriptTable().rbegin()->first;
+    for (int entry = 0; entry <= last; ++entry) {
+        const auto found = ScriptTable().find(entry);
+        archive.Add(ScriptEntryName(entry), found == ScriptTable().end() ? std::vector<uint8_t>{} : found->second.second());
+    }
+    for (int entry = 0; entry <= last; ++entry)
+        if (archive.EntryNumber(ScriptEntryName(entry)) != entry)
+            throw std::logic_error("Script.dat entry names no longer sort into their numbers");
+}
+
+}  // namespace worldgen
