@@ -9,6 +9,9 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/screen/LeftIconsDialog.h"
+#include "dialogs/screen/RightIconsDialog.h"
+#include "dialogs/screen/UserPosDialog.h"
 #include "world/Equipment.h"
 
 namespace {
@@ -39,12 +42,24 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
         const int32_t kind = GameAssembly::SkinKindOf(dialog);
         SCOPED_TRACE("dialog " + std::to_string(i) + ", kind " + std::to_string(kind));
         std::unique_ptr<Pane> pane(assembly.MakeDialog(dialog));
+        if (dialog == GameDialog::kUserPosDialog) {
+            EXPECT_NE(dynamic_cast<const UserPosDialog*>(pane.get()), nullptr);
+            continue;
+        }
         if (kind == GameAssembly::kNoSkinKind) {
             EXPECT_EQ(pane, nullptr);
             continue;
         }
         if (dialog == GameDialog::kChatInputDialog) {
             EXPECT_NE(dynamic_cast<const ChatInputDialog*>(pane.get()), nullptr);
+            continue;
+        }
+        if (dialog == GameDialog::kRightIconsDialog) {
+            EXPECT_NE(dynamic_cast<const RightIconsDialog*>(pane.get()), nullptr);
+            continue;
+        }
+        if (dialog == GameDialog::kLeftIconsDialog) {
+            EXPECT_NE(dynamic_cast<const LeftIconsDialog*>(pane.get()), nullptr);
             continue;
         }
         const auto* shell = dynamic_cast<const DialogShell*>(pane.get());

@@ -15,10 +15,13 @@
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/SkinWriter.h"
 #include "tools/worldgen/lib/UiSprites.h"
+#include "ui/controls/BarGraphControlPane.h"
 #include "ui/controls/ButtonControlPane.h"
+#include "ui/controls/CheckBoxControlPane.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/RadioGroupControlPane.h"
 #include "ui/controls/ScrollableControlPane.h"
+#include "ui/controls/VariableWidthControlPane.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/GameHolders.h"
 #include "ui/dialogs/Holder.h"
@@ -177,6 +180,9 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const ClassRecord* scroll = &ScrollableControlPane::classRecord;
     const ClassRecord* none = &SkinPlaceholderControlPane::classRecord;
     const ClassRecord* radio = &RadioGroupControlPane::classRecord;
+    const ClassRecord* check = &CheckBoxControlPane::classRecord;
+    const ClassRecord* bar = &BarGraphControlPane::classRecord;
+    const ClassRecord* stretch = &VariableWidthControlPane::classRecord;
     struct Row {
         int kind;
         int16_t holder;
@@ -185,13 +191,18 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const std::vector<Row> rows = {
         {0, 0, {button, button, button, button, image, edit, edit, edit, edit, button, button}},
         {1, 1, {none, none, edit, edit, button, button, button, image, edit, edit, edit, edit, button, button}},
+        {2, 2, {image, image, check, check, check, button, button}},
         {8, 5, {image, scroll, radio, edit, edit}},
         {11, 7, {image, button, button, button, button, image, image}},
         {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
+        {15, 8, {image, button}},
+        // The picture is the dialog's own custom control: a placeholder without its callback.
+        {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
         {27, 17, {button, button, scroll, image, image, image, none, image}},
         {28, 18, {scroll, button, button, image}},
+        {29, 21, {stretch}},
     };
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {
         EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);

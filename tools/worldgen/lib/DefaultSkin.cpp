@@ -15,11 +15,14 @@ enum Type : uint8_t {
     kButton = 0,
     kEdit = 1,
     kStatic = 2,
+    kCheckBox = 3,
     kImage = 4,
+    kBarGraph = 6,
     kScrollable = 8,
     kRadio = 10,
     kRadioItem = 11,
     kCustom = 13,
+    kStretchLabel = 16,
 };
 
 constexpr int32_t kButtonW = 96;
@@ -40,7 +43,8 @@ int16_t HolderOf(int kind) {
     case 9: return 4;
     case 10: return 6;
     case 15: return 8;
-    case 29: return 19;
+    case 25: return 15;
+    case 29: return 21;
     case 30: case 31: case 32: case 33: return 20;
     case 34: return 21;
     case 35: return 22;
@@ -192,6 +196,57 @@ Layout ChatLayout() {
     return l;
 }
 
+// The right icon strip, in holder 2 at the screen's top right: 0 an animation that moves on
+// while the strip is drawn, 1 its frame, 2 to 4 the side dialogs' toggles (status, inventory,
+// skills), 5 the community menu, 6 the options.
+Layout RightIconsLayout() {
+    Layout l;
+    l.x = 0, l.y = 0;
+    l.controls = {Panel(2, 2, 32, 28, 8),
+                  Panel(0, 0, 36, 32),
+                  Make(kCheckBox, 6, 34, 24, 28, "ST"),
+                  Make(kCheckBox, 6, 64, 24, 28, "IN"),
+                  Make(kCheckBox, 6, 94, 24, 28, "SK"),
+                  Make(kButton, 6, 124, 24, 26, "CO"),
+                  Make(kButton, 6, 152, 24, 26, "OP")};
+    return l;
+}
+
+// The left icon strip, in holder 8 at the top left: 1 shows and hides the object information.
+Layout LeftIconsLayout() {
+    Layout l;
+    l.x = 0, l.y = 0;
+    l.controls = {Make(kImage, 0, 0, 18, 60, "INFO"), Make(kButton, 0, 60, 18, 60, "PANEL")};
+    return l;
+}
+
+// The object information, in holder 15 (moved to (15, 19)): 0 its frame, 1 the picture, 2 and
+// 6 the object gauges and 7 the wear gauge (at one place: one shows at a time), 3 the cover
+// over the picture (frame 0 closed), 4 an item's count over the cover, 5 the translucent band
+// behind the name, 8 the name, centred on its origin.
+Layout ObjectInfoLayout() {
+    Layout l;
+    l.x = 0, l.y = 0;
+    l.controls = {Panel(0, 0, 120, 200),
+                  Make(kCustom, 6, 6, 72, 64),
+                  Make(kBarGraph, 30, 76, 12, 116),
+                  Curtain(6, 6, 72, 64, 6),
+                  Make(kStatic, 58, 6, kEditH, 62),
+                  Panel(88, 2, 30, 196),
+                  Make(kBarGraph, 30, 76, 12, 116),
+                  Make(kBarGraph, 30, 76, 12, 116),
+                  Make(kStretchLabel, 92, 100, 22, 96)};
+    return l;
+}
+
+// The map-name banner, in holder 21: 0 the name, centred on its origin near the top middle.
+Layout MapNameLayout() {
+    Layout l;
+    l.x = 320, l.y = 50;
+    l.controls = {Make(kStretchLabel, 0, 0, 30, 90)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -200,13 +255,17 @@ struct KindLayout {
 constexpr KindLayout kLayouts[] = {
     {0, MainMenuLayout},
     {1, LoginLayout},
+    {2, RightIconsLayout},
     {8, ChatLayout},
     {11, HairStyleLayout},
     {12, AccountFormLayout},
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
+    {15, LeftIconsLayout},
+    {25, ObjectInfoLayout},
     {27, ServerSelectionLayout},
     {28, TermsLayout},
+    {29, MapNameLayout},
 };
 
 const KindLayout* LayoutRow(int kind) {
@@ -222,8 +281,27 @@ Layout LayoutOf(int kind) {
 
 }  // namespace
 
+namespace {
+
+// The frame of the game screen: on the screen together whatever their holders.
+bool InGameFrame(int kind) {
+    switch (kind) {
+    case 2: case 7: case 8: case 9: case 10: case 15: case 25: case 29: return true;
+    default: return false;
+    }
+}
+
+// The side dialogs that open in one place beside the frame, one at a time.
+bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
+
+}  // namespace
+
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
+    const bool inGame = InGameFrame(kind) || SideDialog(kind);
+    const bool otherInGame = InGameFrame(other) || SideDialog(other);
+    if (inGame && otherInGame) return !(SideDialog(kind) && SideDialog(other));
+    if (inGame || otherInGame) return false;
     // The club dialog opens in the account form's place while the form is hidden.
     const auto pair = [&](int a, int b) { return (kind == a && other == b) || (kind == b && other == a); };
     return HolderOf(kind) == HolderOf(other) && !pair(12, 14);
@@ -250,7 +328,10 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
                 AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             break;
         case kRadio:
-        case kRadioItem: AddRadioItemObject(file, c.caption, w, h); break;
+        case kRadioItem:
+        case kCheckBox: AddRadioItemObject(file, c.caption, w, h); break;
+        case kBarGraph: AddPanelObject(file, w, h, 1, Rgb565(200, 48, 40), Rgb565(250, 200, 190)); break;
+        case kStretchLabel: AddStretchLabelObject(file, h, Rgb565(236, 226, 190), Rgb565(120, 96, 48)); break;
         case kScrollable: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();

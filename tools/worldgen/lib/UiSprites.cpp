@@ -129,6 +129,23 @@ void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fil
             PanelImage(w, h, static_cast<uint16_t>(fill + (n > 1 ? f * 0x0841 : 0)), edge), 0, 0));
 }
 
+void AddStretchLabelObject(YPFFileDesc& file, int32_t h, uint16_t fill, uint16_t edge) {
+    constexpr int32_t kCap = 8;
+    constexpr int32_t kMiddle = 8;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    SourceImage left = PanelImage(kCap, h, fill, edge);
+    SourceImage right = PanelImage(kCap, h, fill, edge);
+    SourceImage middle = PanelImage(kMiddle, h, fill, edge);
+    // The caps keep their outer edge, the middle only its top and bottom, so the pieces join.
+    for (int32_t y = 1; y + 1 < h; ++y) {
+        left.Colour(kCap - 1, y) = fill;
+        right.Colour(0, y) = fill;
+        middle.Colour(0, y) = fill;
+        middle.Colour(kMiddle - 1, y) = fill;
+    }
+    for (const SourceImage* piece : {&left, &middle, &right}) object.frames.push_back(YPFFrameDesc::FromImage(*piece, 0, 0));
+}
+
 void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {
     YPFObjectDesc& object = file.objects.emplace_back();
     for (int f = 0; f < n; ++f) {

@@ -38,6 +38,9 @@ void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fil
 // One object of n frames (n >= 2), each a w x h edge over two halves that draw back from the
 // middle: frame 0 closed, the last frame only the edge, its inside transparent.
 void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
+// The three pieces of a label that grows with its text, h pixels high: 0 the left cap, 1 the
+// middle piece repeated under the text, 2 the right cap.
+void AddStretchLabelObject(YPFFileDesc& file, int32_t h, uint16_t fill, uint16_t edge);
 // n frames of a w x h panel rising from its bottom: frame 0 a two-pixel strip, the last the whole.
 void AddSlideObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
 
