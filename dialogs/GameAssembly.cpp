@@ -3,6 +3,9 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/screen/ExpBarDialog.h"
+#include "dialogs/screen/HitManaStaminaDialog.h"
+#include "dialogs/screen/StatusDialog.h"
 #include "world/Ability.h"
 #include "world/ActionInventory.h"
 #include "world/ChatLink.h"
@@ -18,7 +21,11 @@ namespace {
 constexpr int32_t kSayChatButton = 2;
 
 Pane* MakeShell(int32_t skinKind) { return new DialogShell(skinKind); }
-Pane* MakeChatInput(int32_t) { return new ChatInputDialog(); }
+// A dialog of its own class, which knows its skin kind.
+template <typename T>
+Pane* MakeOwn(int32_t) {
+    return new T();
+}
 
 constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 
@@ -27,7 +34,7 @@ constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 // without one (built by code, or no pane at all) has nothing a shell could stand in for, so
 // nothing is made for it until its class exists.
 constexpr GameAssembly::DialogRow kDialogRows[] = {
-    {GameDialog::kStatusDialog, 3, MakeShell},
+    {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
     {GameDialog::kInventoryDialog, 4, MakeShell},
     {GameDialog::kSkillSpellDialog, 5, MakeShell},
     {GameDialog::kCommunityMenuDialog, 30, MakeShell},
@@ -36,10 +43,10 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kGuildListDialog, 33, MakeShell},
     {GameDialog::kRightIconsDialog, 2, MakeShell},
     {GameDialog::kLeftIconsDialog, 15, MakeShell},
-    {GameDialog::kHitManaStaminaDialog, 7, MakeShell},
-    {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeChatInput},
+    {GameDialog::kHitManaStaminaDialog, HitManaStaminaDialog::kKind, MakeOwn<HitManaStaminaDialog>},
+    {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeOwn<ChatInputDialog>},
     {GameDialog::kShortcutDialog, GameLink::kShortcutKind, MakeShell},
-    {GameDialog::kExpBarDialog, GameLink::kExpBarKind, MakeShell},
+    {GameDialog::kExpBarDialog, ExpBarDialog::kKind, MakeOwn<ExpBarDialog>},
     {GameDialog::kUserPosDialog, kNone, nullptr},
     {GameDialog::kNPCMessageDialog, kNone, nullptr},
     {GameDialog::kHumanInfoDialog, 20, MakeShell},

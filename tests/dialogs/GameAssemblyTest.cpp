@@ -9,6 +9,9 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/screen/ExpBarDialog.h"
+#include "dialogs/screen/HitManaStaminaDialog.h"
+#include "dialogs/screen/StatusDialog.h"
 #include "world/Equipment.h"
 
 namespace {
@@ -30,6 +33,23 @@ TEST(GameAssemblyTable, EveryDialogHasOneRowInItsOrder) {
     }
 }
 
+// The dialogs built as their own classes.
+const ClassRecord* OwnClassOf(GameDialog dialog) {
+    struct Own {
+        GameDialog dialog;
+        const ClassRecord* record;
+    };
+    static const Own kOwn[] = {
+        {GameDialog::kChatInputDialog, &ChatInputDialog::classRecord},
+        {GameDialog::kStatusDialog, &StatusDialog::classRecord},
+        {GameDialog::kHitManaStaminaDialog, &HitManaStaminaDialog::classRecord},
+        {GameDialog::kExpBarDialog, &ExpBarDialog::classRecord},
+    };
+    for (const Own& own : kOwn)
+        if (own.dialog == dialog) return own.record;
+    return nullptr;
+}
+
 // A dialog with a skin kind is its own class where it has one, else a shell of its kind; the
 // others are not made until their classes come.
 TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
@@ -43,8 +63,9 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
             EXPECT_EQ(pane, nullptr);
             continue;
         }
-        if (dialog == GameDialog::kChatInputDialog) {
-            EXPECT_NE(dynamic_cast<const ChatInputDialog*>(pane.get()), nullptr);
+        const ClassRecord* own = OwnClassOf(dialog);
+        if (own) {
+            EXPECT_EQ(pane->GetClass(), own);
             continue;
         }
         const auto* shell = dynamic_cast<const DialogShell*>(pane.get());

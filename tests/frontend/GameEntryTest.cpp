@@ -410,8 +410,12 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
         if (start.dialog == GameDialog::kTradeDialog) shells.push_back("loading shown");
         const std::string kind = std::to_string(GameAssembly::SkinKindOf(start.dialog));
         shells.push_back("build " + kind);
-        // The chat window is built as itself.
-        if (start.dialog != GameDialog::kChatInputDialog) shells.push_back("shell " + kind);
+        // The dialogs built as themselves trace no shell.
+        constexpr GameDialog kBuiltAsThemselves[] = {GameDialog::kChatInputDialog, GameDialog::kStatusDialog,
+                                                     GameDialog::kHitManaStaminaDialog, GameDialog::kExpBarDialog};
+        if (std::find(std::begin(kBuiltAsThemselves), std::end(kBuiltAsThemselves), start.dialog) ==
+            std::end(kBuiltAsThemselves))
+            shells.push_back("shell " + kind);
     }
     EXPECT_TRUE(testsupport::InOrder(UITrace::Take(), shells));
 

@@ -15,6 +15,7 @@
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/SkinWriter.h"
 #include "tools/worldgen/lib/UiSprites.h"
+#include "ui/controls/BarGraphControlPane.h"
 #include "ui/controls/ButtonControlPane.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/RadioGroupControlPane.h"
@@ -177,6 +178,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const ClassRecord* scroll = &ScrollableControlPane::classRecord;
     const ClassRecord* none = &SkinPlaceholderControlPane::classRecord;
     const ClassRecord* radio = &RadioGroupControlPane::classRecord;
+    const ClassRecord* bar = &BarGraphControlPane::classRecord;
     struct Row {
         int kind;
         int16_t holder;
@@ -185,7 +187,11 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const std::vector<Row> rows = {
         {0, 0, {button, button, button, button, image, edit, edit, edit, edit, button, button}},
         {1, 1, {none, none, edit, edit, button, button, button, image, edit, edit, edit, edit, button, button}},
+        {3, 3, {image, none, none, image, image, none, none, none, none, none, none, none, none, none, none, none,
+                label, button, button, button, button, button, none, label, label, image}},
+        {7, 4, {bar, bar, bar, none, none, none}},
         {8, 5, {image, scroll, radio, edit, edit}},
+        {10, 4, {bar, button, none}},
         {11, 7, {image, button, button, button, button, image, image}},
         {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},
         {13, 7, {none, none, image}},
