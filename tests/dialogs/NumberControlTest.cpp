@@ -26,10 +26,10 @@ using worldgen::YPFFrameDesc;
 
 constexpr int kFrames = 14;
 constexpr int32_t kDigitHeight = 6;
-// Set s, frame f: its own colour, 2 + f % 4 pixels wide; "/" (frame 12) hangs 2 pixels lower.
+// Set s, frame f: its own colour, 2 + f % 4 pixels wide; "/" (frame 12) hangs 4 pixels lower.
 constexpr uint16_t DigitColour(int set, int frame) { return static_cast<uint16_t>(0x0800 * (set + 1) + 0x21 * (frame + 1)); }
 constexpr int32_t DigitWidth(int frame) { return 2 + frame % 4; }
-constexpr int32_t DigitDrop(int frame) { return frame == 12 ? 2 : 0; }
+constexpr int32_t DigitDrop(int frame) { return frame == 12 ? 4 : 0; }
 // Occupation f: 4 + 2 f pixels wide, 5 high, 1 pixel above its anchor.
 constexpr uint16_t OccupationColour(int frame) { return static_cast<uint16_t>(0xF800 | (frame + 1)); }
 
@@ -142,9 +142,9 @@ TEST_F(NumberDrawing, EveryCharacterDrawsItsFrameAndOthersAreSkipped) {
     NumberControl slash(&r);
     slash.SetText(L"/", 0);
     Draw(slash);
-    EXPECT_EQ(Pixel(kTop + 1, kLeft), 0);
-    EXPECT_EQ(Pixel(kTop + 2, kLeft), DigitColour(0, 12));
-    EXPECT_EQ(Pixel(kTop + kDigitHeight + 1, kLeft), DigitColour(0, 12));
+    EXPECT_EQ(Pixel(kTop + 3, kLeft), 0);
+    EXPECT_EQ(Pixel(kTop + 4, kLeft), DigitColour(0, 12));
+    EXPECT_EQ(Pixel(kTop + kDigitHeight + 3, kLeft), DigitColour(0, 12));
 }
 
 // Left, centred (truncating toward zero, negative for a text wider than the pane) and right.
@@ -244,7 +244,7 @@ TEST_F(NumberDrawing, OccupationIconIsCentred) {
     EXPECT_EQ(Pixel(kTop - 1, left - 1), 0);
     EXPECT_EQ(Pixel(kTop - 1, left + 7), OccupationColour(2));
     EXPECT_EQ(Pixel(kTop - 1, left + 8), 0);
-    EXPECT_EQ(Pixel(kTop + 3, left), 0);
+    EXPECT_EQ(Pixel(kTop + 4, left), 0);
 
     for (int16_t missing : {3, -1}) {
         OccupationControl none(&r);

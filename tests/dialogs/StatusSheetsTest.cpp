@@ -84,6 +84,7 @@ protected:
         user->GetLook(look);
         look.job = kJob;
         user->SetAppearance(look);
+        user->SetInfo(0, u"Hero", 100);
     }
     // Offered to the panes as the server's message; whether one handled it.
     bool Deliver(SPacket* packet) {
@@ -191,7 +192,7 @@ TEST_F(StatusSheets, TheSheetShowsEveryValueInItsGrade) {
         {StatusDialog::kBonusPoints, {L"3", 0}},
     };
     for (const Row& row : rows) EXPECT_EQ(NumberOf(sheet_.Get(), row.control), row.shown) << "control " << row.control;
-    EXPECT_EQ(TextOf(StatusDialog::kName), u"Bob");
+    EXPECT_EQ(TextOf(StatusDialog::kName), u"Hero");
     EXPECT_EQ(TextOf(StatusDialog::kJob), u"Wizard");
     EXPECT_EQ(TextOf(StatusDialog::kStatusText), u"Blessed");
     // A negative grade: the emblem of the negative grades (object 7), frame 0 from -1 to -30.
@@ -224,7 +225,7 @@ TEST_F(StatusSheets, TheCharactersFieldsNeedTheCharacter) {
     packet->abilities[5] = 40;
     Deliver(packet);
     EXPECT_FALSE(sheet_->GetControl(StatusDialog::kJobEmblem)->IsShown());
-    EXPECT_EQ(TextOf(StatusDialog::kName), u"Bob");
+    EXPECT_EQ(TextOf(StatusDialog::kName), u"Hero");
 }
 
 // Bonus points show the five buttons and the count; none left hides them, and the focus that a
