@@ -3,8 +3,11 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/screen/ExpBarDialog.h"
+#include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
 #include "dialogs/screen/RightIconsDialog.h"
+#include "dialogs/screen/StatusDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
 #include "world/Ability.h"
 #include "world/ActionInventory.h"
@@ -21,10 +24,11 @@ namespace {
 constexpr int32_t kSayChatButton = 2;
 
 Pane* MakeShell(int32_t skinKind) { return new DialogShell(skinKind); }
-Pane* MakeChatInput(int32_t) { return new ChatInputDialog(); }
-Pane* MakeRightIcons(int32_t) { return new RightIconsDialog(); }
-Pane* MakeLeftIcons(int32_t) { return new LeftIconsDialog(); }
-Pane* MakeUserPos(int32_t) { return new UserPosDialog(); }
+// A dialog of its own class, which knows its skin kind.
+template <typename T>
+Pane* MakeOwn(int32_t) {
+    return new T();
+}
 
 constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 
@@ -33,20 +37,20 @@ constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 // without one (built by code, or no pane at all) has nothing a shell could stand in for, so
 // nothing is made for it until its class exists (the position panel has its own).
 constexpr GameAssembly::DialogRow kDialogRows[] = {
-    {GameDialog::kStatusDialog, 3, MakeShell},
+    {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
     {GameDialog::kInventoryDialog, 4, MakeShell},
     {GameDialog::kSkillSpellDialog, 5, MakeShell},
     {GameDialog::kCommunityMenuDialog, 30, MakeShell},
     {GameDialog::kFriendListDialog, 32, MakeShell},
     {GameDialog::kUserListDialog, 31, MakeShell},
     {GameDialog::kGuildListDialog, 33, MakeShell},
-    {GameDialog::kRightIconsDialog, RightIconsDialog::kKind, MakeRightIcons},
-    {GameDialog::kLeftIconsDialog, LeftIconsDialog::kKind, MakeLeftIcons},
-    {GameDialog::kHitManaStaminaDialog, 7, MakeShell},
-    {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeChatInput},
+    {GameDialog::kRightIconsDialog, RightIconsDialog::kKind, MakeOwn<RightIconsDialog>},
+    {GameDialog::kLeftIconsDialog, LeftIconsDialog::kKind, MakeOwn<LeftIconsDialog>},
+    {GameDialog::kHitManaStaminaDialog, HitManaStaminaDialog::kKind, MakeOwn<HitManaStaminaDialog>},
+    {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeOwn<ChatInputDialog>},
     {GameDialog::kShortcutDialog, GameLink::kShortcutKind, MakeShell},
-    {GameDialog::kExpBarDialog, GameLink::kExpBarKind, MakeShell},
-    {GameDialog::kUserPosDialog, kNone, MakeUserPos},
+    {GameDialog::kExpBarDialog, ExpBarDialog::kKind, MakeOwn<ExpBarDialog>},
+    {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
     {GameDialog::kNPCMessageDialog, kNone, nullptr},
     {GameDialog::kHumanInfoDialog, 20, MakeShell},
     {GameDialog::kExchangeDialog, 21, MakeShell},

@@ -409,8 +409,9 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_NE(UserPosDialog::Instance(), nullptr);
     // Dialogs built as themselves trace no shell line; the left strip builds the object
     // information with it.
-    const std::set<GameDialog> builtAsThemselves = {GameDialog::kChatInputDialog, GameDialog::kRightIconsDialog,
-                                                    GameDialog::kLeftIconsDialog};
+    const std::set<GameDialog> builtAsThemselves = {
+        GameDialog::kChatInputDialog,      GameDialog::kStatusDialog,      GameDialog::kHitManaStaminaDialog,
+        GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.

@@ -32,6 +32,8 @@ enum ClientType : uint8_t {
     kMovePath = 84,
     kMapCRC = 53,
     kFieldMap = 63,
+    kObjectInfoRequest = 67,
+    kAddAbility = 71,
     kMetaData = 15,
     kSay = 14,
     kWhisper = 25,

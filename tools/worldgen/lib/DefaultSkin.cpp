@@ -37,11 +37,12 @@ int16_t HolderOf(int kind) {
     case 11: case 12: case 13: case 14: return 7;
     case 27: return 17;
     case 28: return 18;
-    case 2: case 3: case 4: case 5: return 2;
-    case 6: case 7: return 3;
+    case 2: return 2;
+    // The side sheets share their place right of the map; the gauges, the shortcut bar and the
+    // experience bar stand at the screen's edges.
+    case 3: case 4: case 5: case 6: return 3;
+    case 7: case 9: case 10: return 4;
     case 8: return 5;
-    case 9: return 4;
-    case 10: return 6;
     case 15: return 8;
     case 25: return 15;
     case 29: return 21;
@@ -59,6 +60,7 @@ struct Control {
     int frames = 1;       // image controls
     bool curtain = false; // an image control that opens like a curtain over what lies beneath
     bool slide = false;   // an image control whose frames rise from its bottom, the last whole
+    uint16_t fill = 0;    // bar graphs: the colour of the full bar
 };
 
 Control Make(uint8_t type, int32_t top, int32_t left, int32_t h, int32_t w, std::string caption = {}, int frames = 1) {
@@ -81,6 +83,13 @@ Control Caption(int32_t top, int32_t left, int32_t w, std::string text) { return
 Control Curtain(int32_t top, int32_t left, int32_t h, int32_t w, int frames) {
     Control c = Make(kImage, top, left, h, w, {}, frames);
     c.curtain = true;
+    return c;
+}
+
+Control Custom(int32_t top, int32_t left, int32_t h, int32_t w) { return Make(kCustom, top, left, h, w); }
+Control Bar(int32_t top, int32_t left, int32_t h, int32_t w, uint16_t fill) {
+    Control c = Make(kBarGraph, top, left, h, w);
+    c.fill = fill;
     return c;
 }
 
@@ -229,12 +238,12 @@ Layout ObjectInfoLayout() {
     l.x = 0, l.y = 0;
     l.controls = {Panel(0, 0, 120, 200),
                   Make(kCustom, 6, 6, 72, 64),
-                  Make(kBarGraph, 30, 76, 12, 116),
+                  Bar(30, 76, 12, 116, Rgb565(220, 50, 50)),
                   Curtain(6, 6, 72, 64, 6),
                   Make(kStatic, 58, 6, kEditH, 62),
                   Panel(88, 2, 30, 196),
-                  Make(kBarGraph, 30, 76, 12, 116),
-                  Make(kBarGraph, 30, 76, 12, 116),
+                  Bar(30, 76, 12, 116, Rgb565(60, 100, 240)),
+                  Bar(30, 76, 12, 116, Rgb565(230, 200, 60)),
                   Make(kStretchLabel, 92, 100, 22, 96)};
     return l;
 }
@@ -247,6 +256,52 @@ Layout MapNameLayout() {
     return l;
 }
 
+// The status sheet, in holder 3 right of the map: 0 the background (the rows' labels drawn on
+// it), 1 the level, 2 the signed grade, 3 the title, 4 the bonus label, 5 to 9 the abilities
+// (1, 4, 2, 3, 5), 10 the experience, 11 and 12 two values, 13 to 15 hit, mana and stamina, 16
+// the name, 17 to 21 the raise buttons beside the abilities, 22 the bonus points, 23 the job, 24
+// the status text, 25 the job's emblem. The state animation plays in its top-left corner.
+Layout StatusLayout() {
+    Layout l;
+    l.x = 0, l.y = 40;
+    constexpr int32_t kRow = 24;
+    constexpr int32_t kNumberH = 14;
+    std::vector<Control> c = {Panel(0, 0, 356, 383), Custom(86, 110, kNumberH, 70), Custom(86, 290, kNumberH, 70),
+                              Caption(8, 10, 100, "STATUS"), Caption(306, 10, 80, "BONUS")};
+    for (int i = 0; i < 5; ++i) c.push_back(Custom(116 + i * kRow, 110, kNumberH, 60));
+    for (int i = 0; i < 3; ++i) c.push_back(Custom(116 + i * kRow, 290, kNumberH, 80));
+    for (int i = 0; i < 3; ++i) c.push_back(Custom(242 + i * kRow, 110, kNumberH, 150));
+    c.push_back(Label(8, 193, 180));
+    for (int i = 0; i < 5; ++i) c.push_back(Make(kButton, 113 + i * kRow, 180, 20, 22, "+"));
+    c.push_back(Custom(311, 110, kNumberH, 40));
+    c.push_back(Label(36, 193, 180));
+    c.push_back(Label(334, 10, 363));
+    c.push_back(Panel(37, 170, 16, 16));
+    l.controls = std::move(c);
+    return l;
+}
+
+// The gauges, in holder 4 at the screen's left edge above the chat: 0 to 2 the bars of hit,
+// mana and stamina, 3 to 5 their numbers under them.
+Layout GaugesLayout() {
+    Layout l;
+    l.x = 0, l.y = 430;
+    l.controls = {Bar(4, 10, 14, 100, Rgb565(220, 50, 50)), Bar(38, 10, 14, 100, Rgb565(60, 100, 240)),
+                  Bar(72, 10, 14, 100, Rgb565(60, 200, 80)), Custom(20, 10, 13, 100), Custom(54, 10, 13, 100),
+                  Custom(88, 10, 13, 100)};
+    return l;
+}
+
+// The experience bar, in holder 4 along the bottom right: 0 the bar, 1 the group button, 2 the
+// percentage over the bar.
+Layout ExpBarLayout() {
+    Layout l;
+    l.x = 600, l.y = 577;
+    l.controls = {Bar(5, 2, 13, 150, Rgb565(230, 200, 60)), Make(kButton, 1, 156, 21, 42, "GROUP"),
+                  Custom(5, 2, 13, 150)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -256,7 +311,10 @@ constexpr KindLayout kLayouts[] = {
     {0, MainMenuLayout},
     {1, LoginLayout},
     {2, RightIconsLayout},
+    {3, StatusLayout},
+    {7, GaugesLayout},
     {8, ChatLayout},
+    {10, ExpBarLayout},
     {11, HairStyleLayout},
     {12, AccountFormLayout},
     {13, BodyShapesLayout},
@@ -330,7 +388,9 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
         case kRadio:
         case kRadioItem:
         case kCheckBox: AddRadioItemObject(file, c.caption, w, h); break;
-        case kBarGraph: AddPanelObject(file, w, h, 1, Rgb565(200, 48, 40), Rgb565(250, 200, 190)); break;
+        case kBarGraph:
+            file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(SourceImage(w, h, 31, c.fill), 0, 0));
+            break;
         case kStretchLabel: AddStretchLabelObject(file, h, Rgb565(236, 226, 190), Rgb565(120, 96, 48)); break;
         case kScrollable: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.

@@ -203,14 +203,13 @@ std::vector<uint8_t> BuildThreeAlertButtons() {
     return file.Build();
 }
 
-namespace {
-
-// State 0 loops action 0 over every frame of the object.
 void LoopAllFrames(YPFObjectDesc& object, uint32_t ms) {
     YPFActionDesc& action = object.actions.emplace_back();
     for (size_t f = 0; f < object.frames.size(); ++f) action.elems.push_back({static_cast<uint16_t>(f), ms, {}});
     object.states.emplace_back().elems = {{0, 0, 100, 0, 0, {}}};
 }
+
+namespace {
 
 // The walk marker facing direction d (0 N, 1 E, 2 S, 3 W, then the diagonals clockwise from
 // NE): a diamond edge and an arrow from the centre towards d, in the shade `level` of yellow.

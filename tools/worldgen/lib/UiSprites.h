@@ -23,6 +23,9 @@ void DrawCaptionText(SourceImage& image, const std::string& text, int32_t left, 
 
 // A w x h button face for a look 0..3 with the caption centred.
 SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look);
+// State 0 of the object loops action 0 over every frame, ms each.
+void LoopAllFrames(YPFObjectDesc& object, uint32_t ms);
+
 // One object with the four looks.
 void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h);
 // One object with the eight frames of a radio item: the four looks, then the same selected
