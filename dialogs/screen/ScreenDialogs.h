@@ -1,6 +1,6 @@
-// The screen frame's answers to the world (world/ScreenLink.h): the status sheet and the state
-// animation here; the map-name banner, the position panel and the object information as they
-// exist. Installed for the whole run by the composition root.
+// The screen frame's answers to the world (world/ScreenLink.h): the status sheet and its state
+// animation, the map-name banner, the position panel and the object information. Installed for
+// the whole run by the composition root.
 #pragma once
 
 #include "world/ScreenLink.h"
