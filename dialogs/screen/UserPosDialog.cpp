@@ -30,7 +30,8 @@ UserPosDialog::UserPosDialog() {
     Rect place = kPlace;
     const Rect whole{0, 0, place.Height(), place.Width()};
     const YPFObject image(0, kImageEntry, 0);
-    AddControl(new ImageControlPane(&image, &whole, 1));
+    // The picture lets the mouse through: the panel itself is what is dragged.
+    AddControl(new ImageControlPane(&image, &whole, 0));
     AddControl(new StaticTextControlPane(u"", 1, kPositionTextColour, kPositionKeyColour, &kPositionTextRect, 0, 0, 0, 1));
     Register(&place, nullptr, nullptr, kLayer);
 }
@@ -70,7 +71,7 @@ bool UserPosDialog::OnPacketEvent(Event* event) {
 
 void UserPosDialog::MoveBy(int32_t dx, int32_t dy) {
     Rect r;
-    GetRect(&r);
+    GetParentRect(&r);
     Rect::Offset(r, dx, dy);
     // Kept on the screen, so that it can always be taken again.
     if (r.left < 0) Rect::Offset(r, -r.left, 0);
@@ -81,6 +82,7 @@ void UserPosDialog::MoveBy(int32_t dx, int32_t dy) {
 }
 
 bool UserPosDialog::OnMouseEvent(Event* event) {
+    // Mouse events come in the panel's own coordinates.
     Rect r;
     GetRect(&r);
     const bool over = Rect::Contains(event->y, event->x, r);
@@ -97,8 +99,8 @@ bool UserPosDialog::OnMouseEvent(Event* event) {
         return true;
     case EventKind::MouseMove:
         if (holding) {
+            // The panel follows, so the press point stays under the mouse.
             MoveBy(event->x - pressed_.x, event->y - pressed_.y);
-            pressed_ = Point{event->y, event->x};
             return true;
         }
         if (!over) return false;
