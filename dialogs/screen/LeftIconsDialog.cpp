@@ -13,8 +13,9 @@ LeftIconsDialog::LeftIconsDialog() {
 
 LeftIconsDialog::~LeftIconsDialog() {
     ObjectInfoDialog* info = info_.Get();
-    if (!info) return;
-    // Into the bin, which takes a pane once however often it is given.
+    // Closing every skin dialog may have put the panel in the bin already: out of the tree, it
+    // is the bin's, and giving it again while the bin empties would delete it twice.
+    if (!info || !info->IsRegistered()) return;
     if (BlackHole::Instance())
         info->Close();
     else
