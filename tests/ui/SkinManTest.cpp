@@ -194,9 +194,9 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {2, 2, {image, image, check, check, check, button, button}},
         {3, 3, {image, none, none, image, image, none, none, none, none, none, none, none, none, none, none, none,
                 label, button, button, button, button, button, none, label, label, image}},
-        {7, 4, {bar, bar, bar, none, none, none}},
+        {7, 4, {bar, bar, bar, none, none, none, image, image, image}},
         {8, 5, {image, scroll, radio, edit, edit}},
-        {10, 4, {bar, button, none}},
+        {10, 4, {bar, button, none, image}},
         {11, 7, {image, button, button, button, button, image, image}},
         {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},
         {13, 7, {none, none, image}},
@@ -439,19 +439,19 @@ protected:
 };
 
 TEST_F(ShowTest, ASharedHolderStaysShownWhileOneOfItsDialogsIs) {
-    // Kinds 30 and 31 share a holder but are above the sharing kinds; 2 to 5 share one.
-    Build(2);
+    // Kinds 30 and 31 share a holder but are above the sharing kinds; 3 to 6 share one.
     Build(3);
+    Build(4);
     Build(30);
     Build(31);
-    Holder* holder = skins.GetDialogHolder(2);
-    skins.ShowDialog(2, true);
+    Holder* holder = skins.GetDialogHolder(3);
     skins.ShowDialog(3, true);
-    skins.ShowDialog(2, false);
-    EXPECT_TRUE(holder->IsShown());
-    EXPECT_FALSE(skins.IsDialogVisible(2));
-    EXPECT_TRUE(skins.IsDialogVisible(3));
+    skins.ShowDialog(4, true);
     skins.ShowDialog(3, false);
+    EXPECT_TRUE(holder->IsShown());
+    EXPECT_FALSE(skins.IsDialogVisible(3));
+    EXPECT_TRUE(skins.IsDialogVisible(4));
+    skins.ShowDialog(4, false);
     EXPECT_FALSE(holder->IsShown());
     skins.ShowDialog(30, true);
     skins.ShowDialog(31, true);

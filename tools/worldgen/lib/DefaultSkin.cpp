@@ -61,6 +61,7 @@ struct Control {
     bool curtain = false; // an image control that opens like a curtain over what lies beneath
     bool slide = false;   // an image control whose frames rise from its bottom, the last whole
     uint16_t fill = 0;    // bar graphs: the colour of the full bar
+    bool outline = false; // an image control that is only its edge, round a bar's extent
 };
 
 Control Make(uint8_t type, int32_t top, int32_t left, int32_t h, int32_t w, std::string caption = {}, int frames = 1) {
@@ -90,6 +91,12 @@ Control Custom(int32_t top, int32_t left, int32_t h, int32_t w) { return Make(kC
 Control Bar(int32_t top, int32_t left, int32_t h, int32_t w, uint16_t fill) {
     Control c = Make(kBarGraph, top, left, h, w);
     c.fill = fill;
+    return c;
+}
+
+Control Outline(int32_t top, int32_t left, int32_t h, int32_t w) {
+    Control c = Make(kImage, top, left, h, w);
+    c.outline = true;
     return c;
 }
 
@@ -282,23 +289,23 @@ Layout StatusLayout() {
 }
 
 // The gauges, in holder 4 at the screen's left edge above the chat: 0 to 2 the bars of hit,
-// mana and stamina, 3 to 5 their numbers under them.
+// mana and stamina, 3 to 5 their numbers under them, 6 to 8 the bars' edges.
 Layout GaugesLayout() {
     Layout l;
     l.x = 0, l.y = 430;
     l.controls = {Bar(4, 10, 14, 100, Rgb565(220, 50, 50)), Bar(38, 10, 14, 100, Rgb565(60, 100, 240)),
-                  Bar(72, 10, 14, 100, Rgb565(60, 200, 80)), Custom(20, 10, 13, 100), Custom(54, 10, 13, 100),
-                  Custom(88, 10, 13, 100)};
+                  Bar(72, 10, 14, 100, Rgb565(60, 200, 80)), Custom(20, 10, 14, 100), Custom(54, 10, 14, 100),
+                  Custom(88, 10, 14, 100), Outline(3, 9, 16, 102), Outline(37, 9, 16, 102), Outline(71, 9, 16, 102)};
     return l;
 }
 
 // The experience bar, in holder 4 along the bottom right: 0 the bar, 1 the group button, 2 the
-// percentage over the bar.
+// percentage over the bar, 3 the bar's edge.
 Layout ExpBarLayout() {
     Layout l;
     l.x = 600, l.y = 577;
-    l.controls = {Bar(5, 2, 13, 150, Rgb565(230, 200, 60)), Make(kButton, 1, 156, 21, 42, "GROUP"),
-                  Custom(5, 2, 13, 150)};
+    l.controls = {Bar(5, 3, 14, 148, Rgb565(230, 200, 60)), Make(kButton, 1, 156, 21, 42, "GROUP"),
+                  Custom(5, 3, 14, 148), Outline(4, 2, 16, 150)};
     return l;
 }
 
@@ -367,6 +374,18 @@ bool ShownTogether(int kind, int other) {
 
 namespace {
 
+// A one-pixel edge, transparent inside.
+SourceImage OutlineImage(int32_t w, int32_t h) {
+    SourceImage image(w, h, 0, 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (x != 0 && y != 0 && x != w - 1 && y != h - 1) continue;
+            image.Alpha(x, y) = 31;
+            image.Colour(x, y) = Rgb565(20, 24, 40);
+        }
+    return image;
+}
+
 std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, const std::vector<Control>& controls) {
     YPFFileDesc file;
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -376,7 +395,9 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
         switch (c.record.type) {
         case kButton: AddButtonObject(file, c.caption, w, h); break;
         case kImage:
-            if (c.curtain)
+            if (c.outline)
+                file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(OutlineImage(w, h), 0, 0));
+            else if (c.curtain)
                 AddCurtainObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             else if (c.slide)
                 AddSlideObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));

@@ -11,10 +11,12 @@ namespace worldgen {
 
 namespace {
 
-// A sign of the screen digits: "%", "+", "/" or "-", in the digits' box.
-YPFFrameDesc ScreenSignFrame(char sign, uint16_t colour) {
-    constexpr int32_t w = kScreenDigitWidth;
-    constexpr int32_t h = kScreenDigitHeight;
+constexpr uint16_t kScreenDigitRim = Rgb565(16, 16, 24);
+
+// A sign of the screen digits: "%", "+", "/" or "-", in the glyph's box.
+SourceImage ScreenSignGlyph(char sign, uint16_t colour) {
+    constexpr int32_t w = kScreenGlyphWidth;
+    constexpr int32_t h = kScreenGlyphHeight;
     SourceImage image(w, h, 0, 0);
     auto dot = [&](int32_t x, int32_t y) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
@@ -47,6 +49,28 @@ YPFFrameDesc ScreenSignFrame(char sign, uint16_t colour) {
         }
         break;
     }
+    return image;
+}
+
+// The glyph one pixel in from the top-left, every pixel touching it dark, a free column after.
+YPFFrameDesc RimmedScreenGlyph(const SourceImage& glyph) {
+    SourceImage image(kScreenDigitWidth, kScreenDigitHeight, 0, 0);
+    auto lit = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < glyph.width && y < glyph.height && glyph.alpha[static_cast<size_t>(y * glyph.width + x)] != 0;
+    };
+    for (int32_t y = 0; y < kScreenDigitHeight; ++y)
+        for (int32_t x = 0; x < kScreenDigitWidth - 1; ++x) {
+            bool near = false;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) near = near || lit(x - 1 + dx, y - 1 + dy);
+            if (lit(x - 1, y - 1)) {
+                image.Alpha(x, y) = 31;
+                image.Colour(x, y) = glyph.colour[static_cast<size_t>((y - 1) * glyph.width + x - 1)];
+            } else if (near) {
+                image.Alpha(x, y) = 31;
+                image.Colour(x, y) = kScreenDigitRim;
+            }
+        }
     return YPFFrameDesc::FromImage(image, 0, 0);
 }
 
@@ -59,8 +83,8 @@ std::vector<uint8_t> BuildScreenDigits() {
     for (uint16_t colour : kSetColours) {
         YPFObjectDesc& object = file.objects.emplace_back();
         for (int digit = 0; digit < 10; ++digit)
-            object.frames.push_back(DigitFrame(digit, kScreenDigitWidth, kScreenDigitHeight, colour));
-        for (char sign : {'%', '+', '/', '-'}) object.frames.push_back(ScreenSignFrame(sign, colour));
+            object.frames.push_back(RimmedScreenGlyph(DigitImage(digit, kScreenGlyphWidth, kScreenGlyphHeight, colour)));
+        for (char sign : {'%', '+', '/', '-'}) object.frames.push_back(RimmedScreenGlyph(ScreenSignGlyph(sign, colour)));
         object.states.emplace_back().elems = {{1, 0, 100, 0, 0, {}}};
     }
     return file.Build();

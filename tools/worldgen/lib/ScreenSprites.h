@@ -8,12 +8,15 @@
 namespace worldgen {
 
 // Basic.dat entry 3: the screen digits, objects 0 to 2 (the digit sets, each in its own colour)
-// with frames 0 to 9 the digits, then "%", "+", "/" and "-".
+// with frames 0 to 9 the digits, then "%", "+", "/" and "-": a glyph of 8 x 12 pixels in a dark
+// rim, and a transparent column after it so that neighbours keep apart.
 constexpr int kScreenDigitEntry = 3;
 constexpr int kScreenDigitSets = 3;
 constexpr int kScreenDigitFrames = 14;
-constexpr int32_t kScreenDigitWidth = 7;
-constexpr int32_t kScreenDigitHeight = 11;
+constexpr int32_t kScreenGlyphWidth = 8;
+constexpr int32_t kScreenGlyphHeight = 12;
+constexpr int32_t kScreenDigitWidth = kScreenGlyphWidth + 3;
+constexpr int32_t kScreenDigitHeight = kScreenGlyphHeight + 2;
 std::vector<uint8_t> BuildScreenDigits();
 
 // Basic.dat entry 7: the player's state animations, objects 0 to 7, each a ring that pulses in

@@ -41,6 +41,13 @@ const char* Glyph(char c) {
     case '1': return "  #   ##    #    #    #    #   ### ";
     case '2': return " ### #   #    #  ##  #   #    #####";
     case '3': return " ### #   #    #  ##     ##   # ### ";
+    case '4': return "   #   ##  # # #  # #####   #    # ";
+    case '5': return "######    ####     #    ##   # ### ";
+    case '6': return "  ##  #   #    #### #   ##   # ### ";
+    case '7': return "#####    #   #   #   #    #    #   ";
+    case '8': return " ### #   ##   # ### #   ##   # ### ";
+    case '9': return " ### #   ##   # ####    #   #  ##  ";
+    case '+': return "       #    #  #####  #    #       ";
     case '<': return "   #   #   #   #     #     #     # ";
     case '>': return " #     #     #     #   #   #   #   ";
     default: return nullptr;

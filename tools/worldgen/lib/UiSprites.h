@@ -12,7 +12,7 @@
 
 namespace worldgen {
 
-// Upper-case letters, digits, space, '<' and '>' are drawn; other characters leave a gap.
+// Upper-case letters, digits, space, '+', '<' and '>' are drawn; other characters leave a gap.
 constexpr int32_t kCaptionHeight = 7;
 int32_t CaptionWidth(const std::string& caption);
 
