@@ -19,6 +19,7 @@
 #include "dialogs/screen/RightIconsDialog.h"
 #include "dialogs/screen/ScreenDialogs.h"
 #include "dialogs/screen/UserPosDialog.h"
+#include "graphics/ImageLib.h"
 #include "net/packets/SAddEquipmentPacket.h"
 #include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SMapSizePacket.h"
@@ -400,6 +401,11 @@ TEST_F(ObjectInformation, AMonsterIsFollowedUntilItLeaves) {
     Rect r;
     info_->Picture()->GetRect(&r);
     EXPECT_EQ(info_->Picture()->GetImageOffset(), (Point{r.Height() / 2 + 6, r.Width() / 2}));
+    // The world's portrait of the beetle (16385): Portrait.dat entry 0, object 1.
+    Rect portrait;
+    ASSERT_NE(ImageLib::Instance(), nullptr);
+    EXPECT_TRUE(ImageLib::Instance()->GetFrameRect(YPFObject(ObjectInfoDialog::kPortraitSlot, 0, 1), 0, portrait));
+    EXPECT_GT(portrait.Width(), 0);
     EXPECT_EQ(Gauges(), std::vector<int32_t>{ObjectInfoDialog::kGauge});
     EXPECT_EQ(Value(ObjectInfoDialog::kGauge), 64);
     ShowInfo(kMonster, 0, 30, 1);

@@ -33,6 +33,7 @@ enum ClientType : uint8_t {
     kMapCRC = 53,
     kFieldMap = 63,
     kObjectInfoRequest = 67,
+    kShowObjectInfo = 68,
     kAddAbility = 71,
     kMetaData = 15,
     kSay = 14,

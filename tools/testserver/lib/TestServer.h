@@ -170,6 +170,7 @@ private:
     static std::vector<HandlerRow> ScriptArea();
     static std::vector<HandlerRow> WhisperArea();
     static std::vector<HandlerRow> StatusArea();
+    static std::vector<HandlerRow> ObjectInfoArea();
     // The player's status: the whole message (level, maxima and abilities, points, experience);
     // a bonus point spent on an ability, answered with the fresh status; the player's own
     // information, which allows the group list.
@@ -212,6 +213,9 @@ private:
     // ("!!"; the sender alone, as groups are not kept) and to the channels "!1" to "!3" (the
     // sender's map); kind 1 (the receiver blocks the sender) is logged.
     void OnWhisper(Connection& c, ClientMessage& m);
+    // The short information about an object the player clicked: a monster of the player's map
+    // with its life in percent (kind 0), a character (kind 1); an id nobody has is logged.
+    void OnShowObjectInfo(Connection& c, ClientMessage& m);
     // The connection in the world whose character bears the name, ignoring letter case.
     Connection* InWorldNamed(const std::u16string& name);
     void SendWorldMetaData(Connection& c);
