@@ -17,6 +17,7 @@
 #include "dialogs/screen/ScreenDialogs.h"
 #include "dialogs/screen/StatusDialog.h"
 #include "graphics/YPFState.h"
+#include "net/NetServices.h"
 #include "net/packets/CAddAbilityPacket.h"
 #include "net/packets/SObjectInfoReplyPacket.h"
 #include "net/packets/SStatusPacket.h"
@@ -48,6 +49,8 @@ void PrintTo(const Shown& shown, std::ostream* os) {
 class StatusSheets : public MapScreen {
 protected:
     StatusSheets() : skins_(SkinPath(), u"") {
+        // Packets the panes are done with are let go of through the network services.
+        NetLink::Install(&net_);
         ScreenLink::Install(&link_);
         MapPane::SetPacketSender([this](CPacket* packet) {
             if (auto* add = dynamic_cast<CAddAbilityPacket*>(packet)) added_.push_back(add->ability);
@@ -71,6 +74,7 @@ protected:
         bin_.Flush();
         delete Status::Instance();
         ScreenLink::Uninstall(&link_);
+        NetLink::Uninstall(&net_);
     }
 
     std::u16string SkinPath() {
@@ -130,6 +134,7 @@ protected:
 
     testsupport::TempDir dir_;
     SkinMan skins_;
+    NetServices net_;
     LanguageMan strings_{1};
     ScreenDialogs link_;
     PaneRef<StatusDialog> sheet_;
