@@ -63,12 +63,16 @@ TEST(ScreenXvfb, StripsAndSheets) {
 
     // The map's name, then its fading away.
     EXPECT_TRUE(traced("^banner shown .+"));
+    Dump banner;
+    if (world.Shot("banner", &banner)) world.KeepShot("banner", "screen_banner");
     EXPECT_TRUE(world.WaitTrace("^banner gone$", 1, std::chrono::seconds(20)));
 
     // The strip's status button slides the sheet in; a bonus point spent comes back raised.
     ASSERT_TRUE(world.ClickControl(2, 2));
     EXPECT_TRUE(traced("^show 3$"));
     ASSERT_TRUE(world.WaitDialog(3));
+    Dump sheet;
+    if (world.Shot("sheet", &sheet)) world.KeepShot("sheet", "screen_status_sheet");
     ASSERT_TRUE(world.ClickControl(3, 17));
     EXPECT_TRUE(world.WaitLog("CAddAbilityPacket"));
     EXPECT_TRUE(world.WaitLog("raises ability"));
@@ -101,6 +105,7 @@ TEST(ScreenXvfb, StripsAndSheets) {
     Dump after;
     EXPECT_TRUE(world.ShotUntil(
         "no-position", [&](const Dump& d) { return FrameChanged(before, d, 633, 550, 735, 575) > 200; }, &after));
+    world.KeepShot("no-position", "screen_position_panel_hidden");
     EXPECT_TRUE(world.Running());
     EXPECT_EQ(world.End(), 0) << world.ClientOutput();
 }

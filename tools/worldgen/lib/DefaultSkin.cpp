@@ -412,7 +412,14 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
         case kBarGraph:
             file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(SourceImage(w, h, 31, c.fill), 0, 0));
             break;
-        case kStretchLabel: AddStretchLabelObject(file, h, Rgb565(236, 226, 190), Rgb565(120, 96, 48)); break;
+        // The banner writes in black on a light label; the object information in the names'
+        // colours (white by default) on a dark one.
+        case kStretchLabel:
+            if (kind == 29)
+                AddStretchLabelObject(file, h, Rgb565(236, 226, 190), Rgb565(120, 96, 48));
+            else
+                AddStretchLabelObject(file, h, Rgb565(40, 44, 70), Rgb565(150, 160, 200));
+            break;
         case kScrollable: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();
