@@ -13,10 +13,11 @@ LeftIconsDialog::LeftIconsDialog() {
 
 LeftIconsDialog::~LeftIconsDialog() {
     ObjectInfoDialog* info = info_.Get();
-    // Closing every skin dialog may have put the panel in the bin already: out of the tree, it
-    // is the bin's, and giving it again while the bin empties would delete it twice.
-    if (!info || !info->IsRegistered()) return;
-    if (BlackHole::Instance())
+    // Closing every skin dialog may have put the panel in the bin already: out of the tree after
+    // having been in it, it is the bin's, and giving it again while the bin empties would delete
+    // it twice. One never placed (no skin) is still the strip's.
+    if (!info || (!info->IsRegistered() && info->WasRegistered())) return;
+    if (BlackHole::Instance() && info->IsRegistered())
         info->Close();
     else
         delete info;

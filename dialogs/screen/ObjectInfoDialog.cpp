@@ -125,6 +125,11 @@ void ObjectInfoDialog::Show(bool show) {
     ModelessDialogPane::Show(show);
 }
 
+void ObjectInfoDialog::Register(const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
+    wasRegistered_ = true;
+    ModelessDialogPane::Register(rectInParent, sibling, parent, layer);
+}
+
 void ObjectInfoDialog::SetContentVisible(bool on) {
     if (on) {
         ShowControl(kPicture, true);

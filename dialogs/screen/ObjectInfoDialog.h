@@ -54,6 +54,9 @@ public:
                   const Color* lookColour, uint32_t slot);
 
     void Show(bool show) override;
+    void Register(const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) override;
+    // Out of the tree after having been in it: closed, the bin's.
+    bool WasRegistered() const { return wasRegistered_; }
     bool OnPacketEvent(Event* event) override;
     void OnNotify(SubjectObserver* subject, Message* message) override;
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
@@ -83,4 +86,5 @@ private:
     IDGameObject* observed_ = nullptr;
     uint8_t gauge_ = 0;
     uint32_t itemSlot_ = kNoSlot;
+    bool wasRegistered_ = false;
 };

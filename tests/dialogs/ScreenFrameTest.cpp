@@ -20,6 +20,7 @@
 #include "dialogs/screen/ScreenDialogs.h"
 #include "dialogs/screen/UserPosDialog.h"
 #include "graphics/ImageLib.h"
+#include "net/NetServices.h"
 #include "net/packets/SAddEquipmentPacket.h"
 #include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SMapSizePacket.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kMonster = 501, kOtherMonster = 502, kGroundItem = 503, kWalk
 class ScreenFrame : public MapScreen {
 protected:
     ScreenFrame() : skins_(SkinPath(), u"") {
+        // The packets delivered are let go of through the network services.
+        NetLink::Install(&net_);
         ScreenLink::Install(&link_);
         UITrace::Enable(true);
         // The holders the game's entry makes, each in its place (the object information makes
@@ -70,6 +73,7 @@ protected:
         bin_.Flush();
         UITrace::Enable(false);
         ScreenLink::Uninstall(&link_);
+        NetLink::Uninstall(&net_);
     }
 
     std::u16string SkinPath() {
@@ -102,6 +106,7 @@ protected:
 
     testsupport::TempDir dir_;
     SkinMan skins_;
+    NetServices net_;
     ScreenDialogs link_;
 };
 
