@@ -47,9 +47,9 @@ using Lines = std::vector<std::string>;
 
 constexpr uint32_t kMonster = 501, kOtherMonster = 502, kGroundItem = 503, kWalker = 504;
 
-class ScreenFrame : public MapScreen {
+class FrameDialogs : public MapScreen {
 protected:
-    ScreenFrame() : skins_(SkinPath(), u"") {
+    FrameDialogs() : skins_(SkinPath(), u"") {
         // The packets delivered are let go of through the network services.
         NetLink::Install(&net_);
         ScreenLink::Install(&link_);
@@ -65,7 +65,7 @@ protected:
         }
         UITrace::Take();
     }
-    ~ScreenFrame() override {
+    ~FrameDialogs() override {
         skins_.CloseAllDialogs();
         if (UserPosDialog* panel = UserPosDialog::Instance()) panel->Retire();
         skins_.CloseAllHolders();
@@ -114,7 +114,7 @@ protected:
 
 // The banner holds for its display time (65535: the usual 4000 ms), then fades in 30 steps over
 // about 1933 ms and goes; a long script time is read unsigned.
-TEST_F(ScreenFrame, TheBannerHoldsFadesAndGoes) {
+TEST_F(FrameDialogs, TheBannerHoldsFadesAndGoes) {
     struct Case {
         uint16_t displayMs;
         uint32_t holdMs;
@@ -151,7 +151,7 @@ TEST_F(ScreenFrame, TheBannerHoldsFadesAndGoes) {
 
 // A second banner replaces the first at once; the first, deleted later, leaves the second the
 // skin's.
-TEST_F(ScreenFrame, ASecondBannerReplacesTheFirst) {
+TEST_F(FrameDialogs, ASecondBannerReplacesTheFirst) {
     link_.ShowMapName(u"First");
     auto* first = static_cast<MapNameDialog*>(map_->GetMapNameDialog());
     ASSERT_NE(first, nullptr);
@@ -172,7 +172,7 @@ TEST_F(ScreenFrame, ASecondBannerReplacesTheFirst) {
 
 // ---- The position panel -----------------------------------------------------------------------
 
-TEST_F(ScreenFrame, ThePositionPanelShowsTheTileAndStaysOnTheScreen) {
+TEST_F(FrameDialogs, ThePositionPanelShowsTheTileAndStaysOnTheScreen) {
     auto* panel = new UserPosDialog();
     Rect r;
     panel->GetParentRect(&r);
@@ -222,7 +222,7 @@ TEST_F(ScreenFrame, ThePositionPanelShowsTheTileAndStaysOnTheScreen) {
 // ---- The strips ------------------------------------------------------------------------------
 
 // The right strip keeps one side dialog open, and is busy while it slides them.
-TEST_F(ScreenFrame, TheRightStripKeepsOneSideDialogOpen) {
+TEST_F(FrameDialogs, TheRightStripKeepsOneSideDialogOpen) {
     std::vector<PaneRef<DialogPane>> sides;
     for (int32_t kind : {3, 4, 5, 30}) {
         auto* side = new DialogShell(kind);
@@ -265,7 +265,7 @@ TEST_F(ScreenFrame, TheRightStripKeepsOneSideDialogOpen) {
 }
 
 // The left strip's button shows and hides the object information it made.
-TEST_F(ScreenFrame, TheLeftStripTogglesTheObjectInformation) {
+TEST_F(FrameDialogs, TheLeftStripTogglesTheObjectInformation) {
     auto* strip = new LeftIconsDialog();
     ObjectInfoDialog* info = strip->GetObjectInfo();
     ASSERT_NE(info, nullptr);
@@ -290,7 +290,7 @@ TEST_F(ScreenFrame, TheLeftStripTogglesTheObjectInformation) {
 
 // ---- The object information -----------------------------------------------------------------
 
-class ObjectInformation : public ScreenFrame {
+class ObjectInformation : public FrameDialogs {
 protected:
     ObjectInformation() {
         strip_ = new LeftIconsDialog();
