@@ -138,9 +138,11 @@ void VexalApp::Shutdown() {
 void VexalApp::InstallDialogLinks() {
     GameLink::Install(&game_);
     ChatLink::Install(&chat_);
+    ScreenLink::Install(&screen_);
 }
 
 void VexalApp::UninstallDialogLinks() {
+    ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);
 }

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/chat/ChatDialogs.h"
+#include "dialogs/screen/ScreenDialogs.h"
 #include "net/CrashLogUploader.h"
 
 class VexalApp : public Application {
@@ -32,4 +33,5 @@ private:
     CrashLogUploader crashLogs_;
     GameAssembly game_;
     ChatDialogs chat_;
+    ScreenDialogs screen_;
 };

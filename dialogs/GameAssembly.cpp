@@ -3,6 +3,12 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/screen/ExpBarDialog.h"
+#include "dialogs/screen/HitManaStaminaDialog.h"
+#include "dialogs/screen/LeftIconsDialog.h"
+#include "dialogs/screen/RightIconsDialog.h"
+#include "dialogs/screen/StatusDialog.h"
+#include "dialogs/screen/UserPosDialog.h"
 #include "world/Ability.h"
 #include "world/ActionInventory.h"
 #include "world/ChatLink.h"
@@ -18,29 +24,33 @@ namespace {
 constexpr int32_t kSayChatButton = 2;
 
 Pane* MakeShell(int32_t skinKind) { return new DialogShell(skinKind); }
-Pane* MakeChatInput(int32_t) { return new ChatInputDialog(); }
+// A dialog of its own class, which knows its skin kind.
+template <typename T>
+Pane* MakeOwn(int32_t) {
+    return new T();
+}
 
 constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 
 // A dialog with a skin kind is a shell until its own class is built: the shell already gives it
 // its holder, its hidden flag and its place among the dialogs that close together. A dialog
 // without one (built by code, or no pane at all) has nothing a shell could stand in for, so
-// nothing is made for it until its class exists.
+// nothing is made for it until its class exists (the position panel has its own).
 constexpr GameAssembly::DialogRow kDialogRows[] = {
-    {GameDialog::kStatusDialog, 3, MakeShell},
+    {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
     {GameDialog::kInventoryDialog, 4, MakeShell},
     {GameDialog::kSkillSpellDialog, 5, MakeShell},
     {GameDialog::kCommunityMenuDialog, 30, MakeShell},
     {GameDialog::kFriendListDialog, 32, MakeShell},
     {GameDialog::kUserListDialog, 31, MakeShell},
     {GameDialog::kGuildListDialog, 33, MakeShell},
-    {GameDialog::kRightIconsDialog, 2, MakeShell},
-    {GameDialog::kLeftIconsDialog, 15, MakeShell},
-    {GameDialog::kHitManaStaminaDialog, 7, MakeShell},
-    {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeChatInput},
+    {GameDialog::kRightIconsDialog, RightIconsDialog::kKind, MakeOwn<RightIconsDialog>},
+    {GameDialog::kLeftIconsDialog, LeftIconsDialog::kKind, MakeOwn<LeftIconsDialog>},
+    {GameDialog::kHitManaStaminaDialog, HitManaStaminaDialog::kKind, MakeOwn<HitManaStaminaDialog>},
+    {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeOwn<ChatInputDialog>},
     {GameDialog::kShortcutDialog, GameLink::kShortcutKind, MakeShell},
-    {GameDialog::kExpBarDialog, GameLink::kExpBarKind, MakeShell},
-    {GameDialog::kUserPosDialog, kNone, nullptr},
+    {GameDialog::kExpBarDialog, ExpBarDialog::kKind, MakeOwn<ExpBarDialog>},
+    {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
     {GameDialog::kNPCMessageDialog, kNone, nullptr},
     {GameDialog::kHumanInfoDialog, 20, MakeShell},
     {GameDialog::kExchangeDialog, 21, MakeShell},
@@ -118,9 +128,13 @@ Pane* GameAssembly::MakeDialog(GameDialog dialog) {
     return row && row->make ? row->make(row->skinKind) : nullptr;
 }
 
-// Of the dialogs the exit deletes, none is built yet; the shells are skin dialogs, which the
-// leaving of the world (or the shutdown) closes with all the others.
-void GameAssembly::DeleteDialog(GameDialog) {}
+// The skin dialogs go when the leaving of the world (or the shutdown) closes them all; the
+// position panel, built by code, goes here. The exit may run inside a pane's handler: the panel
+// goes through the bin.
+void GameAssembly::DeleteDialog(GameDialog dialog) {
+    if (dialog == GameDialog::kUserPosDialog)
+        if (UserPosDialog* panel = UserPosDialog::Instance()) panel->Retire();
+}
 
 // Without the chat dialog's modes the chat line is in its say mode.
 int32_t GameAssembly::UpdateChatButtonIndex() { return kSayChatButton; }

@@ -9,6 +9,12 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/screen/ExpBarDialog.h"
+#include "dialogs/screen/HitManaStaminaDialog.h"
+#include "dialogs/screen/LeftIconsDialog.h"
+#include "dialogs/screen/RightIconsDialog.h"
+#include "dialogs/screen/StatusDialog.h"
+#include "dialogs/screen/UserPosDialog.h"
 #include "world/Equipment.h"
 
 namespace {
@@ -30,6 +36,26 @@ TEST(GameAssemblyTable, EveryDialogHasOneRowInItsOrder) {
     }
 }
 
+// The dialogs built as their own classes.
+const ClassRecord* OwnClassOf(GameDialog dialog) {
+    struct Own {
+        GameDialog dialog;
+        const ClassRecord* record;
+    };
+    static const Own kOwn[] = {
+        {GameDialog::kChatInputDialog, &ChatInputDialog::classRecord},
+        {GameDialog::kStatusDialog, &StatusDialog::classRecord},
+        {GameDialog::kHitManaStaminaDialog, &HitManaStaminaDialog::classRecord},
+        {GameDialog::kExpBarDialog, &ExpBarDialog::classRecord},
+        {GameDialog::kRightIconsDialog, &RightIconsDialog::classRecord},
+        {GameDialog::kLeftIconsDialog, &LeftIconsDialog::classRecord},
+        {GameDialog::kUserPosDialog, &UserPosDialog::classRecord},
+    };
+    for (const Own& own : kOwn)
+        if (own.dialog == dialog) return own.record;
+    return nullptr;
+}
+
 // A dialog with a skin kind is its own class where it has one, else a shell of its kind; the
 // others are not made until their classes come.
 TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
@@ -39,12 +65,15 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
         const int32_t kind = GameAssembly::SkinKindOf(dialog);
         SCOPED_TRACE("dialog " + std::to_string(i) + ", kind " + std::to_string(kind));
         std::unique_ptr<Pane> pane(assembly.MakeDialog(dialog));
-        if (kind == GameAssembly::kNoSkinKind) {
-            EXPECT_EQ(pane, nullptr);
+        // The position panel is its own class without a skin kind.
+        const ClassRecord* own = OwnClassOf(dialog);
+        if (own) {
+            ASSERT_NE(pane, nullptr);
+            EXPECT_EQ(pane->GetClass(), own);
             continue;
         }
-        if (dialog == GameDialog::kChatInputDialog) {
-            EXPECT_NE(dynamic_cast<const ChatInputDialog*>(pane.get()), nullptr);
+        if (kind == GameAssembly::kNoSkinKind) {
+            EXPECT_EQ(pane, nullptr);
             continue;
         }
         const auto* shell = dynamic_cast<const DialogShell*>(pane.get());

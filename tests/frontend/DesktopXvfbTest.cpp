@@ -115,7 +115,7 @@ protected:
             "presson space '^ready intro$' '^build 0$' 2 || return 1\n" +
             LogInFromMenu("tester", "hunter2") +
             "waitfor \"$trace\" '^loading cleared$' || return 1\n"
-            "pointat 550 700 \"$dir/game.xwd\" || return 1\n";
+            "pointat 300 700 \"$dir/game.xwd\" || return 1\n";
         const std::vector<std::string> out =
             Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", actions, ""}, 110s);
         // A machine without sound gets one line about it and none of the sound library's own.
@@ -141,7 +141,7 @@ protected:
         // The login dialog has closed and the world took its place: the market's paving around
         // the player, no pointer trail.
         const Dump game = Load("game.xwd");
-        ExpectPointerAt(game, p, 550, 700);
+        ExpectPointerAt(game, p, 300, 700);
         const int box = (p.Y(426) - p.Y(140)) * (p.X(566) - p.X(234));
         EXPECT_GT(PavingIn(game, p, 140, 234, 426, 566), box * 7 / 10);
     }

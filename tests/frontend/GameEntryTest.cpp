@@ -20,6 +20,7 @@
 #include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/screen/UserPosDialog.h"
 #include "frontend/GameLink.h"
 #include "frontend/LoadingDialog.h"
 #include "frontend/LoginDialogPane.h"
@@ -404,14 +405,21 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     ExpectDialogsStarted();
     // The shell of the shortcut bar has no command: the chat button is pressed all the same.
     EXPECT_EQ(skins->GetDialog(GameLink::kShortcutKind)->GetControl(2)->GetValue(), 1);
+    // The position panel is built by code, without a skin kind.
+    EXPECT_NE(UserPosDialog::Instance(), nullptr);
+    // Dialogs built as themselves trace no shell line; the left strip builds the object
+    // information with it.
+    const std::set<GameDialog> builtAsThemselves = {
+        GameDialog::kChatInputDialog,      GameDialog::kStatusDialog,      GameDialog::kHitManaStaminaDialog,
+        GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.
         if (start.dialog == GameDialog::kTradeDialog) shells.push_back("loading shown");
         const std::string kind = std::to_string(GameAssembly::SkinKindOf(start.dialog));
         shells.push_back("build " + kind);
-        // The chat window is built as itself.
-        if (start.dialog != GameDialog::kChatInputDialog) shells.push_back("shell " + kind);
+        if (start.dialog == GameDialog::kLeftIconsDialog) shells.push_back("build 25");
+        if (!builtAsThemselves.count(start.dialog)) shells.push_back("shell " + kind);
     }
     EXPECT_TRUE(testsupport::InOrder(UITrace::Take(), shells));
 
@@ -423,6 +431,7 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(Inventory::Instance(), nullptr);
     EXPECT_EQ(ActionInventory::Instance(), nullptr);
     EXPECT_EQ(Ability::Instance(), nullptr);
+    EXPECT_EQ(UserPosDialog::Instance(), nullptr);
     EXPECT_EQ(Owned(), "000");
     // The profile was saved on the way.
     EXPECT_TRUE(dir_.ReadFile("Profiles/Bob.dat"));

@@ -91,7 +91,7 @@ constexpr Rgb kGrass{70, 150, 60}, kPaving{150, 150, 150};
 // The town around the spawn at its full colours: the map has faded in.
 bool TownShown(const Dump& dump) {
     return dump.width == 800 && Distance(dump, ScreenX(22), ScreenY(14), kPaving) <= 8 &&
-           Distance(dump, ScreenX(17), ScreenY(19), kPaving) <= 8 && Distance(dump, ScreenX(13), ScreenY(10), kGrass) <= 8;
+           Distance(dump, ScreenX(17), ScreenY(19), kPaving) <= 8 && Distance(dump, ScreenX(13), ScreenY(13), kGrass) <= 8;
 }
 
 // The centre of the tile (dx, dy) from the player at the screen's centre, as "Y X".
@@ -156,7 +156,7 @@ TEST_F(WorldXvfb, Enter) {
     // The ground around the centre: the market's paving, the grass beyond it.
     EXPECT_LE(Distance(shown, ScreenX(22), ScreenY(14), kPaving), 8);
     EXPECT_LE(Distance(shown, ScreenX(17), ScreenY(19), kPaving), 8);
-    EXPECT_LE(Distance(shown, ScreenX(13), ScreenY(10), kGrass), 8);
+    EXPECT_LE(Distance(shown, ScreenX(13), ScreenY(13), kGrass), 8);
     // The character stands on the centre: its figure covers the paving just above (400, 300).
     int figure = 0;
     for (int y = 260; y < 300; y += 2)

@@ -310,3 +310,43 @@ TEST(WorldAttacks, DeathAndReturnFollowTheKillOnTheirOwnClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The short information about a clicked object: a monster with its life in percent (a third less
+// after a blow), a character (the player himself, a merchant of the town) at full life, and an
+// id nobody has only logged.
+TEST_F(Possessions, ObjectInformationTellsMonstersAndCharactersApart) {
+    RawPlayer player;
+    ASSERT_TRUE(Enter(player, u"fighter", u"hunter2"));
+    auto ask = [&](uint32_t id) {
+        CShowObjectInfoPacket packet;
+        packet.objectId = id;
+        player.Send(packet);
+        return WaitFor<SShowObjectInfoPacket>(player);
+    };
+    auto wolf = ask(kWolf);
+    ASSERT_NE(wolf, nullptr);
+    EXPECT_EQ(wolf->objectId, kWolf);
+    EXPECT_EQ(wolf->kind, 0);
+    EXPECT_EQ(wolf->gauge, 100);
+    EXPECT_EQ(wolf->gaugeChoice, 0);
+    Control("place 2001 21 17", "S 7 SDrawObjectsPacket");
+    ASSERT_NE(WaitForRecord(player, kWolf), nullptr);
+    Attack(player, kWolf);
+    ASSERT_NE(WaitFor<SDamageEffectPacket>(player), nullptr);
+    wolf = ask(kWolf);
+    ASSERT_NE(wolf, nullptr);
+    EXPECT_EQ(wolf->gauge, 66);
+    auto merchant = ask(kMerchant);
+    ASSERT_NE(merchant, nullptr);
+    EXPECT_EQ(merchant->kind, 1);
+    EXPECT_EQ(merchant->gauge, 100);
+    const size_t mark = server->Log().size();
+    CShowObjectInfoPacket nobody;
+    nobody.objectId = 777777;
+    player.Send(nobody);
+    EXPECT_TRUE(server->WaitForLog("asks about unknown object 777777", 5000, mark));
+}
+
+}  // namespace

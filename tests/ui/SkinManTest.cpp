@@ -15,10 +15,13 @@
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/SkinWriter.h"
 #include "tools/worldgen/lib/UiSprites.h"
+#include "ui/controls/BarGraphControlPane.h"
 #include "ui/controls/ButtonControlPane.h"
+#include "ui/controls/CheckBoxControlPane.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/RadioGroupControlPane.h"
 #include "ui/controls/ScrollableControlPane.h"
+#include "ui/controls/VariableWidthControlPane.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/GameHolders.h"
 #include "ui/dialogs/Holder.h"
@@ -177,6 +180,9 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const ClassRecord* scroll = &ScrollableControlPane::classRecord;
     const ClassRecord* none = &SkinPlaceholderControlPane::classRecord;
     const ClassRecord* radio = &RadioGroupControlPane::classRecord;
+    const ClassRecord* check = &CheckBoxControlPane::classRecord;
+    const ClassRecord* bar = &BarGraphControlPane::classRecord;
+    const ClassRecord* stretch = &VariableWidthControlPane::classRecord;
     struct Row {
         int kind;
         int16_t holder;
@@ -185,13 +191,22 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const std::vector<Row> rows = {
         {0, 0, {button, button, button, button, image, edit, edit, edit, edit, button, button}},
         {1, 1, {none, none, edit, edit, button, button, button, image, edit, edit, edit, edit, button, button}},
+        {2, 2, {image, image, check, check, check, button, button}},
+        {3, 3, {image, none, none, image, image, none, none, none, none, none, none, none, none, none, none, none,
+                label, button, button, button, button, button, none, label, label, image}},
+        {7, 4, {bar, bar, bar, none, none, none, image, image, image}},
         {8, 5, {image, scroll, radio, edit, edit}},
+        {10, 4, {bar, button, none, image}},
         {11, 7, {image, button, button, button, button, image, image}},
         {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
+        {15, 8, {image, button}},
+        // The picture is the dialog's own custom control: a placeholder without its callback.
+        {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
         {27, 17, {button, button, scroll, image, image, image, none, image}},
         {28, 18, {scroll, button, button, image}},
+        {29, 21, {stretch}},
     };
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {
         EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);
@@ -424,19 +439,19 @@ protected:
 };
 
 TEST_F(ShowTest, ASharedHolderStaysShownWhileOneOfItsDialogsIs) {
-    // Kinds 30 and 31 share a holder but are above the sharing kinds; 2 to 5 share one.
-    Build(2);
+    // Kinds 30 and 31 share a holder but are above the sharing kinds; 3 to 6 share one.
     Build(3);
+    Build(4);
     Build(30);
     Build(31);
-    Holder* holder = skins.GetDialogHolder(2);
-    skins.ShowDialog(2, true);
+    Holder* holder = skins.GetDialogHolder(3);
     skins.ShowDialog(3, true);
-    skins.ShowDialog(2, false);
-    EXPECT_TRUE(holder->IsShown());
-    EXPECT_FALSE(skins.IsDialogVisible(2));
-    EXPECT_TRUE(skins.IsDialogVisible(3));
+    skins.ShowDialog(4, true);
     skins.ShowDialog(3, false);
+    EXPECT_TRUE(holder->IsShown());
+    EXPECT_FALSE(skins.IsDialogVisible(3));
+    EXPECT_TRUE(skins.IsDialogVisible(4));
+    skins.ShowDialog(4, false);
     EXPECT_FALSE(holder->IsShown());
     skins.ShowDialog(30, true);
     skins.ShowDialog(31, true);

@@ -70,6 +70,36 @@ TEST(DefaultSkinLayout, DialogsShownTogetherNeverOverlap) {
     EXPECT_TRUE(worldgen::ShownTogether(11, 14));
     EXPECT_FALSE(worldgen::ShownTogether(12, 14));
     EXPECT_FALSE(worldgen::ShownTogether(0, 1));
+    // The game screen's frame is on the screen together, with one side dialog at a time.
+    EXPECT_TRUE(worldgen::ShownTogether(2, 25));
+    EXPECT_TRUE(worldgen::ShownTogether(3, 29));
+    EXPECT_FALSE(worldgen::ShownTogether(3, 4));
+    EXPECT_FALSE(worldgen::ShownTogether(2, 0));
+}
+
+// The frame and the side dialogs keep off the panes the game places by code: the position panel,
+// the chat overlay (the chat window's own place) and the group panel.
+TEST(DefaultSkinLayout, TheGameScreensDialogsKeepOffThePanesPlacedByCode) {
+    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
+    struct Fixed {
+        const char* what;
+        Box box;
+        int except;
+    };
+    const Fixed fixed[] = {{"position panel", {550, 633, 575, 735}, -1},
+                           {"chat overlay", {410, 126, 530, 558}, 8},
+                           {"group panel", {400, 617, 573, 777}, -1}};
+    int checked = 0;
+    for (int kind : {2, 3, 4, 5, 7, 8, 9, 10, 15, 25, 29}) {
+        const std::optional<Box> b = ScreenBox(skin, static_cast<size_t>(kind));
+        if (!b) continue;
+        ++checked;
+        for (const Fixed& f : fixed) {
+            if (kind == f.except) continue;
+            EXPECT_FALSE(Overlap(*b, f.box)) << "kind " << kind << " at " << Show(*b) << " and the " << f.what;
+        }
+    }
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(GeneratedWorld, AlertSpritesAndTheDefaultSkinLoad) {
 TEST_F(GeneratedWorld, TheDefaultScrollBarSpriteIsBasicEntry22) {
     DATFilePool pool;
     ASSERT_TRUE(pool.Open(0, u"Basic.dat", false));
-    EXPECT_EQ(pool.Get(0)->FindEntry(u"UI22ScrollBar.ypf"), 22);
+    EXPECT_EQ(pool.Get(0)->FindEntry(u"Sprite22ScrollBar.ypf"), 22);
     ImagePool store([] { return 0u; });
     ImageLib lib;
     YPFImages* bar = lib.GetImages(0, 22);

@@ -59,6 +59,16 @@ constexpr Text kEnglishTexts[] = {
     {277, u"Effect"},
     {278, u"Casting"},
     {279, u"Bonus"},
+    // The job names, by job number, as the status sheet shows them.
+    {455, u"Novice"},
+    {456, u"Warrior"},
+    {457, u"Knight"},
+    {458, u"Wizard"},
+    {459, u"Hunter"},
+    {460, u"Brawler"},
+    {461, u"Cleric"},
+    {462, u"Sage"},
+    {463, u"Wanderer"},
     // Action categories.
     {464, u"General"},
     {465, u"Combat"},

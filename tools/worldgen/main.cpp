@@ -20,6 +20,7 @@
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/MediaContent.h"
+#include "tools/worldgen/lib/ScreenSprites.h"
 #include "tools/worldgen/lib/ScriptSprites.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
 #include "tools/worldgen/lib/ServerListFile.h"
@@ -64,23 +65,26 @@ void WriteFonts(const fs::path& out) {
 }
 
 // Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
-// the cursor sprite entry 2, the three-button alert's buttons entry 4, the size list entry 6, and
-// the numbered entries from 8 on (appearance previews 15 and 29, the mark list 18, the busy
-// animation 19, the speech balloons 20, the scroll bar 22, the selection marker 23, the walk
-// markers 25 and 26) keep theirs, so the other names are chosen to sort around them.
+// the cursor sprite entry 2, the screen digits entry 3, the three-button alert's buttons entry 4,
+// the size list entry 6, and the numbered entries from 7 on (the state animations 7, appearance
+// previews 15 and 29, the mark list 18, the busy animation 19, the speech balloons 20, the scroll
+// bar 22, the selection marker 23, the walk markers 25 and 26, the position panel 28) keep
+// theirs, so the other names are chosen to sort around them. The string table is opened by name
+// and goes last.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
     basic.Add(u"Alert.ypf", worldgen::BuildAlertButtons());
     basic.Add(u"AlertFrame.ypf", worldgen::BuildAlertFrame());
     basic.Add(u"Cursor.ypf", worldgen::BuildCursorSprite());
-    basic.Add(u"Reserved03.bin", {});
+    basic.Add(u"Reserved03Digits.ypf", worldgen::BuildScreenDigits());
     basic.Add(u"Reserved04Alert3.ypf", worldgen::BuildThreeAlertButtons());
     basic.Add(u"Reserved05.bin", {});
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
-    basic.Add(u"Strings.txt", ClientStringTable());
-    // From entry 8 on, "UI" and the entry number sort after "Strings.txt" in number order; the
-    // numbers between get empty fillers so that every entry keeps its number.
+    // From entry 7 on, "Sprite" and the entry number sort after "SizeList.txt" and before
+    // "Strings.txt" in number order; the numbers between get empty fillers so that every entry
+    // keeps its number.
     const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
+        {worldgen::kStateAnimationEntry, {"States.ypf", worldgen::BuildStateAnimations()}},
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
         {worldgen::kDamageDigitEntry, {"Digits.ypf", worldgen::BuildDamageDigits()}},
         {worldgen::kJobEmblemEntry, {"Emblems.ypf", worldgen::BuildJobEmblems()}},
@@ -91,11 +95,13 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
         {worldgen::kSelectionMarkerEntry, {"Marker.ypf", worldgen::BuildSelectionMarker()}},
         {worldgen::kWalkMarkerEntry, {"WalkMarker.ypf", worldgen::BuildWalkMarker()}},
         {worldgen::kAnimatedWalkMarkerEntry, {"WalkMarkerAnimated.ypf", worldgen::BuildAnimatedWalkMarker()}},
+        {worldgen::kUserPosEntry, {"UserPos.ypf", worldgen::BuildUserPosPanel()}},
         {worldgen::kFemalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(1)}},
     };
-    for (int number = 8; number <= numbered.rbegin()->first; ++number) {
+    const int firstNumbered = numbered.begin()->first;
+    for (int number = firstNumbered; number <= numbered.rbegin()->first; ++number) {
         char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "UI%02d", number);
+        std::snprintf(prefix, sizeof prefix, "Sprite%02d", number);
         const auto found = numbered.find(number);
         if (found == numbered.end()) {
             basic.Add(std::string(prefix) + "Free.bin", {});
@@ -103,13 +109,18 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
             basic.Add(prefix + found->second.first, found->second.second);
         }
     }
+    basic.Add(u"Strings.txt", ClientStringTable());
+    const int lastNumbered = numbered.rbegin()->first;
     bool numbersHold = basic.EntryNumber("SizeList.txt") == DATFilePool::kSizeListEntry &&
                        basic.EntryNumber("Cursor.ypf") == 2 &&
                        basic.EntryNumber("Alert.ypf") == 0 && basic.EntryNumber("AlertFrame.ypf") == 1 &&
-                       basic.EntryNumber("Reserved04Alert3.ypf") == 4;
+                       basic.EntryNumber("Reserved03Digits.ypf") == worldgen::kScreenDigitEntry &&
+                       basic.EntryNumber("Reserved04Alert3.ypf") == 4 &&
+                       firstNumbered == DATFilePool::kSizeListEntry + 1 &&
+                       basic.EntryNumber("Strings.txt") == lastNumbered + 1;
     for (const auto& [number, entry] : numbered) {
         char name[64];
-        std::snprintf(name, sizeof name, "UI%02d%s", number, entry.first.c_str());
+        std::snprintf(name, sizeof name, "Sprite%02d%s", number, entry.first.c_str());
         numbersHold = numbersHold && basic.EntryNumber(name) == number;
     }
     if (!numbersHold)

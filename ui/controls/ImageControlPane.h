@@ -35,6 +35,7 @@ public:
     uint32_t GetConsumesMouse() const { return consumes_; }
     // Added to the picture's draw position (not to the transparency test).
     void SetImageOffset(int32_t x, int32_t y) { offset_ = Point{y, x}; }
+    Point GetImageOffset() const { return offset_; }
     Mode GetMode() const { return mode_; }
     YPFState* GetPlayer() const { return player_.get(); }
 

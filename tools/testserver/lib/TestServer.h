@@ -71,6 +71,9 @@ struct Character {
     std::u16string name;
     // Its items, worn things and actions, sent at each entry into the world.
     Possessions possessions = Possessions::Starting();
+    // Abilities 1 to 5 and the points left to raise them.
+    std::array<uint8_t, 5> abilities{10, 10, 10, 10, 10};
+    uint8_t bonusPoints = 3;
 };
 
 // The look a character's messages carry.
@@ -166,6 +169,14 @@ private:
     static std::vector<HandlerRow> PossessionArea();
     static std::vector<HandlerRow> ScriptArea();
     static std::vector<HandlerRow> WhisperArea();
+    static std::vector<HandlerRow> StatusArea();
+    static std::vector<HandlerRow> ObjectInfoArea();
+    // The player's status: the whole message (level, maxima and abilities, points, experience);
+    // a bonus point spent on an ability, answered with the fresh status; the player's own
+    // information, which allows the group list.
+    ServerMessage StatusMessage(const Character& who) const;
+    void OnAddAbility(Connection& c, ClientMessage& m);
+    void OnObjectInfoRequest(Connection& c, ClientMessage& m);
     // Connection and login.
     void OnVersion(Connection& c, ClientMessage& m);
     void OnLogin(Connection& c, ClientMessage& m);
@@ -202,6 +213,9 @@ private:
     // ("!!"; the sender alone, as groups are not kept) and to the channels "!1" to "!3" (the
     // sender's map); kind 1 (the receiver blocks the sender) is logged.
     void OnWhisper(Connection& c, ClientMessage& m);
+    // The short information about an object the player clicked: a monster of the player's map
+    // with its life in percent (kind 0), a character (kind 1); an id nobody has is logged.
+    void OnShowObjectInfo(Connection& c, ClientMessage& m);
     // The connection in the world whose character bears the name, ignoring letter case.
     Connection* InWorldNamed(const std::u16string& name);
     void SendWorldMetaData(Connection& c);

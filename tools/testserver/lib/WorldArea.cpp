@@ -88,24 +88,6 @@ ServerMessage Hour(uint8_t hour, uint8_t minute) {
     return Finish(o, "SChangeHourPacket");
 }
 
-// The level, the maxima with the abilities, and the current points at their maxima.
-ServerMessage Status(uint8_t level) {
-    WireOut o(8);
-    o.U8(0x60);
-    o.Filler(1);
-    o.U8(level);
-    for (uint32_t maximum : {100, 50, 80}) o.U32(maximum);
-    for (int i = 0; i < 2; ++i) o.U16(0);
-    for (int i = 0; i < 2; ++i) o.U8(0);
-    for (int i = 0; i < 2; ++i) o.U16(0);
-    for (uint32_t ability : {10, 10, 10, 10, 10, 0}) o.U8(ability);
-    o.U32(0);
-    o.U16(0);
-    for (int i = 0; i < 5; ++i) o.U8(0);
-    for (uint32_t points : {100, 50, 80}) o.U32(points);
-    return Finish(o, "SStatusPacket", 0x60);
-}
-
 }  // namespace
 
 // The look's fields in the order the client fills its appearance record: sex, job, state, the
@@ -188,7 +170,7 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
     Send(c, MapCheck(kCheckAccepted));
     Send(c, UserPosition(player));
     Send(c, Hour(hour_, minute_));
-    Send(c, Status(level_));
+    Send(c, StatusMessage(player));
     if (s.possessionsDue) {
         s.possessionsDue = false;
         for (const ServerMessage& each : found->second.possessions.Messages()) Send(c, each);
@@ -252,7 +234,8 @@ bool TestServer::RunWorldControl(const std::string& line) {
         }
         level_ = level;
         AddLog("control: the status level is " + std::to_string(level));
-        if (Connection* newest = NewestInWorld()) Send(*newest, Status(level_));
+        if (Connection* newest = NewestInWorld())
+            if (const Character* player = CharacterOf(*newest)) Send(*newest, StatusMessage(*player));
         return true;
     }
     if (verb == "hour") {

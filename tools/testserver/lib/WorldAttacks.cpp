@@ -92,4 +92,10 @@ int64_t WorldAttacks::UntilNext() const {
     return later_.front().at <= now_ ? 0 : static_cast<int64_t>(later_.front().at - now_);
 }
 
+uint8_t WorldAttacks::LifePercent(uint16_t map, uint32_t id) const {
+    const auto it = hits_.find({map, id});
+    const int hits = it == hits_.end() ? 0 : it->second;
+    return static_cast<uint8_t>(100 * (kHitsToKill - std::min(hits, kHitsToKill)) / kHitsToKill);
+}
+
 }  // namespace testserver

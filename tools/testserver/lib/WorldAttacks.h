@@ -41,6 +41,8 @@ public:
     // Moves the clock on: the deaths and returns that fell due, their messages in order; a
     // monster that returns stands in the world again.
     std::vector<Sent> Advance(uint32_t elapsedMs, WorldOthers& others, std::vector<std::string>* log);
+    // What is left of the monster's life, in percent of its full life.
+    uint8_t LifePercent(uint16_t map, uint32_t id) const;
     // Milliseconds until the next death or return; -1 for none.
     int64_t UntilNext() const;
 

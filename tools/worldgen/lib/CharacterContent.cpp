@@ -582,6 +582,22 @@ void AddLookContent(int slot, ArchiveWriter& archive) {
             else if (archive.EntryNumber(name) < 0) archive.Add(name, {});
         }
     }
+    if (slot == 240) {
+        // The portraits of the object information: entry (code - 16384) / 10, object
+        // (code - 16384) % 10, frame 0 facing the viewer and anchored on its middle.
+        std::vector<YPFFileDesc> portraits;
+        for (uint16_t code : kMonsterCodes) {
+            const size_t entry = static_cast<size_t>((code - 16384) / 10);
+            const size_t object = static_cast<size_t>((code - 16384) % 10);
+            if (portraits.size() <= entry) portraits.resize(entry + 1);
+            if (portraits[entry].objects.size() <= object) portraits[entry].objects.resize(object + 1);
+            const int kind = code == 16384 ? 0 : code == 16385 ? 1 : code == 16386 ? 2 : 3;
+            const SourceImage face = MonsterFrame(kind, 2, 0);
+            portraits[entry].objects[object].frames.push_back(YPFFrameDesc::FromImage(face, face.width / 2, face.height / 2));
+        }
+        for (size_t entry = 0; entry < portraits.size(); ++entry)
+            archive.Add(std::to_string(entry) + "Portrait.ypf", portraits[entry].Build());
+    }
     if (slot == 200) {
         const char* names[5] = {"0Animated.ypf", "1AnimShadows.ypf", "2Pieces.ypf", "3PieceShadows.ypf", "4Tiles.ypf"};
         std::vector<Bytes> entries = BuildWorldEntries();

@@ -13,8 +13,9 @@ namespace {
 // f top left, g middle; bit k set lights segment 'a' + k.
 constexpr std::array<uint8_t, 10> kSegments{0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-// A digit of w x h pixels, anchored at its top-left, in a colour with a dark rim.
-YPFFrameDesc DigitFrame(int digit, int32_t w, int32_t h, uint16_t colour) {
+}  // namespace
+
+SourceImage DigitImage(int digit, int32_t w, int32_t h, uint16_t colour) {
     SourceImage image(w, h, 0, 0);
     const int32_t t = w >= 8 ? 2 : 1;
     const int32_t mid = h / 2;
@@ -33,10 +34,12 @@ YPFFrameDesc DigitFrame(int digit, int32_t w, int32_t h, uint16_t colour) {
     if (lit & 0x10) fill(0, mid, t, h);
     if (lit & 0x20) fill(0, 0, t, mid + 1);
     if (lit & 0x40) fill(0, mid - t / 2, w, mid - t / 2 + t);
-    return YPFFrameDesc::FromImage(image, 0, 0);
+    return image;
 }
 
-}  // namespace
+YPFFrameDesc DigitFrame(int digit, int32_t w, int32_t h, uint16_t colour) {
+    return YPFFrameDesc::FromImage(DigitImage(digit, w, h, colour), 0, 0);
+}
 
 std::vector<uint8_t> BuildDamageDigits() {
     // Object blocks in object order: hits by the player, on the player, on monsters, misses on

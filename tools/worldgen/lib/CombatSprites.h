@@ -4,7 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/worldgen/lib/ImageEncoder.h"
+#include "tools/worldgen/lib/YPFWriter.h"
+
 namespace worldgen {
+
+// A digit of w x h pixels drawn as segments in one colour (two pixels thick from a width of 8),
+// the rest transparent; as a frame anchored at its top-left.
+SourceImage DigitImage(int digit, int32_t w, int32_t h, uint16_t colour);
+YPFFrameDesc DigitFrame(int digit, int32_t w, int32_t h, uint16_t colour);
 
 // Basic.dat entry 9: the digits of damage numbers. Six colours (hits by the player, on the
 // player, on monsters, then misses by the player, on the player, on monsters, in object blocks

@@ -15,11 +15,14 @@ enum Type : uint8_t {
     kButton = 0,
     kEdit = 1,
     kStatic = 2,
+    kCheckBox = 3,
     kImage = 4,
+    kBarGraph = 6,
     kScrollable = 8,
     kRadio = 10,
     kRadioItem = 11,
     kCustom = 13,
+    kStretchLabel = 16,
 };
 
 constexpr int32_t kButtonW = 96;
@@ -34,13 +37,15 @@ int16_t HolderOf(int kind) {
     case 11: case 12: case 13: case 14: return 7;
     case 27: return 17;
     case 28: return 18;
-    case 2: case 3: case 4: case 5: return 2;
-    case 6: case 7: return 3;
+    case 2: return 2;
+    // The side sheets share their place right of the map; the gauges, the shortcut bar and the
+    // experience bar stand at the screen's edges.
+    case 3: case 4: case 5: case 6: return 3;
+    case 7: case 9: case 10: return 4;
     case 8: return 5;
-    case 9: return 4;
-    case 10: return 6;
     case 15: return 8;
-    case 29: return 19;
+    case 25: return 15;
+    case 29: return 21;
     case 30: case 31: case 32: case 33: return 20;
     case 34: return 21;
     case 35: return 22;
@@ -55,6 +60,8 @@ struct Control {
     int frames = 1;       // image controls
     bool curtain = false; // an image control that opens like a curtain over what lies beneath
     bool slide = false;   // an image control whose frames rise from its bottom, the last whole
+    uint16_t fill = 0;    // bar graphs: the colour of the full bar
+    bool outline = false; // an image control that is only its edge, round a bar's extent
 };
 
 Control Make(uint8_t type, int32_t top, int32_t left, int32_t h, int32_t w, std::string caption = {}, int frames = 1) {
@@ -77,6 +84,19 @@ Control Caption(int32_t top, int32_t left, int32_t w, std::string text) { return
 Control Curtain(int32_t top, int32_t left, int32_t h, int32_t w, int frames) {
     Control c = Make(kImage, top, left, h, w, {}, frames);
     c.curtain = true;
+    return c;
+}
+
+Control Custom(int32_t top, int32_t left, int32_t h, int32_t w) { return Make(kCustom, top, left, h, w); }
+Control Bar(int32_t top, int32_t left, int32_t h, int32_t w, uint16_t fill) {
+    Control c = Make(kBarGraph, top, left, h, w);
+    c.fill = fill;
+    return c;
+}
+
+Control Outline(int32_t top, int32_t left, int32_t h, int32_t w) {
+    Control c = Make(kImage, top, left, h, w);
+    c.outline = true;
     return c;
 }
 
@@ -192,6 +212,103 @@ Layout ChatLayout() {
     return l;
 }
 
+// The right icon strip, in holder 2 at the screen's top right: 0 an animation that moves on
+// while the strip is drawn, 1 its frame, 2 to 4 the side dialogs' toggles (status, inventory,
+// skills), 5 the community menu, 6 the options.
+Layout RightIconsLayout() {
+    Layout l;
+    l.x = 0, l.y = 0;
+    l.controls = {Panel(2, 2, 32, 28, 8),
+                  Panel(0, 0, 36, 32),
+                  Make(kCheckBox, 6, 34, 24, 28, "ST"),
+                  Make(kCheckBox, 6, 64, 24, 28, "IN"),
+                  Make(kCheckBox, 6, 94, 24, 28, "SK"),
+                  Make(kButton, 6, 124, 24, 26, "CO"),
+                  Make(kButton, 6, 152, 24, 26, "OP")};
+    return l;
+}
+
+// The left icon strip, in holder 8 at the top left: 1 shows and hides the object information.
+Layout LeftIconsLayout() {
+    Layout l;
+    l.x = 0, l.y = 0;
+    l.controls = {Make(kImage, 0, 0, 18, 60, "INFO"), Make(kButton, 0, 60, 18, 60, "PANEL")};
+    return l;
+}
+
+// The object information, in holder 15 (moved to (15, 19)): 0 its frame, 1 the picture, 2 and
+// 6 the object gauges and 7 the wear gauge (at one place: one shows at a time), 3 the cover
+// over the picture (frame 0 closed), 4 an item's count over the cover, 5 the translucent band
+// behind the name, 8 the name, centred on its origin.
+Layout ObjectInfoLayout() {
+    Layout l;
+    l.x = 0, l.y = 0;
+    l.controls = {Panel(0, 0, 120, 200),
+                  Make(kCustom, 6, 6, 72, 64),
+                  Bar(30, 76, 12, 116, Rgb565(220, 50, 50)),
+                  Curtain(6, 6, 72, 64, 6),
+                  Make(kStatic, 58, 6, kEditH, 62),
+                  Panel(88, 2, 30, 196),
+                  Bar(30, 76, 12, 116, Rgb565(60, 100, 240)),
+                  Bar(30, 76, 12, 116, Rgb565(230, 200, 60)),
+                  Make(kStretchLabel, 92, 100, 22, 96)};
+    return l;
+}
+
+// The map-name banner, in holder 21: 0 the name, centred on its origin near the top middle.
+Layout MapNameLayout() {
+    Layout l;
+    l.x = 320, l.y = 50;
+    l.controls = {Make(kStretchLabel, 0, 0, 30, 90)};
+    return l;
+}
+
+// The status sheet, in holder 3 right of the map: 0 the background (the rows' labels drawn on
+// it), 1 the level, 2 the signed grade, 3 the title, 4 the bonus label, 5 to 9 the abilities
+// (1, 4, 2, 3, 5), 10 the experience, 11 and 12 two values, 13 to 15 hit, mana and stamina, 16
+// the name, 17 to 21 the raise buttons beside the abilities, 22 the bonus points, 23 the job, 24
+// the status text, 25 the job's emblem. The state animation plays in its top-left corner.
+Layout StatusLayout() {
+    Layout l;
+    l.x = 0, l.y = 40;
+    constexpr int32_t kRow = 24;
+    constexpr int32_t kNumberH = 14;
+    std::vector<Control> c = {Panel(0, 0, 356, 383), Custom(86, 110, kNumberH, 70), Custom(86, 290, kNumberH, 70),
+                              Caption(8, 10, 100, "STATUS"), Caption(306, 10, 80, "BONUS")};
+    for (int i = 0; i < 5; ++i) c.push_back(Custom(116 + i * kRow, 110, kNumberH, 60));
+    for (int i = 0; i < 3; ++i) c.push_back(Custom(116 + i * kRow, 290, kNumberH, 80));
+    for (int i = 0; i < 3; ++i) c.push_back(Custom(242 + i * kRow, 110, kNumberH, 150));
+    c.push_back(Label(8, 193, 180));
+    for (int i = 0; i < 5; ++i) c.push_back(Make(kButton, 113 + i * kRow, 180, 20, 22, "+"));
+    c.push_back(Custom(311, 110, kNumberH, 40));
+    c.push_back(Label(36, 193, 180));
+    c.push_back(Label(334, 10, 363));
+    c.push_back(Panel(37, 170, 16, 16));
+    l.controls = std::move(c);
+    return l;
+}
+
+// The gauges, in holder 4 at the screen's left edge above the chat: 0 to 2 the bars of hit,
+// mana and stamina, 3 to 5 their numbers under them, 6 to 8 the bars' edges.
+Layout GaugesLayout() {
+    Layout l;
+    l.x = 0, l.y = 430;
+    l.controls = {Bar(4, 10, 14, 100, Rgb565(220, 50, 50)), Bar(38, 10, 14, 100, Rgb565(60, 100, 240)),
+                  Bar(72, 10, 14, 100, Rgb565(60, 200, 80)), Custom(20, 10, 14, 100), Custom(54, 10, 14, 100),
+                  Custom(88, 10, 14, 100), Outline(3, 9, 16, 102), Outline(37, 9, 16, 102), Outline(71, 9, 16, 102)};
+    return l;
+}
+
+// The experience bar, in holder 4 along the bottom right: 0 the bar, 1 the group button, 2 the
+// percentage over the bar, 3 the bar's edge.
+Layout ExpBarLayout() {
+    Layout l;
+    l.x = 600, l.y = 577;
+    l.controls = {Bar(5, 3, 14, 148, Rgb565(230, 200, 60)), Make(kButton, 1, 156, 21, 42, "GROUP"),
+                  Custom(5, 3, 14, 148), Outline(4, 2, 16, 150)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -200,13 +317,20 @@ struct KindLayout {
 constexpr KindLayout kLayouts[] = {
     {0, MainMenuLayout},
     {1, LoginLayout},
+    {2, RightIconsLayout},
+    {3, StatusLayout},
+    {7, GaugesLayout},
     {8, ChatLayout},
+    {10, ExpBarLayout},
     {11, HairStyleLayout},
     {12, AccountFormLayout},
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
+    {15, LeftIconsLayout},
+    {25, ObjectInfoLayout},
     {27, ServerSelectionLayout},
     {28, TermsLayout},
+    {29, MapNameLayout},
 };
 
 const KindLayout* LayoutRow(int kind) {
@@ -222,14 +346,45 @@ Layout LayoutOf(int kind) {
 
 }  // namespace
 
+namespace {
+
+// The frame of the game screen: on the screen together whatever their holders.
+bool InGameFrame(int kind) {
+    switch (kind) {
+    case 2: case 7: case 8: case 9: case 10: case 15: case 25: case 29: return true;
+    default: return false;
+    }
+}
+
+// The side dialogs that open in one place beside the frame, one at a time.
+bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
+
+}  // namespace
+
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
+    const bool inGame = InGameFrame(kind) || SideDialog(kind);
+    const bool otherInGame = InGameFrame(other) || SideDialog(other);
+    if (inGame && otherInGame) return !(SideDialog(kind) && SideDialog(other));
+    if (inGame || otherInGame) return false;
     // The club dialog opens in the account form's place while the form is hidden.
     const auto pair = [&](int a, int b) { return (kind == a && other == b) || (kind == b && other == a); };
     return HolderOf(kind) == HolderOf(other) && !pair(12, 14);
 }
 
 namespace {
+
+// A one-pixel edge, transparent inside.
+SourceImage OutlineImage(int32_t w, int32_t h) {
+    SourceImage image(w, h, 0, 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (x != 0 && y != 0 && x != w - 1 && y != h - 1) continue;
+            image.Alpha(x, y) = 31;
+            image.Colour(x, y) = Rgb565(20, 24, 40);
+        }
+    return image;
+}
 
 std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, const std::vector<Control>& controls) {
     YPFFileDesc file;
@@ -240,7 +395,9 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
         switch (c.record.type) {
         case kButton: AddButtonObject(file, c.caption, w, h); break;
         case kImage:
-            if (c.curtain)
+            if (c.outline)
+                file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(OutlineImage(w, h), 0, 0));
+            else if (c.curtain)
                 AddCurtainObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             else if (c.slide)
                 AddSlideObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
@@ -250,7 +407,19 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
                 AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             break;
         case kRadio:
-        case kRadioItem: AddRadioItemObject(file, c.caption, w, h); break;
+        case kRadioItem:
+        case kCheckBox: AddRadioItemObject(file, c.caption, w, h); break;
+        case kBarGraph:
+            file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(SourceImage(w, h, 31, c.fill), 0, 0));
+            break;
+        // The banner writes in black on a light label; the object information in the names'
+        // colours (white by default) on a dark one.
+        case kStretchLabel:
+            if (kind == 29)
+                AddStretchLabelObject(file, h, Rgb565(236, 226, 190), Rgb565(120, 96, 48));
+            else
+                AddStretchLabelObject(file, h, Rgb565(40, 44, 70), Rgb565(150, 160, 200));
+            break;
         case kScrollable: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();

@@ -51,6 +51,11 @@ const char* FieldLabel(int kind, size_t control) {
         {0, 5, "ID"},       {0, 6, "OLD"},          {0, 7, "NEW"},          {0, 8, "AGAIN"},
         {1, 2, "USER ID"},  {1, 3, "PASSWORD"},     {1, 8, "USER ID"},      {1, 9, "OLD PASSWORD"},
         {1, 10, "NEW PASSWORD"}, {1, 11, "AGAIN"},
+        // The status sheet's numbers.
+        {3, 1, "LEVEL"},    {3, 2, "GRADE"},        {3, 5, "ABILITY 1"},    {3, 6, "ABILITY 4"},
+        {3, 7, "ABILITY 2"}, {3, 8, "ABILITY 3"},   {3, 9, "ABILITY 5"},    {3, 10, "EXP"},
+        {3, 11, "VALUE F"}, {3, 12, "VALUE K"},     {3, 13, "HIT"},         {3, 14, "MANA"},
+        {3, 15, "STAMINA"},
     };
     for (const Row& row : kRows)
         if (row.kind == kind && row.control == control) return row.text;
@@ -77,7 +82,7 @@ void DressFields(SourceImage& image, const SkinDialogDesc& dialog, int kind, int
                  int32_t right, int32_t dy, int32_t dx) {
     for (size_t i = 0; i < dialog.controls.size(); ++i) {
         const SkinControlDesc& c = dialog.controls[i];
-        if (c.type != kEditControl || c.top < top || c.left < left || c.bottom > bottom || c.right > right) continue;
+        if ((c.type != kEditControl && !FieldLabel(kind, i)) || c.top < top || c.left < left || c.bottom > bottom || c.right > right) continue;
         Box(image, c.top + dy - 2, c.left + dx - 3, c.bottom + dy + 2, c.right + dx + 3, kFieldFill, kFieldEdge);
         if (const char* label = FieldLabel(kind, i)) {
             const std::string text = label;

@@ -41,6 +41,13 @@ const char* Glyph(char c) {
     case '1': return "  #   ##    #    #    #    #   ### ";
     case '2': return " ### #   #    #  ##  #   #    #####";
     case '3': return " ### #   #    #  ##     ##   # ### ";
+    case '4': return "   #   ##  # # #  # #####   #    # ";
+    case '5': return "######    ####     #    ##   # ### ";
+    case '6': return "  ##  #   #    #### #   ##   # ### ";
+    case '7': return "#####    #   #   #   #    #    #   ";
+    case '8': return " ### #   ##   # ### #   ##   # ### ";
+    case '9': return " ### #   ##   # ####    #   #  ##  ";
+    case '+': return "       #    #  #####  #    #       ";
     case '<': return "   #   #   #   #     #     #     # ";
     case '>': return " #     #     #     #   #   #   #   ";
     default: return nullptr;
@@ -129,6 +136,23 @@ void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fil
             PanelImage(w, h, static_cast<uint16_t>(fill + (n > 1 ? f * 0x0841 : 0)), edge), 0, 0));
 }
 
+void AddStretchLabelObject(YPFFileDesc& file, int32_t h, uint16_t fill, uint16_t edge) {
+    constexpr int32_t kCap = 8;
+    constexpr int32_t kMiddle = 8;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    SourceImage left = PanelImage(kCap, h, fill, edge);
+    SourceImage right = PanelImage(kCap, h, fill, edge);
+    SourceImage middle = PanelImage(kMiddle, h, fill, edge);
+    // The caps keep their outer edge, the middle only its top and bottom, so the pieces join.
+    for (int32_t y = 1; y + 1 < h; ++y) {
+        left.Colour(kCap - 1, y) = fill;
+        right.Colour(0, y) = fill;
+        middle.Colour(0, y) = fill;
+        middle.Colour(kMiddle - 1, y) = fill;
+    }
+    for (const SourceImage* piece : {&left, &middle, &right}) object.frames.push_back(YPFFrameDesc::FromImage(*piece, 0, 0));
+}
+
 void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge) {
     YPFObjectDesc& object = file.objects.emplace_back();
     for (int f = 0; f < n; ++f) {
@@ -186,14 +210,13 @@ std::vector<uint8_t> BuildThreeAlertButtons() {
     return file.Build();
 }
 
-namespace {
-
-// State 0 loops action 0 over every frame of the object.
 void LoopAllFrames(YPFObjectDesc& object, uint32_t ms) {
     YPFActionDesc& action = object.actions.emplace_back();
     for (size_t f = 0; f < object.frames.size(); ++f) action.elems.push_back({static_cast<uint16_t>(f), ms, {}});
     object.states.emplace_back().elems = {{0, 0, 100, 0, 0, {}}};
 }
+
+namespace {
 
 // The walk marker facing direction d (0 N, 1 E, 2 S, 3 W, then the diagonals clockwise from
 // NE): a diamond edge and an arrow from the centre towards d, in the shade `level` of yellow.

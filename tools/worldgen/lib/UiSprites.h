@@ -12,7 +12,7 @@
 
 namespace worldgen {
 
-// Upper-case letters, digits, space, '<' and '>' are drawn; other characters leave a gap.
+// Upper-case letters, digits, space, '+', '<' and '>' are drawn; other characters leave a gap.
 constexpr int32_t kCaptionHeight = 7;
 int32_t CaptionWidth(const std::string& caption);
 
@@ -23,6 +23,9 @@ void DrawCaptionText(SourceImage& image, const std::string& text, int32_t left, 
 
 // A w x h button face for a look 0..3 with the caption centred.
 SourceImage CaptionButton(const std::string& caption, int32_t w, int32_t h, int look);
+// State 0 of the object loops action 0 over every frame, ms each.
+void LoopAllFrames(YPFObjectDesc& object, uint32_t ms);
+
 // One object with the four looks.
 void AddButtonObject(YPFFileDesc& file, const std::string& caption, int32_t w, int32_t h);
 // One object with the eight frames of a radio item: the four looks, then the same selected
@@ -38,6 +41,9 @@ void AddPanelObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fil
 // One object of n frames (n >= 2), each a w x h edge over two halves that draw back from the
 // middle: frame 0 closed, the last frame only the edge, its inside transparent.
 void AddCurtainObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
+// The three pieces of a label that grows with its text, h pixels high: 0 the left cap, 1 the
+// middle piece repeated under the text, 2 the right cap.
+void AddStretchLabelObject(YPFFileDesc& file, int32_t h, uint16_t fill, uint16_t edge);
 // n frames of a w x h panel rising from its bottom: frame 0 a two-pixel strip, the last the whole.
 void AddSlideObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fill, uint16_t edge);
 
