@@ -220,8 +220,22 @@ TEST_F(WorldXvfb, OthersMove) {
     ASSERT_TRUE(Start(options));
     ASSERT_TRUE(Do(world->WaitTrace("^" + At("added item", town.items.back().id, town.items.back().tile.x,
                                              town.items.back().tile.y) + "$")));
+    // The reference picture holds the wolf's and the merchant's figures: their sprites may come
+    // in a few frames after the town's ground.
+    const auto figureAt = [](const worldgen::WorldTilePos& tile) {
+        return [tile](const Dump& d) {
+            const int cx = ScreenX(tile.x) + 23, cy = ScreenY(tile.y) + 15;
+            int figure = 0;
+            for (int y = std::max(0, cy - 48); y < std::min(cy + 8, d.height); y += 2)
+                for (int x = std::max(0, cx - 16); x < std::min(cx + 17, d.width); x += 2)
+                    figure += Distance(d, x, y, kGrass) > 24 && Distance(d, x, y, kPaving) > 24;
+            return figure > 20;
+        };
+    };
     Dump before;
-    EXPECT_TRUE(world->ShotUntil("others", TownShown, &before));
+    EXPECT_TRUE(world->ShotUntil(
+        "others", [&](const Dump& d) { return TownShown(d) && figureAt(wolf.tile)(d) && figureAt(shop.tile)(d); },
+        &before));
     world->KeepShot("others", "world_others");
 
     // Two tiles east, then two south: the guard holds at the turn.
