@@ -22,6 +22,14 @@ run_one() {
   # A dictionary beside the seeds, when the target has one.
   local options=(-max_total_time="$seconds" -rss_limit_mb=2048)
   [[ -f "$seeds.dict" ]] && options+=(-dict="$seeds.dict")
+  # Options of the target's own beside the seeds, one a line ('#' starts a comment).
+  if [[ -f "$seeds.options" ]]; then
+    local line
+    while read -r line; do
+      line=${line%%#*}
+      [[ -n "${line// /}" ]] && options+=($line)
+    done <"$seeds.options"
+  fi
   local status=0
   if [[ -d "$seeds" ]]; then
     "$f" "${options[@]}" "$corpus" "$seeds" >"build-asan/fuzz/$name.log" 2>&1 || status=$?
