@@ -307,7 +307,7 @@ TEST_F(WorldXvfb, Fights) {
     ASSERT_TRUE(Start(options));
     ASSERT_TRUE(Do(world->WaitTrace("^effect started 1$")));
     // A burst on the monster as its hit effect: around the struck monster the burst and the
-    // number change the picture, for a third of a second.
+    // number change the picture while it lasts (a second and a half).
     const int cx = ScreenX(struck.tile.x) + 23, cy = ScreenY(struck.tile.y) + 15;
     // The picture compared with is one the area around the monster keeps for two shots: a busy
     // machine may show the town before the monsters in it.

@@ -274,7 +274,7 @@ TEST_F(Runners, SeededBurstsRepeat) {
         At(start + 450);
         std::vector<Point>& where = runs.emplace_back();
         for (const EffectObject* o : runner->GetLiveObjects()) where.push_back(Where(o));
-        At(start + 600);
+        At(start + 1600);
         Advance(20);
     }
     ASSERT_EQ(runs[0].size(), 8u);

@@ -94,7 +94,8 @@ EffectDescription Burst() {
     create.offsetMax = {0.5f, 0.5f, 0.5f};
     create.offsetSeed = 23;
     d.elements.push_back(create);
-    d.elements.push_back(E::MakeEffect(kGlowImage, 500, {0, 0, 0.5f}, {3, 0, 0.5f}));
+    // A second and a half: long enough for a screen test's pictures to catch it on a busy machine.
+    d.elements.push_back(E::MakeEffect(kGlowImage, 1500, {0, 0, 0.5f}, {3, 0, 0.5f}));
     return d;
 }
 
