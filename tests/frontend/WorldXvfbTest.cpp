@@ -300,7 +300,12 @@ TEST_F(WorldXvfb, OthersMove) {
 // corpse that fades away.
 TEST_F(WorldXvfb, Fights) {
     ASSERT_GE(town.monsters.size(), 2u);
-    const worldgen::WorldMonster& struck = town.monsters.front();
+    // The struck one stands clear of the screen's frame dialogs: the icon strip's turning
+    // picture reaches into the wolf's surroundings.
+    const auto toad = std::find_if(town.monsters.begin(), town.monsters.end(),
+                                   [](const worldgen::WorldMonster& m) { return m.name == u"Marsh Toad"; });
+    ASSERT_NE(toad, town.monsters.end());
+    const worldgen::WorldMonster& struck = *toad;
     const worldgen::WorldMonster& killed = town.monsters.back();
     WorldScreenOptions options;
     options.controls = {"pause"};
