@@ -36,8 +36,6 @@ constexpr int32_t kExpBar = 10;
 constexpr int32_t kLeftIcons = 15;
 constexpr int32_t kPersonalShop = 34;
 
-// The chat mode keys, from "InputWhisper" on: the chat line's mode control value, the shortcut
-// bar's chat button and the part of the chat line's command.
 // The dialog's command of a control, as if the control were clicked.
 void Command(int32_t kind, int32_t control) {
     SkinMan* skins = SkinMan::Instance();

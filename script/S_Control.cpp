@@ -17,15 +17,21 @@
 #include "ui/text/TextEditControlPane.h"
 #include "ui/text/TextEditPane.h"
 
-namespace {
-
-// A rectangle a script gives as left, top, right, bottom.
-Rect ControlRectOf(skRValueArray& args, size_t first) {
+Rect ScriptRectOf(skRValueArray& args, size_t first) {
     const int32_t left = args[first].intValue();
     const int32_t top = args[first + 1].intValue();
     const int32_t right = args[first + 2].intValue();
     const int32_t bottom = args[first + 3].intValue();
     return Rect{top, left, bottom, right};
+}
+
+namespace {
+
+// A field's text as scripts and replies read it: at most kMaxText characters.
+std::u16string ReplyText(const TextEditControlPane& pane) {
+    std::u16string text = pane.GetText();
+    if (text.size() > static_cast<size_t>(S_TextEdit::kMaxText)) text.resize(static_cast<size_t>(S_TextEdit::kMaxText));
+    return text;
 }
 
 // 0xRRGGBB, opaque.
@@ -129,7 +135,7 @@ bool S_Control::setValue(const skString& name, const skString& attribute, const 
 
 void S_Control::SetBounds(skRValueArray& args) {
     ControlPane* pane = UsePane();
-    const Rect rect = ControlRectOf(args, 0);
+    const Rect rect = ScriptRectOf(args);
     pane->SetPosition(&rect);
 }
 
@@ -189,9 +195,7 @@ bool S_TiledImage::method(const skString& name, skRValueArray& args, skRValue& r
 bool S_TextEdit::getValue(const skString& name, const skString& attribute, skRValue& value) {
     if (!attribute.empty()) return S_Control::getValue(name, attribute, value);
     if (name == u"text") {
-        auto* pane = Use<TextEditControlPane>();
-        std::u16string text(static_cast<size_t>(kMaxText) + 1, u'\0');
-        text.resize(static_cast<size_t>(std::max<int16_t>(0, pane->GetText(text.data(), kMaxText))));
+        std::u16string text = ReplyText(*Use<TextEditControlPane>());
         std::erase(text, u'"');
         value = skRValue(std::move(text));
         return true;
@@ -229,9 +233,7 @@ bool S_TextEdit::setValue(const skString& name, const skString& attribute, const
 void S_TextEdit::FillReply(const char16_t* name, ScriptRunner::Params* reply) {
     auto* pane = static_cast<TextEditControlPane*>(GetPane());
     if (!pane) return;
-    std::u16string text(static_cast<size_t>(kMaxText) + 1, u'\0');
-    text.resize(static_cast<size_t>(std::max<int16_t>(0, pane->GetText(text.data(), kMaxText))));
-    reply->SetValue(name, text);
+    reply->SetValue(name, ReplyText(*pane));
 }
 
 bool S_TextEdit::IsIncomplete() {

@@ -16,6 +16,9 @@ class ControlPane;
 class S_Dialog;
 class YPFState;
 
+// A rectangle a script gives as left, top, right, bottom, from the argument `first` on.
+Rect ScriptRectOf(skRValueArray& args, size_t first = 0);
+
 class S_Control : public Scriptable {
 public:
     // The object takes the pane (it must not be null).

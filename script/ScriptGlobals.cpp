@@ -43,15 +43,6 @@ void CreateGlobalObject(ScriptRunner& runner, skRValue& result, Extra... extra) 
 constexpr uint32_t kScriptArchiveSlot = 13;
 constexpr uint32_t kScriptButtonEntry = 5;
 
-// A rectangle argument: left, top, right, bottom from the first argument on.
-Rect GlobalRectOf(skRValueArray& args) {
-    const int32_t left = args[0].intValue();
-    const int32_t top = args[1].intValue();
-    const int32_t right = args[2].intValue();
-    const int32_t bottom = args[3].intValue();
-    return Rect{top, left, bottom, right};
-}
-
 // A control object over a pane made only once the object is paid for.
 template <typename T, typename MakePane>
 void CreateGlobalControl(ScriptRunner& runner, skRValue& result, MakePane makePane) {
@@ -66,7 +57,7 @@ Edit* NewScriptTextPane(const Rect& rect) {
 }
 
 void CreateTextButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
-    const Rect rect = GlobalRectOf(args);
+    const Rect rect = ScriptRectOf(args);
     const skString text = args[4].str();
     Scriptable::ChargeKept(text.size(), skRValue());
     CreateGlobalControl<S_TextButton>(runner, result,
@@ -88,7 +79,7 @@ void CreateImageButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue
 
 template <typename T, typename Pane>
 void CreateRectControlGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
-    const Rect rect = GlobalRectOf(args);
+    const Rect rect = ScriptRectOf(args);
     CreateGlobalControl<T>(runner, result, [&] { return new Pane(&rect); });
 }
 
@@ -185,22 +176,22 @@ const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
         {u"CreateImageButton", CreateImageButtonGlobal},
         {u"CreateImage",
          [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
-             const Rect rect = GlobalRectOf(args);
+             const Rect rect = ScriptRectOf(args);
              CreateGlobalControl<S_Image>(r, out, [&] { return new ImageControlPane(nullptr, &rect, 1); });
          }},
         {u"CreateTiledImage",
          [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
-             const Rect rect = GlobalRectOf(args);
+             const Rect rect = ScriptRectOf(args);
              CreateGlobalControl<S_TiledImage>(r, out, [&] { return new TiledImageControlPane(nullptr, &rect); });
          }},
         {u"CreateTextEdit",
          [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
-             const Rect rect = GlobalRectOf(args);
+             const Rect rect = ScriptRectOf(args);
              CreateGlobalControl<S_TextEdit>(r, out, [&] { return NewScriptTextPane<TextEditControlPane>(rect); });
          }},
         {u"CreatePasswordEdit",
          [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
-             const Rect rect = GlobalRectOf(args);
+             const Rect rect = ScriptRectOf(args);
              CreateGlobalControl<S_PasswordEdit>(r, out, [&] {
                  TextEditControlPane* pane = NewScriptTextPane<TextEditControlPane>(rect);
                  pane->SetPasswordMode();
@@ -209,13 +200,13 @@ const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
          }},
         {u"CreateStaticText",
          [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
-             const Rect rect = GlobalRectOf(args);
+             const Rect rect = ScriptRectOf(args);
              CreateGlobalControl<S_StaticText>(r, out, [&] { return NewScriptTextPane<StaticTextControlPane>(rect); });
          }},
         {u"CreateRadioGroup", CreateRectControlGlobal<S_RadioGroup, RadioGroupControlPane>},
         {u"CreateDialogContainer",
          [](ScriptRunner& r, skRValueArray& args, skRValue& out) {
-             const Rect rect = GlobalRectOf(args);
+             const Rect rect = ScriptRectOf(args);
              CreateGlobalControl<S_DialogContainer>(r, out, [&] { return new ScriptContainerPane(nullptr, &rect); });
          }},
         {u"CreateHairShape", CreateRectControlGlobal<S_HairShape, HairShapeControlPane>},

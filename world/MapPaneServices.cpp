@@ -86,8 +86,10 @@ void MapPane::RefreshView() {
             MakePoint(corner, tile.x - anchor.x - 1, tile.y - anchor.y - 1);
         }
         // Every block is painted afresh at the next frame.
-        if (!ground_) ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
-        ground_->SetMap(map_.get());
+        if (ground_)
+            ground_->SetMap(map_.get());
+        else
+            ground_ = std::make_unique<MapStaticImage>(map_.get(), kViewTilesX, kViewTilesY, this);
         ground_->SetOrigin(corner.x, corner.y);
     }
     Send(new CRefreshPacket());

@@ -30,7 +30,7 @@ const ChatKeys::Mode* ChatKeys::OfMode(int32_t value) {
 }
 
 void ChatKeys::ShowMode(DialogPane* chat, const Mode& mode, bool ownLog) {
-    if (ControlPane* buttons = chat ? chat->GetControl(kModeButtons) : nullptr) buttons->SetValue(mode.value);
+    if (ControlPane* buttons = chat ? chat->GetControl(ChatInputDialog::kModeButtons) : nullptr) buttons->SetValue(mode.value);
     SkillsLink::Get().ShowChatButton(ownLog ? kOwnLogChatButton : mode.chatButton);
 }
 
@@ -38,6 +38,6 @@ bool ChatKeys::SwitchMode(DialogPane* chat, int32_t action, bool ownLog) {
     const Mode* mode = OfAction(action);
     if (!mode) return false;
     ShowMode(chat, *mode, ownLog);
-    if (chat) chat->OnCommand(kModeButtons, mode->part);
+    if (chat) chat->OnCommand(ChatInputDialog::kModeButtons, mode->part);
     return true;
 }

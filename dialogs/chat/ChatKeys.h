@@ -13,8 +13,6 @@ public:
     static constexpr uint8_t kEscape = 27;
     static constexpr uint8_t kPageUp = 33;
     static constexpr uint8_t kPageDown = 34;
-    // The chat window's mode buttons.
-    static constexpr int32_t kModeButtons = 2;
     // The shortcut bar's chat button while the history shows itself, whatever the mode.
     static constexpr int32_t kOwnLogChatButton = 2;
 

@@ -47,15 +47,6 @@ constexpr uint8_t kMonsterInfo = 0;
 constexpr uint8_t kCharacterInfo = 1;
 constexpr Color kNoTint{255, 0, 255, 255};
 
-// The box of a frame round its anchor, read from the sprite file (empty when it has none).
-Rect InfoFrameBox(const YPFObject& image, int32_t frame) {
-    Rect box;
-    if (ImageLib* images = ImageLib::Instance()) images->GetFrameRect(image, frame, box);
-    return box;
-}
-
-bool SameColour(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
 void KillInfoTimer(ObjectInfoDialog* dialog, uint32_t id) {
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(dialog, static_cast<int32_t>(id), false, 0, false, 0);
 }
@@ -164,7 +155,7 @@ void ObjectInfoDialog::ShowObject(uint32_t code, const char16_t* name, const Col
     if (DaBoyoControlPane* picture = Picture()) {
         const YPFObject image(kIconSlot, kGroundPictures, 0);
         const uint16_t frame = static_cast<uint16_t>(code - kItemCodeBase);
-        CentreFrame(InfoFrameBox(image, frame));
+        CentreFrame(ControlPane::FrameBox(image, frame));
         picture->Show(true);
         picture->SetHumanMode(false);
         picture->SetImage(&image, frame);
@@ -184,11 +175,11 @@ void ObjectInfoDialog::ShowItem(uint8_t kind, uint16_t value, uint32_t code, con
         picture->Show(true);
         picture->SetHumanMode(false);
         const uint16_t object = static_cast<uint16_t>(code - kItemCodeBase);
-        if (!lookColour || SameColour(*lookColour, kNoTint)) {
+        if (!lookColour || *lookColour == kNoTint) {
             const YPFObject image(kIconSlot, kEquipPictures, object);
             auto* player = new YPFState(image.slot, image.entry, image.object, 0);
             picture->SetAnimation(&image, player);
-            CentreFrame(InfoFrameBox(image, 0));
+            CentreFrame(ControlPane::FrameBox(image, 0));
         } else {
             ItemImageLib* items = ItemImageLib::Instance();
             Image* still = items ? items->GetEquipImage(static_cast<uint16_t>(code), *lookColour) : nullptr;

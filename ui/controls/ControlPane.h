@@ -24,6 +24,11 @@ struct YPFObject;
 
 class ControlPane : public SubjectObserver, public Pane {
 public:
+    // Sprite look-ups that tolerate a missing image library or sprite: an empty box, no image,
+    // 0 states, nothing drawn.
+    static Rect FrameBox(const YPFObject& image, int32_t frame);
+    static Image* FrameImage(const YPFObject& image, int32_t frame);
+    static int32_t StateCount(const YPFObject& image);
     DECLARE_CLASS_RECORD()
 
     static constexpr uint32_t kLeftDown = 'DGld';
@@ -99,11 +104,6 @@ protected:
     int32_t LookOf(int32_t part) const;
     bool IsCaptured() const { return GetFocusPart() != -1; }
     static void SetNormalCursor();
-    // Sprite look-ups that tolerate a missing image library or sprite: an empty box, no image,
-    // 0 states, nothing drawn.
-    static Rect FrameBox(const YPFObject& image, int32_t frame);
-    static Image* FrameImage(const YPFObject& image, int32_t frame);
-    static int32_t StateCount(const YPFObject& image);
     static int32_t FrameCount(const YPFObject& image);
     static void DrawSpriteFrame(const YPFObject& image, int32_t frame, int32_t top, int32_t left);
 
