@@ -139,9 +139,11 @@ void VexalApp::InstallDialogLinks() {
     GameLink::Install(&game_);
     ChatLink::Install(&chat_);
     ScreenLink::Install(&screen_);
+    SkinLink::Install(&skin_);
 }
 
 void VexalApp::UninstallDialogLinks() {
+    SkinLink::Uninstall(&skin_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/SkinAnswers.h"
 #include "dialogs/chat/ChatDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
 #include "net/CrashLogUploader.h"
@@ -34,4 +35,5 @@ private:
     GameAssembly game_;
     ChatDialogs chat_;
     ScreenDialogs screen_;
+    SkinAnswers skin_;
 };

@@ -41,7 +41,6 @@ constexpr uint32_t kIconSlot = 2;
 constexpr uint32_t kGroundPictures = 0;
 constexpr uint32_t kEquipPictures = 3;
 constexpr uint32_t kItemCodeBase = 32768;
-constexpr uint32_t kRightJustified = 2;
 constexpr int32_t kMonsterPortraitDrop = 6;
 constexpr uint8_t kMonsterInfo = 0;
 constexpr uint8_t kCharacterInfo = 1;
@@ -71,7 +70,7 @@ ObjectInfoDialog::ObjectInfoDialog() {
         };
         skins->BuildDialog(kKind, this, &custom, nullptr);
     }
-    if (auto* count = dynamic_cast<StaticTextControlPane*>(GetControl(kCount))) count->SetJustification(kRightJustified);
+    if (auto* count = dynamic_cast<StaticTextControlPane*>(GetControl(kCount))) count->SetJustification(TextEditPane::kJustifyCentre);
     for (int32_t gauge : {kGauge, kSecondGauge, kWearGauge}) {
         if (ControlPane* control = GetControl(gauge)) {
             control->SetMinimum(0);

@@ -25,8 +25,6 @@ namespace {
 constexpr uint32_t kStatusArchiveSlot = 0;
 constexpr uint32_t kJobEmblemEntry = 17;
 constexpr uint32_t kStateAnimationEntry = 7;
-// Static texts end at their right edge.
-constexpr uint32_t kRightJustified = 2;
 // The ability each bonus button raises, in button order.
 constexpr uint8_t kAbilityCodes[StatusDialog::kAbilityButtons] = {1, 16, 4, 8, 2};
 // Number controls 5 to 9 show these abilities (0-based), each in its grade.
@@ -48,7 +46,7 @@ void StatusDialog::SetNumber(int32_t index, const wchar_t* text, uint8_t digitSe
 
 void StatusDialog::SetStaticText(int32_t index, const char16_t* text) {
     if (auto* label = dynamic_cast<StaticTextControlPane*>(GetControl(index))) {
-        label->SetJustification(kRightJustified);
+        label->SetJustification(TextEditPane::kJustifyCentre);
         label->SetText(text);
     }
 }

@@ -123,6 +123,10 @@ public:
     void SetMaxLength(int16_t n);
     void SetMaxLines(int16_t n);
     int16_t GetMaxLength() const { return maxLength_; }
+    // Justifications: lines start at the left edge, end at the right one, or are centred.
+    static constexpr uint32_t kJustifyLeft = 0;
+    static constexpr uint32_t kJustifyRight = 1;
+    static constexpr uint32_t kJustifyCentre = 2;
     void SetJustification(uint32_t value) { justification_ = value; }
     uint32_t GetJustification() const { return justification_; }
     void SetPassword();
