@@ -3,6 +3,10 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/community/CommunityMenuDialog.h"
+#include "dialogs/community/FriendListDialog.h"
+#include "dialogs/community/GuildListDialog.h"
+#include "dialogs/community/UserListDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -40,10 +44,10 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
     {GameDialog::kInventoryDialog, 4, MakeShell},
     {GameDialog::kSkillSpellDialog, 5, MakeShell},
-    {GameDialog::kCommunityMenuDialog, 30, MakeShell},
-    {GameDialog::kFriendListDialog, 32, MakeShell},
-    {GameDialog::kUserListDialog, 31, MakeShell},
-    {GameDialog::kGuildListDialog, 33, MakeShell},
+    {GameDialog::kCommunityMenuDialog, CommunityMenuDialog::kKind, MakeOwn<CommunityMenuDialog>},
+    {GameDialog::kFriendListDialog, FriendListDialog::kKind, MakeOwn<FriendListDialog>},
+    {GameDialog::kUserListDialog, UserListDialog::kKind, MakeOwn<UserListDialog>},
+    {GameDialog::kGuildListDialog, GuildListDialog::kKind, MakeOwn<GuildListDialog>},
     {GameDialog::kRightIconsDialog, RightIconsDialog::kKind, MakeOwn<RightIconsDialog>},
     {GameDialog::kLeftIconsDialog, LeftIconsDialog::kKind, MakeOwn<LeftIconsDialog>},
     {GameDialog::kHitManaStaminaDialog, HitManaStaminaDialog::kKind, MakeOwn<HitManaStaminaDialog>},

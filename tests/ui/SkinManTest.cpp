@@ -207,6 +207,10 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {27, 17, {button, button, scroll, image, image, image, none, image}},
         {28, 18, {scroll, button, button, image}},
         {29, 21, {stretch}},
+        {30, 20, {image, button, button, button, button, button, button}},
+        {31, 22, {image, label, scroll, check, button, button}},
+        {32, 22, {image, button, button, check, button, label, label, scroll}},
+        {33, 22, {image, button, label, scroll}},
     };
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {
         EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);

@@ -75,6 +75,14 @@ TEST(DefaultSkinLayout, DialogsShownTogetherNeverOverlap) {
     EXPECT_TRUE(worldgen::ShownTogether(3, 29));
     EXPECT_FALSE(worldgen::ShownTogether(3, 4));
     EXPECT_FALSE(worldgen::ShownTogether(2, 0));
+    // The community menu with the frame and one of its lists; no list with another or with a
+    // side dialog.
+    EXPECT_TRUE(worldgen::ShownTogether(30, 2));
+    EXPECT_TRUE(worldgen::ShownTogether(30, 32));
+    EXPECT_TRUE(worldgen::ShownTogether(31, 10));
+    EXPECT_FALSE(worldgen::ShownTogether(31, 32));
+    EXPECT_FALSE(worldgen::ShownTogether(33, 4));
+    EXPECT_FALSE(worldgen::ShownTogether(30, 3));
 }
 
 // The frame and the side dialogs keep off the panes the game places by code: the position panel,
@@ -90,7 +98,7 @@ TEST(DefaultSkinLayout, TheGameScreensDialogsKeepOffThePanesPlacedByCode) {
                            {"chat overlay", {410, 126, 530, 558}, 8},
                            {"group panel", {400, 617, 573, 777}, -1}};
     int checked = 0;
-    for (int kind : {2, 3, 4, 5, 7, 8, 9, 10, 15, 25, 29}) {
+    for (int kind : {2, 3, 4, 5, 7, 8, 9, 10, 15, 25, 29, 30, 31, 32, 33}) {
         const std::optional<Box> b = ScreenBox(skin, static_cast<size_t>(kind));
         if (!b) continue;
         ++checked;

@@ -1,7 +1,8 @@
 // testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]
 //            [--account ID:PASSWORD]... [--bad MODE] [--control] [--chat-control]
 //            [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]
-//            [--scripts DIR] [--run-script NAME]
+//            [--scripts DIR] [--run-script NAME] [--friend ACCOUNT:NAME]...
+// --friend makes the character NAME a friend of the account's character (both ways).
 // The dialog scripts come from DIR (its index.txt and NAME.xml files), by default the test
 // world's; --run-script pushes one run of NAME (id 1) after the first player's entry into the
 // world.
@@ -37,7 +38,7 @@ int Usage(const std::string& problem) {
               << "usage: testserver [--port N] [--world DIR] [--armour] [--language N] [--log FILE]\n"
               << "                  [--account ID:PASSWORD]... [--bad MODE] [--control] [--chat-control]\n"
               << "                  [--club-cert PEM --club-key PEM [--club-account ID:PASSWORD]...]\n"
-              << "                  [--scripts DIR] [--run-script NAME]\n";
+              << "                  [--scripts DIR] [--run-script NAME] [--friend ACCOUNT:NAME]...\n";
     return 2;
 }
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
             options.chatControl = true;
         } else if (arg == "--port" || arg == "--world" || arg == "--language" || arg == "--log" ||
                    arg == "--account" || arg == "--bad" || arg == "--club-cert" || arg == "--club-key" ||
-                   arg == "--club-account" || arg == "--scripts" || arg == "--run-script") {
+                   arg == "--club-account" || arg == "--scripts" || arg == "--run-script" || arg == "--friend") {
             const char* v = value();
             if (!v) return Usage(arg + " needs a value");
             const std::string text = v;
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
                 const size_t colon = text.find(':');
                 if (colon == std::string::npos) return Usage("--club-account takes ID:PASSWORD");
                 clubAccounts.emplace_back(text.substr(0, colon), text.substr(colon + 1));
+            } else if (arg == "--friend") {
+                const size_t colon = text.find(':');
+                if (colon == std::string::npos) return Usage("--friend takes ACCOUNT:NAME");
+                options.friends.emplace_back(platform::FromUtf8(text.substr(0, colon)),
+                                             platform::FromUtf8(text.substr(colon + 1)));
             } else if (arg == "--account") {
                 const size_t colon = text.find(':');
                 if (colon == std::string::npos) return Usage("--account takes ID:PASSWORD");

@@ -77,9 +77,15 @@ constexpr Text kEnglishTexts[] = {
     {468, u"Movement"},
     {469, u"Crafting"},
     // The chat channels' labels.
+    // The community lists' titles: friends, users, then the guild list of kind 0 (kinds 1 to 3
+    // are the channels that follow).
+    {479, u"Friends"},
+    {480, u"Users online"},
+    {481, u"Guild"},
     {482, u"Ch1"},
     {483, u"Ch2"},
     {484, u"Ch3"},
+    {485, u"^1 asks to be your friend. Accept?"},
     {477, u"Hold Alt to use this on a character."},
     {478, u"Emoticons need level ^1."},
     {488, u"You cannot use items or actions now."},

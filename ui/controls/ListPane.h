@@ -130,6 +130,18 @@ public:
         }
         UpdateScrollBars();
     }
+    // Inserts the row before index (clamped: past the end appends). A selection at or after the
+    // place stays on its row, one index lower down, told with 'LPsc' only when notifyMoved asks
+    // for it, as a removal's; otherwise a later command would act on the neighbour.
+    void InsertRow(int32_t index, const T& row, bool notifyMoved = false) {
+        index = std::clamp(index, 0, GetCount());
+        rows_.insert(rows_.begin() + index, row);
+        if (selected_ >= index) {
+            ++selected_;
+            if (notifyMoved) Select(selected_);
+        }
+        UpdateScrollBars();
+    }
     void RemoveAll() {
         rows_.clear();
         selected_ = -1;

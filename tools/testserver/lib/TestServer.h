@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/testserver/lib/ClubResponder.h"
+#include "tools/testserver/lib/CommunityArea.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/Possessions.h"
 #include "tools/testserver/lib/ScriptStore.h"
@@ -55,6 +56,8 @@ struct Options {
     std::string scripts;
     // A script pushed (one run, id 1) right after the first player's entry into the world.
     std::string runScript;
+    // account, name: friends from the start (both ways).
+    std::vector<std::pair<std::u16string, std::u16string>> friends;
 };
 
 // A player's character in the world: made at the account's first login.
@@ -171,6 +174,14 @@ private:
     static std::vector<HandlerRow> WhisperArea();
     static std::vector<HandlerRow> StatusArea();
     static std::vector<HandlerRow> ObjectInfoArea();
+    static std::vector<HandlerRow> MemberListArea();
+    // The community lists (see CommunityArea.h): the guild samples, the friends with their
+    // online states, requests, accepts and removals sent on to the player named, the switches
+    // sent back, and the players in the world as the user list; the control line
+    // "friendrequest NAME" (NAME asks the newest player in the world).
+    void OnMemberList(Connection& c, ClientMessage& m);
+    void SendFriendList(Connection& c, const std::u16string& name);
+    bool RunCommunityControl(const std::string& line);
     // The player's status: the whole message (level, maxima and abilities, points, experience);
     // a bonus point spent on an ability, answered with the fresh status; the player's own
     // information, which allows the group list.
@@ -343,6 +354,7 @@ private:
     uint8_t hour_ = 10;
     uint8_t minute_ = 0;
     uint8_t level_ = 1;
+    CommunityArea community_;
 };
 
 }  // namespace testserver

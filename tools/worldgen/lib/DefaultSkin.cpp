@@ -46,9 +46,12 @@ int16_t HolderOf(int kind) {
     case 15: return 8;
     case 25: return 15;
     case 29: return 21;
-    case 30: case 31: case 32: case 33: return 20;
+    // The community menu stands under the right strip; its lists each alone in a holder of
+    // their own, since a list hidden in the menu's holder would hide the menu with it.
+    case 30: return 20;
+    case 31: case 32: case 33: return 22;
     case 34: return 21;
-    case 35: return 22;
+    case 35: return 11;
     default: return static_cast<int16_t>(9 + (kind - 16) % 8);
     }
 }
@@ -309,6 +312,65 @@ Layout ExpBarLayout() {
     return l;
 }
 
+// The community menu, in holder 20 under the right strip: 1 to 6 open the guild list of kind
+// 0, the friend list, the user list and the guild lists of kinds 2, 1 and 3.
+Layout CommunityMenuLayout() {
+    Layout l;
+    l.x = 0, l.y = 40;
+    constexpr int32_t kW = 66;
+    l.controls = {Panel(0, 0, 60, 213),
+                  Make(kButton, 4, 4, kButtonH, kW, "GUILD"),
+                  Make(kButton, 4, 74, kButtonH, kW, "FRIENDS"),
+                  Make(kButton, 4, 144, kButtonH, kW, "USERS"),
+                  Make(kButton, 32, 4, kButtonH, kW, "CH2"),
+                  Make(kButton, 32, 74, kButtonH, kW, "CH1"),
+                  Make(kButton, 32, 144, kButtonH, kW, "CH3")};
+    return l;
+}
+
+// The community lists, each alone in holder 22, under the menu and clear of the group panel.
+constexpr int16_t kListX = 587, kListY = 104;
+constexpr int32_t kListW = 213, kListH = 292;
+constexpr int32_t kListRowsTop = 26, kListRowsH = 200;
+
+// The friend list: 1 add, 2 remove, 3 the option switch, 4 whisper, 5 the switch's note, 6 the
+// title, 7 the list.
+Layout FriendListLayout() {
+    Layout l;
+    l.x = kListX, l.y = kListY;
+    l.controls = {Panel(0, 0, kListH, kListW),
+                  Make(kButton, 232, 6, kButtonH, 64, "ADD"),
+                  Make(kButton, 232, 74, kButtonH, 64, "REMOVE"),
+                  Make(kCheckBox, 262, 6, kButtonH, 96, "OPTION"),
+                  Make(kButton, 232, 142, kButtonH, 64, "WHISPER"),
+                  Label(265, 108, 98),
+                  Label(4, 8, 197),
+                  Make(kScrollable, kListRowsTop, 6, kListRowsH, 201)};
+    return l;
+}
+
+// The guild member list: 1 whisper, 2 the title, 3 the list.
+Layout GuildListLayout() {
+    Layout l;
+    l.x = kListX, l.y = kListY;
+    l.controls = {Panel(0, 0, kListH, kListW), Make(kButton, 232, 142, kButtonH, 64, "WHISPER"), Label(4, 8, 197),
+                  Make(kScrollable, kListRowsTop, 6, kListRowsH, 201)};
+    return l;
+}
+
+// The user list: 1 the title, 2 the list, 3 the option switch, 4 refresh, 5 whisper.
+Layout UserListLayout() {
+    Layout l;
+    l.x = kListX, l.y = kListY;
+    l.controls = {Panel(0, 0, kListH, kListW),
+                  Label(4, 8, 197),
+                  Make(kScrollable, kListRowsTop, 6, kListRowsH, 201),
+                  Make(kCheckBox, 262, 6, kButtonH, 96, "OPTION"),
+                  Make(kButton, 232, 6, kButtonH, 64, "REFRESH"),
+                  Make(kButton, 232, 142, kButtonH, 64, "WHISPER")};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -331,6 +393,10 @@ constexpr KindLayout kLayouts[] = {
     {27, ServerSelectionLayout},
     {28, TermsLayout},
     {29, MapNameLayout},
+    {30, CommunityMenuLayout},
+    {31, UserListLayout},
+    {32, FriendListLayout},
+    {33, GuildListLayout},
 };
 
 const KindLayout* LayoutRow(int kind) {
@@ -359,13 +425,24 @@ bool InGameFrame(int kind) {
 // The side dialogs that open in one place beside the frame, one at a time.
 bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
 
+// The community menu and its lists, one list at a time; they close the side dialogs and the
+// side dialogs close them.
+bool CommunityDialog(int kind) { return kind >= 30 && kind <= 33; }
+bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
+
 }  // namespace
 
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
-    const bool inGame = InGameFrame(kind) || SideDialog(kind);
-    const bool otherInGame = InGameFrame(other) || SideDialog(other);
-    if (inGame && otherInGame) return !(SideDialog(kind) && SideDialog(other));
+    const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
+    const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
+    if (inGame && otherInGame) {
+        const bool side = SideDialog(kind) || SideDialog(other);
+        const bool community = CommunityDialog(kind) || CommunityDialog(other);
+        if (SideDialog(kind) && SideDialog(other)) return false;
+        if (CommunityList(kind) && CommunityList(other)) return false;
+        return !(side && community);
+    }
     if (inGame || otherInGame) return false;
     // The club dialog opens in the account form's place while the form is hidden.
     const auto pair = [&](int a, int b) { return (kind == a && other == b) || (kind == b && other == a); };
