@@ -119,8 +119,10 @@ bool FriendListDialog::OnFriendPacket(const SMemberListPacket& packet) {
     case kRemoved:
         if (list_) {
             const int32_t row = list_->FindName(packet.name);
-            if (row >= 0) list_->RemoveRange(row, 1, true);
-            list_->TraceRows(kKind);
+            if (row >= 0) {
+                list_->RemoveRange(row, 1, true);
+                list_->TraceRows(kKind);
+            }
         }
         return false;
     case kSwitchValue:
