@@ -9,6 +9,10 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/community/CommunityMenuDialog.h"
+#include "dialogs/community/FriendListDialog.h"
+#include "dialogs/community/GuildListDialog.h"
+#include "dialogs/community/UserListDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -50,6 +54,10 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kRightIconsDialog, &RightIconsDialog::classRecord},
         {GameDialog::kLeftIconsDialog, &LeftIconsDialog::classRecord},
         {GameDialog::kUserPosDialog, &UserPosDialog::classRecord},
+        {GameDialog::kCommunityMenuDialog, &CommunityMenuDialog::classRecord},
+        {GameDialog::kFriendListDialog, &FriendListDialog::classRecord},
+        {GameDialog::kUserListDialog, &UserListDialog::classRecord},
+        {GameDialog::kGuildListDialog, &GuildListDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;
