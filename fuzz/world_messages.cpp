@@ -28,6 +28,11 @@
 #include "app/DATFilePool.h"
 #include "app/Event.h"
 #include "app/History.h"
+#include "dialogs/community/CommunityMenuDialog.h"
+#include "dialogs/community/FriendListDialog.h"
+#include "dialogs/community/GuildListDialog.h"
+#include "dialogs/community/UserListDialog.h"
+#include "dialogs/community/UserListPane.h"
 #include "fuzz/FuzzArchiveSupport.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/YPFState.h"
@@ -38,11 +43,14 @@
 #include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/SkinMan.h"
 #include "world/ActionInventory.h"
 #include "world/Equipment.h"
 #include "world/Inventory.h"
@@ -53,15 +61,16 @@ namespace {
 
 // Every row of the map screen's switch: the player's look, place and step answers, the world's
 // objects, fights, map changes and the map check, the status, sounds and the hour, alerts,
-// holds, field maps, items, equipment and actions, the dialogs' rows, the hand-over; and
-// (kPlayerPut) a character message that names the player itself. New rows go at the end, so
+// holds, field maps, items, equipment and actions, the dialogs' rows, the hand-over, the
+// community lists; and (kPlayerPut) a character message that names the player itself. New rows go at the end, so
 // the seeds keep their meaning.
 constexpr uint8_t kPlayerPut = 0xFF;
 constexpr uint8_t kTransfer = 3;
 constexpr uint8_t kMapSize = 21;
+constexpr uint8_t kMemberList = 108;
 constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 55, 56,  98,  99,  kPlayerPut,
                               100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
-                              104, 106, 110, 113, kTransfer};
+                              104, 106, 110, 113, kTransfer, kMemberList};
 constexpr uint32_t kPlayerId = 101;
 // The row after which the map screen is made anew for the next input: a field map's video stays
 // bound to the screen until it is drawn to its end.
@@ -128,6 +137,39 @@ struct LoopbackPort {
     }
 };
 
+// The community menu and its lists from the default skin, in their holders, shown: they hear
+// every message before the map screen, as the client's panes do.
+struct Community {
+    SkinMan skins;
+    std::vector<DialogPane*> dialogs;
+    explicit Community(const std::u16string& skinPath) : skins(skinPath, u"") {
+        for (int32_t kind : {CommunityMenuDialog::kKind, FriendListDialog::kKind}) {
+            Holder* holder = skins.CreateHolder(skins.GetDialogEntry(kind).holder, 0);
+            holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
+        }
+        dialogs = {new CommunityMenuDialog(), new FriendListDialog(), new UserListDialog(), new GuildListDialog()};
+        for (DialogPane* dialog : dialogs) dialog->Show(true);
+    }
+    void Offer(Event* event) {
+        for (DialogPane* dialog : dialogs)
+            if (dialog->OnPacketEvent(event)) return;
+    }
+    void Draw() {
+        for (DialogPane* dialog : dialogs) {
+            UserListPane* list = nullptr;
+            if (auto* friends = dynamic_cast<FriendListDialog*>(dialog)) list = friends->GetList();
+            if (auto* users = dynamic_cast<UserListDialog*>(dialog)) list = users->GetList();
+            if (list) list->DrawContent(0, 0);
+        }
+    }
+};
+
+std::u16string WriteCommunitySkin() {
+    const std::filesystem::path path = fuzzsupport::Scratch() / "Default.skn";
+    worldgen::BuildDefaultSkin().WriteTo(path.string());
+    return path.u16string();
+}
+
 // Those archives opened, with the libraries over them, as the client makes them.
 struct World {
     WorldServices services{WriteArchives()};
@@ -155,6 +197,7 @@ struct World {
     LoopbackPort taking{true};
     LoopbackPort refusing{false};
     Socket socket;
+    std::unique_ptr<Community> community;
 
     World() {
         factory.RegisterAll();
@@ -170,6 +213,7 @@ struct World {
         timing.connectMs = 500;
         Socket::SetTiming(timing);
         socket.Start();
+        community = std::make_unique<Community>(WriteCommunitySkin());
     }
 };
 
@@ -182,6 +226,7 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
+    world.community->Offer(&event);
     map.OnPacketEvent(&event);
 }
 
@@ -328,6 +373,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((pace & 7) == 7) {
             world->canvas.ResetDrawState();
             map->Draw(0, 0);
+            world->community->Draw();
         }
     }
     // The alerts the messages opened go unanswered.

@@ -176,10 +176,10 @@ void TestServer::OnMemberList(Connection& c, ClientMessage& m) {
                                  : sub == kFriendRemove && !m.texts.empty()                   ? m.texts[0]
                                                                                               : std::u16string();
     const std::string otherUtf8 = platform::ToUtf8(other);
-    if (sub >= kFriendAsk && sub <= kFriendRefuse && (m.texts.empty() || m.texts[0] != self)) {
-        AddLog(who + " refused: a friend request not in the own name");
-        return;
-    }
+    // The sender is its connection's character whatever name it gives itself (a client whose
+    // character was not yet put by name sends an empty one); another name is logged.
+    if (sub >= kFriendAsk && sub <= kFriendRefuse && !m.texts.empty() && !m.texts[0].empty() && m.texts[0] != self)
+        AddLog(who + " names itself " + platform::ToUtf8(m.texts[0]) + " in a friend request");
     switch (sub) {
     case kFriendsWhole: SendFriendList(c, self); break;
     case kFriendAsk:
