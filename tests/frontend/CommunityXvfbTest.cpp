@@ -21,7 +21,8 @@ using testsupport::WorldScreenOptions;
 using testsupport::WorldScreenRig;
 
 constexpr int kMenuKind = 30, kUserListKind = 31;
-constexpr size_t kUserListButton = 3;
+constexpr int kFriendListKind = 32;
+constexpr size_t kUserListButton = 3, kFriendListButton = 2;
 // Where the user list's rows begin in its dialog (the skin's list control).
 constexpr int kRowsTop = 26, kRowsLeft = 6;
 
@@ -45,13 +46,23 @@ TEST(CommunityXvfb, Lists) {
     ASSERT_TRUE(traced("^rows 31 2$"));
     ASSERT_TRUE(world.WaitDialog(kUserListKind));
     EXPECT_EQ(world.CountLog("C 18 CMemberListPacket 2 1"), 1u);
-    Dump lists;
-    if (world.Shot("lists", &lists)) world.KeepShot("lists", "community_user_list");
-
     // The second player entered first: its row is the first. A double click there opens the
     // chat line to it.
     const auto box = world.DialogBox(kUserListKind);
     ASSERT_TRUE(box.has_value());
+    // Both rows drawn in the online players' light grey.
+    const auto rowsDrawn = [&](const Dump& d) {
+        int light = 0;
+        for (int y = (*box)[0] + kRowsTop; y < (*box)[0] + kRowsTop + 40; ++y)
+            for (int x = (*box)[1] + kRowsLeft + 20; x < (*box)[1] + kRowsLeft + 200; ++x) {
+                const uint32_t c = d.At(x, y);
+                light += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200;
+            }
+        return light > 40;
+    };
+    Dump lists;
+    EXPECT_TRUE(world.ShotUntil("lists", rowsDrawn, &lists));
+    world.KeepShot("lists", "community_user_list");
     world.Display().Click((*box)[0] + kRowsTop + 4, (*box)[1] + kRowsLeft + 100, 1, 2);
     ASSERT_TRUE(traced("^chat open$"));
     world.Display().Type("hello there");
@@ -68,6 +79,8 @@ TEST(CommunityXvfb, Lists) {
     ask->secondName = u"tester";
     second.Send(std::move(ask));
     ASSERT_TRUE(traced("^alert T.*watcher"));
+    Dump asked;
+    if (world.Shot("asked", &asked)) world.KeepShot("asked", "community_friend_request");
     world.Display().Key("Return");
     if (!world.WaitLog("accepts the friendship of watcher")) {
         std::string lines;
@@ -77,6 +90,12 @@ TEST(CommunityXvfb, Lists) {
     }
     EXPECT_TRUE(second.WaitHeard<SMemberListPacket>(
         [](const SMemberListPacket& m) { return m.subType == 1 && m.operation == 2 && m.name == u"tester"; }));
+    // The accepter's list came with the answer: the friend list shows the new friend.
+    ASSERT_TRUE(world.ClickControl(kMenuKind, kFriendListButton));
+    EXPECT_TRUE(traced("^rows 32 1$"));
+    ASSERT_TRUE(world.WaitDialog(kFriendListKind));
+    Dump friends;
+    if (world.Shot("friends", &friends)) world.KeepShot("friends", "community_friend_list");
     EXPECT_TRUE(world.Running());
     EXPECT_EQ(world.End(), 0) << world.ClientOutput();
 }
