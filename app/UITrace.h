@@ -9,7 +9,8 @@
 // input that moves the road on: "ready logo", "ready intro", "ready 27" when a server can be
 // chosen, "ready 28" for the terms), "tile <id> <x> <y>" (a world object with an id entered a
 // tile), "slot <container> <slot> <icon>" and "slot <container> <slot> empty" (a slot of the
-// player's "inventory", "equipment" or "action" list set or emptied), and free steps such as
+// player's "inventory", "equipment" or "action" list set or emptied), "rows K N" (the community
+// list of skin kind K now holds N rows), and free steps such as
 // "enter-game". Tests wait for these
 // lines before they press, instead of pressing again until something happens.
 #pragma once

@@ -35,30 +35,20 @@ bool CommunityMenuDialog::HideLists() {
     return hidden;
 }
 
-void CommunityMenuDialog::ToggleFriendList() {
+// The friend list and the user list: the list shown goes (the menu stays); another list makes
+// way for it, asked for anew unless it was within the guard's time.
+template <typename T>
+void CommunityMenuDialog::ToggleList() {
     SkinMan* skins = SkinMan::Instance();
     if (!skins) return;
-    if (skins->IsDialogVisible(FriendListDialog::kKind)) {
-        skins->ShowDialog(FriendListDialog::kKind, false);
+    if (skins->IsDialogVisible(T::kKind)) {
+        skins->ShowDialog(T::kKind, false);
         skins->ShowDialog(kKind, true);
         return;
     }
-    if (FriendListDialog* friends = CommunityList<FriendListDialog>()) friends->Request();
+    if (T* list = CommunityList<T>()) list->Request();
     HideLists();
-    skins->ShowDialog(FriendListDialog::kKind, true);
-}
-
-void CommunityMenuDialog::ToggleUserList() {
-    SkinMan* skins = SkinMan::Instance();
-    if (!skins) return;
-    if (skins->IsDialogVisible(UserListDialog::kKind)) {
-        skins->ShowDialog(UserListDialog::kKind, false);
-        skins->ShowDialog(kKind, true);
-        return;
-    }
-    if (UserListDialog* users = CommunityList<UserListDialog>()) users->Request();
-    HideLists();
-    skins->ShowDialog(UserListDialog::kKind, true);
+    skins->ShowDialog(T::kKind, true);
 }
 
 void CommunityMenuDialog::ToggleGuildList(uint8_t kind) {
@@ -81,8 +71,8 @@ void CommunityMenuDialog::ToggleGuildList(uint8_t kind) {
 void CommunityMenuDialog::OnCommand(int32_t index, int32_t part) {
     switch (index) {
     case kGuildKind0Button: ToggleGuildList(0); break;
-    case kFriendButton: ToggleFriendList(); break;
-    case kUserButton: ToggleUserList(); break;
+    case kFriendButton: ToggleList<FriendListDialog>(); break;
+    case kUserButton: ToggleList<UserListDialog>(); break;
     case kGuildKind2Button: ToggleGuildList(2); break;
     case kGuildKind1Button: ToggleGuildList(1); break;
     case kGuildKind3Button: ToggleGuildList(3); break;

@@ -28,7 +28,7 @@ public:
     void OnCommand(int32_t index, int32_t part) override;
 
 private:
-    void ToggleFriendList();
-    void ToggleUserList();
+    template <typename T>
+    void ToggleList();
     void ToggleGuildList(uint8_t kind);
 };
