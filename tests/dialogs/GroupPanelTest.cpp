@@ -11,8 +11,10 @@
 #include "app/Event.h"
 #include "app/LanguageMan.h"
 #include "app/UITrace.h"
+#include "dialogs/community/CommunityDialogs.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/HitbarButton.h"
+#include "dialogs/screen/ExpBarDialog.h"
 #include "graphics/Canvas.h"
 #include "net/NetServices.h"
 #include "net/packets/SDamageEffectPacket.h"
@@ -26,6 +28,8 @@
 #include "ui/core/PaneRef.h"
 #include "world/ActionEntry.h"
 #include "world/ActionInventory.h"
+
+namespace grouppaneltest {
 
 namespace {
 
@@ -129,7 +133,9 @@ TEST_F(GroupPanel, ButtonsLieByCountAndLeader) {
         SCOPED_TRACE(c.members * 1000 + static_cast<int>(c.leader));
         Group(kLeave, kPlayer);
         Join(c.members);
-        if (c.leader != 0) EXPECT_TRUE(Group(kLeader, c.leader));
+        if (c.leader != 0) {
+            EXPECT_TRUE(Group(kLeader, c.leader));
+        }
         EXPECT_EQ(BackgroundFrame(), c.frame);
         for (int32_t i = 0; i < c.members; ++i) {
             const int32_t left = c.x + (i % 2) * 58, top = c.y + (i / 2) * 21;
@@ -138,7 +144,9 @@ TEST_F(GroupPanel, ButtonsLieByCountAndLeader) {
         }
         EXPECT_FALSE(panel_->Button(c.members)->IsShown());
         // Another member as leader comes first.
-        if (c.leader == 1002) EXPECT_EQ(Ids().front(), 1002u);
+        if (c.leader == 1002) {
+            EXPECT_EQ(Ids().front(), 1002u);
+        }
     }
 }
 
@@ -351,4 +359,24 @@ TEST_F(GroupPanel, DraggedByItsBackground) {
     EXPECT_FALSE(panel_->OnMouseEvent(&below));
 }
 
+// The experience bar's group button shows and hides the panel; the world reads whether it is up
+// when the player leaves.
+TEST_F(GroupPanel, TheBarsButtonTogglesThePanel) {
+    CommunityDialogs link;
+    CommunityLink::Install(&link);
+    ExpBarDialog bar;
+    panel_->Show(false);
+    EXPECT_FALSE(CommunityLink::Get().IsGroupShown());
+    bar.OnCommand(ExpBarDialog::kGroupButton, 0);
+    EXPECT_TRUE(panel_->IsShown());
+    EXPECT_TRUE(CommunityLink::Get().IsGroupShown());
+    bar.OnCommand(ExpBarDialog::kPercent, 0);
+    EXPECT_TRUE(panel_->IsShown());
+    bar.OnCommand(ExpBarDialog::kGroupButton, 0);
+    EXPECT_FALSE(CommunityLink::Get().IsGroupShown());
+    CommunityLink::Uninstall(&link);
+}
+
 }  // namespace
+
+}  // namespace grouppaneltest

@@ -21,6 +21,8 @@
 #include "ui/text/TextEditControlPane.h"
 #include "world/LastingSpellInventory.h"
 
+namespace lastingspelltest {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -255,3 +257,5 @@ TEST_F(LastingSpells, TheHandOverEmptiesIt) {
 }
 
 }  // namespace
+
+}  // namespace lastingspelltest

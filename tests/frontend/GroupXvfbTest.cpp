@@ -14,6 +14,8 @@
 #include "tests/support/Xvfb.h"
 #include "tools/worldgen/lib/GroupSprites.h"
 
+namespace groupxvfbtest {
+
 namespace {
 
 using testsupport::Dump;
@@ -115,3 +117,5 @@ TEST(CommunityXvfb, LastingSpell) {
 }
 
 }  // namespace
+
+}  // namespace groupxvfbtest
