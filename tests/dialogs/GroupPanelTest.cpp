@@ -17,6 +17,7 @@
 #include "dialogs/screen/ExpBarDialog.h"
 #include "graphics/Canvas.h"
 #include "net/NetServices.h"
+#include "net/packets/CUseActionPacket.h"
 #include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SRemoveObjectsPacket.h"
@@ -332,13 +333,18 @@ TEST_F(GroupPanel, AnAimedActionIsUsedOnAMember) {
     EXPECT_EQ(map_->GetTargetID(), 0u);
     EXPECT_FALSE(user_->HasPendingAction());
 
+    std::vector<uint32_t> usedOn;
+    MapPane::SetPacketSender([&](CPacket* packet) {
+        if (auto* use = dynamic_cast<CUseActionPacket*>(packet)) usedOn.push_back(use->argument.objectId);
+    });
     map_->BeginActionTargeting(1, 2);
     ASSERT_EQ(map_->GetTargetingMode(), 1);
     Mouse(EventKind::LeftButtonDown, x, y);
     Mouse(EventKind::LeftButtonUp, x, y);
     EXPECT_EQ(map_->GetTargetingMode(), 0);
     EXPECT_EQ(map_->GetTargetID(), kWalker);
-    EXPECT_TRUE(user_->HasPendingAction());
+    EXPECT_EQ(usedOn, (std::vector<uint32_t>{kWalker}));
+    MapPane::SetPacketSender(nullptr);
 }
 
 // The panel is dragged by its background, not by its bars; a press outside the drag area is

@@ -147,7 +147,7 @@ TEST_F(LastingSpells, FadesThenBlinks) {
     EXPECT_EQ(Left(8), 8000);
     Remove(7);
     Remove(8);
-    EXPECT_EQ(Traced(), Lines({"spell cell 0 empty", "spell cell 1 empty"}));
+    EXPECT_EQ(Traced(), Lines({"spell cell 1 8", "spell cell 0 empty", "spell cell 1 empty"}));
     EXPECT_EQ(strip_->GetPendingTimerCount(), 0);
     EXPECT_EQ(Alpha(0), 31);
 }
