@@ -200,9 +200,20 @@ TEST_F(LastingSpells, TwentyFourCellsAtMost) {
 TEST_F(LastingSpells, TheSheetUnderAHeldRightButton) {
     Add(7, 3725, 7200, 0, 3, u"Shield");
     Add(8, 9, 120, 1, 0, u"Haste");
+    // The icons take no mouse: a left press on one is the map's, and the mouse is not held.
+    for (uint8_t kind : {EventKind::LeftButtonDown, EventKind::LeftButtonUp}) {
+        Event left(kind);
+        left.x = 10;
+        left.y = 158 + 12;
+        panes_.Route(&left);
+        EXPECT_NE(panes_.GetFocusPane(), strip_->Cell(0));
+    }
     EXPECT_FALSE(Mouse(EventKind::RightButtonDown, 300, 100));
     EXPECT_EQ(strip_->GetSheet(), nullptr);
-    EXPECT_TRUE(Mouse(EventKind::RightButtonDown, 10, 12));
+    Event right(EventKind::RightButtonDown);
+    right.x = 10;
+    right.y = 158 + 12;
+    EXPECT_TRUE(panes_.Route(&right));
     LastingSpellEstimateDialog* sheet = strip_->GetSheet();
     ASSERT_NE(sheet, nullptr);
     Rect r;
