@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/LanguageMan.h"
 #include "app/UITrace.h"
@@ -64,10 +63,7 @@ LastingSpellDialog::~LastingSpellDialog() {
 
 void LastingSpellDialog::Retire() {
     Unpublish();
-    if (BlackHole::Instance())
-        Close();
-    else
-        delete this;
+    Discard();
 }
 
 bool LastingSpellDialog::IconImage(uint8_t kind, YPFObject* out) {

@@ -23,7 +23,7 @@
 #include "net/packets/SRemoveObjectsPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SUpdateGroupMembersPacket.h"
-#include "tests/world/MapScreenFixture.h"
+#include "tests/dialogs/PanelOnMapFixture.h"
 #include "tools/worldgen/lib/GroupSprites.h"
 #include "tools/worldgen/lib/ImageEncoder.h"
 #include "ui/core/PaneRef.h"
@@ -40,31 +40,16 @@ constexpr uint32_t kPlayer = 101;
 constexpr uint32_t kMonster = 501, kOtherMonster = 502, kGroundItem = 503, kWalker = 504;
 constexpr uint8_t kLeave = 1, kLeader = 2;
 
-class GroupPanel : public MapScreen {
+class GroupPanel : public PanelOnMap<GroupMemberDialog> {
 protected:
     GroupPanel() {
-        NetLink::Install(&net_);
-        UITrace::Enable(true);
         user_ = PlaceUser(kPlayer, 1, Tile(20, 16));
         PlaceFight(kMonster, kOtherMonster, kGroundItem, kWalker);
         panel_ = new GroupMemberDialog();
         UITrace::Take();
     }
-    ~GroupPanel() override {
-        user_->SetPendingAction(nullptr);
-        delete panel_.Get();
-        bin_.Flush();
-        UITrace::Enable(false);
-        NetLink::Uninstall(&net_);
-    }
+    ~GroupPanel() override { user_->SetPendingAction(nullptr); }
 
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panel_->OnPacketEvent(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     bool Group(uint8_t subType, uint32_t id, uint8_t value = 0, const std::u16string& name = u"") {
         auto* packet = new SUpdateGroupMembersPacket();
         packet->subType = subType;
@@ -109,9 +94,7 @@ protected:
         return ids;
     }
 
-    NetServices net_;
     UserObject* user_ = nullptr;
-    PaneRef<GroupMemberDialog> panel_;
 };
 
 // The bars' origin by the member count and the leader state; button i in column i mod 2 (58

@@ -15,7 +15,7 @@
 #include "net/packets/SRemoveLastingSpellPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "platform/Text.h"
-#include "tests/world/MapScreenFixture.h"
+#include "tests/dialogs/PanelOnMapFixture.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/core/PaneRef.h"
 #include "ui/text/TextEditControlPane.h"
@@ -27,28 +27,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class LastingSpells : public MapScreen {
+class LastingSpells : public PanelOnMap<LastingSpellDialog> {
 protected:
     LastingSpells() {
-        NetLink::Install(&net_);
-        UITrace::Enable(true);
         strip_ = new LastingSpellDialog();
         UITrace::Take();
     }
-    ~LastingSpells() override {
-        delete strip_.Get();
-        bin_.Flush();
-        UITrace::Enable(false);
-        NetLink::Uninstall(&net_);
-    }
 
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = strip_->OnPacketEvent(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     void Add(uint32_t id, uint32_t remaining, uint32_t duration, uint8_t kind = 0, uint16_t icon = 3,
              const std::u16string& name = u"Shield") {
         auto* add = new SAddLastingSpellPacket();
@@ -89,10 +74,9 @@ protected:
         return strip_->OnMouseEvent(&event);
     }
 
-    NetServices net_;
     LanguageMan strings_{1};
     LastingSpellInventory spells_;
-    PaneRef<LastingSpellDialog> strip_;
+    PaneRef<LastingSpellDialog>& strip_ = panel_;
 };
 
 // Three columns of eight 31-pixel cells from (5, 5), 36 pixels apart.
