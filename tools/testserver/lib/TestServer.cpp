@@ -215,7 +215,7 @@ bool TestServer::Control(const std::string& line) {
                                    "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level",
                                    "script",       "emit",            "friendrequest"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
-        !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb))
+        !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb) && !GroupArea::IsVerb(verb))
         return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -589,7 +589,7 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 
 void TestServer::RunControl(const std::string& line) {
     if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line) ||
-        RunCommunityControl(line))
+        RunCommunityControl(line) || RunGroupControl(line))
         return;
     ControlLine words(line);
     const std::string& verb = words.Verb();

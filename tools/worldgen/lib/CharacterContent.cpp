@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/GroupSprites.h"
 
 namespace worldgen {
 
@@ -607,6 +608,8 @@ void AddLookContent(int slot, ArchiveWriter& archive) {
         const char* names[5] = {"0Ground.ypf", "1Icons.ypf", "2IconTints.ypf", "3Equip.ypf", "4EquipTints.ypf"};
         std::vector<Bytes> entries = BuildIconEntries();
         for (int i = 0; i < 5; ++i) archive.Add(names[i], std::move(entries[static_cast<size_t>(i)]));
+        archive.Add(u"5Spells.ypf", BuildLastingIcons(0));
+        archive.Add(u"6Skills.ypf", BuildLastingIcons(1));
     }
 }
 
