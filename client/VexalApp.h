@@ -7,6 +7,7 @@
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/chat/ChatDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
+#include "dialogs/web/WebDialogs.h"
 #include "net/CrashLogUploader.h"
 
 class VexalApp : public Application {
@@ -35,5 +36,6 @@ private:
     GameAssembly game_;
     ChatDialogs chat_;
     ScreenDialogs screen_;
+    WebDialogs web_;
     SkinAnswers skin_;
 };

@@ -83,7 +83,7 @@ const std::vector<std::string>& BadModes() {
 }
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
-    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea(), WhisperArea(), StatusArea(), ObjectInfoArea()})
+    for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea(), WhisperArea(), StatusArea(), ObjectInfoArea(), BoardArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     std::string scriptError;
     if (!scripts_.Load(options_.scripts.empty() ? ScriptStore::DefaultFolder() : options_.scripts, &scriptError))
@@ -195,6 +195,7 @@ void TestServer::Stop() {
     [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
     thread_.join();
     running_ = false;
+    board_.reset();
     for (auto& c : connections_) close(c->fd);
     connections_.clear();
     close(listen_);
@@ -212,7 +213,7 @@ bool TestServer::Control(const std::string& line) {
     }
     static const char* kVerbs[] = {"send",         "raw",           "transfer", "bad", "close",
                                    "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level",
-                                   "script",       "emit"};
+                                   "script",       "emit", "board"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
         !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb))
         return false;
@@ -587,7 +588,9 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 }
 
 void TestServer::RunControl(const std::string& line) {
-    if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line)) return;
+    if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line) ||
+        RunBoardControl(line))
+        return;
     ControlLine words(line);
     const std::string& verb = words.Verb();
     if (WorldOthers::IsVerb(verb) || WorldFights::IsVerb(verb)) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/testserver/lib/BoardResponder.h"
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/Possessions.h"
@@ -126,8 +127,9 @@ public:
     // sent to the newest connection in the world). Messages to the newest connection in
     // the world: "message KIND TEXT", "block RELEASE KIND", "backpack open SLOT", "backpack put
     // SLOT CELL ICON COUNT NAME", "backpack take SLOT CELL", "manufacture SUB KIND CELLS",
-    // "exitpage URL TEXT", "emit NAME FIELDS..." (see EmitLine.h). Dialog scripts for the newest
-    // connection: "script run NAME ID [crc=HEX] [KEY=VALUE]..." (the includes' records from the
+    // "exitpage URL TEXT", "emit NAME FIELDS..." (see EmitLine.h); for every connection "board
+    // RESULT [BASE PAGE]" (what the next board answers say; by default 0 and the board
+    // responder's page). Dialog scripts for the newest connection: "script run NAME ID [crc=HEX] [KEY=VALUE]..." (the includes' records from the
     // store), "script body NAME", "script stop NAME", "script clear", "script prefetch [NAME]..."
     // (none: the announced ones); for every connection "script hold NAME" (its body requests
     // wait) and "script release NAME" (the waiting ones are answered). False for a line it does
@@ -171,6 +173,10 @@ private:
     static std::vector<HandlerRow> WhisperArea();
     static std::vector<HandlerRow> StatusArea();
     static std::vector<HandlerRow> ObjectInfoArea();
+    static std::vector<HandlerRow> BoardArea();
+    // The notice board's request, answered with its page (the responder starts at the first).
+    void OnWebBoard(Connection& c, ClientMessage& m);
+    bool RunBoardControl(const std::string& line);
     // The player's status: the whole message (level, maxima and abilities, points, experience);
     // a bonus point spent on an ability, answered with the fresh status; the player's own
     // information, which allows the group list.
@@ -343,6 +349,13 @@ private:
     uint8_t hour_ = 10;
     uint8_t minute_ = 0;
     uint8_t level_ = 1;
+    std::unique_ptr<BoardResponder> board_;
+    struct BoardAnswer {
+        uint8_t result = 0;
+        bool given = false;
+        std::u16string base;
+        std::u16string page;
+    } boardAnswer_;
 };
 
 }  // namespace testserver
