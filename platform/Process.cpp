@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/File.h"
@@ -64,6 +65,9 @@ constexpr char kLocalScheme[] = "file://";
 
 std::mutex g_openerMutex;
 AddressOpener g_opener;
+// The local page addresses built in this run: the only file addresses that may be opened, so that
+// a file address from anywhere else (a server, a setting) never is, whatever file it names.
+std::set<std::string> g_localPages;
 
 bool IsRegularFile(const std::string& native) {
     struct stat info;
@@ -180,7 +184,12 @@ std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view 
     if (folder.empty() || !SplitPageName(name, &path)) return {};
     const std::string native = NativePath(path, PathLookup::GameData);
     if (native.empty() || native[0] != '/' || !IsRegularFile(native)) return {};
-    return FromUtf8(EncodeLocalPath(native));
+    std::string address = EncodeLocalPath(native);
+    {
+        std::lock_guard<std::mutex> hold(g_openerMutex);
+        g_localPages.insert(address);
+    }
+    return FromUtf8(address);
 }
 
 bool OpenAddress(std::u16string_view address) {
@@ -190,7 +199,12 @@ bool OpenAddress(std::u16string_view address) {
     }
     const std::string local = ToUtf8(address);
     const std::string path = DecodeLocalAddress(local);
-    if (path.empty()) return Fail(EINVAL);
+    bool built = false;
+    {
+        std::lock_guard<std::mutex> hold(g_openerMutex);
+        built = g_localPages.count(local) != 0;
+    }
+    if (path.empty() || !built) return Fail(EINVAL);
     if (!IsRegularFile(path)) return Fail(ENOENT);
     return HandOver(local);
 }

@@ -23,8 +23,8 @@ bool IsWebAddress(std::u16string_view address);
 // and percent-encoded here. Empty when there is no such file or the name leaves the folder.
 std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view name);
 
-// Hands a web address, or a local page address as LocalPageAddress builds it for a file that
-// still exists, to the desktop's browser: xdg-open with the address as its one argument.
+// Hands a web address, or a local page address that LocalPageAddress built in this run for a
+// file that still exists, to the desktop's browser: xdg-open with the address as its one argument.
 // Anything else is refused (EINVAL). False when refused or when it cannot be opened (ENOENT
 // without xdg-open).
 bool OpenAddress(std::u16string_view address);
