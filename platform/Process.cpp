@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "platform/File.h"
@@ -65,9 +65,9 @@ constexpr char kLocalScheme[] = "file://";
 
 std::mutex g_openerMutex;
 AddressOpener g_opener;
-// The local page addresses built in this run: the only file addresses that may be opened, so that
-// a file address from anywhere else (a server, a setting) never is, whatever file it names.
-std::set<std::string> g_localPages;
+// The local page addresses built in this run, with their files: the only file addresses that may
+// be opened, so that one from anywhere else (a server, a setting) never is, whatever it names.
+std::map<std::string, std::string> g_localPages;
 
 bool IsRegularFile(const std::string& native) {
     struct stat info;
@@ -95,33 +95,6 @@ std::string EncodeLocalPath(const std::string& native) {
         }
     }
     return out;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The path of an address exactly as EncodeLocalPath writes it, without "." or ".." parts; empty
-// for any other text.
-std::string DecodeLocalAddress(const std::string& address) {
-    if (address.rfind(kLocalScheme, 0) != 0) return {};
-    std::string path;
-    for (size_t i = sizeof kLocalScheme - 1; i < address.size(); ++i) {
-        if (address[i] != '%') {
-            path.push_back(address[i]);
-            continue;
-        }
-        const int high = i + 2 < address.size() ? HexValue(address[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(address[i + 2]) : -1;
-        if (low < 0) return {};
-        path.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    if (path.empty() || path[0] != '/' || EncodeLocalPath(path) != address) return {};
-    if (path.find("/./") != std::string::npos || path.find("/../") != std::string::npos) return {};
-    return path;
 }
 
 // The relative name's parts; false for an empty part, "." or "..".
@@ -187,24 +160,21 @@ std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view 
     std::string address = EncodeLocalPath(native);
     {
         std::lock_guard<std::mutex> hold(g_openerMutex);
-        g_localPages.insert(address);
+        g_localPages[address] = native;
     }
     return FromUtf8(address);
 }
 
 bool OpenAddress(std::u16string_view address) {
     if (IsWebAddress(address)) return HandOver(ToUtf8(address));
-    for (const char16_t c : address) {
-        if (c < 0x21 || c > 0x7E) return Fail(EINVAL);
-    }
     const std::string local = ToUtf8(address);
-    const std::string path = DecodeLocalAddress(local);
-    bool built = false;
+    std::string path;
     {
         std::lock_guard<std::mutex> hold(g_openerMutex);
-        built = g_localPages.count(local) != 0;
+        const auto built = g_localPages.find(local);
+        if (built != g_localPages.end()) path = built->second;
     }
-    if (path.empty() || !built) return Fail(EINVAL);
+    if (path.empty()) return Fail(EINVAL);
     if (!IsRegularFile(path)) return Fail(ENOENT);
     return HandOver(local);
 }
