@@ -26,9 +26,13 @@
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "platform/UniAPI.h"
+#include "tests/support/RawPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/PaneRef.h"
+#include "tools/testserver/lib/TestServer.h"
+#include "tools/testserver/lib/WorldMaps.h"
 #include "ui/dialogs/AlertPane.h"
 
 namespace {
@@ -404,6 +408,43 @@ TEST_F(WebPages, TheBoardOpensOnlyItsAnswersPage) {
         }
     }
     delete profile;
+}
+
+// The board over a real connection to the test server: its request reaches the server, whose
+// answer hands over the page of the server's own responder once; after "board 1" the next board
+// stays black.
+TEST_F(WebPages, TheBoardOfTheTestServer) {
+    UniAPI::SetCurrentCodePage(437);
+    testserver::WorldMaps maps;
+    maps.LoadDescribed();
+    testserver::Options options;
+    options.port = 0;
+    options.language = 1;
+    options.accounts = {{u"reader", u"hunter2"}};
+    testserver::TestServer server(options);
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(server.Control("pause"));
+    testsupport::RawPlayer player;
+    ASSERT_TRUE(player.Enter(server.Port(), u"reader", u"hunter2", 1, maps.Find(1)->checksum));
+    BoardDialog::SetPacketSender([&](CPacket* packet) { player.Send(*packet); });
+    WebDialogs link;
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        opened_.clear();
+        if (refused) {
+            ASSERT_TRUE(server.Control("board 1"));
+        }
+        link.OpenBoard();
+        std::unique_ptr<SPacket> answer = player.Wait(SWebBoardPacket::kType);
+        ASSERT_NE(answer, nullptr);
+        const std::string page = platform::ToUtf8(static_cast<SWebBoardPacket&>(*answer).page);
+        EXPECT_EQ(Deliver(answer.release()), !refused);
+        Advance(1);
+        EXPECT_EQ(opened_, refused ? Lines{} : Lines{page});
+        EXPECT_EQ(page.rfind("http://127.0.0.1:", 0), 0u);
+        EXPECT_EQ(panes_.TopModal() != nullptr, refused);
+    }
+    EXPECT_TRUE(server.WaitForLog("C 114 CWebBoardPacket 0", 1000));
 }
 
 // Help opens its page in the program folder, and says so when it is missing; a map's page opens
