@@ -20,6 +20,7 @@
 #include "dialogs/web/WebDialogs.h"
 #include "dialogs/web/WebPageDialog.h"
 #include "graphics/Canvas.h"
+#include "net/NetServices.h"
 #include "net/packets/CWebBoardPacket.h"
 #include "net/packets/SWebBoardPacket.h"
 #include "platform/File.h"
@@ -75,6 +76,8 @@ platform::WindowMessage KeyDown(uintptr_t key) {
 class WebPages : public MapScreen {
 protected:
     WebPages() {
+        // The packets delivered are let go of through the network services.
+        NetLink::Install(&net_);
         UITrace::Enable(true);
         platform::SetAddressOpener([this](std::u16string_view address) {
             opened_.push_back(platform::ToUtf8(address));
@@ -99,6 +102,7 @@ protected:
         BoardDialog::SetPacketSender(nullptr);
         platform::SetAddressOpener(nullptr);
         UITrace::Enable(false);
+        NetLink::Uninstall(&net_);
     }
 
     std::u16string Folder() const { return ProgramForm(folder_); }
@@ -137,6 +141,7 @@ protected:
     // The messages end here, not in the window procedure of a window the test has not got.
     Probe loop_;
     LanguageMan strings_{1};
+    NetServices net_;
     testsupport::TempDir dir_;
     std::string folder_;
     bool opens_ = true;
