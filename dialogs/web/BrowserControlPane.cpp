@@ -7,7 +7,6 @@
 #include "graphics/Canvas.h"
 #include "platform/File.h"
 #include "platform/Process.h"
-#include "platform/Text.h"
 #include "platform/Window.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/AlertPane.h"
