@@ -50,6 +50,7 @@ void Config::SetDefaults() {
     clubRegisterPage_.clear();
     clubMailDomain_ = kDefaultClubMailDomain;
     clubCaFile_.clear();
+    adBannerPage_.clear();
 }
 
 std::u16string Config::GetClubRegisterPage() const {
@@ -201,6 +202,8 @@ bool RegistryConfig::LoadStore() {
         club(u"ClubRegisterPage", &clubRegisterPage_);
         club(u"ClubMailDomain", &clubMailDomain_);
         club(u"ClubCAFile", &clubCaFile_);
+        if (const auto page = user->GetString(u"AdBannerPage"); page && page->size() <= kMaxAdBannerPage)
+            adBannerPage_ = *page;
     }
     // The machine's key is only read; a user who may not open it keeps the settings above.
     const auto machine = RegistryKey::Open(platform::RegistryRoot::LocalMachine, KeyPath(),

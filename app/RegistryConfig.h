@@ -72,6 +72,10 @@ public:
     std::u16string GetClubRegisterPage() const;
     const std::u16string& GetClubMailDomain() const { return clubMailDomain_; }
     const std::u16string& GetClubCaFile() const { return clubCaFile_; }
+    // The page the banner at exit opens: the user setting "AdBannerPage", at most 511
+    // characters (a longer one is none); empty by default, which shows no banner.
+    static constexpr size_t kMaxAdBannerPage = 511;
+    const std::u16string& GetAdBannerPage() const { return adBannerPage_; }
 
     // A value of the user's store (beside "Skin") that a service above reads once for itself,
     // such as the script host's limits; none when it is absent or the store cannot be read.
@@ -91,6 +95,7 @@ protected:
     std::u16string clubRegisterPage_;  // empty: the default page of the host
     std::u16string clubMailDomain_ = kDefaultClubMailDomain;
     std::u16string clubCaFile_;
+    std::u16string adBannerPage_;
 };
 
 class RegistryConfig : public Config {

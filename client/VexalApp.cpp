@@ -43,10 +43,9 @@
 namespace {
 
 constexpr int kChineseLanguage = 3;
-constexpr char16_t kBannerPage[] = u"about:blank";
-constexpr int kBannerWidth = 490;
-constexpr int kBannerHeight = 190;
-constexpr int kBannerSeconds = 60;
+constexpr uint32_t kBannerWidth = 490;
+constexpr uint32_t kBannerHeight = 190;
+constexpr uint32_t kBannerSeconds = 60;
 
 }  // namespace
 
@@ -105,6 +104,9 @@ void VexalApp::LeaveWorld() {
 }
 
 void VexalApp::Shutdown() {
+    // The settings go with the application's services; the banner comes after them.
+    const Config* config = Config::Instance();
+    const std::u16string bannerPage = config ? config->GetAdBannerPage() : std::u16string();
     // A signal, the map check's mismatch or a close request can end the program in the world.
     LeaveWorld();
     // Front-end panes close through the bin, which the application's shutdown empties.
@@ -127,7 +129,7 @@ void VexalApp::Shutdown() {
     DeleteService<DATFilePool>("DATFilePool");
     if (!patching_) {
         TraceStep("ShowAdBanner");
-        ShowAdBanner(instance_, kBannerPage, kBannerWidth, kBannerHeight, kBannerSeconds);
+        ShowAdBanner(instance_, bannerPage.c_str(), kBannerWidth, kBannerHeight, kBannerSeconds);
     }
     UninstallDialogLinks();
 }
@@ -140,12 +142,14 @@ void VexalApp::InstallDialogLinks() {
     ChatLink::Install(&chat_);
     ScreenLink::Install(&screen_);
     CommunityLink::Install(&community_);
+    WebLink::Install(&web_);
     SkinLink::Install(&skin_);
 }
 
 void VexalApp::UninstallDialogLinks() {
     SkinLink::Uninstall(&skin_);
     CommunityLink::Uninstall(&community_);
+    WebLink::Uninstall(&web_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

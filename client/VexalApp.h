@@ -8,6 +8,7 @@
 #include "dialogs/chat/ChatDialogs.h"
 #include "dialogs/community/CommunityDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
+#include "dialogs/web/WebDialogs.h"
 #include "net/CrashLogUploader.h"
 
 class VexalApp : public Application {
@@ -37,5 +38,6 @@ private:
     ChatDialogs chat_;
     ScreenDialogs screen_;
     CommunityDialogs community_;
+    WebDialogs web_;
     SkinAnswers skin_;
 };

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "app/ExceptionHandler.h"
@@ -20,23 +19,6 @@
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/Process.h"
-
-namespace {
-
-std::mutex g_openerMutex;
-ServerSession::AddressOpener g_opener;
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char16_t c = text[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 ServerSession::ServerSession(std::u16string listFolder) : listFolder_(std::move(listFolder)) {}
 
@@ -144,30 +126,16 @@ std::u16string ServerSession::PickLink(const std::vector<std::u16string>& links)
     return links[static_cast<size_t>(std::rand()) % links.size()];
 }
 
-bool ServerSession::IsWebAddress(std::u16string_view address) {
-    return StartsWithNoCase(address, u"http://") || StartsWithNoCase(address, u"https://");
-}
+bool ServerSession::IsWebAddress(std::u16string_view address) { return platform::IsWebAddress(address); }
 
 bool ServerSession::OpenServerAddress(std::u16string_view address) {
-    bool control = false;
-    for (const char16_t c : address) control = control || c < 0x20 || c == 0x7F;
-    if (!IsWebAddress(address) || control) {
+    if (!IsWebAddress(address)) {
         const std::u16string shown(address.substr(0, 80));
         std::string printable;
-        for (const char16_t c : shown) printable.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
-        std::fprintf(stderr, "A server address was not opened (only http and https without control characters): %s\n",
+        for (const char16_t c : shown) printable.push_back(c > 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+        std::fprintf(stderr, "A server address was not opened (only http and https in printable ASCII): %s\n",
                      printable.c_str());
         return false;
     }
-    AddressOpener opener;
-    {
-        std::lock_guard<std::mutex> hold(g_openerMutex);
-        opener = g_opener;
-    }
-    return opener ? opener(address) : platform::OpenAddress(address);
-}
-
-void ServerSession::SetAddressOpener(AddressOpener opener) {
-    std::lock_guard<std::mutex> hold(g_openerMutex);
-    g_opener = std::move(opener);
+    return platform::OpenAddress(address);
 }

@@ -71,15 +71,11 @@ public:
 
     // An entry of a link list, chosen by a pseudo-random number; empty for an empty list.
     static std::u16string PickLink(const std::vector<std::u16string>& links);
-    // Opens an address a server named: only http and https without control characters, never a
-    // file or another scheme, and never a text the opener could take for more than one address.
-    // A refused address is named on standard error. False when it was refused or could not be
-    // opened.
+    // Opens an address a server named: only a web address (platform::IsWebAddress), never a
+    // file or another scheme. A refused address is named on standard error. False when it was
+    // refused or could not be opened (tests watch through platform::SetAddressOpener).
     static bool OpenServerAddress(std::u16string_view address);
     static bool IsWebAddress(std::u16string_view address);
-    // Tests watch what would be opened; an empty function restores the platform's opener.
-    using AddressOpener = std::function<bool(std::u16string_view)>;
-    static void SetAddressOpener(AddressOpener opener);
 
 private:
     std::u16string listFolder_;

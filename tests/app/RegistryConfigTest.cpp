@@ -183,3 +183,15 @@ TEST_F(Configuration, ClubSettingsFromTheUsersStoreOrTheDefaults) {
     config.Load();
     EXPECT_EQ(config.GetClubRegisterPage(), u"https://example.org/join");
 }
+
+// The banner page at exit: none by default, at most 511 characters, else none.
+TEST_F(Configuration, TheBannerPageIsAShortUserSetting) {
+    const std::u16string longest = u"https://example.org/" + std::u16string(491, u'a');
+    auto user = Key(platform::RegistryRoot::CurrentUser);
+    for (const std::u16string& page : {std::u16string(), longest, longest + u"a"}) {
+        if (!page.empty()) user->SetString(u"AdBannerPage", page);
+        RegistryConfig config(u"Zemko", u"Morvai");
+        config.Load();
+        EXPECT_EQ(config.GetAdBannerPage(), page.size() <= Config::kMaxAdBannerPage ? page : u"");
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@
 #include "platform/CommandLine.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
 #include "script/ScriptHost.h"
 #include "tests/support/ClosedPort.h"
@@ -217,6 +220,49 @@ TEST_F(ServiceOrder, ShutdownSkipsWhatWasNeverMade) {
     VexalApp app(nullptr, u"Zemko", u"Morvai");
     app.Shutdown();
     EXPECT_EQ(StartupTrace::Take(), (Steps{"KVATerminate", "DestroyMainWindow", "ShowAdBanner"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A game whose exit follows the start of a patch.
+class PatchingApp : public VexalApp {
+public:
+    using VexalApp::VexalApp;
+    void StartPatch() { patching_ = true; }
+};
+
+// The banner page of the user's settings is handed over once at exit, after the services have
+// gone; after a patch start nothing opens.
+TEST_F(ServiceOrder, TheBannerPageOpensOnceAtExitUnlessAPatchStarted) {
+    testsupport::ScopedEnv language("LC_ALL", "en_US.UTF-8");
+    {
+        auto user = platform::RegistryKey::Open(platform::RegistryRoot::CurrentUser, u"Software\\Zemko\\Morvai",
+                                                platform::RegistryKey::Access::ReadWrite, true);
+        ASSERT_NE(user, nullptr);
+        user->SetString(u"AdBannerPage", u"https://example.org/ad?from=exit");
+    }
+    std::vector<std::string> opened;
+    platform::SetAddressOpener([&](std::u16string_view address) {
+        opened.push_back(platform::ToUtf8(address) + (Config::Instance() ? " (settings still there)" : ""));
+        return true;
+    });
+    for (const bool patching : {false, true}) {
+        SCOPED_TRACE(patching);
+        opened.clear();
+        PatchingApp app(nullptr, u"Zemko", u"Morvai");
+        app.Init(WindowSize{800, 600});
+        if (patching) app.StartPatch();
+        app.RequestQuit();
+        app.Run();
+        app.Shutdown();
+        EXPECT_EQ(opened, patching ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"https://example.org/ad?from=exit"});
+        const Steps steps = StartupTrace::Take();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "ShowAdBanner"), patching ? 0 : 1);
+    }
+    platform::SetAddressOpener(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "net/Socket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
 #include "tests/support/SilentListener.h"
@@ -189,7 +190,7 @@ TEST(ConnectPane, UpdateOfferOpensOnlyWebLinks) {
             buttons = b;
             return c.pressed;
         });
-        ServerSession::SetAddressOpener([&](std::u16string_view address) {
+        platform::SetAddressOpener([&](std::u16string_view address) {
             opened.emplace_back(address);
             return true;
         });
@@ -200,7 +201,7 @@ TEST(ConnectPane, UpdateOfferOpensOnlyWebLinks) {
         if (!c.second.empty()) answer.secondLinks = {c.second};
         ConnectPane::ShowUpdateOffer(answer);
         platform::SetChoiceBoxHook({});
-        ServerSession::SetAddressOpener({});
+        platform::SetAddressOpener({});
         EXPECT_EQ(buttons, (std::vector<std::u16string>{u"Full Version", u"Download Page", u"Cancel"}));
         EXPECT_EQ(opened, c.opened) << "pressed " << c.pressed;
         EXPECT_TRUE(rig.App().IsQuitting());

@@ -16,6 +16,7 @@
 #include "frontend/LoginDialogPane.h"
 #include "frontend/MainMenuPane.h"
 #include "frontend/ServerSession.h"
+#include "platform/Process.h"
 #include "tests/frontend/MenuRig.h"
 #include "ui/dialogs/AlertPane.h"
 #include "ui/dialogs/SkinMan.h"
@@ -372,7 +373,7 @@ TEST(VersionAnswer, TheNewVersionOfferOpensOnlyWebLinks) {
         rig.Menu(1, 0);
         ASSERT_TRUE(rig.Connect());
         std::vector<std::u16string> opened;
-        ServerSession::SetAddressOpener([&](std::u16string_view a) {
+        platform::SetAddressOpener([&](std::u16string_view a) {
             opened.emplace_back(a);
             return true;
         });
@@ -382,7 +383,7 @@ TEST(VersionAnswer, TheNewVersionOfferOpensOnlyWebLinks) {
         ASSERT_NE(offer, nullptr);
         EXPECT_FALSE(Quitting());
         offer->OnCommand(c.answer, 0);
-        ServerSession::SetAddressOpener(nullptr);
+        platform::SetAddressOpener(nullptr);
         EXPECT_EQ(opened, c.opened);
         EXPECT_TRUE(Quitting());
     }
@@ -426,12 +427,12 @@ TEST(LoginRoad, BrowserPages) {
         EXPECT_FALSE(rig.Traced("alert Tignored"));
         EXPECT_EQ(login->GetPageAddress(), std::u16string(address.begin(), address.end()));
         std::vector<std::u16string> opened;
-        ServerSession::SetAddressOpener([&](std::u16string_view a) {
+        platform::SetAddressOpener([&](std::u16string_view a) {
             opened.emplace_back(a);
             return true;
         });
         Answer(rig, 1);
-        ServerSession::SetAddressOpener(nullptr);
+        platform::SetAddressOpener(nullptr);
         EXPECT_EQ(opened.size(), opens ? 1u : 0u) << address;
         EXPECT_TRUE(Quitting());
     }

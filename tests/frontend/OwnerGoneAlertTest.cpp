@@ -21,6 +21,7 @@
 #include "frontend/ZemkoClubAuthDialog.h"
 #include "net/packets/SBrowserPacket.h"
 #include "platform/Echo.h"
+#include "platform/Process.h"
 #include "tests/frontend/ClubRig.h"
 #include "tests/frontend/FrontRig.h"
 #include "tests/frontend/MenuRig.h"
@@ -174,7 +175,7 @@ TEST(OwnerGoneAlerts, AnAlertAnsweredAfterItsDialogClosedDoesNothing) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(std::string(row.dialog) + ", " + row.alert + ", " + row.closing);
         std::vector<std::u16string> opened;
-        ServerSession::SetAddressOpener([&](std::u16string_view a) {
+        platform::SetAddressOpener([&](std::u16string_view a) {
             opened.emplace_back(a);
             return true;
         });
@@ -193,7 +194,7 @@ TEST(OwnerGoneAlerts, AnAlertAnsweredAfterItsDialogClosedDoesNothing) {
             EXPECT_TRUE(opened.empty());
             EXPECT_FALSE(Application::Instance()->IsQuitting());
         });
-        ServerSession::SetAddressOpener(nullptr);
+        platform::SetAddressOpener(nullptr);
     }
     ModalDialogPane::SetPause(nullptr);
 }

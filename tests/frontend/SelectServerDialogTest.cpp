@@ -12,6 +12,7 @@
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SVersionCheckPacket.h"
 #include "platform/Echo.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "tests/frontend/FrontRig.h"
 #include "tools/worldgen/lib/GameServers.h"
@@ -154,7 +155,7 @@ TEST_F(ServerDialog, NewVersionAndPatchAnswers) {
         rig.LoadDefaultSkin();
         auto* dialog = new SelectServerDialog(rig.Folder());
         std::vector<std::u16string> opened;
-        ServerSession::SetAddressOpener([&](std::u16string_view address) {
+        platform::SetAddressOpener([&](std::u16string_view address) {
             opened.emplace_back(address);
             return true;
         });
@@ -162,7 +163,7 @@ TEST_F(ServerDialog, NewVersionAndPatchAnswers) {
             fronttest::OfferNewVersion(*dialog, u"file:///etc/passwd", u"https://example.invalid/page");
         ASSERT_NE(alert, nullptr);
         alert->OnCommand(static_cast<int32_t>(c.button), 0);
-        ServerSession::SetAddressOpener({});
+        platform::SetAddressOpener({});
         EXPECT_EQ(opened, c.opened) << c.button;
         EXPECT_TRUE(rig.App().IsQuitting());
     }

@@ -74,7 +74,8 @@ TEST(ServerSession, TermsTabsBecomeLineBreaks) {
 TEST(ServerSession, OnlyWebAddressesCount) {
     const std::pair<const char16_t*, bool> cases[] = {
         {u"http://a", true}, {u"HTTPS://a", true}, {u"file:///etc", false}, {u"/bin/sh", false},
-        {u"javascript:x", false}, {u"http:", false}, {u"", false},
+        {u"javascript:x", false}, {u"http:", false}, {u"", false}, {u"http://a b", false},
+        {u"http://\u00e9t\u00e9", false}, {u"https://a\tb", false}, {u"http://a~%20!", true},
     };
     for (const auto& [address, web] : cases) EXPECT_EQ(ServerSession::IsWebAddress(address), web);
 }

@@ -142,6 +142,7 @@ bool WorldScreenRig::Start() {
     auto env = XvfbEnvironment(dir_);
     env["DISPLAY"] = display_->Name();
     env["MORVAI_UITRACE"] = dir_.Join("trace.txt");
+    env["MORVAI_OPENER"] = dir_.Join("opened.txt");
     const auto started = Clock::now();
     {
         std::lock_guard<std::mutex> hold(timedLog_->lock);
@@ -167,6 +168,12 @@ bool WorldScreenRig::Start() {
 }
 
 std::vector<std::string> WorldScreenRig::Trace() const { return FileLines(dir_.Join("trace.txt")); }
+
+std::vector<std::string> WorldScreenRig::Opened() const { return FileLines(dir_.Join("opened.txt")); }
+
+void WorldScreenRig::SignalClient(int signal) {
+    if (client_) client_->Signal(signal);
+}
 
 std::vector<std::string> WorldScreenRig::Log() const { return server_ ? server_->Log() : std::vector<std::string>{}; }
 

@@ -83,6 +83,10 @@ public:
     int64_t StartMs() const { return startMs_; }
 
     std::vector<std::string> Trace() const;
+    // The addresses the client handed to the desktop's browser, a line each (MORVAI_OPENER).
+    std::vector<std::string> Opened() const;
+    // SIGINT ends the client in order, as a terminal's Ctrl+C does.
+    void SignalClient(int signal);
     std::vector<std::string> Log() const;
     // Waits until count lines match (counting every line so far).
     bool WaitTrace(const std::string& pattern, size_t count = 1,

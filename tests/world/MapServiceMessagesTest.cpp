@@ -20,6 +20,7 @@
 #include "net/packets/SBrowserPacket.h"
 #include "net/packets/SManufacturePacket.h"
 #include "net/packets/SMetaDataPacket.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/MapScreenFixture.h"
@@ -240,10 +241,12 @@ TEST_F(MapServiceMessages, TheExitOfferOpensOnlyWebAddressesAndAlwaysQuits) {
         {u"javascript:alert(1)", 1, false},
         {u"https://example.org/\n--help", 1, false},
         {u"https://example.org/\x1b]0;x", 1, false},
+        {u"https://example.org/a b", 1, false},
+        {u"https://example.org/caf\u00e9", 1, false},
         {u"", 1, false},
     };
     std::vector<std::u16string> opened;
-    ServerSession::SetAddressOpener([&](std::u16string_view address) {
+    platform::SetAddressOpener([&](std::u16string_view address) {
         opened.emplace_back(address);
         return true;
     });
@@ -275,7 +278,7 @@ TEST_F(MapServiceMessages, TheExitOfferOpensOnlyWebAddressesAndAlwaysQuits) {
         EXPECT_EQ(said.find("not opened") != std::string::npos, !c.opened && c.button == 1);
         EXPECT_EQ(panes_.TopModal(), nullptr);
     }
-    ServerSession::SetAddressOpener(nullptr);
+    platform::SetAddressOpener(nullptr);
 
     // The club web dialog's sub-types are not an offer.
     auto* other = new SBrowserPacket();

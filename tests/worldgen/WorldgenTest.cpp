@@ -113,8 +113,12 @@ TEST_F(GeneratedWorld, OutputIsDeterministic) {
         const fs::path relative = fs::relative(entry.path(), world_);
         EXPECT_EQ(Contents(entry.path()), Contents(again / relative)) << relative;
     }
-    // Beside the archives: the default skin, the logo picture and the game-server list.
-    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 3);
+    // Beside the archives: the default skin, the logo picture, the game-server list, the help
+    // page and map 1's page.
+    EXPECT_EQ(files, DATFilePool::SlotTable().size() + 5);
+    EXPECT_TRUE(fs::is_regular_file(world_ / "Help" / "index.html"));
+    EXPECT_TRUE(fs::is_regular_file(world_ / "world" / "00001.html"));
+    EXPECT_FALSE(fs::exists(world_ / "world" / "00002.html"));
 }
 
 TEST_F(GeneratedWorld, TheServerListIsTheTestServersForItsPort) {

@@ -59,6 +59,9 @@ constexpr Text kEnglishTexts[] = {
     {277, u"Effect"},
     {278, u"Casting"},
     {279, u"Bonus"},
+    // The web pages: a page that cannot be opened; one that takes too long (stop or wait).
+    {352, u"The page could not be opened."},
+    {353, u"The page takes too long to open.\nStop waiting for it?"},
     // The job names, by job number, as the status sheet shows them.
     {455, u"Novice"},
     {456, u"Warrior"},

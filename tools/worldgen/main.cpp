@@ -29,6 +29,7 @@
 #include "tools/worldgen/lib/TestWorld.h"
 #include "tools/worldgen/lib/TextWriters.h"
 #include "tools/worldgen/lib/UiSprites.h"
+#include "tools/worldgen/lib/WebPages.h"
 
 namespace fs = std::filesystem;
 using worldgen::ArchiveWriter;
@@ -154,6 +155,7 @@ void Generate(const fs::path& out, uint16_t port) {
     }
     worldgen::BuildDefaultSkin().WriteTo(out / "Skins" / "Default.skn");
     worldgen::WriteMediaFiles(out);
+    worldgen::WriteWebPages(out);
     WriteBasic(out, worldgen::SizeListOf(out, listed));
     // The test server's list for this port, so an unchanged world needs no list download.
     worldgen::WriteServerListFile(out / "Server.dat", worldgen::TestGameServers(port));

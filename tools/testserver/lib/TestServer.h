@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/testserver/lib/BoardResponder.h"
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/CommunityArea.h"
 #include "tools/testserver/lib/GroupArea.h"
@@ -132,7 +133,9 @@ public:
     // SLOT CELL ICON COUNT NAME", "backpack take SLOT CELL", "manufacture SUB KIND CELLS",
     // "exitpage URL TEXT", "emit NAME FIELDS..." (see EmitLine.h); the group and the lasting
     // spells: "group NAME...", "leader NAME", "leave NAME", "value NAME V", "spell ID KIND ICON
-    // REMAINING DURATION NAME", "unspell ID" (see GroupArea.h). Dialog scripts for the newest
+    // REMAINING DURATION NAME", "unspell ID" (see GroupArea.h); for every connection "board
+    // RESULT [BASE PAGE]" (what the next board answers say; by default 0 and the board
+    // responder's page). Dialog scripts for the newest
     // connection: "script run NAME ID [crc=HEX] [KEY=VALUE]..." (the includes' records from the
     // store), "script body NAME", "script stop NAME", "script clear", "script prefetch [NAME]..."
     // (none: the announced ones); for every connection "script hold NAME" (its body requests
@@ -185,6 +188,10 @@ private:
     void OnMemberList(Connection& c, ClientMessage& m);
     void SendFriendList(Connection& c, const std::u16string& name);
     bool RunCommunityControl(const std::string& line);
+    static std::vector<HandlerRow> BoardArea();
+    // The notice board's request, answered with its page (the responder starts at the first).
+    void OnWebBoard(Connection& c, ClientMessage& m);
+    bool RunBoardControl(const std::string& line);
     // The player's status: the whole message (level, maxima and abilities, points, experience);
     // a bonus point spent on an ability, answered with the fresh status; the player's own
     // information, which allows the group list.
@@ -363,6 +370,13 @@ private:
     uint8_t minute_ = 0;
     uint8_t level_ = 1;
     CommunityArea community_;
+    std::unique_ptr<BoardResponder> board_;
+    struct BoardAnswer {
+        uint8_t result = 0;
+        bool given = false;
+        std::u16string base;
+        std::u16string page;
+    } boardAnswer_;
 };
 
 }  // namespace testserver
