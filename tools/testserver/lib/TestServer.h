@@ -247,6 +247,15 @@ private:
     void OnUse(Connection& c, ClientMessage& m);
     void OnStartCast(Connection& c, ClientMessage& m);
     void OnEmotion(Connection& c, ClientMessage& m);
+    // The inventory's own moves: an item moved or swapped between slots, part of a stack merged
+    // into a like stack, items put down on the character's tile (where others see them lie), an
+    // item given to another player on the map; a worn item put on (what it replaces goes into
+    // its slot), another used up one at a time.
+    void OnChangeSlot(Connection& c, ClientMessage& m);
+    void OnDrop(Connection& c, ClientMessage& m);
+    void OnGive(Connection& c, ClientMessage& m);
+    void Wear(Connection& c, Character& player, uint8_t slot);
+    void UseUp(Connection& c, Character& player, uint8_t slot);
     // Dialog scripts: the announcement's prefetch, the bodies asked for (unless held or
     // unknown), and the replies and ends, logged when they name a run sent on the session and
     // refused otherwise; the control lines; the run pushed after the first entry into the world.
