@@ -3,6 +3,7 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -134,6 +135,8 @@ Pane* GameAssembly::MakeDialog(GameDialog dialog) {
 void GameAssembly::DeleteDialog(GameDialog dialog) {
     if (dialog == GameDialog::kUserPosDialog)
         if (UserPosDialog* panel = UserPosDialog::Instance()) panel->Retire();
+    // The estimate window has no handler of its own that the exit could run inside.
+    if (dialog == GameDialog::kItemEstimateDialog) ItemEstimateDialog::DeleteCurrent();
 }
 
 // Without the chat dialog's modes the chat line is in its say mode.

@@ -4,7 +4,9 @@
 // already holds objects of every class: the player, characters (one with a shop), monsters of
 // each kind, ground items and a multi-state object; the world's effect descriptions are there
 // for the fights. Between messages the clock moves on by a fuzzed amount (steps end, balloons
-// expire, pulses turn, effects play) and now and then the world is drawn.
+// expire, pulses turn, effects play) and now and then the world is drawn. The item dialogs see
+// the inventory's messages first, as the dialogs' layer does: the item grid, which is drawn with
+// the world, and an item being dragged, which the server may end.
 // A map change goes to one of the world's maps or to a missing one; a hand-over goes to this
 // machine only, to a port that takes the connection or to one that refuses it.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
@@ -28,6 +30,9 @@
 #include "app/DATFilePool.h"
 #include "app/Event.h"
 #include "app/History.h"
+#include "dialogs/items/DraggedItemCell.h"
+#include "dialogs/items/ItemListPane.h"
+#include "dialogs/items/ItemsDialogs.h"
 #include "fuzz/FuzzArchiveSupport.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/YPFState.h"
@@ -43,6 +48,7 @@
 #include "tools/worldgen/lib/TestWorld.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/core/PaneRef.h"
 #include "world/ActionInventory.h"
 #include "world/Equipment.h"
 #include "world/Inventory.h"
@@ -63,6 +69,8 @@ constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 
                               100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
                               104, 106, 110, 113, kTransfer};
 constexpr uint32_t kPlayerId = 101;
+// The rows the item dialogs are offered before the map screen.
+constexpr uint8_t kItemDialogTypes[] = {8, 15, 16};
 // The row after which the map screen is made anew for the next input: a field map's video stays
 // bound to the screen until it is drawn to its end.
 constexpr uint8_t kFieldMap = 46;
@@ -151,6 +159,10 @@ struct World {
         ~Player() { Equipment::SetCurrent(nullptr); }
     };
     std::unique_ptr<Player> player;
+    // The item dialogs: their link, the inventory's grid and an item dragged out of its first cell.
+    ItemsDialogs items;
+    ItemListPane* grid = nullptr;
+    PaneRef<DraggedItemCell> dragged;
     // The hand-over's two servers on this machine, and the socket that reaches them.
     LoopbackPort taking{true};
     LoopbackPort refusing{false};
@@ -159,6 +171,7 @@ struct World {
     World() {
         factory.RegisterAll();
         NetLink::Install(&net);
+        ItemsLink::Install(&items);
         panes.SetClock([this] { return now; });
         canvas.Create(0);
         Canvas::SetCurrent(&canvas);
@@ -182,6 +195,12 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
+    if (std::find(std::begin(kItemDialogTypes), std::end(kItemDialogTypes), type) != std::end(kItemDialogTypes)) {
+        if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered() &&
+                                                            dragged->OnPacketEvent(&event))
+            return;
+        if (world.grid && world.grid->OnPacketEvent(&event)) return;
+    }
     map.OnPacketEvent(&event);
 }
 
@@ -286,6 +305,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!map) map = new MapPane(0x0100007F, 7000);
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
     world->player = std::make_unique<World::Player>();
+    if (!world->grid) {
+        world->grid = new ItemListPane(33);
+        world->grid->AddSlots(1, 90);
+        const Rect place{40, 417, 312, 697};
+        world->grid->Register(&place, nullptr, nullptr, 2);
+    }
+    if (DraggedItemCell* old = world->dragged.Get()) old->EndDrag();
+    world->bin.Flush();
+    {
+        const YPFObject image(2, 1, 0);
+        const Rect rect{100, 100, 132, 132};
+        world->dragged = new DraggedItemCell(1, world->grid->GetListId(), 0, &image, 0, &rect, 116, 116,
+                                             DraggedItemCell::kFromInventory);
+    }
     std::vector<uint8_t> place;
     U16(place, 20);
     U16(place, 16);
@@ -328,6 +361,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((pace & 7) == 7) {
             world->canvas.ResetDrawState();
             map->Draw(0, 0);
+            world->grid->Draw(40, 417);
+            if (DraggedItemCell* dragged = world->dragged.Get()) dragged->Draw(100, 100);
         }
     }
     // The alerts the messages opened go unanswered.

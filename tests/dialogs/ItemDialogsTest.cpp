@@ -9,6 +9,7 @@
 
 #include "app/Event.h"
 #include "app/UITrace.h"
+#include "dialogs/GameAssembly.h"
 #include "dialogs/items/ActionArgDialog.h"
 #include "dialogs/items/DraggedItemCell.h"
 #include "dialogs/items/ItemCountDialogs.h"
@@ -288,8 +289,11 @@ TEST_F(ItemDialogs, TheEstimateWindowKeepsOnTheScreenAndPicksItsIcon) {
     // Drawn, it shows the item's baked picture.
     window->GetControl(1)->Draw(0, 0);
     EXPECT_EQ(picture->GetMode(), ImageControlPane::kImageObject);
-    // The map's right release deletes it through the link.
+    // The map's right release deletes it through the link, the exit through the assembly.
     ItemsLink::Get().DeleteItemEstimate();
+    EXPECT_EQ(ItemEstimateDialog::Instance(), nullptr);
+    new ItemEstimateDialog(0, 0, u"1:A", u"Name", kWhite, 0, kWhite);
+    GameAssembly().DeleteDialog(GameDialog::kItemEstimateDialog);
     EXPECT_EQ(ItemEstimateDialog::Instance(), nullptr);
 }
 
