@@ -24,7 +24,10 @@ constexpr uint32_t kFirstEmotion = 80;
 std::vector<TestServer::HandlerRow> TestServer::PossessionArea() {
     return {{kAttack, &TestServer::OnAttack},         {kGet, &TestServer::OnGet},
             {kUseAction, &TestServer::OnUseAction},   {kUse, &TestServer::OnUse},
-            {kStartCastSpell, &TestServer::OnStartCast}, {kEmotion, &TestServer::OnEmotion}};
+            {kStartCastSpell, &TestServer::OnStartCast}, {kEmotion, &TestServer::OnEmotion},
+            {kDropGold, &TestServer::OnDropGold},     {kGiveGold, &TestServer::OnGiveGold},
+            {kTakeOff, &TestServer::OnTakeOff},       {kBackPack, &TestServer::OnBackPack},
+            {kUpdatePart, &TestServer::OnUpdatePart}};
 }
 
 int TestServer::UseForm(const Connection& c, const std::vector<uint8_t>& message) {
@@ -123,6 +126,7 @@ void TestServer::OnUse(Connection& c, ClientMessage& m) {
         AddLog(who + " use refused: inventory slot " + std::to_string(m.numbers[0]) + " is empty");
         return;
     }
+    if (OpenBackPackOnUse(c, item->first)) return;
     AnswerUse(c, *player, "uses item " + platform::ToUtf8(item->second.name));
 }
 

@@ -17,6 +17,7 @@ enum Type : uint8_t {
     kStatic = 2,
     kCheckBox = 3,
     kImage = 4,
+    kEquipSlot = 5,
     kBarGraph = 6,
     kScrollable = 8,
     kRadio = 10,
@@ -45,6 +46,7 @@ int16_t HolderOf(int kind) {
     case 8: return 5;
     case 15: return 8;
     case 25: return 15;
+    case 26: return 16;
     case 29: return 21;
     case 30: case 31: case 32: case 33: return 20;
     case 34: return 21;
@@ -309,6 +311,30 @@ Layout ExpBarLayout() {
     return l;
 }
 
+// The inventory, in holder 3 in the side dialogs' place: 0 its frame, 1 the item grid (eight
+// cells of 33 and the bar), 2 to 17 the equipment slots in two rows, 18 to 31 the status numbers
+// in two columns, 32 the money button (Basic.dat entry 5's size).
+Layout InventoryLayout() {
+    Layout l;
+    l.x = 0, l.y = 40;
+    std::vector<Control> c = {Panel(0, 0, 356, 383), Make(kScrollable, 226, 10, 102, 8 * 33 + kScrollBarWidth)};
+    for (int i = 0; i < 16; ++i) c.push_back(Make(kEquipSlot, 28 + (i / 8) * 44, 10 + (i % 8) * 44, 40, 40));
+    for (int i = 0; i < 14; ++i) c.push_back(Custom(120 + (i % 7) * 15, 10 + (i / 7) * 190, 14, 150));
+    c.push_back(Custom(332, 10, kMoneyButtonHeight, kMoneyButtonWidth));
+    l.controls = std::move(c);
+    return l;
+}
+
+// The money input, near the middle of its full-screen modal holder: 1 OK, 2 Cancel, 3 the
+// amount, 4 the prompt, 5 the money's picture.
+Layout MoneyInputLayout() {
+    Layout l;
+    l.x = 290, l.y = 240;
+    l.controls = {Panel(0, 0, 120, 220), Button(86, 6, "OK"),     Button(86, 118, "CANCEL"),
+                  Edit(46, 60, 150),     Label(14, 60, 150),      Custom(10, 10, 40, 40)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -319,6 +345,7 @@ constexpr KindLayout kLayouts[] = {
     {1, LoginLayout},
     {2, RightIconsLayout},
     {3, StatusLayout},
+    {4, InventoryLayout},
     {7, GaugesLayout},
     {8, ChatLayout},
     {10, ExpBarLayout},
@@ -328,6 +355,7 @@ constexpr KindLayout kLayouts[] = {
     {14, ClubServiceLayout},
     {15, LeftIconsLayout},
     {25, ObjectInfoLayout},
+    {26, MoneyInputLayout},
     {27, ServerSelectionLayout},
     {28, TermsLayout},
     {29, MapNameLayout},
@@ -363,6 +391,8 @@ bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
 
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
+    // The money input is modal over the whole screen: nothing else is used while it is up.
+    if (kind == 26 || other == 26) return false;
     const bool inGame = InGameFrame(kind) || SideDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other);
     if (inGame && otherInGame) return !(SideDialog(kind) && SideDialog(other));
