@@ -139,11 +139,13 @@ void VexalApp::InstallDialogLinks() {
     GameLink::Install(&game_);
     ChatLink::Install(&chat_);
     ScreenLink::Install(&screen_);
+    ItemsLink::Install(&items_);
     SkinLink::Install(&skin_);
 }
 
 void VexalApp::UninstallDialogLinks() {
     SkinLink::Uninstall(&skin_);
+    ItemsLink::Uninstall(&items_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

@@ -216,6 +216,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {15, 8, {image, button}},
+        {22, 12, {image, button, button, label, edit, none}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
         // Centred in its full-screen modal holder; the picture is the dialog's own.

@@ -1,6 +1,7 @@
 #include "tools/worldgen/lib/DefaultSkin.h"
 
 #include <string>
+#include <utility>
 
 #include "tools/worldgen/lib/DialogDress.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
@@ -46,11 +47,14 @@ int16_t HolderOf(int kind) {
     case 8: return 5;
     case 15: return 8;
     case 25: return 15;
-    case 26: return 16;
     case 29: return 21;
     case 30: case 31: case 32: case 33: return 20;
     case 34: return 21;
     case 35: return 22;
+    // The count prompt stands alone in its full-screen modal holder.
+    case 22: return 12;
+    // The money input alike, in its own.
+    case 26: return 16;
     default: return static_cast<int16_t>(9 + (kind - 16) % 8);
     }
 }
@@ -325,13 +329,21 @@ Layout InventoryLayout() {
     return l;
 }
 
-// The money input, near the middle of its full-screen modal holder: 1 OK, 2 Cancel, 3 the
-// amount, 4 the prompt, 5 the money's picture.
-Layout MoneyInputLayout() {
+// The count prompt, near the middle of modal holder 12: 0 its frame, 1 OK, 2 Cancel, 3 the
+// question, 4 the count, 5 the item's picture (the dialog's own custom control).
+Layout CountPromptLayout() {
     Layout l;
-    l.x = 290, l.y = 240;
-    l.controls = {Panel(0, 0, 120, 220), Button(86, 6, "OK"),     Button(86, 118, "CANCEL"),
-                  Edit(46, 60, 150),     Label(14, 60, 150),      Custom(10, 10, 40, 40)};
+    l.x = 270, l.y = 235;
+    l.controls = {Panel(0, 0, 130, 260), Button(92, 20, "OK"), Button(92, 144, "CANCEL"), Label(20, 60, 180),
+                  Edit(52, 60, 120), Custom(16, 16, 34, 34)};
+    return l;
+}
+
+// The money input, in the count prompt's place in its own modal holder (16): 1 OK, 2 Cancel, 3
+// the amount, 4 the prompt, 5 the money's picture.
+Layout MoneyInputLayout() {
+    Layout l = CountPromptLayout();
+    std::swap(l.controls[3], l.controls[4]);
     return l;
 }
 
@@ -354,6 +366,7 @@ constexpr KindLayout kLayouts[] = {
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
     {15, LeftIconsLayout},
+    {22, CountPromptLayout},
     {25, ObjectInfoLayout},
     {26, MoneyInputLayout},
     {27, ServerSelectionLayout},
