@@ -5,26 +5,23 @@
 #include <string>
 
 #include "app/Event.h"
-#include "app/LanguageMan.h"
 #include "app/UITrace.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/DraggedItemCell.h"
+#include "dialogs/items/ItemCountDialogs.h"
+#include "dialogs/items/ItemIconControl.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/screen/ObjectInfoDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/ImageLib.h"
 #include "graphics/ItemImageLib.h"
-#include "graphics/Screen.h"
 #include "net/packets/CBackPackPacket.h"
 #include "ui/controls/ButtonControlPane.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/core/ColorOfType.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
-#include "ui/dialogs/GameHolders.h"
-#include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
-#include "ui/text/TextEditControlPane.h"
 #include "world/Inventory.h"
 #include "world/MapPane.h"
 
@@ -32,8 +29,6 @@ DEFINE_CLASS_RECORD(BackPackDialog, ModelessDialogPane)
 
 namespace {
 
-constexpr uint8_t kFromInventory = 0;
-constexpr uint8_t kFromBackPack = 2;
 constexpr int32_t kPackDragSlack = 5;
 constexpr int32_t kPackDraggedSize = 32;
 constexpr Color kPackSelection{21, 185, 183, 192};
@@ -43,99 +38,43 @@ constexpr int32_t kPackSelectionWidth = 2;
 // The name's colour class of a cell: the unknown item's colour while its state value is 0.
 uint8_t PackColourIndex(const BackPackDialog::Cell& cell) { return cell.stateValue == 0 ? 7 : cell.colourType; }
 
-void SendPackRequest(uint8_t subType, uint8_t a0, uint8_t a1, uint8_t a2 = 0, uint8_t a3 = 0, uint8_t a4 = 0) {
+// Moves between two back packs carry five bytes.
+void SendPackMove(uint8_t fromSlot, uint8_t fromCell, uint8_t toSlot, uint8_t toCell, uint8_t count) {
     auto* packet = new CBackPackPacket();
-    packet->subType = subType;
-    packet->arg0 = a0;
-    packet->arg1 = a1;
-    packet->arg2 = a2;
-    packet->arg3 = a3;
-    packet->arg4 = a4;
+    packet->subType = 4;
+    packet->arg0 = fromSlot;
+    packet->arg1 = fromCell;
+    packet->arg2 = toSlot;
+    packet->arg3 = toCell;
+    packet->arg4 = count;
     MapPane::Send(packet);
 }
 
-// "%u" of the count box: digits after blanks and a sign, wrapping as the conversion does.
-uint32_t ReadPackCount(const char16_t* text) {
-    while (*text == u' ' || (*text >= u'\t' && *text <= u'\r')) ++text;
-    bool negative = false;
-    if (*text == u'+' || *text == u'-') negative = *text++ == u'-';
-    uint32_t value = 0;
-    for (; *text >= u'0' && *text <= u'9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - u'0');
-    return negative ? 0u - value : value;
-}
-
-// How many of a stack move into, out of or between back packs. Modal over the screen, it sends
-// the move on OK; mode 0 from the inventory, any other between two back packs.
-class AdjustItemCountDialog : public ModalDialogPane {
+// How many of a stack go into a back pack (mode 0: from the inventory's first slot) or from the
+// first back pack's source cell into the second (any other mode): the count prompt of the item
+// grid, with the tinted icon of what moves.
+class AdjustItemCountDialog final : public itemcount::CountDialog {
 public:
-    static constexpr int32_t kKind = 22;
-    static constexpr int32_t kHolder = 12;
-    static constexpr int kPromptString = 454;
-    static constexpr int32_t kOk = 1, kCancel = 2, kPrompt = 3, kCount = 4;
-    static constexpr int16_t kCountCapacity = 256;
-
     AdjustItemCountDialog(uint8_t first, uint8_t second, uint8_t target, uint8_t mode, uint8_t sourceCell)
         : first_(first), second_(second), sourceCell_(sourceCell), target_(target), mode_(mode) {
-        SkinMan* skins = SkinMan::Instance();
-        if (!skins) return;
-        if (Holder* holder = skins->CreateHolder(kHolder, 1)) {
-            Rect place = holder->GetRect();
-            const Point offset = GameHolderOffset(kHolder, place, Screen::CurrentWidth(), Screen::CurrentHeight());
-            Rect::Offset(place, offset.x, offset.y);
-            holder->Register(&place, nullptr, nullptr, kLayer);
-        }
-        const SkinMan::CustomControlMaker picture = [this](SkinCustomControl* made) {
-            auto* control = new ImageControlPane(nullptr, &made->rect, 0);
-            control->SetImageObject(Picture());
-            made->control = control;
-        };
-        skins->BuildDialog(kKind, this, &picture, nullptr);
-        if (auto* prompt = dynamic_cast<StaticTextControlPane*>(GetControl(kPrompt))) {
-            const LanguageMan* language = LanguageMan::Instance();
-            prompt->SetText(language ? language->GetString(kPromptString) : u"");
-        }
-        SetDefaultButton(kOk);
-        SetCancelButton(kCancel);
-        SetFocusControl(kCount);
-    }
-
-    void OnCommand(int32_t index, int32_t) override {
-        if (index == kOk) {
-            char16_t text[kCountCapacity + 1] = {};
-            if (auto* box = dynamic_cast<TextEditControlPane*>(GetControl(kCount))) box->GetText(text, kCountCapacity);
-            // The count travels as one byte; the server bounds it.
-            const auto count = static_cast<uint8_t>(ReadPackCount(text));
-            if (mode_ == 0)
-                SendPackRequest(5, first_, second_, target_, count);
-            else
-                SendPackRequest(4, first_, sourceCell_, second_, target_, count);
-        } else if (index != kCancel) {
-            return;
-        }
-        SkinMan* skins = SkinMan::Instance();
-        if (skins && skins->GetDialog(kKind) == this)
-            skins->DetachDialog(kKind, true);
-        else
-            Close();
-        if (skins) skins->CloseHolder(kHolder);
+        Build([this](const Rect& rect) -> ControlPane* {
+            if (mode_ == DraggedItemCell::kFromInventory) {
+                const InventoryEntry* item = itemcells::ItemInSlot(first_);
+                return item ? new ItemIconControl(item->GetIcon(), item->GetTint(), &rect) : nullptr;
+            }
+            const BackPackManager* packs = BackPackManager::Instance();
+            const BackPackDialog* source = packs ? packs->FindDialog(first_) : nullptr;
+            const BackPackDialog::Cell* cell = source ? source->FindCell(sourceCell_) : nullptr;
+            return cell && cell->occupied ? new ItemIconControl(cell->icon, cell->tint, &rect) : nullptr;
+        });
     }
 
 private:
-    static constexpr int32_t kLayer = 2;
-
-    // The tinted icon of what moves: the inventory item, or the source cell.
-    Image* Picture() const {
-        ItemImageLib* items = ItemImageLib::Instance();
-        if (!items) return nullptr;
-        if (mode_ == 0) {
-            const Inventory* inventory = Inventory::Instance();
-            const InventoryEntry* item = inventory ? inventory->FindItem(first_) : nullptr;
-            return item ? items->GetIconImage(item->GetIcon(), item->GetTint()) : nullptr;
-        }
-        const BackPackManager* packs = BackPackManager::Instance();
-        const BackPackDialog* source = packs ? packs->FindDialog(first_) : nullptr;
-        const BackPackDialog::Cell* cell = source ? source->FindCell(sourceCell_) : nullptr;
-        return cell && cell->occupied ? items->GetIconImage(cell->icon, cell->tint) : nullptr;
+    void Send(uint8_t count) override {
+        if (mode_ == DraggedItemCell::kFromInventory)
+            itemcells::SendBackPack(5, first_, second_, target_, count);
+        else
+            SendPackMove(first_, sourceCell_, second_, target_, count);
     }
 
     uint8_t first_, second_, sourceCell_, target_, mode_;
@@ -188,7 +127,7 @@ public:
         case EventKind::LeftButtonDoubleClick:
             if (cell < 0) return ControlPane::OnMouseEvent(event);
             SetValue(cell);
-            SendPackRequest(0, owner_->GetSlot(), static_cast<uint8_t>(GetValue()));
+            itemcells::SendBackPack(0, owner_->GetSlot(), static_cast<uint8_t>(GetValue()));
             return true;
         case EventKind::LeftButtonUp:
             if (!captured) return ControlPane::OnMouseEvent(event);
@@ -200,13 +139,13 @@ public:
             if (!c) return true;
             SetValue(cell);
             const Point at = ScreenPoint(event);
-            ItemEstimateDialog::Replace(at.y, at.x, c->description.c_str(), c->name.c_str(),
-                                        GetColorOfType(4, PackColourIndex(*c)), c->icon, c->tint);
+            ItemEstimateDialog::Replace(at.y, at.x,
+                                        {c->description, c->name, GetColorOfType(4, PackColourIndex(*c)), c->icon, c->tint});
             return true;
         }
         case EventKind::RightButtonUp:
             if (cell < 0) return ControlPane::OnMouseEvent(event);
-            if (ItemEstimateDialog* estimate = ItemEstimateDialog::Instance()) delete estimate;
+            ItemEstimateDialog::DeleteCurrent();
             return true;
         default:
             return ControlPane::OnMouseEvent(event);
@@ -226,15 +165,15 @@ public:
         const auto target = static_cast<uint8_t>(hit >= 1 ? hit : 0);
         const auto* dragged = static_cast<const DraggedItemCell*>(event->pane);
         const uint8_t slot = owner_->GetSlot();
-        if (dragged->GetSource() == kFromInventory) {
+        if (dragged->GetSource() == DraggedItemCell::kFromInventory) {
             const Inventory* inventory = Inventory::Instance();
             const InventoryEntry* item = inventory ? inventory->FindItem(dragged->GetSlot()) : nullptr;
             if (!item) return true;
             if (item->GetKind() != InventoryEntry::kStack || item->GetStackCount() == 1)
-                SendPackRequest(5, dragged->GetSlot(), slot, target, 1);
+                itemcells::SendBackPack(5, dragged->GetSlot(), slot, target, 1);
             else
                 new AdjustItemCountDialog(dragged->GetSlot(), slot, target, 0, 0);
-        } else if (dragged->GetSource() == kFromBackPack) {
+        } else if (dragged->GetSource() == DraggedItemCell::kFromBackPack) {
             const BackPackManager* packs = BackPackManager::Instance();
             const BackPackDialog* source = packs ? packs->FindDialog(dragged->GetSlot()) : nullptr;
             const auto sourceCell = static_cast<uint8_t>(dragged->GetIndex());
@@ -242,7 +181,7 @@ public:
             uint16_t count = 0;
             if (!source || !source->GetCellInfo(sourceCell, &kind, &count)) return true;
             if (kind == InventoryEntry::kSingle || count == 1)
-                SendPackRequest(4, dragged->GetSlot(), sourceCell, slot, target, 1);
+                SendPackMove(dragged->GetSlot(), sourceCell, slot, target, 1);
             else
                 new AdjustItemCountDialog(dragged->GetSlot(), slot, target, 2, sourceCell);
         }
@@ -306,7 +245,7 @@ private:
                          mouse.y + kPackDraggedSize / 2, mouse.x + kPackDraggedSize / 2};
         const YPFObject icon(ItemImageLib::kSlot, 1, static_cast<uint16_t>((c->icon + 0x8000) & 0xFFFF));
         // The dragged cell takes the capture from here on.
-        new DraggedItemCell(owner_->GetSlot(), 0, GetValue(), &icon, 0, &place, mouse.y, mouse.x, kFromBackPack);
+        new DraggedItemCell(owner_->GetSlot(), 0, GetValue(), &icon, 0, &place, mouse.y, mouse.x, DraggedItemCell::kFromBackPack);
     }
 
     BackPackDialog* owner_;

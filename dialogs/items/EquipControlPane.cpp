@@ -161,12 +161,10 @@ void EquipControlPane::ShowEstimate(const Event* event) const {
     const Equipment* equipment = Equipment::GetCurrent();
     const EquipmentRecord* worn = equipment ? equipment->Find(static_cast<uint8_t>(slot_)) : nullptr;
     const Point at = ScreenPoint(event);
-    if (!worn) {
-        ItemEstimateDialog::Replace(at.y, at.x, u"", u"", Color{0, 0, 0, 255}, 0, kUntinted);
-        return;
-    }
-    ItemEstimateDialog::Replace(at.y, at.x, worn->description, worn->name, GetColorOfType(4, worn->colorType),
-                                worn->icon, worn->value);
+    // An empty slot has empty texts: the window shown goes.
+    listpane::Estimate estimate{u"", u"", Color{0, 0, 0, 255}, 0, kUntinted};
+    if (worn) estimate = {worn->description, worn->name, GetColorOfType(4, worn->colorType), worn->icon, worn->value};
+    ItemEstimateDialog::Replace(at.y, at.x, estimate);
 }
 
 bool EquipControlPane::OnMouseEvent(Event* event) {
@@ -216,7 +214,7 @@ bool EquipControlPane::OnMouseEvent(Event* event) {
         ShowEstimate(event);
         return true;
     case EventKind::RightButtonUp:
-        if (ItemEstimateDialog* estimate = ItemEstimateDialog::Instance()) delete estimate;
+        ItemEstimateDialog::DeleteCurrent();
         return over;
     default:
         return over;

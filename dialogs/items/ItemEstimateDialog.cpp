@@ -115,3 +115,13 @@ ItemEstimateDialog::~ItemEstimateDialog() {
 }
 
 void ItemEstimateDialog::DeleteCurrent() { delete Instance(); }
+
+void ItemEstimateDialog::Replace(int32_t y, int32_t x, const listpane::Estimate& estimate) {
+    if (!estimate.text.empty() && !estimate.name.empty()) {
+        DeleteCurrent();
+        new ItemEstimateDialog(y, x, estimate.text, estimate.name, estimate.nameColour, estimate.icon,
+                               estimate.iconColour);
+    } else if (estimate.text.empty() && estimate.name.empty()) {
+        DeleteCurrent();
+    }
+}

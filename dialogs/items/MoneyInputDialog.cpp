@@ -1,7 +1,10 @@
 #include "dialogs/items/MoneyInputDialog.h"
 
+#include <string>
+
 #include "app/LanguageMan.h"
 #include "app/UITrace.h"
+#include "dialogs/items/ActionArgDialog.h"
 #include "graphics/Screen.h"
 #include "graphics/YPFState.h"
 #include "net/packets/CDropGoldPacket.h"
@@ -51,21 +54,14 @@ MoneyInputDialog::MoneyInputDialog(uint32_t targetId) : targetId_(targetId) {
     UITrace::Record(targetId_ ? "money input give" : "money input drop");
 }
 
-uint32_t MoneyInputDialog::ReadAmount(const char16_t* text) {
-    if (!text) return 0;
-    while (*text == u' ' || (*text >= u'\t' && *text <= u'\r')) ++text;
-    bool negative = false;
-    if (*text == u'+' || *text == u'-') negative = *text++ == u'-';
-    uint32_t value = 0;
-    for (; *text >= u'0' && *text <= u'9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - u'0');
-    return negative ? 0u - value : value;
-}
-
 void MoneyInputDialog::OnCommand(int32_t index, int32_t) {
     if (index == kOk) {
-        char16_t text[kAmountCapacity + 1] = {};
-        if (auto* box = dynamic_cast<TextEditControlPane*>(GetControl(kAmount))) box->GetText(text, kAmountCapacity);
-        const uint32_t amount = ReadAmount(text);
+        const auto* box = dynamic_cast<const TextEditControlPane*>(GetControl(kAmount));
+        std::u16string text = box ? box->GetText() : std::u16string();
+        if (text.size() > kAmountCapacity) text.resize(kAmountCapacity);
+        // Text that is not a number gives 0; the server refuses what it must.
+        uint32_t amount = 0;
+        ReadUnsignedNumbers(text, &amount, 1);
         if (targetId_) {
             auto* packet = new CGiveGoldPacket();
             packet->receiverId = targetId_;

@@ -3,6 +3,7 @@
 // until OK or Cancel and closes itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ui/dialogs/DialogPane.h"
@@ -20,8 +21,8 @@ public:
     static constexpr int32_t kAmount = 3;
     static constexpr int32_t kPrompt = 4;
     static constexpr int kPromptString = 463;
-    // Read of the amount box, as the money is typed.
-    static constexpr int16_t kAmountCapacity = 255;
+    // How much of the amount box is read.
+    static constexpr size_t kAmountCapacity = 255;
 
     // targetId 0: dropped on the ground.
     explicit MoneyInputDialog(uint32_t targetId);
@@ -29,10 +30,6 @@ public:
     uint32_t GetTargetId() const { return targetId_; }
 
     void OnCommand(int32_t index, int32_t part) override;
-
-    // "%u" of the text: digits after blanks and a sign, wrapping past 2^32 as the conversion
-    // does; text that does not start with a number reads 0.
-    static uint32_t ReadAmount(const char16_t* text);
 
 private:
     void Finish();
