@@ -105,6 +105,8 @@ ItemEstimateDialog::ItemEstimateDialog(int32_t y, int32_t x, const std::u16strin
     }
     const Rect place{y, left, y + height, left + width};
     Register(&place, nullptr, nullptr, kLayer);
+    // Opened under the mouse, it must not take the release that closes it (nor anything else).
+    SetInputFlags(InputClass::Mouse | InputClass::Drag, 0);
     if (UITrace::IsOn())
         UITrace::Record("estimate " + std::to_string(large_ ? 1 : 0) + " " + std::to_string(fieldCount_));
 }

@@ -194,6 +194,11 @@ TEST_F(BackPacks, DropsMoveItemsIntoAndBetweenPacks) {
 TEST_F(BackPacks, TheMouseAndEscWorkOnTheCurrentPack) {
     BackPackDialog* pack = MakePack(kPackSlot, 4, {Contained(3, u"Apple", 0, 3)});
     BackPackDialog* other = MakePack(kOtherPackSlot, 4, {});
+    // Apart, as the server's opening would place them.
+    Rect apart;
+    other->GetParentRect(&apart);
+    Rect::Offset(apart, -300, -250);
+    other->SetPosition(&apart);
     pack->Open();
     other->Open();
     EXPECT_EQ(Traced("backpack"), (Lines{"backpack 10 shown", "backpack 11 shown"}));
@@ -212,6 +217,7 @@ TEST_F(BackPacks, TheMouseAndEscWorkOnTheCurrentPack) {
     EXPECT_EQ(dragged->GetIndex(), 3);
     EXPECT_EQ(dragged->GetSource(), 2);
     dragged->EndDrag();
+    bin_.Flush();
     Mouse(EventKind::LeftButtonUp, cell3);
     Mouse(EventKind::LeftButtonDoubleClick, cell3);
     Mouse(EventKind::LeftButtonUp, cell3);

@@ -11,6 +11,7 @@
 #include "app/Event.h"
 #include "app/LanguageMan.h"
 #include "app/UITrace.h"
+#include "dialogs/SkinAnswers.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/screen/ScreenDialogs.h"
 #include "net/NetServices.h"
@@ -18,6 +19,7 @@
 #include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/GameHolders.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
 #include "world/Equipment.h"
@@ -29,6 +31,7 @@ protected:
     using Lines = std::vector<std::string>;
 
     ItemsScreen() : skins_(SkinPath(), u"") {
+        SkinLink::Install(&skinAnswers_);
         // Packets delivered are let go of through the network services.
         NetLink::Install(&net_);
         ScreenLink::Install(&screen_);
@@ -41,9 +44,12 @@ protected:
         new Inventory();
         Equipment::SetCurrent(&equipment_);
         new BackPackManager();
-        // The side dialogs' holder, at its own place.
+        // The side dialogs' holder, in its place in the game.
         Holder* holder = skins_.CreateHolder(kSideHolder, 0);
-        holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
+        Rect place = holder->GetRect();
+        const Point offset = GameHolderOffset(kSideHolder, place, 800, 600);
+        Rect::Offset(place, offset.x, offset.y);
+        holder->Register(&place, nullptr, nullptr, 2);
         UITrace::Take();
     }
     ~ItemsScreen() override {
@@ -58,6 +64,7 @@ protected:
         if (UserObject* user = UserObject::Instance()) delete user;
         UITrace::Enable(false);
         ScreenLink::Uninstall(&screen_);
+        SkinLink::Uninstall(&skinAnswers_);
         NetLink::Uninstall(&net_);
     }
 
@@ -114,6 +121,7 @@ protected:
     NetServices net_;
     LanguageMan strings_{1};
     ScreenDialogs screen_;
+    SkinAnswers skinAnswers_;
     Equipment equipment_;
     Lines sentLines_;
 };
