@@ -7,6 +7,9 @@
 // expire, pulses turn, effects play) and now and then the world is drawn.
 // A map change goes to one of the world's maps or to a missing one; a hand-over goes to this
 // machine only, to a port that takes the connection or to one that refuses it.
+// The messages the item dialogs read (the status, items, equipment and back packs) go to the
+// inventory window first, as the pane manager hands them over, and the player carries a back
+// pack whose window the back pack messages reach.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,6 +31,10 @@
 #include "app/DATFilePool.h"
 #include "app/Event.h"
 #include "app/History.h"
+#include "dialogs/SkinAnswers.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemsDialogs.h"
 #include "fuzz/FuzzArchiveSupport.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/YPFState.h"
@@ -38,11 +45,14 @@
 #include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/SkinMan.h"
 #include "world/ActionInventory.h"
 #include "world/Equipment.h"
 #include "world/Inventory.h"
@@ -63,6 +73,10 @@ constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 
                               100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
                               104, 106, 110, 113, kTransfer};
 constexpr uint32_t kPlayerId = 101;
+// What the inventory window sees before the map screen.
+constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
+constexpr uint8_t kPackSlot = 3;
+constexpr int32_t kInventoryHolder = 3;
 // The row after which the map screen is made anew for the next input: a field map's video stays
 // bound to the screen until it is drawn to its end.
 constexpr uint8_t kFieldMap = 46;
@@ -106,6 +120,12 @@ std::filesystem::path WriteArchives() {
     return folder;
 }
 
+std::u16string WriteSkin() {
+    const std::filesystem::path path = fuzzsupport::Scratch() / "Default.skn";
+    worldgen::BuildDefaultSkin().WriteTo(path);
+    return std::u16string(path.u16string());
+}
+
 // A loopback port, listening or only bound (a bound port that does not listen refuses every
 // connection, and no other program can take it meanwhile).
 struct LoopbackPort {
@@ -139,6 +159,10 @@ struct World {
     BlackHole bin;
     PaneMan panes;
     SmallDepthCanvas canvas{800, 600};
+    // The skin's inventory window and the item dialogs' answers.
+    SkinAnswers skinAnswers;
+    ItemsDialogs items;
+    std::unique_ptr<SkinMan> skins;
     // What the messages fill for the player, made anew for each input: the said lines, the
     // numbers, the items, the worn equipment and the actions.
     struct Player {
@@ -147,8 +171,18 @@ struct World {
         Inventory inventory;
         ActionInventory actions;
         Equipment worn;
-        Player() { Equipment::SetCurrent(&worn); }
-        ~Player() { Equipment::SetCurrent(nullptr); }
+        BackPackManager packs;
+        InventoryDialog* window = nullptr;
+        Player() {
+            Equipment::SetCurrent(&worn);
+            window = new InventoryDialog();
+            inventory.Set(kPackSlot, new InventoryEntry(kPackSlot, 0x8002, u"pack", u"", InventoryEntry::kContainer, 5, 1,
+                                                        0, 4, {}, 0, 1, 0, u"", Color{}));
+        }
+        ~Player() {
+            Equipment::SetCurrent(nullptr);
+            if (SkinMan* skins = SkinMan::Instance()) skins->CloseAllDialogs();
+        }
     };
     std::unique_ptr<Player> player;
     // The hand-over's two servers on this machine, and the socket that reaches them.
@@ -159,6 +193,11 @@ struct World {
     World() {
         factory.RegisterAll();
         NetLink::Install(&net);
+        SkinLink::Install(&skinAnswers);
+        ItemsLink::Install(&items);
+        skins = std::make_unique<SkinMan>(WriteSkin(), u"");
+        Holder* holder = skins->CreateHolder(kInventoryHolder, 0);
+        holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
         panes.SetClock([this] { return now; });
         canvas.Create(0);
         Canvas::SetCurrent(&canvas);
@@ -182,6 +221,8 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
+    if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes))
+        world.player->window->OnPacketEvent(&event);
     map.OnPacketEvent(&event);
 }
 
@@ -342,8 +383,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->DisposeOutside(Rect{});
     }
     world->panes.Tick();
-    world->bin.Flush();
     world->player.reset();
+    world->bin.Flush();
     // What the client's housekeeping does every few seconds: each input ends holding no more
     // than it started with.
     world->changes.Purge();
