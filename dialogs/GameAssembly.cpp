@@ -3,6 +3,8 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/InventoryDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
@@ -31,6 +33,12 @@ Pane* MakeOwn(int32_t) {
     return new T();
 }
 
+// The back packs' windows have a keeper, not a pane of their own.
+Pane* MakeBackPackManager(int32_t) {
+    new BackPackManager();
+    return nullptr;
+}
+
 constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 
 // A dialog with a skin kind is a shell until its own class is built: the shell already gives it
@@ -39,7 +47,7 @@ constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 // nothing is made for it until its class exists (the position panel has its own).
 constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
-    {GameDialog::kInventoryDialog, 4, MakeShell},
+    {GameDialog::kInventoryDialog, InventoryDialog::kKind, MakeOwn<InventoryDialog>},
     {GameDialog::kSkillSpellDialog, 5, MakeShell},
     {GameDialog::kCommunityMenuDialog, 30, MakeShell},
     {GameDialog::kFriendListDialog, 32, MakeShell},
@@ -58,7 +66,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kLegendDialog, 24, MakeShell},
     {GameDialog::kOptionDialog, 23, MakeShell},
     {GameDialog::kLastingSpellDialog, kNone, nullptr},
-    {GameDialog::kBackPackManager, kNone, nullptr},
+    {GameDialog::kBackPackManager, kNone, MakeBackPackManager},
     {GameDialog::kGroupMemberDialog, kNone, nullptr},
     {GameDialog::kTradeDialog, 34, MakeShell},
     {GameDialog::kProtectorDialog, 35, MakeShell},
@@ -130,13 +138,17 @@ Pane* GameAssembly::MakeDialog(GameDialog dialog) {
 }
 
 // The skin dialogs go when the leaving of the world (or the shutdown) closes them all; the
-// position panel, built by code, goes here. The exit may run inside a pane's handler: the panel
-// goes through the bin.
+// position panel, the back packs' keeper and the item estimate, built by code, go here. The exit
+// may run inside a pane's handler: the panel goes through the bin, and so do the keeper's windows.
 void GameAssembly::DeleteDialog(GameDialog dialog) {
-    if (dialog == GameDialog::kUserPosDialog)
+    switch (dialog) {
+    case GameDialog::kUserPosDialog:
         if (UserPosDialog* panel = UserPosDialog::Instance()) panel->Retire();
-    // The estimate window has no handler of its own that the exit could run inside.
-    if (dialog == GameDialog::kItemEstimateDialog) ItemEstimateDialog::DeleteCurrent();
+        break;
+    case GameDialog::kBackPackManager: delete BackPackManager::Instance(); break;
+    case GameDialog::kItemEstimateDialog: ItemEstimateDialog::DeleteCurrent(); break;
+    default: break;
+    }
 }
 
 // Without the chat dialog's modes the chat line is in its say mode.

@@ -4,11 +4,13 @@
 // already holds objects of every class: the player, characters (one with a shop), monsters of
 // each kind, ground items and a multi-state object; the world's effect descriptions are there
 // for the fights. Between messages the clock moves on by a fuzzed amount (steps end, balloons
-// expire, pulses turn, effects play) and now and then the world is drawn. The item dialogs see
-// the inventory's messages first, as the dialogs' layer does: the item grid, which is drawn with
-// the world, and an item being dragged, which the server may end.
+// expire, pulses turn, effects play) and now and then the world is drawn.
 // A map change goes to one of the world's maps or to a missing one; a hand-over goes to this
 // machine only, to a port that takes the connection or to one that refuses it.
+// The messages the item dialogs read (the status, items, equipment and back packs) go to the
+// inventory window first, as the pane manager hands them over, and the player carries a back
+// pack whose window the back pack messages reach. An item being dragged out of the grid sees
+// them before the window (the server may end the drag), and the grid is drawn with the world.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -30,7 +32,10 @@
 #include "app/DATFilePool.h"
 #include "app/Event.h"
 #include "app/History.h"
+#include "dialogs/SkinAnswers.h"
+#include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/DraggedItemCell.h"
+#include "dialogs/items/InventoryDialog.h"
 #include "dialogs/items/ItemListPane.h"
 #include "dialogs/items/ItemsDialogs.h"
 #include "fuzz/FuzzArchiveSupport.h"
@@ -43,12 +48,15 @@
 #include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
 #include "ui/core/PaneRef.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/SkinMan.h"
 #include "world/ActionInventory.h"
 #include "world/Equipment.h"
 #include "world/Inventory.h"
@@ -69,8 +77,10 @@ constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 
                               100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
                               104, 106, 110, 113, kTransfer};
 constexpr uint32_t kPlayerId = 101;
-// The rows the item dialogs are offered before the map screen.
-constexpr uint8_t kItemDialogTypes[] = {8, 15, 16};
+// What the inventory window sees before the map screen.
+constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
+constexpr uint8_t kPackSlot = 3;
+constexpr int32_t kInventoryHolder = 3;
 // The row after which the map screen is made anew for the next input: a field map's video stays
 // bound to the screen until it is drawn to its end.
 constexpr uint8_t kFieldMap = 46;
@@ -114,6 +124,12 @@ std::filesystem::path WriteArchives() {
     return folder;
 }
 
+std::u16string WriteSkin() {
+    const std::filesystem::path path = fuzzsupport::Scratch() / "Default.skn";
+    worldgen::BuildDefaultSkin().WriteTo(path);
+    return std::u16string(path.u16string());
+}
+
 // A loopback port, listening or only bound (a bound port that does not listen refuses every
 // connection, and no other program can take it meanwhile).
 struct LoopbackPort {
@@ -147,6 +163,12 @@ struct World {
     BlackHole bin;
     PaneMan panes;
     SmallDepthCanvas canvas{800, 600};
+    // The skin's inventory window and the item dialogs' answers.
+    SkinAnswers skinAnswers;
+    ItemsDialogs items;
+    std::unique_ptr<SkinMan> skins;
+    // An item dragged out of the grid's first cell, made anew for each input.
+    PaneRef<DraggedItemCell> dragged;
     // What the messages fill for the player, made anew for each input: the said lines, the
     // numbers, the items, the worn equipment and the actions.
     struct Player {
@@ -155,14 +177,20 @@ struct World {
         Inventory inventory;
         ActionInventory actions;
         Equipment worn;
-        Player() { Equipment::SetCurrent(&worn); }
-        ~Player() { Equipment::SetCurrent(nullptr); }
+        BackPackManager packs;
+        InventoryDialog* window = nullptr;
+        Player() {
+            Equipment::SetCurrent(&worn);
+            window = new InventoryDialog();
+            inventory.Set(kPackSlot, new InventoryEntry(kPackSlot, 0x8002, u"pack", u"", InventoryEntry::kContainer, 5, 1,
+                                                        0, 4, {}, 0, 1, 0, u"", Color{}));
+        }
+        ~Player() {
+            Equipment::SetCurrent(nullptr);
+            if (SkinMan* skins = SkinMan::Instance()) skins->CloseAllDialogs();
+        }
     };
     std::unique_ptr<Player> player;
-    // The item dialogs: their link, the inventory's grid and an item dragged out of its first cell.
-    ItemsDialogs items;
-    ItemListPane* grid = nullptr;
-    PaneRef<DraggedItemCell> dragged;
     // The hand-over's two servers on this machine, and the socket that reaches them.
     LoopbackPort taking{true};
     LoopbackPort refusing{false};
@@ -171,7 +199,11 @@ struct World {
     World() {
         factory.RegisterAll();
         NetLink::Install(&net);
+        SkinLink::Install(&skinAnswers);
         ItemsLink::Install(&items);
+        skins = std::make_unique<SkinMan>(WriteSkin(), u"");
+        Holder* holder = skins->CreateHolder(kInventoryHolder, 0);
+        holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
         panes.SetClock([this] { return now; });
         canvas.Create(0);
         Canvas::SetCurrent(&canvas);
@@ -195,11 +227,10 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
-    if (std::find(std::begin(kItemDialogTypes), std::end(kItemDialogTypes), type) != std::end(kItemDialogTypes)) {
-        if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered() &&
-                                                            dragged->OnPacketEvent(&event))
-            return;
-        if (world.grid && world.grid->OnPacketEvent(&event)) return;
+    if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes)) {
+        if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered())
+            dragged->OnPacketEvent(&event);
+        world.player->window->OnPacketEvent(&event);
     }
     map.OnPacketEvent(&event);
 }
@@ -304,19 +335,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MapPane* map = nullptr;
     if (!map) map = new MapPane(0x0100007F, 7000);
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
-    world->player = std::make_unique<World::Player>();
-    if (!world->grid) {
-        world->grid = new ItemListPane(33);
-        world->grid->AddSlots(1, 90);
-        const Rect place{40, 417, 312, 697};
-        world->grid->Register(&place, nullptr, nullptr, 2);
-    }
     if (DraggedItemCell* old = world->dragged.Get()) old->EndDrag();
+    world->player = std::make_unique<World::Player>();
     world->bin.Flush();
     {
         const YPFObject image(2, 1, 0);
         const Rect rect{100, 100, 132, 132};
-        world->dragged = new DraggedItemCell(1, world->grid->GetListId(), 0, &image, 0, &rect, 116, 116,
+        const ItemListPane* grid = world->player->window->GetList();
+        world->dragged = new DraggedItemCell(1, grid ? grid->GetListId() : 0, 0, &image, 0, &rect, 116, 116,
                                              DraggedItemCell::kFromInventory);
     }
     std::vector<uint8_t> place;
@@ -361,7 +387,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((pace & 7) == 7) {
             world->canvas.ResetDrawState();
             map->Draw(0, 0);
-            world->grid->Draw(40, 417);
+            if (ItemListPane* grid = world->player->window->GetList()) grid->Draw(40, 417);
             if (DraggedItemCell* dragged = world->dragged.Get()) dragged->Draw(100, 100);
         }
     }
@@ -377,8 +403,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->DisposeOutside(Rect{});
     }
     world->panes.Tick();
-    world->bin.Flush();
     world->player.reset();
+    world->bin.Flush();
     // What the client's housekeeping does every few seconds: each input ends holding no more
     // than it started with.
     world->changes.Purge();

@@ -105,6 +105,8 @@ ItemEstimateDialog::ItemEstimateDialog(int32_t y, int32_t x, const std::u16strin
     }
     const Rect place{y, left, y + height, left + width};
     Register(&place, nullptr, nullptr, kLayer);
+    // Opened under the mouse, it must not take the release that closes it (nor anything else).
+    SetInputFlags(InputClass::Mouse | InputClass::Drag, 0);
     if (UITrace::IsOn())
         UITrace::Record("estimate " + std::to_string(large_ ? 1 : 0) + " " + std::to_string(fieldCount_));
 }
@@ -115,3 +117,13 @@ ItemEstimateDialog::~ItemEstimateDialog() {
 }
 
 void ItemEstimateDialog::DeleteCurrent() { delete Instance(); }
+
+void ItemEstimateDialog::Replace(int32_t y, int32_t x, const listpane::Estimate& estimate) {
+    if (!estimate.text.empty() && !estimate.name.empty()) {
+        DeleteCurrent();
+        new ItemEstimateDialog(y, x, estimate.text, estimate.name, estimate.nameColour, estimate.icon,
+                               estimate.iconColour);
+    } else if (estimate.text.empty() && estimate.name.empty()) {
+        DeleteCurrent();
+    }
+}

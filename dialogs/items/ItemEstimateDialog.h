@@ -15,6 +15,7 @@
 
 #include "app/Color.h"
 #include "app/Singleton.h"
+#include "ui/controls/ListPane.h"
 #include "ui/dialogs/DialogPane.h"
 
 class ItemEstimateDialog : public ModelessDialogPane, public Singleton<ItemEstimateDialog> {
@@ -49,6 +50,9 @@ public:
 
     // Deletes the current window, if there is one.
     static void DeleteCurrent();
+    // A list's right press at (y, x) on the screen: with both texts a new window in place of the
+    // current one; with neither the current one goes; with one of them the current one stays.
+    static void Replace(int32_t y, int32_t x, const listpane::Estimate& estimate);
 
     bool IsLarge() const { return large_; }
     uint16_t GetFrame() const { return frame_; }

@@ -143,13 +143,7 @@ void ItemListPane::GetCellEstimate(int32_t index, listpane::Estimate* estimate) 
 }
 
 void ItemListPane::ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) {
-    if (!estimate.text.empty() && !estimate.name.empty()) {
-        ItemEstimateDialog::DeleteCurrent();
-        new ItemEstimateDialog(y, x, estimate.text, estimate.name, estimate.nameColour, estimate.icon,
-                               estimate.iconColour);
-    } else if (estimate.text.empty() && estimate.name.empty()) {
-        ItemEstimateDialog::DeleteCurrent();
-    }
+    ItemEstimateDialog::Replace(y, x, estimate);
 }
 
 void ItemListPane::HideCellEstimate() { ItemEstimateDialog::DeleteCurrent(); }

@@ -8,6 +8,9 @@
 
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/chat/ChatInputDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
@@ -50,6 +53,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kRightIconsDialog, &RightIconsDialog::classRecord},
         {GameDialog::kLeftIconsDialog, &LeftIconsDialog::classRecord},
         {GameDialog::kUserPosDialog, &UserPosDialog::classRecord},
+        {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;
@@ -80,6 +84,13 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(shell->GetKind(), kind);
     }
+    // The back packs' keeper has no pane; the exit deletes it and the item estimate.
+    ASSERT_NE(BackPackManager::Instance(), nullptr);
+    assembly.DeleteDialog(GameDialog::kBackPackManager);
+    EXPECT_EQ(BackPackManager::Instance(), nullptr);
+    new ItemEstimateDialog(0, 0, u"1 A", u"a", Color{}, 0, Color{});
+    assembly.DeleteDialog(GameDialog::kItemEstimateDialog);
+    EXPECT_EQ(ItemEstimateDialog::Instance(), nullptr);
 }
 
 // The assembly deletes only the equipment it made, and the current one goes with it.

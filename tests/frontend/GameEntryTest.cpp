@@ -20,6 +20,8 @@
 #include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/InventoryDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
 #include "frontend/GameLink.h"
 #include "frontend/LoadingDialog.h"
@@ -405,13 +407,16 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     ExpectDialogsStarted();
     // The shell of the shortcut bar has no command: the chat button is pressed all the same.
     EXPECT_EQ(skins->GetDialog(GameLink::kShortcutKind)->GetControl(2)->GetValue(), 1);
-    // The position panel is built by code, without a skin kind.
+    // The position panel is built by code, without a skin kind; the back packs' keeper has no pane.
     EXPECT_NE(UserPosDialog::Instance(), nullptr);
+    EXPECT_NE(BackPackManager::Instance(), nullptr);
+    EXPECT_NE(InventoryDialog::Instance(), nullptr);
     // Dialogs built as themselves trace no shell line; the left strip builds the object
     // information with it.
     const std::set<GameDialog> builtAsThemselves = {
         GameDialog::kChatInputDialog,      GameDialog::kStatusDialog,      GameDialog::kHitManaStaminaDialog,
-        GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog};
+        GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog,
+        GameDialog::kInventoryDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.
@@ -432,6 +437,7 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(ActionInventory::Instance(), nullptr);
     EXPECT_EQ(Ability::Instance(), nullptr);
     EXPECT_EQ(UserPosDialog::Instance(), nullptr);
+    EXPECT_EQ(BackPackManager::Instance(), nullptr);
     EXPECT_EQ(Owned(), "000");
     // The profile was saved on the way.
     EXPECT_TRUE(dir_.ReadFile("Profiles/Bob.dat"));

@@ -70,7 +70,8 @@ constexpr Text kEnglishTexts[] = {
     {460, u"Brawler"},
     {461, u"Cleric"},
     {462, u"Sage"},
-    {463, u"Wanderer"},
+    // The money input's prompt (the jobs end before it).
+    {463, u"How much money?"},
     // Action categories.
     {464, u"General"},
     {465, u"Combat"},

@@ -34,7 +34,9 @@ std::vector<TestServer::HandlerRow> TestServer::PossessionArea() {
             {kUseAction, &TestServer::OnUseAction},   {kUse, &TestServer::OnUse},
             {kStartCastSpell, &TestServer::OnStartCast}, {kEmotion, &TestServer::OnEmotion},
             {kChangeSlot, &TestServer::OnChangeSlot}, {kDrop, &TestServer::OnDrop},
-            {kGive, &TestServer::OnGive}};
+            {kGive, &TestServer::OnGive},             {kDropGold, &TestServer::OnDropGold},
+            {kGiveGold, &TestServer::OnGiveGold},     {kTakeOff, &TestServer::OnTakeOff},
+            {kBackPack, &TestServer::OnBackPack},     {kUpdatePart, &TestServer::OnUpdatePart}};
 }
 
 int TestServer::UseForm(const Connection& c, const std::vector<uint8_t>& message) {
@@ -135,9 +137,10 @@ void TestServer::OnUse(Connection& c, ClientMessage& m) {
         return;
     }
     const uint32_t kind = m.numbers[1];
+    if (kind == kPlainUse && OpenBackPackOnUse(c, slot)) return;
     if (kind == kPlainUse && item->second.wearSlot != ServerItem::kNotWorn) {
         Wear(c, *player, slot);
-    } else if (kind == kPlainUse && item->second.kind != ServerItem::kBackPack) {
+    } else if (kind == kPlainUse) {
         UseUp(c, *player, slot);
     } else {
         std::string argument;

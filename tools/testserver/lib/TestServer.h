@@ -74,6 +74,8 @@ struct Character {
     // Abilities 1 to 5 and the points left to raise them.
     std::array<uint8_t, 5> abilities{10, 10, 10, 10, 10};
     uint8_t bonusPoints = 3;
+    // Carried in the status message's experience block (its third number).
+    uint32_t money = 5000;
 };
 
 // The look a character's messages carry.
@@ -256,6 +258,17 @@ private:
     void OnGive(Connection& c, ClientMessage& m);
     void Wear(Connection& c, Character& player, uint8_t slot);
     void UseUp(Connection& c, Character& player, uint8_t slot);
+    // Money, worn things and back packs: money dropped or given to another player in the world
+    // (the status answers with what is left), a worn thing taken off into a free slot, the moves
+    // into, out of and between back packs and the use of what lies in one, and the part update
+    // asked by an equipment slot (logged).
+    void OnDropGold(Connection& c, ClientMessage& m);
+    void OnGiveGold(Connection& c, ClientMessage& m);
+    void OnTakeOff(Connection& c, ClientMessage& m);
+    void OnBackPack(Connection& c, ClientMessage& m);
+    void OnUpdatePart(Connection& c, ClientMessage& m);
+    // A back pack used from the inventory opens its window; false for other items.
+    bool OpenBackPackOnUse(Connection& c, uint8_t slot);
     // Dialog scripts: the announcement's prefetch, the bodies asked for (unless held or
     // unknown), and the replies and ends, logged when they name a run sent on the session and
     // refused otherwise; the control lines; the run pushed after the first entry into the world.
