@@ -18,6 +18,7 @@
 #include "dialogs/items/ItemListPane.h"
 #include "dialogs/items/ItemsDialogs.h"
 #include "graphics/InventoryEntry.h"
+#include "net/NetServices.h"
 #include "net/packets/CUsePacket.h"
 #include "net/packets/SAddInventoryPacket.h"
 #include "net/packets/SRemoveInventoryPacket.h"
@@ -77,6 +78,8 @@ class ItemDialogs : public MapScreen {
 protected:
     ItemDialogs() : skins_(SkinPath(), u"") {
         ModalDialogPane::SetPause([](uint32_t) {});
+        // The packets delivered are let go of through the network services.
+        NetLink::Install(&net_);
         ItemsLink::Install(&items_);
         UITrace::Enable(true);
         MapPane::SetPacketSender([this](CPacket* packet) {
@@ -93,6 +96,7 @@ protected:
         bin_.Flush();
         UITrace::Enable(false);
         ItemsLink::Uninstall(&items_);
+        NetLink::Uninstall(&net_);
         ModalDialogPane::SetPause(nullptr);
     }
 
@@ -168,6 +172,7 @@ protected:
 
     testsupport::TempDir dir_;
     SkinMan skins_;
+    NetServices net_;
     BackPackDialogs items_;
     Inventory inventory_;
     ActionInventory actions_;
