@@ -19,6 +19,7 @@
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/items/BackPackDialog.h"
 #include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/DragMoneyControl.h"
 #include "dialogs/items/EquipControlPane.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/items/ItemsDialogs.h"
