@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/WorldScreenRig.h"
 #include "tests/support/Xvfb.h"
@@ -54,9 +56,15 @@ protected:
             EXPECT_EQ(world->End(), 0) << world->ClientOutput();
         }
     }
+    // On a failure the last lines of the trace and of the server's log.
     bool Do(bool done) {
-        if (!done) ADD_FAILURE() << "trace: " << testing::PrintToString(world->Trace());
+        if (!done) ADD_FAILURE() << "trace:\n" << Tail(world->Trace()) << "log:\n" << Tail(world->Log());
         return done;
+    }
+    static std::string Tail(const std::vector<std::string>& lines) {
+        std::string out;
+        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
+        return out;
     }
     // Ctrl+S shows the inventory.
     bool OpenInventory() {
@@ -128,14 +136,19 @@ TEST_F(ItemsXvfb, BackPack) {
     ASSERT_TRUE(Do(world->WaitLog(" puts 1 Silver Ring into back pack 3 cell 2$")));
     ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 2 empty$")));
 
-    // Two of the three apples of cell 1 out into slot 10: the count is asked first.
+    // Two of the three apples of cell 1 out into an empty cell of the grid (which scrolls as the
+    // apples pass its lower rows): the count is asked first.
     Drag(PackCell(1), GridCell(9));
     ASSERT_TRUE(Do(world->WaitDialog(22)));
     world->Display().Type("2");
     world->Display().Key("Return");
-    ASSERT_TRUE(Do(world->WaitLog("C 5 CBackPackPacket 2 3 1 10 2")));
-    ASSERT_TRUE(Do(world->WaitLog(" takes 2 Apple out of back pack 3 into slot 10$")));
-    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 10 ")));
+    ASSERT_TRUE(Do(world->WaitLog("C 5 CBackPackPacket 2 3 1 [0-9]+ 2$")));
+    ASSERT_TRUE(Do(world->WaitLog(" takes 2 Apple out of back pack 3 into slot [0-9]+$")));
+    const std::vector<std::string> log = world->Log();
+    std::smatch taken;
+    for (const std::string& line : log)
+        if (std::regex_search(line, taken, std::regex("into slot ([0-9]+)$"))) break;
+    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory " + taken[1].str() + " ")));
 
     // Esc hides the current pack's window.
     world->Display().MoveTo(PackCell(3).first, PackCell(3).second);
