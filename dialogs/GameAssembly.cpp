@@ -146,7 +146,7 @@ void GameAssembly::DeleteDialog(GameDialog dialog) {
         if (UserPosDialog* panel = UserPosDialog::Instance()) panel->Retire();
         break;
     case GameDialog::kBackPackManager: delete BackPackManager::Instance(); break;
-    case GameDialog::kItemEstimateDialog: delete ItemEstimateDialog::Instance(); break;
+    case GameDialog::kItemEstimateDialog: ItemEstimateDialog::DeleteCurrent(); break;
     default: break;
     }
 }

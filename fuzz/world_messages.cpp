@@ -9,7 +9,8 @@
 // machine only, to a port that takes the connection or to one that refuses it.
 // The messages the item dialogs read (the status, items, equipment and back packs) go to the
 // inventory window first, as the pane manager hands them over, and the player carries a back
-// pack whose window the back pack messages reach.
+// pack whose window the back pack messages reach. An item being dragged out of the grid sees
+// them before the window (the server may end the drag), and the grid is drawn with the world.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -33,7 +34,9 @@
 #include "app/History.h"
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/DraggedItemCell.h"
 #include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemListPane.h"
 #include "dialogs/items/ItemsDialogs.h"
 #include "fuzz/FuzzArchiveSupport.h"
 #include "graphics/SmallDepthCanvas.h"
@@ -51,6 +54,7 @@
 #include "tools/worldgen/lib/TestWorld.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/core/PaneRef.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
 #include "world/ActionInventory.h"
@@ -163,6 +167,8 @@ struct World {
     SkinAnswers skinAnswers;
     ItemsDialogs items;
     std::unique_ptr<SkinMan> skins;
+    // An item dragged out of the grid's first cell, made anew for each input.
+    PaneRef<DraggedItemCell> dragged;
     // What the messages fill for the player, made anew for each input: the said lines, the
     // numbers, the items, the worn equipment and the actions.
     struct Player {
@@ -221,8 +227,11 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
-    if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes))
+    if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes)) {
+        if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered())
+            dragged->OnPacketEvent(&event);
         world.player->window->OnPacketEvent(&event);
+    }
     map.OnPacketEvent(&event);
 }
 
@@ -326,7 +335,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MapPane* map = nullptr;
     if (!map) map = new MapPane(0x0100007F, 7000);
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
+    if (DraggedItemCell* old = world->dragged.Get()) old->EndDrag();
     world->player = std::make_unique<World::Player>();
+    world->bin.Flush();
+    {
+        const YPFObject image(2, 1, 0);
+        const Rect rect{100, 100, 132, 132};
+        const ItemListPane* grid = world->player->window->GetList();
+        world->dragged = new DraggedItemCell(1, grid ? grid->GetListId() : 0, 0, &image, 0, &rect, 116, 116,
+                                             DraggedItemCell::kFromInventory);
+    }
     std::vector<uint8_t> place;
     U16(place, 20);
     U16(place, 16);
@@ -369,6 +387,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((pace & 7) == 7) {
             world->canvas.ResetDrawState();
             map->Draw(0, 0);
+            if (ItemListPane* grid = world->player->window->GetList()) grid->Draw(40, 417);
+            if (DraggedItemCell* dragged = world->dragged.Get()) dragged->Draw(100, 100);
         }
     }
     // The alerts the messages opened go unanswered.

@@ -6,7 +6,7 @@
 
 #include "graphics/ItemsLink.h"
 
-class ItemsDialogs final : public ItemsLink {
+class ItemsDialogs : public ItemsLink {
 public:
     void DeleteItemEstimate() override;
     void OpenItemArgDialog(int32_t slot, uint8_t kind) override;

@@ -249,6 +249,15 @@ private:
     void OnUse(Connection& c, ClientMessage& m);
     void OnStartCast(Connection& c, ClientMessage& m);
     void OnEmotion(Connection& c, ClientMessage& m);
+    // The inventory's own moves: an item moved or swapped between slots, part of a stack merged
+    // into a like stack, items put down on the character's tile (where others see them lie), an
+    // item given to another player on the map; a worn item put on (what it replaces goes into
+    // its slot), another used up one at a time.
+    void OnChangeSlot(Connection& c, ClientMessage& m);
+    void OnDrop(Connection& c, ClientMessage& m);
+    void OnGive(Connection& c, ClientMessage& m);
+    void Wear(Connection& c, Character& player, uint8_t slot);
+    void UseUp(Connection& c, Character& player, uint8_t slot);
     // Money, worn things and back packs: money dropped or given to another player in the world
     // (the status answers with what is left), a worn thing taken off into a free slot, the moves
     // into, out of and between back packs and the use of what lies in one, and the part update
