@@ -88,6 +88,42 @@ protected:
     std::unique_ptr<WorldScreenRig> world;
 };
 
+// A stack onto the like stack asks how many and the merge is the server's; a single item moves to
+// an empty cell; a double-click uses a potion. The grid shows each answer.
+TEST_F(ItemsXvfb, MoveMergeUse) {
+    WorldScreenOptions options;
+    options.controls = {"pause"};
+    ASSERT_TRUE(Start(options));
+    ASSERT_TRUE(Do(OpenInventory()));
+    // The entry filled slot 1 (five potions) and slot 4 (three more).
+    const std::string potions = "^slot inventory 1 32769$";
+    ASSERT_TRUE(Do(world->WaitTrace(potions)));
+
+    // Two of slot 4's potions onto slot 1.
+    Drag(GridCell(3), GridCell(0));
+    ASSERT_TRUE(Do(world->WaitDialog(22)));
+    world->Display().Type("2");
+    world->Display().Key("Return");
+    ASSERT_TRUE(Do(world->WaitLog("C 48 CChangeSlotPacket 8 4 1 2$")));
+    ASSERT_TRUE(Do(world->WaitLog(" merges 2 from slot 4 into slot 1$")));
+    ASSERT_TRUE(Do(world->WaitTrace(potions, 2)));
+
+    // The ring of slot 2 into the empty slot 9 (the second row's first cell).
+    Drag(GridCell(1), GridCell(8));
+    ASSERT_TRUE(Do(world->WaitLog("C 48 CChangeSlotPacket 0 2 9$")));
+    ASSERT_TRUE(Do(world->WaitLog(" moves slot 2 to 9$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 2 empty$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 9 32772$")));
+
+    // A double-click drinks a potion of slot 1: one fewer comes back.
+    const auto first = GridCell(0);
+    world->Display().Click(first.first, first.second, 1, 2);
+    ASSERT_TRUE(Do(world->WaitLog("C 28 CUsePacket 1 5$")));
+    ASSERT_TRUE(Do(world->WaitLog(" uses item Red Potion$")));
+    ASSERT_TRUE(Do(world->WaitTrace(potions, 3)));
+    EXPECT_TRUE(world->Running());
+}
+
 TEST_F(ItemsXvfb, MoneyAndEquipment) {
     WorldScreenOptions options;
     options.controls = {"pause"};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "tools/testserver/lib/BackPacks.h"
 #include "tools/testserver/lib/Connection.h"
 #include "tools/testserver/lib/WorldMotion.h"
 #include "tools/worldgen/lib/TestWorld.h"

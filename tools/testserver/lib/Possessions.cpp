@@ -186,12 +186,6 @@ ServerItem ItemOf(const ServerWorn& worn) {
     return item;
 }
 
-ServerMessage RemoveInventory(uint8_t slot) {
-    WireOut o(16);
-    o.U8(slot);
-    return Finish(o, "SRemoveInventoryPacket");
-}
-
 ServerMessage AddInventory(uint8_t slot, const ServerItem& item) {
     WireOut o(15);
     Head(o, slot, item);

@@ -110,7 +110,6 @@ ServerWorn WornOf(const ServerItem& item);
 ServerItem ItemOf(const ServerWorn& worn);
 
 ServerMessage AddInventory(uint8_t slot, const ServerItem& item);
-ServerMessage RemoveInventory(uint8_t slot);
 ServerMessage AddEquipment(const ServerWorn& worn);
 ServerMessage AddAction(const ServerAction& action);
 ServerMessage UseActionEnd();
