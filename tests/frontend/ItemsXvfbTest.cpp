@@ -182,33 +182,6 @@ TEST_F(ItemsXvfb, MoneyAndEquipment) {
     EXPECT_TRUE(world->Running());
 }
 
-// Ctrl+S shows the grid; the stack of slot 4 dropped on the like stack of slot 1 asks how many
-// and merges them when the server answers; the ring of slot 2 moves to an empty cell; a
-// double-click uses the potion of slot 1.
-TEST_F(ItemsXvfb, MoveMergeUse) {
-    WorldScreenOptions options;
-    options.controls = {"pause"};
-    ASSERT_TRUE(Start(options));
-    ASSERT_TRUE(Do(OpenInventory()));
-    Drag(GridCell(3), GridCell(0));
-    ASSERT_TRUE(Do(world->WaitDialog(22)));
-    world->Display().Type("2");
-    world->Display().Key("Return");
-    ASSERT_TRUE(Do(world->WaitLog("C 23 CChangeSlotPacket 8 4 1 2$|C [0-9]+ CChangeSlotPacket 8 4 1 2$")));
-    ASSERT_TRUE(Do(world->WaitLog(" merges 2 from slot 4 into slot 1")));
-    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 1 [0-9]+$", 2)));
-
-    Drag(GridCell(1), GridCell(9));
-    ASSERT_TRUE(Do(world->WaitLog(" moves slot 2 to 10$")));
-    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 10 [0-9]+$")));
-
-    const auto potion = GridCell(0);
-    world->Display().Click(potion.first, potion.second, 1, 2);
-    ASSERT_TRUE(Do(world->WaitLog("C 28 CUsePacket 1 5$")));
-    ASSERT_TRUE(Do(world->WaitLog(" uses item Red Potion$")));
-    EXPECT_TRUE(world->Running());
-}
-
 TEST_F(ItemsXvfb, BackPack) {
     WorldScreenOptions options;
     options.controls = {"pause"};

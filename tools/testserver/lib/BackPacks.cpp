@@ -37,6 +37,12 @@ ServerMessage BackPackTake(uint8_t slot, uint8_t cell) {
     return Finish(o, "SBackPackPacket", 2);
 }
 
+ServerMessage RemoveInventory(uint8_t slot) {
+    WireOut o(16);
+    o.U8(slot);
+    return Finish(o, "SRemoveInventoryPacket");
+}
+
 ServerMessage RemoveEquipment(uint8_t slot) {
     WireOut o(56);
     o.U8(slot);
