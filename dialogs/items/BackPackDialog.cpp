@@ -241,8 +241,7 @@ private:
                    std::abs(event->x - pressPoint_.x) <= kPackDragSlack))
             return;
         const Point mouse = ScreenPoint(event);
-        const Rect place{mouse.y - kPackDraggedSize / 2, mouse.x - kPackDraggedSize / 2,
-                         mouse.y + kPackDraggedSize / 2, mouse.x + kPackDraggedSize / 2};
+        const Rect place = CentredDragRect(mouse, kPackDraggedSize, kPackDraggedSize);
         const YPFObject icon(ItemImageLib::kSlot, 1, static_cast<uint16_t>((c->icon + 0x8000) & 0xFFFF));
         // The dragged cell takes the capture from here on.
         new DraggedItemCell(owner_->GetSlot(), 0, GetValue(), &icon, 0, &place, mouse.y, mouse.x, DraggedItemCell::kFromBackPack);

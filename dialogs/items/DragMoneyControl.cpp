@@ -23,18 +23,11 @@ DragMoneyControl::DragMoneyControl(const Rect* rect) : ButtonControlPane(&MoneyB
 
 DragMoneyControl::~DragMoneyControl() {
     StopResend();
-    EndDragWatch();
+    dragged_.Release(this);
 }
 
 void DragMoneyControl::StopResend() {
     if (EventMan* events = EventMan::Instance()) events->RemoveHoverTimer(reinterpret_cast<uintptr_t>(this));
-}
-
-void DragMoneyControl::EndDragWatch() {
-    if (!dragged_) return;
-    dragged_->Detach(this, DraggedPane::kDropped);
-    dragged_->Detach(this, DraggedPane::kRemoved);
-    dragged_ = nullptr;
 }
 
 bool DragMoneyControl::OnMouseEvent(Event* event) {
@@ -57,15 +50,10 @@ bool DragMoneyControl::OnMouseEvent(Event* event) {
                 Point origin;
                 if (PaneMan* panes = PaneMan::Instance()) panes->GetAbsolutePosition(&origin, this);
                 const Point mouse{origin.y + event->y, origin.x + event->x};
-                const Rect r = GetRect();
-                const Rect place{mouse.y - r.Height() / 2, mouse.x - r.Width() / 2,
-                                 mouse.y - r.Height() / 2 + r.Height(), mouse.x - r.Width() / 2 + r.Width()};
+                const Rect place = CentredDragRect(mouse, GetRect().Height(), GetRect().Width());
                 const YPFObject money(kDraggedSlot, kDraggedEntry, kDraggedObject);
-                EndDragWatch();
                 // The dragged pane takes the capture from here on.
-                dragged_ = new MoneyDraggedPane(&money, 0, &place, mouse.y, mouse.x);
-                dragged_->Attach(this, DraggedPane::kDropped);
-                dragged_->Attach(this, DraggedPane::kRemoved);
+                dragged_.Watch(new MoneyDraggedPane(&money, 0, &place, mouse.y, mouse.x), this);
             }
             return true;
         }
@@ -87,12 +75,10 @@ bool DragMoneyControl::OnMouseEvent(Event* event) {
 }
 
 void DragMoneyControl::OnNotify(SubjectObserver* subject, Message* message) {
-    if (dragged_ && subject == dragged_ &&
-        (message->code == DraggedPane::kDropped || message->code == DraggedPane::kRemoved)) {
+    if (dragged_.Ended(subject, message, this)) {
         StopResend();
         SetPressed(-1);
         if (IsCaptured()) SetFocus(-1);
-        EndDragWatch();
         return;
     }
     ButtonControlPane::OnNotify(subject, message);

@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "ui/controls/ButtonControlPane.h"
-
-class DraggedPane;
+#include "ui/core/DraggedPane.h"
 
 class DragMoneyControl : public ButtonControlPane {
 public:
@@ -26,15 +25,14 @@ public:
     explicit DragMoneyControl(const Rect* rect);
     ~DragMoneyControl() override;
 
-    DraggedPane* GetDragged() const { return dragged_; }
+    DraggedPane* GetDragged() const { return dragged_.Get(); }
 
     bool OnMouseEvent(Event* event) override;
     void OnNotify(SubjectObserver* subject, Message* message) override;
 
 private:
     void StopResend();
-    void EndDragWatch();
 
     Point pressPoint_;
-    DraggedPane* dragged_ = nullptr;
+    DraggedPaneWatch dragged_;
 };

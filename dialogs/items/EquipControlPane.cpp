@@ -56,7 +56,7 @@ EquipControlPane::EquipControlPane(const Rect* rect) : ImageControlPane(nullptr,
 EquipControlPane::~EquipControlPane() {
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, static_cast<int32_t>(kUpdateTimer), false, 0, false, 0);
     StopResend();
-    EndDragWatch();
+    dragged_.Release(this);
 }
 
 void EquipControlPane::SetEquip(uint32_t slot, uint16_t icon, Color tint) {
@@ -104,13 +104,6 @@ bool EquipControlPane::InBlockedArea(const Event* event) const {
 
 void EquipControlPane::StopResend() {
     if (EventMan* events = EventMan::Instance()) events->RemoveHoverTimer(reinterpret_cast<uintptr_t>(this));
-}
-
-void EquipControlPane::EndDragWatch() {
-    if (!dragged_) return;
-    dragged_->Detach(this, DraggedPane::kDropped);
-    dragged_->Detach(this, DraggedPane::kRemoved);
-    dragged_ = nullptr;
 }
 
 void EquipControlPane::Press(const Event* event) {
@@ -176,16 +169,12 @@ bool EquipControlPane::OnMouseEvent(Event* event) {
         SetNormalCursor();
         if (captured) {
             SetPressed(over ? 0 : -1);
-            if (icon_ != 0 && !dragged_ && MayHandleItems() &&
+            if (icon_ != 0 && !dragged_.Get() && MayHandleItems() &&
                 (std::abs(event->y - pressPoint_.y) > kDragSlack || std::abs(event->x - pressPoint_.x) > kDragSlack)) {
                 const Point mouse = ScreenPoint(event);
-                const Rect r = GetRect();
-                const Rect place{mouse.y - r.Height() / 2, mouse.x - r.Width() / 2,
-                                 mouse.y - r.Height() / 2 + r.Height(), mouse.x - r.Width() / 2 + r.Width()};
+                const Rect place = CentredDragRect(mouse, GetRect().Height(), GetRect().Width());
                 const YPFObject look = EquipLook(icon_);
-                dragged_ = new EquipDraggedPane(slot_, &look, 0, &place, mouse.y, mouse.x, icon_, tint_);
-                dragged_->Attach(this, DraggedPane::kDropped);
-                dragged_->Attach(this, DraggedPane::kRemoved);
+                dragged_.Watch(new EquipDraggedPane(slot_, &look, 0, &place, mouse.y, mouse.x, icon_, tint_), this);
             }
             return true;
         }
@@ -235,12 +224,10 @@ bool EquipControlPane::OnDragEvent(Event* event) {
 }
 
 void EquipControlPane::OnNotify(SubjectObserver* subject, Message* message) {
-    if (dragged_ && subject == dragged_ &&
-        (message->code == DraggedPane::kDropped || message->code == DraggedPane::kRemoved)) {
+    if (dragged_.Ended(subject, message, this)) {
         SetEquip(slot_, icon_, tint_);
         SetPressed(-1);
         StopResend();
-        EndDragWatch();
         return;
     }
     ImageControlPane::OnNotify(subject, message);

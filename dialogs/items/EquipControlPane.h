@@ -36,7 +36,7 @@ public:
     uint16_t GetIcon() const { return icon_; }
     Color GetTint() const { return tint_; }
     bool IsUpdateAllowed() const { return updateAllowed_ != 0; }
-    DraggedPane* GetDragged() const { return dragged_; }
+    DraggedPane* GetDragged() const { return dragged_.Get(); }
 
     int32_t GetLastPart() const override { return LastPartWhileEnabled(0); }
     bool OnMouseEvent(Event* event) override;
@@ -49,7 +49,6 @@ private:
     void Press(const Event* event);
     void ShowEstimate(const Event* event) const;
     void StopResend();
-    void EndDragWatch();
     Point ScreenPoint(const Event* event) const;
 
     uint32_t slot_ = 0;
@@ -57,7 +56,7 @@ private:
     Color tint_ = kUntinted;
     Point pressPoint_;
     uint32_t updateAllowed_ = 1;
-    DraggedPane* dragged_ = nullptr;
+    DraggedPaneWatch dragged_;
 };
 
 // A worn piece dragged off its slot: dropped on the map it is taken off.

@@ -61,7 +61,7 @@ protected:
         Equipment::SetCurrent(nullptr);
         delete Inventory::Instance();
         delete Status::Instance();
-        if (UserObject* user = UserObject::Instance()) delete user;
+        map_->DisposeUser();
         UITrace::Enable(false);
         ScreenLink::Uninstall(&screen_);
         SkinLink::Uninstall(&skinAnswers_);

@@ -1,14 +1,19 @@
-// The inventory on a virtual display, in the world: money dragged onto another player's
-// character and onto the ground with an amount typed into the money input; a worn sword dragged
-// off its slot onto the map; a back pack opened by a double-click on its cell, an item packed, a
+// The inventory on a virtual display, in the world: a stack merged with a count, an item moved
+// and one used from the grid; money dragged onto another player's
+// character and onto the ground with an amount typed into the money input; an item given to that
+// player; the whetstone aimed at a worn sword; a shield worn by dropping it on a slot and taken
+// off again by dragging it onto the map, and the sword likewise; a back pack opened by a double-click on its cell, an item packed, a
 // stack taken out with a count, and Esc hiding the pack's window. Each step is judged by the
 // server's log of what it did and by the client's trace of the answer.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "net/packets/SAddInventoryPacket.h"
 #include "tests/support/WorldScreenRig.h"
 #include "tests/support/Xvfb.h"
 #include "tools/worldgen/lib/TestWorld.h"
@@ -54,9 +59,15 @@ protected:
             EXPECT_EQ(world->End(), 0) << world->ClientOutput();
         }
     }
+    // On a failure the last lines of the trace and of the server's log.
     bool Do(bool done) {
-        if (!done) ADD_FAILURE() << "trace: " << testing::PrintToString(world->Trace());
+        if (!done) ADD_FAILURE() << "trace:\n" << Tail(world->Trace()) << "log:\n" << Tail(world->Log());
         return done;
+    }
+    static std::string Tail(const std::vector<std::string>& lines) {
+        std::string out;
+        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
+        return out;
     }
     // Ctrl+S shows the inventory.
     bool OpenInventory() {
@@ -140,8 +151,32 @@ TEST_F(ItemsXvfb, MoneyAndEquipment) {
     world->Display().Key("Return");
     ASSERT_TRUE(Do(world->WaitLog(" drops 120 money$")));
 
-    // The sword of slot 1 dragged off onto the map: taken off into the first free slot.
-    Drag(testsupport::SkinControlCentre(kInventoryKind, kFirstEquip), {TileY(2), TileX(-3)});
+    // The ring of slot 2 onto the other player, who receives it.
+    Drag(GridCell(1), {TileY(0) - 12, TileX(-3)});
+    ASSERT_TRUE(Do(world->WaitLog("C 41 CGivePacket 2 " + std::to_string(world->Second().Id()))));
+    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 2 empty$")));
+    EXPECT_TRUE(world->Second().WaitHeard<SAddInventoryPacket>(
+        [](const SAddInventoryPacket& got) { return got.name == u"Silver Ring"; }));
+
+    // The whetstone of slot 8 aimed at the worn sword: a double-click starts the aim, the slot
+    // names the target (equipment 3, slot 1).
+    const auto whetstone = GridCell(7);
+    world->Display().Click(whetstone.first, whetstone.second, 1, 2);
+    const auto sword = testsupport::SkinControlCentre(kInventoryKind, kFirstEquip);
+    world->Display().Click(sword.first, sword.second);
+    ASSERT_TRUE(Do(world->WaitLog("C 28 CUsePacket 8 8 3 1$")));
+
+    // The shield of slot 5 dropped on an equipment slot is worn (in its own slot, 2); dragged
+    // off onto the map it is taken off again.
+    Drag(GridCell(4), testsupport::SkinControlCentre(kInventoryKind, kFirstEquip + 5));
+    ASSERT_TRUE(Do(world->WaitLog("C 28 CUsePacket 5 5$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^slot equipment 2 [0-9]+$")));
+    Drag(testsupport::SkinControlCentre(kInventoryKind, kFirstEquip + 1), {TileY(2), TileX(-3)});
+    ASSERT_TRUE(Do(world->WaitLog(" takes off Round Shield into slot [0-9]+$")));
+    ASSERT_TRUE(Do(world->WaitTrace("^slot equipment 2 empty$")));
+
+    // The sword of slot 1 likewise.
+    Drag(sword, {TileY(2), TileX(-3)});
     ASSERT_TRUE(Do(world->WaitLog(" takes off Short Sword into slot [0-9]+$")));
     ASSERT_TRUE(Do(world->WaitTrace("^slot equipment 1 empty$")));
     EXPECT_TRUE(world->Running());
@@ -164,14 +199,19 @@ TEST_F(ItemsXvfb, BackPack) {
     ASSERT_TRUE(Do(world->WaitLog(" puts 1 Silver Ring into back pack 3 cell 2$")));
     ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 2 empty$")));
 
-    // Two of the three apples of cell 1 out into slot 10: the count is asked first.
+    // Two of the three apples of cell 1 out into an empty cell of the grid (which scrolls as the
+    // apples pass its lower rows): the count is asked first.
     Drag(PackCell(1), GridCell(9));
     ASSERT_TRUE(Do(world->WaitDialog(22)));
     world->Display().Type("2");
     world->Display().Key("Return");
-    ASSERT_TRUE(Do(world->WaitLog("C 5 CBackPackPacket 2 3 1 10 2")));
-    ASSERT_TRUE(Do(world->WaitLog(" takes 2 Apple out of back pack 3 into slot 10$")));
-    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 10 ")));
+    ASSERT_TRUE(Do(world->WaitLog("C 5 CBackPackPacket 2 3 1 [0-9]+ 2$")));
+    ASSERT_TRUE(Do(world->WaitLog(" takes 2 Apple out of back pack 3 into slot [0-9]+$")));
+    const std::vector<std::string> log = world->Log();
+    std::smatch taken;
+    for (const std::string& line : log)
+        if (std::regex_search(line, taken, std::regex("into slot ([0-9]+)$"))) break;
+    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory " + taken[1].str() + " ")));
 
     // Esc hides the current pack's window.
     world->Display().MoveTo(PackCell(3).first, PackCell(3).second);

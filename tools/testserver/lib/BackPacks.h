@@ -1,5 +1,5 @@
 // The messages of a back pack's window and of items leaving the player's lists: a window shown,
-// a cell filled or emptied, an inventory slot emptied, a worn thing taken off.
+// a cell filled or emptied, an inventory or equipment slot emptied.
 #pragma once
 
 #include <cstdint>

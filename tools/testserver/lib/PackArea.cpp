@@ -133,15 +133,7 @@ void TestServer::OnTakeOff(Connection& c, ClientMessage& m) {
         AddLog(who + " take-off refused: the inventory is full");
         return;
     }
-    ServerItem item;
-    item.icon = piece->icon;
-    item.colour = piece->colour;
-    item.colourType = piece->colourType;
-    item.name = piece->name;
-    item.helpKey = piece->helpKey;
-    item.known = piece->known;
-    item.kind = ServerItem::kSingle;
-    item.argumentKind = 5;
+    const ServerItem item = ItemOf(*piece);
     player->possessions.inventory[*free] = item;
     worn.erase(piece);
     AddLog(who + " takes off " + Named(item) + " into slot " + std::to_string(*free));
