@@ -143,6 +143,7 @@ void VexalApp::InstallDialogLinks() {
     ScreenLink::Install(&screen_);
     CommunityLink::Install(&community_);
     WebLink::Install(&web_);
+    ItemsLink::Install(&items_);
     SkinLink::Install(&skin_);
 }
 
@@ -150,6 +151,7 @@ void VexalApp::UninstallDialogLinks() {
     SkinLink::Uninstall(&skin_);
     CommunityLink::Uninstall(&community_);
     WebLink::Uninstall(&web_);
+    ItemsLink::Uninstall(&items_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

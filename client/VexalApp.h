@@ -7,6 +7,7 @@
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/chat/ChatDialogs.h"
 #include "dialogs/community/CommunityDialogs.h"
+#include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
 #include "dialogs/web/WebDialogs.h"
 #include "net/CrashLogUploader.h"
@@ -39,5 +40,6 @@ private:
     ScreenDialogs screen_;
     CommunityDialogs community_;
     WebDialogs web_;
+    ItemsDialogs items_;
     SkinAnswers skin_;
 };

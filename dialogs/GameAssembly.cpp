@@ -9,6 +9,9 @@
 #include "dialogs/community/UserListDialog.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -36,6 +39,12 @@ Pane* MakeOwn(int32_t) {
     return new T();
 }
 
+// The back packs' windows have a keeper, not a pane of their own.
+Pane* MakeBackPackManager(int32_t) {
+    new BackPackManager();
+    return nullptr;
+}
+
 constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 
 // A dialog with a skin kind is a shell until its own class is built: the shell already gives it
@@ -44,7 +53,7 @@ constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 // nothing is made for it until its class exists (the position panel has its own).
 constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
-    {GameDialog::kInventoryDialog, 4, MakeShell},
+    {GameDialog::kInventoryDialog, InventoryDialog::kKind, MakeOwn<InventoryDialog>},
     {GameDialog::kSkillSpellDialog, 5, MakeShell},
     {GameDialog::kCommunityMenuDialog, CommunityMenuDialog::kKind, MakeOwn<CommunityMenuDialog>},
     {GameDialog::kFriendListDialog, FriendListDialog::kKind, MakeOwn<FriendListDialog>},
@@ -63,7 +72,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kLegendDialog, 24, MakeShell},
     {GameDialog::kOptionDialog, 23, MakeShell},
     {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},
-    {GameDialog::kBackPackManager, kNone, nullptr},
+    {GameDialog::kBackPackManager, kNone, MakeBackPackManager},
     {GameDialog::kGroupMemberDialog, kNone, MakeOwn<GroupMemberDialog>},
     {GameDialog::kTradeDialog, 34, MakeShell},
     {GameDialog::kProtectorDialog, 35, MakeShell},
@@ -135,8 +144,9 @@ Pane* GameAssembly::MakeDialog(GameDialog dialog) {
 }
 
 // The skin dialogs go when the leaving of the world (or the shutdown) closes them all; the
-// panels built by code (position, lasting spells, group) go here. The exit may run inside a
-// pane's handler: a panel goes through the bin.
+// position panel, the lasting spells, the group panel, the back packs' keeper and the item
+// estimate, built by code, go here. The exit may run inside a pane's handler: the panels go
+// through the bin, and so do the keeper's windows.
 void GameAssembly::DeleteDialog(GameDialog dialog) {
     switch (dialog) {
     case GameDialog::kUserPosDialog:
@@ -148,6 +158,8 @@ void GameAssembly::DeleteDialog(GameDialog dialog) {
     case GameDialog::kGroupMemberDialog:
         if (GroupMemberDialog* group = GroupMemberDialog::Instance()) group->Retire();
         break;
+    case GameDialog::kBackPackManager: delete BackPackManager::Instance(); break;
+    case GameDialog::kItemEstimateDialog: ItemEstimateDialog::DeleteCurrent(); break;
     default: break;
     }
 }

@@ -1,8 +1,8 @@
 #include "dialogs/SkinAnswers.h"
 
 #include "dialogs/community/CommunityMenuDialog.h"
+#include "dialogs/items/EquipControlPane.h"
 
-// A type 5 record stays a placeholder until the item dialogs make its slot.
-ControlPane* SkinAnswers::MakeEquipSlot(const Rect& /*rect*/) { return nullptr; }
+ControlPane* SkinAnswers::MakeEquipSlot(const Rect& rect) { return new EquipControlPane(&rect); }
 
 bool SkinAnswers::HideCommunityLists() { return CommunityMenuDialog::HideLists(); }

@@ -9,6 +9,10 @@
 // machine only, to a port that takes the connection or to one that refuses it.
 // The group panel and the lasting-spell strip see every message first, as the panes above the map
 // screen do.
+// The messages the item dialogs read (the status, items, equipment and back packs) go to the
+// inventory window first, as the pane manager hands them over, and the player carries a back
+// pack whose window the back pack messages reach. An item being dragged out of the grid sees
+// them before the window (the server may end the drag), and the grid is drawn with the world.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -37,6 +41,12 @@
 #include "dialogs/community/UserListPane.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
+#include "dialogs/SkinAnswers.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/DraggedItemCell.h"
+#include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemListPane.h"
+#include "dialogs/items/ItemsDialogs.h"
 #include "fuzz/FuzzArchiveSupport.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/YPFState.h"
@@ -54,6 +64,7 @@
 #include "ui/controls/ControlPane.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/core/PaneRef.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
 #include "world/ActionInventory.h"
@@ -80,6 +91,10 @@ constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 
                               // The group panel's and the lasting-spell strip's own.
                               44, 45, 58};
 constexpr uint32_t kPlayerId = 101;
+// What the inventory window sees before the map screen.
+constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
+constexpr uint8_t kPackSlot = 3;
+constexpr int32_t kInventoryHolder = 3;
 // The row after which the map screen is made anew for the next input: a field map's video stays
 // bound to the screen until it is drawn to its end.
 constexpr uint8_t kFieldMap = 46;
@@ -121,6 +136,12 @@ std::filesystem::path WriteArchives() {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     return folder;
+}
+
+std::u16string WriteSkin() {
+    const std::filesystem::path path = fuzzsupport::Scratch() / "Default.skn";
+    worldgen::BuildDefaultSkin().WriteTo(path);
+    return std::u16string(path.u16string());
 }
 
 // A loopback port, listening or only bound (a bound port that does not listen refuses every
@@ -190,6 +211,12 @@ struct World {
     BlackHole bin;
     PaneMan panes;
     SmallDepthCanvas canvas{800, 600};
+    // The skin's inventory window and the item dialogs' answers.
+    SkinAnswers skinAnswers;
+    ItemsDialogs items;
+    std::unique_ptr<SkinMan> skins;
+    // An item dragged out of the grid's first cell, made anew for each input.
+    PaneRef<DraggedItemCell> dragged;
     // What the messages fill for the player, made anew for each input: the said lines, the
     // numbers, the items, the worn equipment and the actions.
     struct Player {
@@ -199,8 +226,18 @@ struct World {
         ActionInventory actions;
         Equipment worn;
         LastingSpellInventory spells;
-        Player() { Equipment::SetCurrent(&worn); }
-        ~Player() { Equipment::SetCurrent(nullptr); }
+        BackPackManager packs;
+        InventoryDialog* window = nullptr;
+        Player() {
+            Equipment::SetCurrent(&worn);
+            window = new InventoryDialog();
+            inventory.Set(kPackSlot, new InventoryEntry(kPackSlot, 0x8002, u"pack", u"", InventoryEntry::kContainer, 5, 1,
+                                                        0, 4, {}, 0, 1, 0, u"", Color{}));
+        }
+        ~Player() {
+            Equipment::SetCurrent(nullptr);
+            if (SkinMan* skins = SkinMan::Instance()) skins->CloseAllDialogs();
+        }
     };
     std::unique_ptr<Player> player;
     // The hand-over's two servers on this machine, and the socket that reaches them.
@@ -212,6 +249,11 @@ struct World {
     World() {
         factory.RegisterAll();
         NetLink::Install(&net);
+        SkinLink::Install(&skinAnswers);
+        ItemsLink::Install(&items);
+        skins = std::make_unique<SkinMan>(WriteSkin(), u"");
+        Holder* holder = skins->CreateHolder(kInventoryHolder, 0);
+        holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
         panes.SetClock([this] { return now; });
         canvas.Create(0);
         Canvas::SetCurrent(&canvas);
@@ -236,6 +278,11 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
+    if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes)) {
+        if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered())
+            dragged->OnPacketEvent(&event);
+        world.player->window->OnPacketEvent(&event);
+    }
     if (world.community->Offer(&event)) return;
     if (GroupMemberDialog* group = GroupMemberDialog::Instance(); group && group->OnPacketEvent(&event)) return;
     if (LastingSpellDialog* spells = LastingSpellDialog::Instance(); spells && spells->OnPacketEvent(&event)) return;
@@ -344,7 +391,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GroupMemberDialog* group = new GroupMemberDialog();
     static LastingSpellDialog* spells = new LastingSpellDialog();
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
+    if (DraggedItemCell* old = world->dragged.Get()) old->EndDrag();
     world->player = std::make_unique<World::Player>();
+    world->bin.Flush();
+    {
+        const YPFObject image(2, 1, 0);
+        const Rect rect{100, 100, 132, 132};
+        const ItemListPane* grid = world->player->window->GetList();
+        world->dragged = new DraggedItemCell(1, grid ? grid->GetListId() : 0, 0, &image, 0, &rect, 116, 116,
+                                             DraggedItemCell::kFromInventory);
+    }
     std::vector<uint8_t> place;
     U16(place, 20);
     U16(place, 16);
@@ -391,6 +447,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             world->canvas.ResetDrawState();
             for (int32_t i = 1; i <= static_cast<int32_t>(GroupMemberDialog::kMaxMembers); ++i)
                 if (ControlPane* bar = group->GetControl(i); bar && bar->IsShown()) bar->Draw(group->GetOrigin().y, group->GetOrigin().x);
+            if (ItemListPane* grid = world->player->window->GetList()) grid->Draw(40, 417);
+            if (DraggedItemCell* dragged = world->dragged.Get()) dragged->Draw(100, 100);
         }
     }
     // The alerts the messages opened go unanswered.
@@ -407,8 +465,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The spells end with the player's inventory of them.
     spells->Reset();
     world->panes.Tick();
-    world->bin.Flush();
     world->player.reset();
+    world->bin.Flush();
     // What the client's housekeeping does every few seconds: each input ends holding no more
     // than it started with.
     world->changes.Purge();

@@ -515,6 +515,11 @@ public:
     using TickSource = std::function<uint32_t()>;
     static void SetTickSource(TickSource ticks);
 
+    // The help text of a key from the metadata (index 1: of an item the player does not know
+    // yet, when the help flag is 0), with its tabs as line breaks.
+    static std::u16string HelpText(const std::u16string& key, uint16_t index);
+    static uint16_t HelpIndex(uint8_t helpFlag);
+
 private:
     // Rows of the message switch.
     void OnStatus(const SStatusPacket& packet);
@@ -535,10 +540,6 @@ private:
     void EndMessageAlert();
     // Any answer quits; a non-zero one opens the exit page first, when it is a web address.
     void OnExitAnswer(uint32_t answer);
-    // The help text of a key from the metadata (index 1: of an item the player does not know
-    // yet, when the help flag is 0), with its tabs as line breaks.
-    static std::u16string HelpText(const std::u16string& key, uint16_t index);
-    static uint16_t HelpIndex(uint8_t helpFlag);
     void ShowQuitQuestion();
     // The raw bytes of a reconnect: the greeting answered, then the world left. True when the
     // event was raw.

@@ -1,5 +1,6 @@
 #include "dialogs/screen/ScreenDialogs.h"
 
+#include "dialogs/items/InventoryDialog.h"
 #include "dialogs/screen/MapNameDialog.h"
 #include "dialogs/screen/ObjectInfoDialog.h"
 #include "dialogs/screen/StatusDialog.h"
@@ -12,6 +13,7 @@ void ScreenDialogs::ShowMapName(const char16_t* name) { new MapNameDialog(name, 
 // The inventory and the skill dialogs animate the state beside the status sheet once they exist.
 void ScreenDialogs::SetStateAnimation(uint8_t state) {
     if (StatusDialog* sheet = StatusDialog::Instance()) sheet->SetStateAnimation(state);
+    if (InventoryDialog* inventory = InventoryDialog::Instance()) inventory->SetStateAnimation(state);
 }
 
 void ScreenDialogs::RefreshStatus() {

@@ -116,17 +116,21 @@ void StatusDialog::Refresh() {
 }
 
 void StatusDialog::SetStateAnimation(uint8_t state) {
-    if (stateAnimation_) {
-        const int32_t index = FindControl(stateAnimation_);
-        if (index >= 0) RemoveControl(index, true);
-        stateAnimation_ = nullptr;
+    stateAnimation_ = ReplaceStateAnimation(this, stateAnimation_, state, kStateAnimationRect);
+}
+
+ImageControlPane* StatusDialog::ReplaceStateAnimation(DialogPane* dialog, ImageControlPane* previous, uint8_t state,
+                                                      const Rect& rect) {
+    if (previous) {
+        const int32_t index = dialog->FindControl(previous);
+        if (index >= 0) dialog->RemoveControl(index, true);
     }
-    if (state == 0) return;
+    if (state == 0) return nullptr;
     const YPFObject animation(kStatusArchiveSlot, kStateAnimationEntry, state);
-    auto* control = new ImageControlPane(nullptr, &kStateAnimationRect, 0);
+    auto* control = new ImageControlPane(nullptr, &rect, 0);
     control->SetAnimation(&animation, new YPFState(kStatusArchiveSlot, kStateAnimationEntry, state, 0));
-    AddControl(control);
-    stateAnimation_ = control;
+    dialog->AddControl(control);
+    return control;
 }
 
 void StatusDialog::OnCommand(int32_t index, int32_t) {

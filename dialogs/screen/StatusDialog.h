@@ -46,6 +46,10 @@ public:
     void Refresh();
     // State 0: no animation.
     void SetStateAnimation(uint8_t state);
+    // The dialog's previous state animation (if any) removed and deleted; for a state other than
+    // 0 a new one added at the rect and returned (null for state 0). The inventory plays the same.
+    static ImageControlPane* ReplaceStateAnimation(DialogPane* dialog, ImageControlPane* previous, uint8_t state,
+                                                   const Rect& rect);
     ImageControlPane* GetStateAnimation() const { return stateAnimation_; }
 
     void OnCommand(int32_t index, int32_t part) override;

@@ -8,6 +8,9 @@
 
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/chat/ChatInputDialog.h"
 #include "dialogs/community/CommunityMenuDialog.h"
 #include "dialogs/community/FriendListDialog.h"
@@ -62,6 +65,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kGuildListDialog, &GuildListDialog::classRecord},
         {GameDialog::kLastingSpellDialog, &LastingSpellDialog::classRecord},
         {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
+        {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;
@@ -93,6 +97,13 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(shell->GetKind(), kind);
     }
+    // The back packs' keeper has no pane; the exit deletes it and the item estimate.
+    ASSERT_NE(BackPackManager::Instance(), nullptr);
+    assembly.DeleteDialog(GameDialog::kBackPackManager);
+    EXPECT_EQ(BackPackManager::Instance(), nullptr);
+    new ItemEstimateDialog(0, 0, u"1 A", u"a", Color{}, 0, Color{});
+    assembly.DeleteDialog(GameDialog::kItemEstimateDialog);
+    EXPECT_EQ(ItemEstimateDialog::Instance(), nullptr);
 }
 
 // The assembly deletes only the equipment it made, and the current one goes with it.

@@ -22,6 +22,8 @@
 #include "dialogs/GameAssembly.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
+#include "dialogs/items/BackPackManager.h"
+#include "dialogs/items/InventoryDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
 #include "frontend/GameLink.h"
 #include "frontend/LoadingDialog.h"
@@ -408,19 +410,21 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     // The shell of the shortcut bar has no command: the chat button is pressed all the same.
     EXPECT_EQ(skins->GetDialog(GameLink::kShortcutKind)->GetControl(2)->GetValue(), 1);
     // The position panel, the lasting-spell strip and the group panel are built by code, without
-    // a skin kind; the group panel starts hidden.
+    // a skin kind; the group panel starts hidden; the back packs' keeper has no pane.
     EXPECT_NE(UserPosDialog::Instance(), nullptr);
     ASSERT_NE(LastingSpellDialog::Instance(), nullptr);
     EXPECT_TRUE(LastingSpellDialog::Instance()->IsShown());
     ASSERT_NE(GroupMemberDialog::Instance(), nullptr);
     EXPECT_FALSE(GroupMemberDialog::Instance()->IsShown());
+    EXPECT_NE(BackPackManager::Instance(), nullptr);
+    EXPECT_NE(InventoryDialog::Instance(), nullptr);
     // Dialogs built as themselves trace no shell line; the left strip builds the object
     // information with it.
     const std::set<GameDialog> builtAsThemselves = {
         GameDialog::kChatInputDialog,      GameDialog::kStatusDialog,      GameDialog::kHitManaStaminaDialog,
         GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog,
         GameDialog::kCommunityMenuDialog,  GameDialog::kFriendListDialog, GameDialog::kUserListDialog,
-        GameDialog::kGuildListDialog};
+        GameDialog::kGuildListDialog, GameDialog::kInventoryDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.
@@ -443,6 +447,7 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(UserPosDialog::Instance(), nullptr);
     EXPECT_EQ(LastingSpellDialog::Instance(), nullptr);
     EXPECT_EQ(GroupMemberDialog::Instance(), nullptr);
+    EXPECT_EQ(BackPackManager::Instance(), nullptr);
     EXPECT_EQ(Owned(), "000");
     // The profile was saved on the way.
     EXPECT_TRUE(dir_.ReadFile("Profiles/Bob.dat"));

@@ -96,7 +96,8 @@ TEST(CommunityXvfb, LastingSpell) {
 
     // A held right button on the icon shows the sheet at the pointer; the release takes it away.
     const int pressX = cellX + 10, pressY = cellY + 10;
-    const worldgen::GroupBarColour sheet{220, 220, 190};
+    // The sheet is drawn on the estimate card (Basic.dat entry 11), below its name band.
+    const worldgen::GroupBarColour sheet{226, 218, 192};
     const auto sheetShown = [&](const Dump& d) { return GroupDistance(d, pressX + 100, pressY + 110, sheet) <= 8; };
     world.Display().MoveTo(pressY, pressX);
     world.Display().Press(3);

@@ -517,7 +517,8 @@ TEST_F(WorldXvfb, FightAndPickUp) {
     }
     world->Display().Click(TileY(0), TileX(-1));
     ASSERT_TRUE(Do(world->WaitLog(" takes item ")));
-    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 4 ")));
+    // Slots 1 to 8 hold the starting items: the taken one goes into 9.
+    ASSERT_TRUE(Do(world->WaitTrace("^slot inventory 9 ")));
     // The button held on the monster: the chase attacks it, once a second.
     world->Display().MoveTo(292, 448);
     world->Display().Press(1);
@@ -529,8 +530,12 @@ TEST_F(WorldXvfb, FightAndPickUp) {
 
     const std::vector<std::string> trace = world->Trace();
     const std::vector<std::string> log = world->Log();
-    for (const char* line : {"slot inventory 1 1", "slot inventory 2 4", "slot inventory 3 2", "slot equipment 1 0",
-                             "slot equipment 0 2", "slot action 1 1", "slot action 2 3", "slot action 41 4"})
+    // Item icons are 0x8000 + the picture (32768 a sword, 32769 a potion, 32770 a shield, 32771 a
+    // gem, 32772 a ring); actions show their own frames.
+    for (const char* line : {"slot inventory 1 32769", "slot inventory 2 32772", "slot inventory 3 32770",
+                             "slot inventory 4 32769", "slot inventory 5 32770", "slot inventory 6 32771",
+                             "slot inventory 7 32772", "slot inventory 8 32771", "slot equipment 1 32768",
+                             "slot equipment 0 32770", "slot action 1 1", "slot action 2 3", "slot action 41 4"})
         EXPECT_EQ(Count(trace, line), 1u) << line << " in " << testing::PrintToString(trace);
 
     // Three different items shown, and the last one shown taken.

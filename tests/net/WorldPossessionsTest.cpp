@@ -67,8 +67,8 @@ protected:
 };
 
 // Every help key of what a character starts with names a text of the served "HelpString"
-// element, and the messages arrive as the client reads them: three items (the back pack with
-// its two), two worn things, three actions of target kinds 5, 2 and 9.
+// element, and the messages arrive as the client reads them: the first three items (the back
+// pack with its two), two worn things, three actions of target kinds 5, 2 and 9.
 TEST_F(Possessions, TheEntryBringsItemsWornThingsAndActionsWithTheirHelpTexts) {
     const auto& elements = testserver::TestMetaDataElements();
     const auto help = std::find_if(elements.begin(), elements.end(),
@@ -175,7 +175,8 @@ TEST_F(Possessions, ItemsNextToTheCharacterAreTakenIntoTheFirstFreeSlot) {
     EXPECT_TRUE(SentAndLogged(fighter, get, "pick-up refused: item 3001 lies on 24 18, not on or next to the character"));
     Control("place 3001 19 15", "S 7 SDrawObjectsPacket");
     fighter.TakeAll();
-    EXPECT_TRUE(SentAndLogged(fighter, get, "takes item 3001 into slot 4"));
+    // Slots 1 to 8 hold the starting items.
+    EXPECT_TRUE(SentAndLogged(fighter, get, "takes item 3001 into slot 9"));
     for (RawPlayer* seer : {&fighter, &watcher}) {
         auto gone = WaitFor<SRemoveObjectsPacket>(*seer);
         ASSERT_NE(gone, nullptr);
@@ -183,10 +184,107 @@ TEST_F(Possessions, ItemsNextToTheCharacterAreTakenIntoTheFirstFreeSlot) {
     }
     auto taken = WaitFor<SAddInventoryPacket>(fighter);
     ASSERT_NE(taken, nullptr);
-    EXPECT_EQ(taken->slot, 4);
+    EXPECT_EQ(taken->slot, 9);
+    EXPECT_EQ(taken->icon, 0x8000);
     EXPECT_EQ(taken->name, u"Short Sword");
     EXPECT_EQ(taken->third, worldgen::kHelpSword);
     EXPECT_TRUE(SentAndLogged(fighter, get, "pick-up refused: no item 3001 lies on map 1"));
+}
+
+// The inventory's own requests, each answered with the messages of its change (what the slots
+// hold then) or refused with its reason: moves, swaps, merges of like stacks, drops onto the
+// character's tile (seen lying by the others), a gift to the other player, wearing the shield
+// and using a potion up.
+TEST_F(Possessions, InventoryRequestsAreAnsweredWithTheirChanges) {
+    RawPlayer watcher, fighter;
+    ASSERT_TRUE(Enter(watcher, u"watcher", u"secret1"));
+    ASSERT_TRUE(Enter(fighter, u"fighter", u"hunter2"));
+    const auto change = [](uint8_t sub, uint8_t from, uint8_t to, uint8_t count) {
+        auto* packet = new CChangeSlotPacket();
+        packet->subType = sub;
+        packet->from = from;
+        packet->to = to;
+        packet->count = count;
+        return std::unique_ptr<CPacket>(packet);
+    };
+    const auto drop = [](uint8_t slot, uint8_t count) {
+        auto* packet = new CDropPacket();
+        packet->slot = slot;
+        packet->count = count;
+        return std::unique_ptr<CPacket>(packet);
+    };
+    const auto give = [](uint8_t slot, uint32_t receiver) {
+        auto* packet = new CGivePacket();
+        packet->slot = slot;
+        packet->receiverId = receiver;
+        return std::unique_ptr<CPacket>(packet);
+    };
+    const auto use = [](uint8_t slot) {
+        auto* packet = new CUsePacket();
+        packet->slot = slot;
+        return std::unique_ptr<CPacket>(packet);
+    };
+    // What the fighter's slots hold after each answer: (slot, count; 0 for a back pack) added,
+    // slot removed.
+    struct Case {
+        std::unique_ptr<CPacket> packet;
+        const char* logged;
+        std::vector<std::pair<int, int>> added;
+        std::vector<int> removed;
+    };
+    Case cases[] = {
+        {change(0, 2, 20, 0), "moves slot 2 to 20", {{20, 1}}, {2}},
+        {change(0, 20, 3, 0), "swaps slots 20 and 3", {{20, 0}, {3, 1}}, {}},
+        {change(8, 4, 1, 2), "merges 2 from slot 4 into slot 1", {{4, 1}, {1, 7}}, {}},
+        {change(8, 4, 1, 2), "merge refused: count 2 of a stack of 1", {}, {}},
+        {change(8, 6, 7, 1), "merge refused: slots 6 and 7 hold different items", {}, {}},
+        {change(8, 3, 2, 1), "merge refused: slot 2 is empty", {}, {}},
+        {change(0, 4, 4, 0), "slot change refused: slot 4 onto itself", {}, {}},
+        {change(0, 1, 91, 0), "slot change refused: slot 91 is outside 1 to 90", {}, {}},
+        {change(1, 1, 2, 0), "slot change refused: sub-type 1 is not answered", {}, {}},
+        {drop(1, 3), "drops 3 of slot 1 (Red Potion) on 20 16 as item 8001", {{1, 4}}, {}},
+        {drop(1, 9), "drop refused: count 9 of 4", {}, {}},
+        {drop(6, 1), "drops 1 of slot 6 (Naming Scroll) on 20 16 as item 8002", {}, {6}},
+        {give(7, watcher.Id()), "gives slot 7 (Old Map) to #", {}, {7}},
+        {give(8, 777), "gift refused: no other player 777 on map 1", {}, {}},
+        {use(4), "uses item Red Potion", {}, {4}},
+        {use(5), "wears Round Shield from slot 5 in equipment slot 2", {}, {5}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        fighter.TakeAll();
+        ASSERT_TRUE(SentAndLogged(fighter, *c.packet, c.logged));
+        std::vector<std::pair<int, int>> added;
+        std::vector<int> removed;
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            auto item = WaitFor<SAddInventoryPacket>(fighter);
+            ASSERT_NE(item, nullptr);
+            added.emplace_back(item->slot, item->count.count);
+        }
+        for (size_t i = 0; i < c.removed.size(); ++i) {
+            auto gone = WaitFor<SRemoveInventoryPacket>(fighter);
+            ASSERT_NE(gone, nullptr);
+            removed.push_back(gone->slot);
+        }
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(removed, c.removed);
+    }
+    // The watcher saw both drops lie on the fighter's tile and got the map into its slot 9.
+    for (uint32_t id : {8001u, 8002u}) {
+        auto lying = WaitForRecord(watcher, id);
+        ASSERT_NE(lying, nullptr) << id;
+        EXPECT_EQ(lying->objects[0].x, 20);
+        EXPECT_EQ(lying->objects[0].y, 16);
+    }
+    std::unique_ptr<SAddInventoryPacket> gift;
+    for (auto item = WaitFor<SAddInventoryPacket>(watcher); item; item = WaitFor<SAddInventoryPacket>(watcher, 1000))
+        if (item->name == u"Old Map") gift = std::move(item);
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->slot, 9);
+    auto worn = WaitFor<SAddEquipmentPacket>(fighter);
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn->slot, 2);
+    EXPECT_EQ(worn->name, u"Round Shield");
 }
 
 // Uses of actions in the form each action's kind gives, items, and casts: a motion of the

@@ -318,6 +318,8 @@ TEST_F(ScriptDialog, MouseToTheInventory) {
     auto* inventory = new Inventory();
     skins.BuildDialog(S_Dialog::kInventoryKind, inventory, nullptr, nullptr);
     ASSERT_EQ(skins.GetDialog(S_Dialog::kInventoryKind), inventory);
+    // Its place without its controls: the click goes to the stand-in itself.
+    while (inventory->GetControlCount() > 0) inventory->RemoveControl(0, true);
     Point at;
     panes.GetAbsolutePosition(&at, inventory);
     const Rect& area = inventory->GetRect();

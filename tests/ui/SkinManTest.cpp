@@ -172,6 +172,11 @@ protected:
 
 // The control class expected at each index of the generated default skin's front-end kinds.
 TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
+    // Equipment slots are the dialogs layer's: a stub makes a plain control for each.
+    struct Slots : SkinLink {
+        ControlPane* MakeEquipSlot(const Rect& rect) override { return new ControlPane(&rect); }
+    } slots;
+    SkinLink::Install(&slots);
     SkinMan skins(defaultPath, u"");
     const ClassRecord* button = &ButtonControlPane::classRecord;
     const ClassRecord* edit = &TextEditControlPane::classRecord;
@@ -183,6 +188,14 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const ClassRecord* check = &CheckBoxControlPane::classRecord;
     const ClassRecord* bar = &BarGraphControlPane::classRecord;
     const ClassRecord* stretch = &VariableWidthControlPane::classRecord;
+    const ClassRecord* slot = &ControlPane::classRecord;
+    // The frame, the grid, 16 equipment slots, 14 numbers and the money (custom: the dialog's).
+    const auto Inventory = [&] {
+        std::vector<const ClassRecord*> c = {image, scroll};
+        c.insert(c.end(), 16, slot);
+        c.insert(c.end(), 15, none);
+        return c;
+    };
     struct Row {
         int kind;
         int16_t holder;
@@ -194,6 +207,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {2, 2, {image, image, check, check, check, button, button}},
         {3, 3, {image, none, none, image, image, none, none, none, none, none, none, none, none, none, none, none,
                 label, button, button, button, button, button, none, label, label, image}},
+        {4, 3, Inventory()},
         {7, 4, {bar, bar, bar, none, none, none, image, image, image}},
         {8, 5, {image, scroll, radio, edit, edit}},
         {10, 4, {bar, button, none, image}},
@@ -202,8 +216,11 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {15, 8, {image, button}},
+        {22, 12, {image, button, button, label, edit, none}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
+        // Centred in its full-screen modal holder; the picture is the dialog's own.
+        {26, 16, {image, button, button, edit, label, none}},
         {27, 17, {button, button, scroll, image, image, image, none, image}},
         {28, 18, {scroll, button, button, image}},
         {29, 21, {stretch}},
@@ -245,6 +262,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         }
         skins.DetachDialog(kind, false);
     }
+    SkinLink::Uninstall(&slots);
 }
 
 TEST_F(SkinTest, UserSkinsKeepTheDefaultsStructure) {

@@ -62,6 +62,8 @@ constexpr Text kEnglishTexts[] = {
     // The web pages: a page that cannot be opened; one that takes too long (stop or wait).
     {352, u"The page could not be opened."},
     {353, u"The page takes too long to open.\nStop waiting for it?"},
+    // The count prompt's question.
+    {454, u"How many?"},
     // The job names, by job number, as the status sheet shows them.
     {455, u"Novice"},
     {456, u"Warrior"},
@@ -71,7 +73,8 @@ constexpr Text kEnglishTexts[] = {
     {460, u"Brawler"},
     {461, u"Cleric"},
     {462, u"Sage"},
-    {463, u"Wanderer"},
+    // The money input's prompt (the jobs end before it).
+    {463, u"How much money?"},
     // Action categories.
     {464, u"General"},
     {465, u"Combat"},

@@ -18,6 +18,7 @@
 #include "tools/worldgen/lib/CombatSprites.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/EffectContent.h"
+#include "tools/worldgen/lib/EstimateSprites.h"
 #include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/GroupSprites.h"
 #include "tools/worldgen/lib/MediaContent.h"
@@ -68,6 +69,7 @@ void WriteFonts(const fs::path& out) {
 
 // Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
 // the cursor sprite entry 2, the screen digits entry 3, the three-button alert's buttons entry 4,
+// the inventory's money button entry 5,
 // the size list entry 6, and the numbered entries from 7 on (the state animations 7, the group
 // panel 8, the sheets 11, appearance previews 15 and 29, the mark list 18, the busy animation 19,
 // the speech balloons 20, the scroll bar 22, the selection marker 23, the walk markers 25 and 26,
@@ -80,7 +82,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     basic.Add(u"Cursor.ypf", worldgen::BuildCursorSprite());
     basic.Add(u"Reserved03Digits.ypf", worldgen::BuildScreenDigits());
     basic.Add(u"Reserved04Alert3.ypf", worldgen::BuildThreeAlertButtons());
-    basic.Add(u"Reserved05.bin", {});
+    basic.Add(u"Reserved05Money.ypf", worldgen::BuildMoneyButton());
     basic.Add(u"SizeList.txt", worldgen::BuildSizeList(sizes));
     // From entry 7 on, "Sprite" and the entry number sort after "SizeList.txt" and before
     // "Strings.txt" in number order; the numbers between get empty fillers so that every entry
@@ -88,10 +90,10 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
         {worldgen::kStateAnimationEntry, {"States.ypf", worldgen::BuildStateAnimations()}},
         {worldgen::kGroupPanelEntry, {"Group.ypf", worldgen::BuildGroupPanel()}},
-        {worldgen::kSheetBackgroundEntry, {"Sheets.ypf", worldgen::BuildSheetBackgrounds()}},
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
         {worldgen::kDamageDigitEntry, {"Digits.ypf", worldgen::BuildDamageDigits()}},
         {worldgen::kJobEmblemEntry, {"Emblems.ypf", worldgen::BuildJobEmblems()}},
+        {worldgen::kEstimateFrameEntry, {"Estimate.ypf", worldgen::BuildEstimateFrames()}},
         {worldgen::kBusyAnimationEntry, {"Busy.ypf", worldgen::BuildBusyAnimation()}},
         {worldgen::kMarkListEntry, {"Marks.bin", worldgen::BuildMarkList(worldgen::TestWorldMarks())}},
         {worldgen::kBalloonEntry, {"Balloon.ypf", worldgen::BuildBalloonSprite()}},
@@ -120,6 +122,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
                        basic.EntryNumber("Alert.ypf") == 0 && basic.EntryNumber("AlertFrame.ypf") == 1 &&
                        basic.EntryNumber("Reserved03Digits.ypf") == worldgen::kScreenDigitEntry &&
                        basic.EntryNumber("Reserved04Alert3.ypf") == 4 &&
+                       basic.EntryNumber("Reserved05Money.ypf") == 5 &&
                        firstNumbered == DATFilePool::kSizeListEntry + 1 &&
                        basic.EntryNumber("Strings.txt") == lastNumbered + 1;
     for (const auto& [number, entry] : numbered) {

@@ -61,3 +61,29 @@ void YPFFrameDraggedPane::Draw(int32_t top, int32_t left) {
 DraggedListCell::DraggedListCell(int32_t sourceId, int32_t index, const YPFObject* image, uint16_t frame,
                                  const Rect* screenRect, int32_t mouseY, int32_t mouseX)
     : YPFFrameDraggedPane(image, frame, screenRect, mouseY, mouseX), sourceId_(sourceId), index_(index) {}
+
+Rect CentredDragRect(Point mouse, int32_t height, int32_t width) {
+    const int32_t top = mouse.y - height / 2, left = mouse.x - width / 2;
+    return Rect{top, left, top + height, left + width};
+}
+
+void DraggedPaneWatch::Watch(DraggedPane* pane, SubjectObserver* observer) {
+    Release(observer);
+    pane_ = pane;
+    pane_->Attach(observer, DraggedPane::kDropped);
+    pane_->Attach(observer, DraggedPane::kRemoved);
+}
+
+bool DraggedPaneWatch::Ended(const SubjectObserver* subject, const Message* message, SubjectObserver* observer) {
+    if (!pane_ || subject != pane_ || (message->code != DraggedPane::kDropped && message->code != DraggedPane::kRemoved))
+        return false;
+    Release(observer);
+    return true;
+}
+
+void DraggedPaneWatch::Release(SubjectObserver* observer) {
+    if (!pane_) return;
+    pane_->Detach(observer, DraggedPane::kDropped);
+    pane_->Detach(observer, DraggedPane::kRemoved);
+    pane_ = nullptr;
+}

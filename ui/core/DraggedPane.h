@@ -81,3 +81,21 @@ private:
     int32_t sourceId_;
     int32_t index_;
 };
+
+// The rect of the given size centred on the mouse (screen coordinates), where a dragged pane
+// starts.
+Rect CentredDragRect(Point mouse, int32_t height, int32_t width);
+
+// What a control that makes dragged panes keeps of the one it made: watched for its drop and its
+// going, let go of with either (or when the control goes first).
+class DraggedPaneWatch {
+public:
+    DraggedPane* Get() const { return pane_; }
+    void Watch(DraggedPane* pane, SubjectObserver* observer);
+    // Whether the message is the watched pane's drop or going; the watch is let go of then.
+    bool Ended(const SubjectObserver* subject, const Message* message, SubjectObserver* observer);
+    void Release(SubjectObserver* observer);
+
+private:
+    DraggedPane* pane_ = nullptr;
+};

@@ -2,10 +2,14 @@
 // ground items taken from its tile or a neighbour, actions, items and casts answered with a
 // motion and the end of the use, and emotions shown to the others on the map. Everything is
 // checked against the server's own record first; a refusal is one log line and sends nothing.
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/Text.h"
+#include "tools/testserver/lib/BackPacks.h"
 #include "tools/testserver/lib/Connection.h"
 #include "tools/testserver/lib/WorldMotion.h"
 #include "tools/worldgen/lib/TestWorld.h"
@@ -18,13 +22,22 @@ namespace {
 constexpr uint8_t kUseMotion = 50;
 // An emotion travels as 'P' + its number.
 constexpr uint32_t kFirstEmotion = 80;
+// The use that takes no argument: a worn item is put on, another used up.
+constexpr uint32_t kPlainUse = 5;
+// The slot changes answered: a move (or swap) and a merge of stacks.
+constexpr uint32_t kMoveItem = 0;
+constexpr uint32_t kMergeItems = 8;
 
 }  // namespace
 
 std::vector<TestServer::HandlerRow> TestServer::PossessionArea() {
     return {{kAttack, &TestServer::OnAttack},         {kGet, &TestServer::OnGet},
             {kUseAction, &TestServer::OnUseAction},   {kUse, &TestServer::OnUse},
-            {kStartCastSpell, &TestServer::OnStartCast}, {kEmotion, &TestServer::OnEmotion}};
+            {kStartCastSpell, &TestServer::OnStartCast}, {kEmotion, &TestServer::OnEmotion},
+            {kChangeSlot, &TestServer::OnChangeSlot}, {kDrop, &TestServer::OnDrop},
+            {kGive, &TestServer::OnGive},             {kDropGold, &TestServer::OnDropGold},
+            {kGiveGold, &TestServer::OnGiveGold},     {kTakeOff, &TestServer::OnTakeOff},
+            {kBackPack, &TestServer::OnBackPack},     {kUpdatePart, &TestServer::OnUpdatePart}};
 }
 
 int TestServer::UseForm(const Connection& c, const std::vector<uint8_t>& message) {
@@ -113,17 +126,222 @@ void TestServer::OnUseAction(Connection& c, ClientMessage& m) {
 
 void TestServer::OnUse(Connection& c, ClientMessage& m) {
     const std::string who = "#" + std::to_string(c.id);
-    const Character* player = CharacterOf(c);
+    Character* player = CharacterOf(c);
     if (MapInWorld(c) == 0 || !player) {
         AddLog(who + " refused: an item used outside the world");
         return;
     }
-    const auto item = player->possessions.inventory.find(static_cast<uint8_t>(m.numbers[0]));
+    const auto slot = static_cast<uint8_t>(m.numbers[0]);
+    const auto item = player->possessions.inventory.find(slot);
     if (item == player->possessions.inventory.end()) {
         AddLog(who + " use refused: inventory slot " + std::to_string(m.numbers[0]) + " is empty");
         return;
     }
-    AnswerUse(c, *player, "uses item " + platform::ToUtf8(item->second.name));
+    const uint32_t kind = m.numbers[1];
+    if (kind == kPlainUse && OpenBackPackOnUse(c, slot)) return;
+    if (kind == kPlainUse && item->second.wearSlot != ServerItem::kNotWorn) {
+        Wear(c, *player, slot);
+    } else if (kind == kPlainUse) {
+        UseUp(c, *player, slot);
+    } else {
+        std::string argument;
+        for (size_t i = 2; i < m.numbers.size(); ++i) argument += " " + std::to_string(m.numbers[i]);
+        for (const std::u16string& text : m.texts) argument += " \"" + platform::ToUtf8(text) + "\"";
+        AnswerUse(c, *player, "uses item " + platform::ToUtf8(item->second.name) + " (kind " + std::to_string(kind) +
+                                  ")" + (argument.empty() ? "" : " at" + argument));
+    }
+}
+
+void TestServer::Wear(Connection& c, Character& player, uint8_t slot) {
+    std::map<uint8_t, ServerItem>& inventory = player.possessions.inventory;
+    std::vector<ServerWorn>& worn = player.possessions.worn;
+    const ServerWorn put = WornOf(inventory.at(slot));
+    const auto before = std::find_if(worn.begin(), worn.end(), [&](const ServerWorn& w) { return w.slot == put.slot; });
+    std::string replaced;
+    if (before != worn.end()) {
+        replaced = ", " + platform::ToUtf8(before->name) + " back into slot " + std::to_string(slot);
+        inventory[slot] = ItemOf(*before);
+        *before = put;
+        Send(c, AddInventory(slot, inventory[slot]));
+    } else {
+        inventory.erase(slot);
+        worn.push_back(put);
+        Send(c, RemoveInventory(slot));
+    }
+    AddLog("#" + std::to_string(c.id) + " wears " + platform::ToUtf8(put.name) + " from slot " + std::to_string(slot) +
+           " in equipment slot " + std::to_string(put.slot) + replaced);
+    Send(c, AddEquipment(put));
+}
+
+void TestServer::UseUp(Connection& c, Character& player, uint8_t slot) {
+    std::map<uint8_t, ServerItem>& inventory = player.possessions.inventory;
+    ServerItem& item = inventory.at(slot);
+    AnswerUse(c, player, "uses item " + platform::ToUtf8(item.name));
+    if (item.kind == ServerItem::kStack && item.count > 1) {
+        --item.count;
+        Send(c, AddInventory(slot, item));
+    } else {
+        inventory.erase(slot);
+        Send(c, RemoveInventory(slot));
+    }
+}
+
+void TestServer::OnChangeSlot(Connection& c, ClientMessage& m) {
+    const std::string who = "#" + std::to_string(c.id);
+    Character* player = CharacterOf(c);
+    if (MapInWorld(c) == 0 || !player) {
+        AddLog(who + " refused: a slot change outside the world");
+        return;
+    }
+    const uint32_t sub = m.numbers[0];
+    if (sub != kMoveItem && sub != kMergeItems) {
+        AddLog(who + " slot change refused: sub-type " + std::to_string(sub) + " is not answered");
+        return;
+    }
+    const uint32_t from = m.numbers[1], to = m.numbers[2];
+    std::map<uint8_t, ServerItem>& inventory = player->possessions.inventory;
+    if (!Possessions::IsSlot(from) || !Possessions::IsSlot(to)) {
+        AddLog(who + " slot change refused: slot " + std::to_string(Possessions::IsSlot(from) ? to : from) +
+               " is outside 1 to " + std::to_string(Possessions::kLastSlot));
+        return;
+    }
+    const auto source = inventory.find(static_cast<uint8_t>(from));
+    if (source == inventory.end()) {
+        AddLog(who + " slot change refused: slot " + std::to_string(from) + " is empty");
+        return;
+    }
+    if (from == to) {
+        AddLog(who + " slot change refused: slot " + std::to_string(from) + " onto itself");
+        return;
+    }
+    const auto a = static_cast<uint8_t>(from), b = static_cast<uint8_t>(to);
+    const auto target = inventory.find(b);
+    if (sub == kMoveItem) {
+        if (target == inventory.end()) {
+            inventory[b] = source->second;
+            inventory.erase(a);
+            AddLog(who + " moves slot " + std::to_string(from) + " to " + std::to_string(to));
+            Send(c, RemoveInventory(a));
+            Send(c, AddInventory(b, inventory[b]));
+        } else {
+            std::swap(source->second, target->second);
+            AddLog(who + " swaps slots " + std::to_string(from) + " and " + std::to_string(to));
+            Send(c, AddInventory(a, source->second));
+            Send(c, AddInventory(b, target->second));
+        }
+        return;
+    }
+    const uint32_t count = m.numbers[3];
+    std::string why;
+    if (target == inventory.end()) {
+        why = "slot " + std::to_string(to) + " is empty";
+    } else if (!SameItem(source->second, target->second)) {
+        why = "slots " + std::to_string(from) + " and " + std::to_string(to) + " hold different items";
+    } else if (source->second.kind != ServerItem::kStack || target->second.kind != ServerItem::kStack) {
+        why = "only stacks merge";
+    } else if (count == 0 || count > source->second.count) {
+        why = "count " + std::to_string(count) + " of a stack of " + std::to_string(source->second.count);
+    } else if (target->second.count + count > 0xFFFF) {
+        why = "the stack in slot " + std::to_string(to) + " would pass 65535";
+    }
+    if (!why.empty()) {
+        AddLog(who + " merge refused: " + why);
+        return;
+    }
+    target->second.count = static_cast<uint16_t>(target->second.count + count);
+    source->second.count = static_cast<uint16_t>(source->second.count - count);
+    AddLog(who + " merges " + std::to_string(count) + " from slot " + std::to_string(from) + " into slot " +
+           std::to_string(to));
+    if (source->second.count == 0) {
+        inventory.erase(a);
+        Send(c, RemoveInventory(a));
+    } else {
+        Send(c, AddInventory(a, source->second));
+    }
+    Send(c, AddInventory(b, inventory[b]));
+}
+
+void TestServer::OnDrop(Connection& c, ClientMessage& m) {
+    const std::string who = "#" + std::to_string(c.id);
+    const uint16_t map = MapInWorld(c);
+    Character* player = CharacterOf(c);
+    if (map == 0 || !player) {
+        AddLog(who + " refused: a drop outside the world");
+        return;
+    }
+    const uint32_t slot = m.numbers[0], count = m.numbers[1];
+    std::map<uint8_t, ServerItem>& inventory = player->possessions.inventory;
+    const auto found = inventory.find(static_cast<uint8_t>(slot));
+    std::string why;
+    if (found == inventory.end()) {
+        why = "slot " + std::to_string(slot) + " is empty";
+    } else if (found->second.icon < ItemIcon(0)) {
+        why = "the item in slot " + std::to_string(slot) + " has no ground picture";
+    } else if (found->second.kind == ServerItem::kStack ? count == 0 || count > found->second.count : count != 1) {
+        why = "count " + std::to_string(count) + " of " +
+              std::to_string(found->second.kind == ServerItem::kStack ? found->second.count : 1);
+    }
+    if (!why.empty()) {
+        AddLog(who + " drop refused: " + why);
+        return;
+    }
+    ServerItem& item = found->second;
+    worldgen::WorldItem ground;
+    ground.picture = static_cast<uint16_t>(item.icon - ItemIcon(0));
+    ground.name = item.name;
+    ground.colourIndex = item.colourType;
+    uint32_t id = 0;
+    const ServerMessage lying = others_->Lay(map, ground, player->x, player->y, &id);
+    AddLog(who + " drops " + std::to_string(count) + " of slot " + std::to_string(slot) + " (" +
+           platform::ToUtf8(item.name) + ") on " + std::to_string(player->x) + " " + std::to_string(player->y) +
+           " as item " + std::to_string(id));
+    const auto at = static_cast<uint8_t>(slot);
+    if (item.kind == ServerItem::kStack && item.count > count) {
+        item.count = static_cast<uint16_t>(item.count - count);
+        Send(c, AddInventory(at, item));
+    } else {
+        inventory.erase(at);
+        Send(c, RemoveInventory(at));
+    }
+    SendToMap(map, lying);
+}
+
+void TestServer::OnGive(Connection& c, ClientMessage& m) {
+    const std::string who = "#" + std::to_string(c.id);
+    const uint16_t map = MapInWorld(c);
+    Character* player = CharacterOf(c);
+    if (map == 0 || !player) {
+        AddLog(who + " refused: a gift outside the world");
+        return;
+    }
+    const uint32_t slot = m.numbers[0], receiverId = m.numbers[1];
+    std::map<uint8_t, ServerItem>& inventory = player->possessions.inventory;
+    const auto found = inventory.find(static_cast<uint8_t>(slot));
+    Connection* receiver = nullptr;
+    for (auto& other : connections_) {
+        const Character* them = CharacterOf(*other);
+        if (other.get() != &c && them && them->id == receiverId && MapInWorld(*other) == map) receiver = other.get();
+    }
+    Character* them = receiver ? CharacterOf(*receiver) : nullptr;
+    const std::optional<uint8_t> free = them ? them->possessions.FreeSlot() : std::nullopt;
+    std::string why;
+    if (found == inventory.end()) {
+        why = "slot " + std::to_string(slot) + " is empty";
+    } else if (!them) {
+        why = "no other player " + std::to_string(receiverId) + " on map " + std::to_string(map);
+    } else if (!free) {
+        why = "the receiver's inventory is full";
+    }
+    if (!why.empty()) {
+        AddLog(who + " gift refused: " + why);
+        return;
+    }
+    them->possessions.inventory[*free] = found->second;
+    inventory.erase(found);
+    AddLog(who + " gives slot " + std::to_string(slot) + " (" + platform::ToUtf8(them->possessions.inventory[*free].name) +
+           ") to #" + std::to_string(receiver->id) + " into slot " + std::to_string(*free));
+    Send(c, RemoveInventory(static_cast<uint8_t>(slot)));
+    Send(*receiver, AddInventory(*free, them->possessions.inventory[*free]));
 }
 
 void TestServer::OnStartCast(Connection& c, ClientMessage& m) {

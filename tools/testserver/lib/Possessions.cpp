@@ -8,8 +8,13 @@ namespace testserver {
 
 namespace {
 
-// The icons of the world's item pictures.
-constexpr uint16_t kSwordIcon = 0, kPotionIcon = 1, kShieldIcon = 2, kGemIcon = 3, kRingIcon = 4;
+// The world's item pictures; an item's icon is ItemIcon of its picture, an action's its own frame.
+constexpr uint16_t kSwordPicture = 0, kPotionPicture = 1, kShieldPicture = 2, kGemPicture = 3, kRingPicture = 4;
+constexpr uint16_t kSwordIcon = ItemIcon(kSwordPicture), kPotionIcon = ItemIcon(kPotionPicture),
+                   kShieldIcon = ItemIcon(kShieldPicture), kGemIcon = ItemIcon(kGemPicture),
+                   kRingIcon = ItemIcon(kRingPicture);
+// The shield's place among the worn things.
+constexpr uint8_t kShieldSlot = 2;
 
 ServerItem Item(uint16_t icon, const char16_t* name, const char16_t* helpKey, uint8_t kind, uint16_t count) {
     ServerItem item;
@@ -60,6 +65,28 @@ Possessions Possessions::Starting() {
     pack.contents[0].cell = 1;
     pack.contents[1].cell = 3;
     p.inventory[3] = pack;
+    ServerItem more = Item(kPotionIcon, u"Red Potion", worldgen::kHelpPotion, ServerItem::kStack, 3);
+    more.confirm = 1;
+    more.question = u"Drink the potion?";
+    p.inventory[4] = more;
+    ServerItem shield = Item(kShieldIcon, u"Round Shield", worldgen::kHelpShield, ServerItem::kSingle, 1);
+    shield.wearSlot = kShieldSlot;
+    shield.colour = {200, 160, 90};
+    p.inventory[5] = shield;
+    ServerItem scroll = Item(kGemIcon, u"Naming Scroll", worldgen::kHelpScroll, ServerItem::kSingle, 1);
+    scroll.argumentKind = 1;
+    scroll.colour = {240, 230, 170};
+    p.inventory[6] = scroll;
+    ServerItem chart = Item(kRingIcon, u"Old Map", worldgen::kHelpChart, ServerItem::kSingle, 1);
+    chart.argumentKind = 6;
+    chart.colour = {150, 200, 150};
+    p.inventory[7] = chart;
+    ServerItem whetstone = Item(kGemIcon, u"Whetstone", worldgen::kHelpWhetstone, ServerItem::kStack, 2);
+    whetstone.argumentKind = 8;
+    whetstone.confirm = 1;
+    whetstone.question = u"Sharpen this item?";
+    whetstone.colour = {140, 140, 160};
+    p.inventory[8] = whetstone;
 
     ServerWorn sword;
     sword.slot = 1;
@@ -77,7 +104,7 @@ Possessions Possessions::Starting() {
     ServerAction heal;
     heal.page = 0;
     heal.index = 1;
-    heal.icon = kPotionIcon;
+    heal.icon = kPotionPicture;
     heal.targetKind = 5;
     heal.name = u"Mend";
     heal.spoken = u"Mend my wounds!";
@@ -85,7 +112,7 @@ Possessions Possessions::Starting() {
     ServerAction fire;
     fire.page = 0;
     fire.index = 2;
-    fire.icon = kGemIcon;
+    fire.icon = kGemPicture;
     fire.targetKind = 2;
     fire.hostile = 1;
     fire.name = u"Fire Dart";
@@ -96,7 +123,7 @@ Possessions Possessions::Starting() {
     ServerAction blink;
     blink.page = 1;
     blink.index = 1;
-    blink.icon = kRingIcon;
+    blink.icon = kRingPicture;
     blink.targetKind = 9;
     blink.quiet = 1;
     blink.name = u"Blink";
@@ -129,10 +156,33 @@ ServerItem TakenItem(const worldgen::WorldItem& ground) {
     static const char16_t* const kKeys[] = {worldgen::kHelpSword, worldgen::kHelpPotion, u"shield", u"gem",
                                             worldgen::kHelpRing};
     ServerItem item;
-    item.icon = ground.picture;
+    item.icon = ItemIcon(ground.picture);
     item.name = ground.name;
     item.helpKey = ground.picture < std::size(kKeys) ? kKeys[ground.picture] : u"";
     item.colourType = ground.colourIndex;
+    return item;
+}
+
+bool SameItem(const ServerItem& a, const ServerItem& b) { return a.icon == b.icon && a.name == b.name; }
+
+ServerWorn WornOf(const ServerItem& item) {
+    ServerWorn worn;
+    worn.slot = item.wearSlot;
+    worn.icon = item.icon;
+    worn.colour = item.colour;
+    worn.colourType = item.colourType;
+    worn.name = item.name;
+    worn.helpKey = item.helpKey;
+    worn.known = item.known;
+    return worn;
+}
+
+ServerItem ItemOf(const ServerWorn& worn) {
+    ServerItem item = Item(worn.icon, worn.name.c_str(), worn.helpKey.c_str(), ServerItem::kSingle, 1);
+    item.colour = worn.colour;
+    item.colourType = worn.colourType;
+    item.known = worn.known;
+    item.wearSlot = worn.slot;
     return item;
 }
 

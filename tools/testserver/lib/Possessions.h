@@ -42,6 +42,9 @@ struct ServerItem {
     std::vector<ServerItem> contents;
     // The cell an item inside a back pack lies in, from 1.
     uint8_t cell = 0;
+    // The equipment slot it is worn in, kNotWorn for an item nobody wears.
+    static constexpr uint8_t kNotWorn = 255;
+    uint8_t wearSlot = kNotWorn;
 };
 
 struct ServerWorn {
@@ -74,15 +77,18 @@ struct ServerAction {
 
 struct Possessions {
     // The inventory's slots run from 1 to this.
-    static constexpr uint8_t kLastSlot = 89;
+    static constexpr uint8_t kLastSlot = 90;
+    static bool IsSlot(uint32_t slot) { return slot >= 1 && slot <= kLastSlot; }
 
     std::map<uint8_t, ServerItem> inventory;
     std::vector<ServerWorn> worn;
     std::vector<ServerAction> actions;
 
     // What every character starts with: a stack of potions, a ring, a back pack with an apple
-    // stack and a ring inside; a sword and a cap worn; an action at once without a target, one
-    // at a target object after a cast time, one at a tile.
+    // stack and a ring inside, a second potion stack, a shield to wear, a naming scroll (a text
+    // argument), a map (two numbers) and a whetstone aimed at an item (asking first); a sword
+    // and a cap worn; an action at once without a target, one at a target object after a cast
+    // time, one at a tile.
     static Possessions Starting();
     // The first free inventory slot.
     std::optional<uint8_t> FreeSlot() const;
@@ -94,6 +100,14 @@ struct Possessions {
 // A ground item of the world taken into the inventory: its picture as the icon, its help key
 // after its picture.
 ServerItem TakenItem(const worldgen::WorldItem& item);
+
+// An item's icon: its picture among the item pictures.
+constexpr uint16_t ItemIcon(uint16_t picture) { return static_cast<uint16_t>(0x8000 + picture); }
+// Whether two items are alike: a stack of one merges into a stack of the other.
+bool SameItem(const ServerItem& a, const ServerItem& b);
+// An item put on and taken off again.
+ServerWorn WornOf(const ServerItem& item);
+ServerItem ItemOf(const ServerWorn& worn);
 
 ServerMessage AddInventory(uint8_t slot, const ServerItem& item);
 ServerMessage AddEquipment(const ServerWorn& worn);

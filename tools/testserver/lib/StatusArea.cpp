@@ -14,10 +14,9 @@ constexpr uint32_t kStatusMaxima[3] = {100, 50, 80};
 // Colour grades of abilities 2 and 3 (bits 8-9 and 10-11), so that the sheet shows two digit
 // sets beside the plain one.
 constexpr uint16_t kStatusGrades = 0x0100 | 0x0800;
-// Experience, its percentage of the level and the amount the next level needs.
+// Experience and its percentage of the level; the block's third number is the money.
 constexpr uint32_t kExperience = 1234;
 constexpr uint16_t kExperiencePercent = 42;
-constexpr uint32_t kExperienceNext = 5000;
 // The player's own information: the full reply with its name block alone, the group allowed.
 constexpr uint8_t kOwnInfoKind = 1;
 constexpr uint8_t kOwnInfoWhat = 1;
@@ -49,7 +48,7 @@ ServerMessage TestServer::StatusMessage(const Character& who) const {
     for (uint32_t points : kStatusMaxima) o.U32(points);
     o.U32(kExperience);
     o.U16(kExperiencePercent);
-    o.U32(kExperienceNext);
+    o.U32(who.money);
     return Finish(o, "SStatusPacket", kStatusBlocks);
 }
 

@@ -79,6 +79,8 @@ struct Character {
     // Abilities 1 to 5 and the points left to raise them.
     std::array<uint8_t, 5> abilities{10, 10, 10, 10, 10};
     uint8_t bonusPoints = 3;
+    // Carried in the status message's experience block (its third number).
+    uint32_t money = 5000;
 };
 
 // The look a character's messages carry.
@@ -272,6 +274,26 @@ private:
     void OnUse(Connection& c, ClientMessage& m);
     void OnStartCast(Connection& c, ClientMessage& m);
     void OnEmotion(Connection& c, ClientMessage& m);
+    // The inventory's own moves: an item moved or swapped between slots, part of a stack merged
+    // into a like stack, items put down on the character's tile (where others see them lie), an
+    // item given to another player on the map; a worn item put on (what it replaces goes into
+    // its slot), another used up one at a time.
+    void OnChangeSlot(Connection& c, ClientMessage& m);
+    void OnDrop(Connection& c, ClientMessage& m);
+    void OnGive(Connection& c, ClientMessage& m);
+    void Wear(Connection& c, Character& player, uint8_t slot);
+    void UseUp(Connection& c, Character& player, uint8_t slot);
+    // Money, worn things and back packs: money dropped or given to another player in the world
+    // (the status answers with what is left), a worn thing taken off into a free slot, the moves
+    // into, out of and between back packs and the use of what lies in one, and the part update
+    // asked by an equipment slot (logged).
+    void OnDropGold(Connection& c, ClientMessage& m);
+    void OnGiveGold(Connection& c, ClientMessage& m);
+    void OnTakeOff(Connection& c, ClientMessage& m);
+    void OnBackPack(Connection& c, ClientMessage& m);
+    void OnUpdatePart(Connection& c, ClientMessage& m);
+    // A back pack used from the inventory opens its window; false for other items.
+    bool OpenBackPackOnUse(Connection& c, uint8_t slot);
     // Dialog scripts: the announcement's prefetch, the bodies asked for (unless held or
     // unknown), and the replies and ends, logged when they name a run sent on the session and
     // refused otherwise; the control lines; the run pushed after the first entry into the world.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/Text.h"
+#include "tools/testserver/lib/BackPacks.h"
 #include "tools/testserver/lib/Connection.h"
 #include "tools/testserver/lib/ControlLine.h"
 #include "tools/testserver/lib/Wire.h"
@@ -35,37 +36,18 @@ ServerMessage Manufacture(uint8_t subType, uint8_t kind, uint8_t cells) {
     return Finish(o, "SManufacturePacket", subType);
 }
 
-ServerMessage BackPackOpen(uint8_t slot) {
-    WireOut o(106);
-    o.U8(0);
-    o.U8(slot);
-    return Finish(o, "SBackPackPacket", 0);
-}
-
 // A stack of `count` (kind 0) in a neutral colour, known to the player.
 ServerMessage BackPackPut(uint8_t slot, uint8_t cell, uint16_t icon, uint16_t count, const std::u16string& name) {
-    WireOut o(106);
-    o.U8(1);
-    o.U8(slot);
-    o.U8(cell);
-    o.U16(icon);
-    for (int i = 0; i < 3; ++i) o.U8(128);
-    o.U8(0);
-    o.U8(0);
-    o.Str8(name);
-    o.Str8(name);
-    o.U8(1);
-    o.U8(0);
-    o.U16(count);
-    return Finish(o, "SBackPackPacket", 1);
-}
-
-ServerMessage BackPackTake(uint8_t slot, uint8_t cell) {
-    WireOut o(106);
-    o.U8(2);
-    o.U8(slot);
-    o.U8(cell);
-    return Finish(o, "SBackPackPacket", 2);
+    ServerItem item;
+    item.icon = icon;
+    item.colour = {128, 128, 128};
+    item.argumentKind = 0;
+    item.name = name;
+    item.helpKey = name;
+    item.kind = ServerItem::kStack;
+    item.count = count;
+    item.cell = cell;
+    return BackPackFill(slot, item);
 }
 
 }  // namespace

@@ -265,6 +265,22 @@ void WorldOthers::Vanish(uint16_t map, uint32_t id) {
     }
 }
 
+ServerMessage WorldOthers::Lay(uint16_t map, const worldgen::WorldItem& item, int x, int y, uint32_t* id) {
+    worldgen::WorldItem& kept = laid_.emplace_back(item);
+    kept.id = nextLaidId_++;
+    kept.tile.x = x;
+    kept.tile.y = y;
+    Other& o = others_.emplace_back();
+    o.kind = Kind::kItem;
+    o.map = map;
+    o.id = kept.id;
+    o.item = &kept;
+    o.x = x;
+    o.y = y;
+    *id = kept.id;
+    return Record(map, kept.id);
+}
+
 ServerMessage WorldOthers::Place(uint16_t map, uint32_t id, int x, int y) {
     Other* o = Find(map, id);
     if (!o) return ServerMessage{};

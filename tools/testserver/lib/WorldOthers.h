@@ -101,6 +101,9 @@ public:
     const worldgen::WorldItem* ItemOf(uint16_t map, uint32_t id) const;
     // The object leaves the world (killed, taken) without a message; its mover stops.
     void Vanish(uint16_t map, uint32_t id);
+    // An item put down on (x, y) of the map: it lies there under an id of its own (into *id) and
+    // its record is answered.
+    ServerMessage Lay(uint16_t map, const worldgen::WorldItem& item, int x, int y, uint32_t* id);
     // The object stands on (x, y) of its map again: its record, or an empty payload when the map
     // has no such object.
     ServerMessage Place(uint16_t map, uint32_t id, int x, int y);
@@ -151,6 +154,9 @@ private:
 
     const WorldMaps& maps_;
     std::vector<Other> others_;
+    // The items players put down, kept where their records point; and the next id one gets.
+    std::deque<worldgen::WorldItem> laid_;
+    uint32_t nextLaidId_ = 8001;
     uint64_t now_ = 0;
     bool paused_ = false;
 };

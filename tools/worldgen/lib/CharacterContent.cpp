@@ -476,6 +476,20 @@ std::vector<Bytes> BuildWorldEntries() {
     return entries;
 }
 
+// Three gold coins, stacked.
+void AddMoneyIcon(YPFFileDesc& file) {
+    file.objects.resize(kMoneyIconObject);
+    SourceImage img(32, 32, 0, 0);
+    Paint p{img};
+    for (int coin = 0; coin < 3; ++coin) {
+        p.Ellipse(16, 24 - coin * 6, 11, 5, Rgb565(150, 110, 20));
+        p.Ellipse(16, 23 - coin * 6, 10, 4, Rgb565(240, 200, 50));
+    }
+    YPFObjectDesc& money = file.objects.emplace_back();
+    money.frames.push_back(YPFFrameDesc::FromImage(img, 0, 0));
+    money.states.emplace_back().elems = {{1, 0, 100, 0, 0, {}}};
+}
+
 std::vector<Bytes> BuildIconEntries() {
     // Pictures of ids 0x8000 + i: 0 a sword, 1 a potion, 2 a shield, 3 a gem, 4 a ring.
     auto picture = [](int i, int size) {
@@ -524,6 +538,7 @@ std::vector<Bytes> BuildIconEntries() {
             o.frames.push_back(YPFFrameDesc::FromImage(layer ? LayerOf(img, Rgb565(230, 230, 240)) : img, 0, 0));
             o.states.emplace_back().elems = {{1, 0, 100, 0, 0, {}}};
         }
+        if (entry == 1) AddMoneyIcon(file);
         entries.push_back(file.Build());
     }
     return entries;

@@ -22,6 +22,9 @@ constexpr int kWeapons = 3;
 constexpr int kShields = 2;
 constexpr uint16_t kMonsterCodes[] = {16384, 16385, 16386, 16395};
 constexpr int kIconCount = 5;
+// Icon.dat entry 1: the money's picture (dragged money, the money input); the objects between
+// are empty.
+constexpr int kMoneyIconObject = 175;
 constexpr uint32_t kAttackEvent = 20000;
 // Body actions that strike: the hit lands on element 2.
 inline bool IsAttackAction(int a) { return (a >= 24 && a <= 31) || (a >= 56 && a <= 63); }

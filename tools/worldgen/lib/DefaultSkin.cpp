@@ -1,6 +1,7 @@
 #include "tools/worldgen/lib/DefaultSkin.h"
 
 #include <string>
+#include <utility>
 
 #include "tools/worldgen/lib/DialogDress.h"
 #include "tools/worldgen/lib/ScrollBarSprite.h"
@@ -17,6 +18,7 @@ enum Type : uint8_t {
     kStatic = 2,
     kCheckBox = 3,
     kImage = 4,
+    kEquipSlot = 5,
     kBarGraph = 6,
     kScrollable = 8,
     kRadio = 10,
@@ -52,6 +54,10 @@ int16_t HolderOf(int kind) {
     case 31: case 32: case 33: return 22;
     case 34: return 21;
     case 35: return 11;
+    // The count prompt stands alone in its full-screen modal holder.
+    case 22: return 12;
+    // The money input alike, in its own.
+    case 26: return 16;
     default: return static_cast<int16_t>(9 + (kind - 16) % 8);
     }
 }
@@ -371,6 +377,38 @@ Layout UserListLayout() {
     return l;
 }
 
+// The inventory, in holder 3 in the side dialogs' place: 0 its frame, 1 the item grid (eight
+// cells of 33 and the bar), 2 to 17 the equipment slots in two rows, 18 to 31 the status numbers
+// in two columns, 32 the money button (Basic.dat entry 5's size).
+Layout InventoryLayout() {
+    Layout l;
+    l.x = 0, l.y = 40;
+    std::vector<Control> c = {Panel(0, 0, 356, 383), Make(kScrollable, 226, 10, 102, 8 * 33 + kScrollBarWidth)};
+    for (int i = 0; i < 16; ++i) c.push_back(Make(kEquipSlot, 28 + (i / 8) * 44, 10 + (i % 8) * 44, 40, 40));
+    for (int i = 0; i < 14; ++i) c.push_back(Custom(120 + (i % 7) * 15, 10 + (i / 7) * 190, 14, 150));
+    c.push_back(Custom(332, 10, kMoneyButtonHeight, kMoneyButtonWidth));
+    l.controls = std::move(c);
+    return l;
+}
+
+// The count prompt, near the middle of modal holder 12: 0 its frame, 1 OK, 2 Cancel, 3 the
+// question, 4 the count, 5 the item's picture (the dialog's own custom control).
+Layout CountPromptLayout() {
+    Layout l;
+    l.x = 270, l.y = 235;
+    l.controls = {Panel(0, 0, 130, 260), Button(92, 20, "OK"), Button(92, 144, "CANCEL"), Label(20, 60, 180),
+                  Edit(52, 60, 120), Custom(16, 16, 34, 34)};
+    return l;
+}
+
+// The money input, in the count prompt's place in its own modal holder (16): 1 OK, 2 Cancel, 3
+// the amount, 4 the prompt, 5 the money's picture.
+Layout MoneyInputLayout() {
+    Layout l = CountPromptLayout();
+    std::swap(l.controls[3], l.controls[4]);
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -381,6 +419,7 @@ constexpr KindLayout kLayouts[] = {
     {1, LoginLayout},
     {2, RightIconsLayout},
     {3, StatusLayout},
+    {4, InventoryLayout},
     {7, GaugesLayout},
     {8, ChatLayout},
     {10, ExpBarLayout},
@@ -389,7 +428,9 @@ constexpr KindLayout kLayouts[] = {
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
     {15, LeftIconsLayout},
+    {22, CountPromptLayout},
     {25, ObjectInfoLayout},
+    {26, MoneyInputLayout},
     {27, ServerSelectionLayout},
     {28, TermsLayout},
     {29, MapNameLayout},
@@ -434,6 +475,8 @@ bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
 
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
+    // The money input is modal over the whole screen: nothing else is used while it is up.
+    if (kind == 26 || other == 26) return false;
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
     if (inGame && otherInGame) {

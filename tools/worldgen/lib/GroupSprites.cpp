@@ -45,18 +45,6 @@ std::vector<uint8_t> BuildGroupPanel() {
     return file.Build();
 }
 
-std::vector<uint8_t> BuildSheetBackgrounds() {
-    YPFFileDesc file;
-    YPFObjectDesc& sheets = file.objects.emplace_back();
-    for (int frame = 0; frame < 4; ++frame) {
-        const bool large = frame < 2;
-        const uint8_t shade = static_cast<uint8_t>(200 + frame * 10);
-        AddStillFrame(sheets, PanelImage(large ? 215 : 172, large ? 200 : 122, Rgb565(shade, shade, 190), Rgb565(60, 50, 30)));
-    }
-    FinishStill(sheets);
-    return file.Build();
-}
-
 GroupBarColour LastingIconColour(int kind, int frame) {
     const int f = frame + kind * 7;
     return GroupBarColour{static_cast<uint8_t>(40 + f * 53 % 200), static_cast<uint8_t>(40 + f * 97 % 200),

@@ -23,10 +23,6 @@ struct GroupBarColour {
 GroupBarColour GroupBarColourOf(int frame);
 std::vector<uint8_t> BuildGroupPanel();
 
-// Basic.dat entry 11, object 0: frames 0 and 1 of 215 x 200, frames 2 and 3 of 172 x 122.
-constexpr int kSheetBackgroundEntry = 11;
-std::vector<uint8_t> BuildSheetBackgrounds();
-
 // Icon.dat entries 5 (spells) and 6 (skills): object 0 with kLastingIconFrames frames of 31 x 31,
 // each filled with its own colour inside a dark rim.
 constexpr int kSpellIconEntry = 5;

@@ -21,6 +21,13 @@ inline constexpr const char16_t* kHelpBackPack = u"backpack";
 inline constexpr const char16_t* kHelpRing = u"ring";
 inline constexpr const char16_t* kHelpSword = u"sword";
 inline constexpr const char16_t* kHelpCap = u"cap";
+// Items whose texts are estimates: a layout digit, a separator, then colon-separated fields
+// (large layout: four rows of two, the ninth on in the description box; small: one row and the
+// ninth below).
+inline constexpr const char16_t* kHelpShield = u"shield";
+inline constexpr const char16_t* kHelpScroll = u"scroll";
+inline constexpr const char16_t* kHelpChart = u"chart";
+inline constexpr const char16_t* kHelpWhetstone = u"whetstone";
 // An action without a cast time that needs no target (category 3, A 10, B 5).
 inline constexpr const char16_t* kHelpHeal = u"heal";
 // A spell at a target object (category 2, A 25, B -8); its description holds a ':'.

@@ -72,8 +72,30 @@ std::vector<uint8_t> BuildScriptTile() {
     return file.Build();
 }
 
+// Frames for 4, 6, 8 and 10 cells, a title band above the grid's well.
+std::vector<uint8_t> BuildBackPackFrames() {
+    YPFFileDesc file;
+    for (int cells = 4; cells <= 10; cells += 2) {
+        const int32_t w = BackPackFrameWidth(cells);
+        SourceImage image = PanelImage(w, kBackPackFrameHeight, kScriptTileFill, kScriptTileEdge);
+        DrawCaptionText(image, "PACK", 8, 8, 1, Rgb565(230, 230, 240));
+        for (int32_t y = 42; y < 114; ++y)
+            for (int32_t x = 23; x < 27 + cells * 33 / 2; ++x) image.Colour(x, y) = kScriptFieldFill;
+        file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(image, 0, 0));
+    }
+    return file.Build();
+}
+
+std::vector<uint8_t> BuildBackPackClose() {
+    YPFFileDesc file;
+    AddButtonObject(file, "X", 12, 12);
+    return file.Build();
+}
+
 const std::map<int, std::pair<std::string, std::vector<uint8_t> (*)()>>& ScriptTable() {
     static const std::map<int, std::pair<std::string, std::vector<uint8_t> (*)()>> table{
+        {kBackPackFrameEntry, {"PackFrames.ypf", BuildBackPackFrames}},
+        {kBackPackCloseEntry, {"PackClose.ypf", BuildBackPackClose}},
         {kScriptButtonEntry, {"Buttons.ypf", BuildScriptButtons}},
         {kScriptScrollBarEntry, {"ScrollBars.ypf", BuildScriptScrollBars}},
         {kScriptRadioEntry, {"Radio.ypf", BuildScriptRadioItems}},
@@ -83,11 +105,10 @@ const std::map<int, std::pair<std::string, std::vector<uint8_t> (*)()>>& ScriptT
     return table;
 }
 
-// Entries 0 and 1 are the items dialogs'; until they land they are fillers like every number
-// between.
+// The numbers between the table's entries.
 std::string ScriptFillerName(int entry) {
     char name[32];
-    std::snprintf(name, sizeof name, "SC%02d%s", entry, entry <= 1 ? "Reserved.bin" : "Free.bin");
+    std::snprintf(name, sizeof name, "SC%02dFree.bin", entry);
     return name;
 }
 

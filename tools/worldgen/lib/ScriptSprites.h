@@ -17,6 +17,13 @@ namespace worldgen {
 class ArchiveWriter;
 
 constexpr int kScriptSlot = 13;
+// The back pack windows: their frames by cell count (object n / 2 - 2 for n cells) and the
+// close button.
+constexpr int kBackPackFrameEntry = 0;
+constexpr int kBackPackCloseEntry = 1;
+constexpr int32_t kBackPackFrameHeight = 124;
+// A frame's width for n cells: the grid (n x 33 / 2) with 25 px on each side.
+constexpr int32_t BackPackFrameWidth(int cells) { return cells * 33 / 2 + 50; }
 constexpr int kScriptButtonEntry = 5;
 constexpr int kScriptScrollBarEntry = 6;
 constexpr int kScriptRadioEntry = 7;

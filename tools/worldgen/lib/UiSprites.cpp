@@ -210,6 +210,12 @@ std::vector<uint8_t> BuildThreeAlertButtons() {
     return file.Build();
 }
 
+std::vector<uint8_t> BuildMoneyButton() {
+    YPFFileDesc file;
+    AddButtonObject(file, "GOLD", kMoneyButtonWidth, kMoneyButtonHeight);
+    return file.Build();
+}
+
 void LoopAllFrames(YPFObjectDesc& object, uint32_t ms) {
     YPFActionDesc& action = object.actions.emplace_back();
     for (size_t f = 0; f < object.frames.size(); ++f) action.elems.push_back({static_cast<uint16_t>(f), ms, {}});

@@ -52,6 +52,10 @@ void AddSlideObject(YPFFileDesc& file, int32_t w, int32_t h, int n, uint16_t fil
 std::vector<uint8_t> BuildAlertButtons();
 std::vector<uint8_t> BuildAlertFrame();
 std::vector<uint8_t> BuildThreeAlertButtons();
+// Basic.dat entry 5: the inventory's money button, normal, hover, pressed and disabled.
+constexpr int32_t kMoneyButtonWidth = 48;
+constexpr int32_t kMoneyButtonHeight = 20;
+std::vector<uint8_t> BuildMoneyButton();
 
 // Basic.dat entry 19: a short looping animation (busy indicators, the loading dialog): 8
 // frames of 32 x 32, a lit square running round a ring, state 0 loops them 80 ms apart.
