@@ -231,10 +231,13 @@ void S_List::DrawCell(int32_t index, const ScriptRunner::Params& cell, const Rec
     frameSpent_ += NowFor(runner) - started;
     // Objects made for one cell of one frame would pile up until the script ends.
     runner->DeleteObjectsFrom(objectsBefore);
-    if (!done)
+    if (!done) {
+        // The frame still shows every cell.
         StopDrawHandler("failed");
-    else if (frameSpent_ > std::chrono::milliseconds(kFrameBudgetMs))
+        DefOnDrawCell(index, cell, rect);
+    } else if (frameSpent_ > std::chrono::milliseconds(kFrameBudgetMs)) {
         StopDrawHandler("took too long");
+    }
 }
 
 void S_List::StopDrawHandler(const char* why) {
