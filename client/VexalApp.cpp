@@ -139,11 +139,13 @@ void VexalApp::InstallDialogLinks() {
     GameLink::Install(&game_);
     ChatLink::Install(&chat_);
     ScreenLink::Install(&screen_);
+    CommunityLink::Install(&community_);
     SkinLink::Install(&skin_);
 }
 
 void VexalApp::UninstallDialogLinks() {
     SkinLink::Uninstall(&skin_);
+    CommunityLink::Uninstall(&community_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

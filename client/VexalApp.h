@@ -6,6 +6,7 @@
 #include "dialogs/GameAssembly.h"
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/chat/ChatDialogs.h"
+#include "dialogs/community/CommunityDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
 #include "net/CrashLogUploader.h"
 
@@ -35,5 +36,6 @@ private:
     GameAssembly game_;
     ChatDialogs chat_;
     ScreenDialogs screen_;
+    CommunityDialogs community_;
     SkinAnswers skin_;
 };

@@ -3,6 +3,8 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/community/GroupMemberDialog.h"
+#include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -56,9 +58,9 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kExchangeDialog, 21, MakeShell},
     {GameDialog::kLegendDialog, 24, MakeShell},
     {GameDialog::kOptionDialog, 23, MakeShell},
-    {GameDialog::kLastingSpellDialog, kNone, nullptr},
+    {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},
     {GameDialog::kBackPackManager, kNone, nullptr},
-    {GameDialog::kGroupMemberDialog, kNone, nullptr},
+    {GameDialog::kGroupMemberDialog, kNone, MakeOwn<GroupMemberDialog>},
     {GameDialog::kTradeDialog, 34, MakeShell},
     {GameDialog::kProtectorDialog, 35, MakeShell},
     {GameDialog::kItemEstimateDialog, kNone, nullptr},
@@ -129,11 +131,21 @@ Pane* GameAssembly::MakeDialog(GameDialog dialog) {
 }
 
 // The skin dialogs go when the leaving of the world (or the shutdown) closes them all; the
-// position panel, built by code, goes here. The exit may run inside a pane's handler: the panel
-// goes through the bin.
+// panels built by code (position, lasting spells, group) go here. The exit may run inside a
+// pane's handler: a panel goes through the bin.
 void GameAssembly::DeleteDialog(GameDialog dialog) {
-    if (dialog == GameDialog::kUserPosDialog)
+    switch (dialog) {
+    case GameDialog::kUserPosDialog:
         if (UserPosDialog* panel = UserPosDialog::Instance()) panel->Retire();
+        break;
+    case GameDialog::kLastingSpellDialog:
+        if (LastingSpellDialog* spells = LastingSpellDialog::Instance()) spells->Retire();
+        break;
+    case GameDialog::kGroupMemberDialog:
+        if (GroupMemberDialog* group = GroupMemberDialog::Instance()) group->Retire();
+        break;
+    default: break;
+    }
 }
 
 // Without the chat dialog's modes the chat line is in its say mode.

@@ -7,6 +7,8 @@
 // expire, pulses turn, effects play) and now and then the world is drawn.
 // A map change goes to one of the world's maps or to a missing one; a hand-over goes to this
 // machine only, to a port that takes the connection or to one that refuses it.
+// The group panel and the lasting-spell strip see every message first, as the panes above the map
+// screen do.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,6 +30,8 @@
 #include "app/DATFilePool.h"
 #include "app/Event.h"
 #include "app/History.h"
+#include "dialogs/community/GroupMemberDialog.h"
+#include "dialogs/community/LastingSpellDialog.h"
 #include "fuzz/FuzzArchiveSupport.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/YPFState.h"
@@ -41,11 +45,13 @@
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/SpriteContent.h"
 #include "tools/worldgen/lib/TestWorld.h"
+#include "ui/controls/ControlPane.h"
 #include "ui/core/Pane.h"
 #include "ui/core/PaneMan.h"
 #include "world/ActionInventory.h"
 #include "world/Equipment.h"
 #include "world/Inventory.h"
+#include "world/LastingSpellInventory.h"
 #include "world/MapPane.h"
 #include "world/Status.h"
 
@@ -61,7 +67,9 @@ constexpr uint8_t kTransfer = 3;
 constexpr uint8_t kMapSize = 21;
 constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 55, 56,  98,  99,  kPlayerPut,
                               100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
-                              104, 106, 110, 113, kTransfer};
+                              104, 106, 110, 113, kTransfer,
+                              // The group panel's and the lasting-spell strip's own.
+                              44, 45, 58};
 constexpr uint32_t kPlayerId = 101;
 // The row after which the map screen is made anew for the next input: a field map's video stays
 // bound to the screen until it is drawn to its end.
@@ -147,6 +155,7 @@ struct World {
         Inventory inventory;
         ActionInventory actions;
         Equipment worn;
+        LastingSpellInventory spells;
         Player() { Equipment::SetCurrent(&worn); }
         ~Player() { Equipment::SetCurrent(nullptr); }
     };
@@ -182,6 +191,8 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
+    if (GroupMemberDialog* group = GroupMemberDialog::Instance(); group && group->OnPacketEvent(&event)) return;
+    if (LastingSpellDialog* spells = LastingSpellDialog::Instance(); spells && spells->OnPacketEvent(&event)) return;
     map.OnPacketEvent(&event);
 }
 
@@ -284,6 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // peopled afresh.
     static MapPane* map = nullptr;
     if (!map) map = new MapPane(0x0100007F, 7000);
+    static GroupMemberDialog* group = new GroupMemberDialog();
+    static LastingSpellDialog* spells = new LastingSpellDialog();
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
     world->player = std::make_unique<World::Player>();
     std::vector<uint8_t> place;
@@ -328,6 +341,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((pace & 7) == 7) {
             world->canvas.ResetDrawState();
             map->Draw(0, 0);
+            world->canvas.ResetDrawState();
+            for (int32_t i = 1; i <= static_cast<int32_t>(GroupMemberDialog::kMaxMembers); ++i)
+                if (ControlPane* bar = group->GetControl(i); bar && bar->IsShown()) bar->Draw(group->GetOrigin().y, group->GetOrigin().x);
         }
     }
     // The alerts the messages opened go unanswered.
@@ -341,6 +357,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->DisposeUser();
         map->DisposeOutside(Rect{});
     }
+    // The spells end with the player's inventory of them.
+    spells->Reset();
     world->panes.Tick();
     world->bin.Flush();
     world->player.reset();

@@ -12,8 +12,10 @@
 struct LastingSpell {
     static constexpr size_t kMaxName = 255;
 
+    // The kind: 0 a spell, 1 a skill (which icon set shows it).
     uint8_t firstValue = 0;
     uint16_t icon = 0;
+    // The two bytes of the add message that nothing reads yet.
     uint16_t secondValue = 0;
     char16_t name[kMaxName + 1] = {};
     uint16_t thirdValue = 0;

@@ -14,6 +14,7 @@
 #include "dialogs/chat/ChatKeys.h"
 #include "dialogs/chat/MessageScrollPane.h"
 #include "dialogs/chat/WhisperTargetDialog.h"
+#include "dialogs/community/GroupMemberDialog.h"
 #include "graphics/FontImageLib.h"
 #include "net/packets/CSayPacket.h"
 #include "net/packets/CWhisperPacket.h"
@@ -281,8 +282,12 @@ void ChatInputDialog::Send(const std::u16string& text) {
         MapPane::Send(packet);
         return;
     }
-    // The group panel is asked for its members once it exists; until then group lines leave.
-    case kGroup: whisper(u"!!"); return;
+    // Without a panel the server decides; with one, a line to an empty group stays here.
+    case kGroup: {
+        const GroupMemberDialog* group = GroupMemberDialog::Instance();
+        if (!group || group->GetMemberCount() > 0) whisper(u"!!");
+        return;
+    }
     case kChannel: {
         const std::string number = std::to_string(channel_);
         whisper(u"!" + std::u16string(number.begin(), number.end()));

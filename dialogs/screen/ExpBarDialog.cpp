@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "app/Event.h"
+#include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/screen/NumberControl.h"
 #include "net/packets/SObjectInfoReplyPacket.h"
 #include "net/packets/SStatusPacket.h"
@@ -51,8 +52,10 @@ bool ExpBarDialog::OnPacketEvent(Event* event) {
     return true;
 }
 
-// The group member list comes with the community dialogs.
-void ExpBarDialog::OnCommand(int32_t, int32_t) {}
+void ExpBarDialog::OnCommand(int32_t index, int32_t) {
+    if (index != kGroupButton) return;
+    if (GroupMemberDialog* group = GroupMemberDialog::Instance()) group->ToggleShown();
+}
 
 bool ExpBarDialog::OnMouseEvent(Event* event) {
     ModelessDialogPane::OnMouseEvent(event);

@@ -76,6 +76,13 @@ constexpr Text kEnglishTexts[] = {
     {467, u"Healing"},
     {468, u"Movement"},
     {469, u"Crafting"},
+    // A lasting spell's sheet: the time units, the two lines' labels and the last seconds.
+    {471, u"h"},
+    {472, u"m"},
+    {473, u"s"},
+    {474, u"Left"},
+    {475, u"Lasts"},
+    {476, u"or less"},
     // The chat channels' labels.
     {482, u"Ch1"},
     {483, u"Ch2"},

@@ -19,6 +19,7 @@
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/EffectContent.h"
 #include "tools/worldgen/lib/GameServers.h"
+#include "tools/worldgen/lib/GroupSprites.h"
 #include "tools/worldgen/lib/MediaContent.h"
 #include "tools/worldgen/lib/ScreenSprites.h"
 #include "tools/worldgen/lib/ScriptSprites.h"
@@ -66,10 +67,10 @@ void WriteFonts(const fs::path& out) {
 
 // Entry numbers follow the sorted names: the alert buttons must be entry 0, the alert frame entry 1,
 // the cursor sprite entry 2, the screen digits entry 3, the three-button alert's buttons entry 4,
-// the size list entry 6, and the numbered entries from 7 on (the state animations 7, appearance
-// previews 15 and 29, the mark list 18, the busy animation 19, the speech balloons 20, the scroll
-// bar 22, the selection marker 23, the walk markers 25 and 26, the position panel 28) keep
-// theirs, so the other names are chosen to sort around them. The string table is opened by name
+// the size list entry 6, and the numbered entries from 7 on (the state animations 7, the group
+// panel 8, the sheets 11, appearance previews 15 and 29, the mark list 18, the busy animation 19,
+// the speech balloons 20, the scroll bar 22, the selection marker 23, the walk markers 25 and 26,
+// the position panel 28) keep theirs, so the other names are chosen to sort around them. The string table is opened by name
 // and goes last.
 void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>& sizes) {
     ArchiveWriter basic;
@@ -85,6 +86,8 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
     // keeps its number.
     const std::map<int, std::pair<std::string, std::vector<uint8_t>>> numbered{
         {worldgen::kStateAnimationEntry, {"States.ypf", worldgen::BuildStateAnimations()}},
+        {worldgen::kGroupPanelEntry, {"Group.ypf", worldgen::BuildGroupPanel()}},
+        {worldgen::kSheetBackgroundEntry, {"Sheets.ypf", worldgen::BuildSheetBackgrounds()}},
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
         {worldgen::kDamageDigitEntry, {"Digits.ypf", worldgen::BuildDamageDigits()}},
         {worldgen::kJobEmblemEntry, {"Emblems.ypf", worldgen::BuildJobEmblems()}},

@@ -587,7 +587,9 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 }
 
 void TestServer::RunControl(const std::string& line) {
-    if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line)) return;
+    if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line) ||
+        RunGroupControl(line))
+        return;
     ControlLine words(line);
     const std::string& verb = words.Verb();
     if (WorldOthers::IsVerb(verb) || WorldFights::IsVerb(verb)) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/testserver/lib/ClubResponder.h"
+#include "tools/testserver/lib/GroupArea.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/Possessions.h"
 #include "tools/testserver/lib/ScriptStore.h"
@@ -126,7 +127,9 @@ public:
     // sent to the newest connection in the world). Messages to the newest connection in
     // the world: "message KIND TEXT", "block RELEASE KIND", "backpack open SLOT", "backpack put
     // SLOT CELL ICON COUNT NAME", "backpack take SLOT CELL", "manufacture SUB KIND CELLS",
-    // "exitpage URL TEXT", "emit NAME FIELDS..." (see EmitLine.h). Dialog scripts for the newest
+    // "exitpage URL TEXT", "emit NAME FIELDS..." (see EmitLine.h); the group and the lasting
+    // spells: "group NAME...", "leader NAME", "leave NAME", "value NAME V", "spell ID KIND ICON
+    // REMAINING DURATION NAME", "unspell ID" (see GroupArea.h). Dialog scripts for the newest
     // connection: "script run NAME ID [crc=HEX] [KEY=VALUE]..." (the includes' records from the
     // store), "script body NAME", "script stop NAME", "script clear", "script prefetch [NAME]..."
     // (none: the announced ones); for every connection "script hold NAME" (its body requests
@@ -210,7 +213,7 @@ private:
     // manufacture window and the exit page.
     void OnSay(Connection& c, ClientMessage& m);
     // Whispers: to a character in the world by name (any letter case), to the sender's group
-    // ("!!"; the sender alone, as groups are not kept) and to the channels "!1" to "!3" (the
+    // ("!!"; every member in the world, or the sender alone outside a group) and to the channels "!1" to "!3" (the
     // sender's map); kind 1 (the receiver blocks the sender) is logged.
     void OnWhisper(Connection& c, ClientMessage& m);
     // The short information about an object the player clicked: a monster of the player's map
@@ -218,6 +221,10 @@ private:
     void OnShowObjectInfo(Connection& c, ClientMessage& m);
     // The connection in the world whose character bears the name, ignoring letter case.
     Connection* InWorldNamed(const std::u16string& name);
+    // The connection in the world whose character has the id.
+    Connection* InWorldWithId(uint32_t id);
+    // The group and the lasting spells (see GroupArea.h).
+    bool RunGroupControl(const std::string& line);
     void SendWorldMetaData(Connection& c);
     bool RunMessageControl(const std::string& line);
     static bool IsMessageVerb(const std::string& verb);
@@ -329,6 +336,7 @@ private:
     std::unique_ptr<WorldOthers> others_;
     WorldFights fights_;
     WorldAttacks attacks_;
+    GroupArea groups_;
     // The world's clock runs while a player stands in it.
     std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;

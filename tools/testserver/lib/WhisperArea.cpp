@@ -1,6 +1,6 @@
 // Whispers: a line to one character by name, to the sender's group or to a channel, each as a
-// system message carrying the sender's name, a double quote and the text; and the receiver's
-// answer that it blocks the sender.
+// system message carrying the sender's name, a double quote and the text (a group line to every
+// member in the world); and the receiver's answer that it blocks the sender.
 #include "platform/Text.h"
 #include "tools/testserver/lib/Connection.h"
 
@@ -49,7 +49,12 @@ void TestServer::OnWhisper(Connection& c, ClientMessage& m) {
     }
     const std::u16string said = sender->name + u"\"" + text;
     if (target == u"!!") {
-        Send(c, SystemMessage(kGroupType, said));
+        if (!groups_.IsMember(sender->id)) {
+            Send(c, SystemMessage(kGroupType, said));
+            return;
+        }
+        for (const GroupArea::Member& member : groups_.Members())
+            if (Connection* receiver = InWorldWithId(member.id)) Send(*receiver, SystemMessage(kGroupType, said));
     } else if (target == u"!1" || target == u"!2" || target == u"!3") {
         SendToMap(map, SystemMessage(kChannelType, said));
     } else if (!target.empty() && target[0] == u'!') {

@@ -6,6 +6,7 @@
 
 #include "tools/worldgen/lib/ActionIcons.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
+#include "tools/worldgen/lib/GroupSprites.h"
 
 namespace worldgen {
 
@@ -608,8 +609,7 @@ void AddLookContent(int slot, ArchiveWriter& archive) {
         const char* names[5] = {"0Ground.ypf", "1Icons.ypf", "2IconTints.ypf", "3Equip.ypf", "4EquipTints.ypf"};
         std::vector<Bytes> entries = BuildIconEntries();
         for (int i = 0; i < 5; ++i) archive.Add(names[i], std::move(entries[static_cast<size_t>(i)]));
-        // Entries are numbered by name: the spell icons' entry stands empty before the skills'.
-        archive.Add(u"5Spells.ypf", {});
+        archive.Add(u"5Spells.ypf", BuildLastingIcons(0));
         archive.Add(u"6Skills.ypf", BuildSkillIconEntry());
     }
 }
