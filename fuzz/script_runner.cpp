@@ -2,8 +2,9 @@
 // the host's global functions, then through the reply and the end, with small budgets, a font
 // and a metadata cache for the measures and lookups, every script message recorded and the club
 // check answered in-process (nothing leaves it). A headless pane manager routes a few fixed
-// mouse and key events after "Main", so the dialogs a script made take input. Afterwards no
-// runner, and no modal pane, may be left.
+// mouse and key events after "Main", so the dialogs a script made take input, then draws two
+// frames, so that script lists call their draw handlers. Afterwards no runner, and no modal
+// pane, may be left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "app/MetaDataMan.h"
 #include "frontend/ClubCheck.h"
 #include "fuzz/FuzzArchiveSupport.h"
+#include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "net/packets/CScriptPacket.h"
 #include "script/ScriptHost.h"
@@ -60,12 +62,16 @@ struct ScriptWorld {
     std::unique_ptr<FontImageLib> fonts;
     std::unique_ptr<MetaDataMan> metadata;
     PaneMan panes;
+    // The frame the dialogs are drawn on, so that lists call their draw handlers.
+    Canvas canvas{400, 300};
     ScriptHost host;
     size_t sent = 0;
     size_t logged = 0;
     unsigned clubCalls = 0;
 
     ScriptWorld() {
+        canvas.Create(0);
+        Canvas::SetCurrent(&canvas);
         archives.Open(FontImageLib::kFontSlot, platform::FromUtf8(WriteFont().string()), true);
         fonts = std::make_unique<FontImageLib>();
         fonts->SetFace(0);
@@ -113,7 +119,8 @@ void RouteFuzzEvents(PaneMan& panes) {
     static constexpr int32_t kSpots[][2] = {{10, 10}, {45, 60}, {120, 150}, {300, 400}};
     for (const auto& spot : kSpots) {
         for (const uint8_t kind : {EventKind::MouseMove, EventKind::LeftButtonDown, EventKind::LeftButtonUp,
-                                   EventKind::RightButtonDown, EventKind::Wheel}) {
+                                   EventKind::LeftButtonDoubleClick, EventKind::LeftButtonUp,
+                                   EventKind::RightButtonDown, EventKind::RightButtonUp, EventKind::Wheel}) {
             Event event(kind);
             event.y = spot[0];
             event.x = spot[1];
@@ -144,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world->host.AddRunning(runner);
     runner->CallMain(&params);
     RouteFuzzEvents(world->panes);
+    world->panes.DrawLayers();
+    world->panes.DrawLayers();
     // A handler's call, as a dialog would make it.
     skRValueArray args;
     args.push_back(skRValue(int32_t(3)));
