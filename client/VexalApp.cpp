@@ -140,11 +140,13 @@ void VexalApp::InstallDialogLinks() {
     ChatLink::Install(&chat_);
     ScreenLink::Install(&screen_);
     CommunityLink::Install(&community_);
+    ItemsLink::Install(&items_);
     SkinLink::Install(&skin_);
 }
 
 void VexalApp::UninstallDialogLinks() {
     SkinLink::Uninstall(&skin_);
+    ItemsLink::Uninstall(&items_);
     CommunityLink::Uninstall(&community_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);

@@ -7,6 +7,7 @@
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/chat/ChatDialogs.h"
 #include "dialogs/community/CommunityDialogs.h"
+#include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
 #include "net/CrashLogUploader.h"
 
@@ -37,5 +38,6 @@ private:
     ChatDialogs chat_;
     ScreenDialogs screen_;
     CommunityDialogs community_;
+    ItemsDialogs items_;
     SkinAnswers skin_;
 };

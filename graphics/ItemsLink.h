@@ -45,6 +45,14 @@ public:
     virtual void OpenBackPack(uint8_t /*slot*/) {}
     virtual void SetBackPackItem(uint8_t /*slot*/, uint8_t /*cell*/, std::unique_ptr<InventoryEntry> /*entry*/) {}
     virtual void RemoveBackPackItem(uint8_t /*slot*/, uint8_t /*cell*/) {}
+    // What a back pack's window shows at a cell (1-based): false for an empty cell or no window.
+    // The count is a stack's count, 1 for a single item.
+    virtual bool GetBackPackCell(uint8_t /*slot*/, uint8_t /*cell*/, uint8_t* /*kind*/, uint16_t* /*count*/,
+                                 uint16_t* /*icon*/, Color* /*tint*/) const {
+        return false;
+    }
+    // A shown back pack's window becomes the current one and comes to the top.
+    virtual void RaiseBackPack(uint8_t /*slot*/) {}
 
 protected:
     ~ItemsLink() = default;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogs/items/ItemEstimateDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "script/ScriptDataObjects.h"
@@ -182,7 +183,7 @@ void S_List::OnDoubleClick() {
     CallHandler(onSelCellDoubleClick_, {}, result);
 }
 
-void S_List::GatherEstimate(const ScriptRunner::Params& cell, Estimate* out) {
+void S_List::GatherEstimate(const ScriptRunner::Params& cell, listpane::Estimate* out) {
     if (onGetEstimateForCell_.empty()) {
         DefOnGetEstimateAndName(cell, &out->text, &out->name);
     } else {
@@ -251,14 +252,30 @@ void ListBase::OnItemActivated() {
     if (owner_) owner_->OnDoubleClick();
 }
 
-void ListBase::GetCellEstimate(int32_t index, std::u16string* estimate) {
-    lastEstimate_ = S_List::Estimate{};
+ListBase::~ListBase() {
+    if (shownEstimate_ && ItemEstimateDialog::Instance() == shownEstimate_) ItemEstimateDialog::DeleteCurrent();
+}
+
+void ListBase::GetCellEstimate(int32_t index, listpane::Estimate* estimate) {
+    lastEstimate_ = listpane::Estimate{};
+    lastEstimate_.iconColour = S_List::kNoColour;
     if (owner_ && index >= 0 && index < GetCount()) {
         // A handler may change the cells: the dispatch works on a copy.
         const ScriptRunner::Params cell = GetRow(index);
         owner_->GatherEstimate(cell, &lastEstimate_);
     }
-    *estimate = lastEstimate_.text;
+    *estimate = lastEstimate_;
+}
+
+void ListBase::ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) {
+    ItemEstimateDialog::DeleteCurrent();
+    shownEstimate_ = new ItemEstimateDialog(y, x, estimate.text, estimate.name, estimate.nameColour, estimate.icon,
+                                            estimate.iconColour);
+}
+
+void ListBase::HideCellEstimate() {
+    ItemEstimateDialog::DeleteCurrent();
+    shownEstimate_ = nullptr;
 }
 
 void ListBase::DrawCell(int32_t index, const ScriptRunner::Params& cell, const Rect& rect) {

@@ -26,15 +26,6 @@ public:
     // The icon colour that means none.
     static constexpr Color kNoColour{255, 0, 255, 255};
 
-    // What the estimate window shows for a cell.
-    struct Estimate {
-        std::u16string text;
-        std::u16string name;
-        Color nameColour;
-        uint16_t icon = 0;
-        Color iconColour = kNoColour;
-    };
-
     // The object takes the control, which takes the list.
     S_List(ScriptRunner* runner, ScrollableControlPane* control, ListBase* list);
     ~S_List() override;
@@ -58,7 +49,7 @@ public:
 
     // The list pane's events.
     void OnDoubleClick();
-    void GatherEstimate(const ScriptRunner::Params& cell, Estimate* out);
+    void GatherEstimate(const ScriptRunner::Params& cell, listpane::Estimate* out);
     void BeginFrame() { frameSpent_ = {}; }
     void DrawCell(int32_t index, const ScriptRunner::Params& cell, const Rect& rect);
 
@@ -89,24 +80,32 @@ private:
     bool drawHandlerStopped_ = false;
 };
 
+class ItemEstimateDialog;
+
 class ListBase : public ListPane<ScriptRunner::Params> {
 public:
     ListBase(int32_t cellWidth, int32_t cellHeight);
+    // The estimate window this list shows goes with it.
+    ~ListBase() override;
 
     void SetOwner(S_List* owner) { owner_ = owner; }
     S_List* GetOwner() const { return owner_; }
 
     void OnItemActivated() override;
-    void GetCellEstimate(int32_t index, std::u16string* estimate) override;
+    void GetCellEstimate(int32_t index, listpane::Estimate* estimate) override;
+    // A new estimate window in place of the current one; the release deletes it.
+    void ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) override;
+    void HideCellEstimate() override;
     void DrawCell(int32_t index, const ScriptRunner::Params& cell, const Rect& rect) override;
     // A frame's drawing of the cells: the draw handler's time is counted per frame.
     void DrawContent(int32_t top, int32_t left) override;
 
     // What the last right press gathered.
-    const S_List::Estimate& GetLastEstimate() const { return lastEstimate_; }
+    const listpane::Estimate& GetLastEstimate() const { return lastEstimate_; }
 
 private:
     // Not owned; cleared when the script object goes first.
     S_List* owner_ = nullptr;
-    S_List::Estimate lastEstimate_;
+    listpane::Estimate lastEstimate_;
+    ItemEstimateDialog* shownEstimate_ = nullptr;
 };

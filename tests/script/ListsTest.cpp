@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Event.h"
+#include "dialogs/items/ItemEstimateDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/InventoryEntry.h"
 #include "graphics/ItemImageLib.h"
@@ -203,13 +204,17 @@ TEST_F(ScriptLists, ARightPressGathersTheEstimate) {
         ListBase* list = ObjectsOf<S_List>(runner).at(0)->GetList();
         Mouse(EventKind::MouseMove, kListTop + 20, kListLeft + 20);
         Mouse(EventKind::RightButtonDown, kListTop + 20, kListLeft + 20);
-        const S_List::Estimate& estimate = list->GetLastEstimate();
+        const listpane::Estimate& estimate = list->GetLastEstimate();
         EXPECT_EQ(estimate.text, row.text);
         EXPECT_EQ(estimate.name, row.name);
         EXPECT_EQ(estimate.icon, row.icon);
         EXPECT_EQ(estimate.nameColour, GetColorOfType(4, row.colourType));
         EXPECT_EQ(estimate.iconColour, S_List::kNoColour);
+        // The window shows while the button is held.
+        ASSERT_NE(ItemEstimateDialog::Instance(), nullptr);
+        EXPECT_TRUE(ItemEstimateDialog::Instance()->IsRegistered());
         Mouse(EventKind::RightButtonUp, kListTop + 20, kListLeft + 20);
+        EXPECT_EQ(ItemEstimateDialog::Instance(), nullptr);
         EXPECT_EQ(TakeErrors(), Lines{});
         host.Empty();
         bin.Flush();
@@ -408,7 +413,7 @@ TEST_F(ScriptItemLists, ItemCellsTooltipsAndEstimates) {
     ListBase* pane = list->GetList();
     Mouse(EventKind::MouseMove, 110 + 38 + 10, 130);
     Mouse(EventKind::RightButtonDown, 110 + 38 + 10, 130);
-    const S_List::Estimate& estimate = pane->GetLastEstimate();
+    const listpane::Estimate& estimate = pane->GetLastEstimate();
     EXPECT_EQ(estimate.text, u"1:::::::::");
     EXPECT_EQ(estimate.name, u"Potion");
     EXPECT_EQ(estimate.icon, 32769);

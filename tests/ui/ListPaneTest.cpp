@@ -34,12 +34,16 @@ public:
         for (int32_t i = 0; i < count; ++i) this->rows_.push_back(i);
     }
     void OnItemActivated() override { heard.push_back("activate " + std::to_string(this->GetSelected())); }
-    void GetCellEstimate(int32_t index, std::u16string* estimate) override {
-        *estimate = u"cell " + std::u16string(1, static_cast<char16_t>(u'0' + index));
+    void GetCellEstimate(int32_t index, listpane::Estimate* estimate) override {
+        estimate->text = u"cell " + std::u16string(1, static_cast<char16_t>(u'0' + index));
+        estimate->name = u"name";
+        estimate->icon = static_cast<uint16_t>(0x8000 + index);
     }
-    void ShowCellEstimate(int32_t y, int32_t x, const std::u16string& text) override {
+    void ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) override {
         heard.push_back("estimate " + std::to_string(y) + "," + std::to_string(x) + " " +
-                        std::string(text.begin(), text.end()));
+                        std::string(estimate.text.begin(), estimate.text.end()) + " " +
+                        std::string(estimate.name.begin(), estimate.name.end()) + " " +
+                        std::to_string(estimate.icon - 0x8000));
     }
     void HideCellEstimate() override { heard.push_back("hide"); }
 
@@ -129,7 +133,7 @@ TEST_F(Lists, MouseTable) {
     Mouse(kRightUp, kScreenTop + 45, kScreenLeft + 250);
     const std::vector<std::string> want = {"activate 2",
                                            "estimate " + std::to_string(kScreenTop + 45) + "," +
-                                               std::to_string(kScreenLeft + 50) + " cell 6",
+                                               std::to_string(kScreenLeft + 50) + " cell 6 name 6",
                                            "hide"};
     EXPECT_EQ(list->heard, want);
 }

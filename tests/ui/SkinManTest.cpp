@@ -202,6 +202,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {15, 8, {image, button}},
+        {22, 12, {image, button, button, label, edit, none}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
         {27, 17, {button, button, scroll, image, image, image, none, image}},

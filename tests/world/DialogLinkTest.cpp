@@ -33,6 +33,14 @@ TEST(DialogLinks, EveryCallAnswersNoneWhileNothingIsInstalled) {
         {"ItemsLink::GetDraggedItemSlot", [&] { return ItemsLink::Get().GetDraggedItemSlot(&dragged); }, -1},
         {"ItemsLink::GetDraggedItemSource", [&] { return ItemsLink::Get().GetDraggedItemSource(&dragged); }, 0},
         {"ItemsLink::FindBackPackDialog", [] { return ItemsLink::Get().FindBackPackDialog(3) != nullptr; }, 0},
+        {"ItemsLink::GetBackPackCell",
+         [] {
+             uint8_t kind = 0;
+             uint16_t count = 0, icon = 0;
+             Color tint;
+             return ItemsLink::Get().GetBackPackCell(3, 1, &kind, &count, &icon, &tint) ? 1 : 0;
+         },
+         0},
     };
     for (const Row& row : rows) EXPECT_EQ(row.answer(), row.none) << row.call;
 
@@ -56,6 +64,7 @@ TEST(DialogLinks, EveryCallAnswersNoneWhileNothingIsInstalled) {
     items.OpenBackPackDialog(3, 8, {ContainedItem{}});
     items.CloseBackPackDialog(3);
     items.OpenBackPack(3);
+    items.RaiseBackPack(3);
     items.SetBackPackItem(3, 1,
                           std::make_unique<InventoryEntry>(1, u"Apple", u"", InventoryEntry::kSingle, 0, 1, 1, 0, 0,
                                                            white, 0, u""));

@@ -59,6 +59,8 @@ constexpr Text kEnglishTexts[] = {
     {277, u"Effect"},
     {278, u"Casting"},
     {279, u"Bonus"},
+    // The count prompt's question.
+    {454, u"How many?"},
     // The job names, by job number, as the status sheet shows them.
     {455, u"Novice"},
     {456, u"Warrior"},

@@ -18,6 +18,7 @@
 #include "tools/worldgen/lib/CombatSprites.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
 #include "tools/worldgen/lib/EffectContent.h"
+#include "tools/worldgen/lib/EstimateSprites.h"
 #include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/GroupSprites.h"
 #include "tools/worldgen/lib/MediaContent.h"
@@ -91,6 +92,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
         {worldgen::kDamageDigitEntry, {"Digits.ypf", worldgen::BuildDamageDigits()}},
         {worldgen::kJobEmblemEntry, {"Emblems.ypf", worldgen::BuildJobEmblems()}},
+        {worldgen::kEstimateFrameEntry, {"Estimate.ypf", worldgen::BuildEstimateFrames()}},
         {worldgen::kBusyAnimationEntry, {"Busy.ypf", worldgen::BuildBusyAnimation()}},
         {worldgen::kMarkListEntry, {"Marks.bin", worldgen::BuildMarkList(worldgen::TestWorldMarks())}},
         {worldgen::kBalloonEntry, {"Balloon.ypf", worldgen::BuildBalloonSprite()}},

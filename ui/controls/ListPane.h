@@ -63,6 +63,16 @@ struct Grid {
     }
 };
 
+// What a list's estimate window shows for a cell: the text of its fields, the name in its colour
+// and an icon code (0 none) with the icon's tint.
+struct Estimate {
+    std::u16string text;
+    std::u16string name;
+    Color nameColour;
+    uint16_t icon = 0;
+    Color iconColour;
+};
+
 // Gives out the ids that tell dragged cells of different lists apart.
 int32_t NextListId();
 
@@ -93,8 +103,9 @@ public:
         *mode = 1;
         *value = 0;
     }
-    virtual void GetCellEstimate(int32_t, std::u16string* estimate) { estimate->clear(); }
-    virtual void ShowCellEstimate(int32_t, int32_t, const std::u16string&) {}
+    virtual void GetCellEstimate(int32_t, listpane::Estimate* estimate) { *estimate = listpane::Estimate{}; }
+    // (y, x) in screen coordinates.
+    virtual void ShowCellEstimate(int32_t, int32_t, const listpane::Estimate&) {}
     virtual void HideCellEstimate() {}
     virtual void DrawCell(int32_t, const T&, const Rect&) {}
 
@@ -245,7 +256,7 @@ protected:
             return true;
         case EventKind::RightButtonDown:
             if (cell >= 0) {
-                std::u16string estimate;
+                listpane::Estimate estimate;
                 GetCellEstimate(cell, &estimate);
                 Point origin;
                 if (PaneMan* panes = PaneMan::Instance()) panes->GetAbsolutePosition(&origin, this);

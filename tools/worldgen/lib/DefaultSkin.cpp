@@ -49,6 +49,8 @@ int16_t HolderOf(int kind) {
     case 30: case 31: case 32: case 33: return 20;
     case 34: return 21;
     case 35: return 22;
+    // The count prompt stands alone in its full-screen modal holder.
+    case 22: return 12;
     default: return static_cast<int16_t>(9 + (kind - 16) % 8);
     }
 }
@@ -309,6 +311,16 @@ Layout ExpBarLayout() {
     return l;
 }
 
+// The count prompt, near the middle of modal holder 12: 0 its frame, 1 OK, 2 Cancel, 3 the
+// question, 4 the count, 5 the item's picture (the dialog's own custom control).
+Layout CountPromptLayout() {
+    Layout l;
+    l.x = 270, l.y = 235;
+    l.controls = {Panel(0, 0, 130, 260), Button(92, 20, "OK"), Button(92, 144, "CANCEL"), Label(20, 60, 180),
+                  Edit(52, 60, 120), Custom(16, 16, 34, 34)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -327,6 +339,7 @@ constexpr KindLayout kLayouts[] = {
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
     {15, LeftIconsLayout},
+    {22, CountPromptLayout},
     {25, ObjectInfoLayout},
     {27, ServerSelectionLayout},
     {28, TermsLayout},
