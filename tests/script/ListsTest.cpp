@@ -376,6 +376,15 @@ TEST_F(ScriptItemLists, SlotCellsDrawWhatTheInventoriesHoldAtEachFrame) {
         host.Empty();
         bin.Flush();
     }
+    // Page 14 counts 253 to 270: the slots past 255 stay empty, never slots 0 to 14 again.
+    ScriptRunner* runner = Run(u"d = CreateDialog(); l = CreateItemList(100, 100, 300, 290, 0);"
+                               u"d.AppendControl(l, \"l\"); d.Register(0, 0, 400, 400); l.SetTypeAndCategory(1, 14);");
+    ListBase* list = ObjectsOf<S_ItemList>(runner).at(0)->GetList();
+    Inventory inventory;
+    inventory.Set(1, new InventoryEntry(0x8001, u"Potion", u"", InventoryEntry::kStack, 0, 5, 1, 2, 0, Color{}, 0, u""));
+    DrawFrame();
+    ASSERT_EQ(std::u16string(list->GetRow(4).GetValue(u"Slot")), u"257");
+    for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(Inked(nameArea(row)), 0) << row;
 }
 
 TEST_F(ScriptItemLists, ItemCellsTooltipsAndEstimates) {
