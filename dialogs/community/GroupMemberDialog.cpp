@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/UITrace.h"
 #include "net/packets/SDamageEffectPacket.h"
@@ -72,10 +71,7 @@ GroupMemberDialog::~GroupMemberDialog() {
 
 void GroupMemberDialog::Retire() {
     Unpublish();
-    if (BlackHole::Instance())
-        Close();
-    else
-        delete this;
+    Discard();
 }
 
 HitbarButton* GroupMemberDialog::Button(int32_t index) const { return dynamic_cast<HitbarButton*>(GetControl(index + 1)); }

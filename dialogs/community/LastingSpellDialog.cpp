@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/LanguageMan.h"
 #include "app/UITrace.h"
@@ -64,10 +63,7 @@ LastingSpellDialog::~LastingSpellDialog() {
 
 void LastingSpellDialog::Retire() {
     Unpublish();
-    if (BlackHole::Instance())
-        Close();
-    else
-        delete this;
+    Discard();
 }
 
 bool LastingSpellDialog::IconImage(uint8_t kind, YPFObject* out) {
@@ -129,6 +125,9 @@ void LastingSpellDialog::Layout() {
         if (AlphaImageControlPane* cell = Cell(i)) {
             const Rect r{y, x, y + kCellSize, x + kCellSize};
             cell->SetPosition(&r);
+            // The cells take no mouse at all: a press on an icon must not hold the mouse from the
+            // map, and the strip finds the cell under a right press by itself.
+            cell->SetInputFlags(InputClass::Mouse, 0);
         }
         y += kCellSize;
     }
@@ -340,7 +339,8 @@ bool LastingSpellDialog::OnMouseEvent(Event* event) {
         DeleteSheet();
         return true;
     }
-    return ModelessDialogPane::OnMouseEvent(event) || PassToMap(event, true);
+    // Not even the hover is taken: the strip covers the middle of the map.
+    return PassToMap(event, true);
 }
 
 bool LastingSpellDialog::OnKeyEvent(Event* event) { return PassToMap(event, false); }

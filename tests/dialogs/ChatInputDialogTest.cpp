@@ -15,11 +15,13 @@
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatDialogs.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/chat/MessageScrollPane.h"
 #include "dialogs/chat/WhisperTargetDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "net/NetServices.h"
+#include "net/packets/SUpdateGroupMembersPacket.h"
 #include "net/packets/CSayPacket.h"
 #include "net/packets/CWhisperPacket.h"
 #include "net/packets/SMessagePacket.h"
@@ -221,6 +223,20 @@ TEST_F(ChatWindow, LinesLeaveByModeAndKeysStayWithTheLine) {
     EXPECT_TRUE(Key('Q'));
     Say(u"team");
     EXPECT_EQ(TakeSent(), Lines({"whisper 0 !! team"}));
+
+    // Once the group panel is there, a group line needs a member to go.
+    GroupMemberDialog group;
+    for (const bool member : {false, true}) {
+        if (member) {
+            SUpdateGroupMembersPacket join;
+            join.memberId = 5;
+            join.name = u"ann";
+            group.OnGroupPacket(join);
+        }
+        if (!chat_->IsInputOpen()) Key(kEnterKey);
+        Say(u"anyone");
+        EXPECT_EQ(TakeSent(), member ? Lines({"whisper 0 !! anyone"}) : Lines{});
+    }
 }
 
 // The server's lines in the history: say kinds, message types and the block list.

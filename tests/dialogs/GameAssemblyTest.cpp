@@ -9,6 +9,8 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/community/GroupMemberDialog.h"
+#include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -50,6 +52,8 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kRightIconsDialog, &RightIconsDialog::classRecord},
         {GameDialog::kLeftIconsDialog, &LeftIconsDialog::classRecord},
         {GameDialog::kUserPosDialog, &UserPosDialog::classRecord},
+        {GameDialog::kLastingSpellDialog, &LastingSpellDialog::classRecord},
+        {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;
@@ -65,7 +69,8 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
         const int32_t kind = GameAssembly::SkinKindOf(dialog);
         SCOPED_TRACE("dialog " + std::to_string(i) + ", kind " + std::to_string(kind));
         std::unique_ptr<Pane> pane(assembly.MakeDialog(dialog));
-        // The position panel is its own class without a skin kind.
+        // The position panel, the lasting-spell strip and the group panel are their own classes
+        // without a skin kind.
         const ClassRecord* own = OwnClassOf(dialog);
         if (own) {
             ASSERT_NE(pane, nullptr);

@@ -20,6 +20,8 @@
 #include "app/UITrace.h"
 #include "app/UserProfile.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/community/GroupMemberDialog.h"
+#include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
 #include "frontend/GameLink.h"
 #include "frontend/LoadingDialog.h"
@@ -405,8 +407,13 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     ExpectDialogsStarted();
     // The shell of the shortcut bar has no command: the chat button is pressed all the same.
     EXPECT_EQ(skins->GetDialog(GameLink::kShortcutKind)->GetControl(2)->GetValue(), 1);
-    // The position panel is built by code, without a skin kind.
+    // The position panel, the lasting-spell strip and the group panel are built by code, without
+    // a skin kind; the group panel starts hidden.
     EXPECT_NE(UserPosDialog::Instance(), nullptr);
+    ASSERT_NE(LastingSpellDialog::Instance(), nullptr);
+    EXPECT_TRUE(LastingSpellDialog::Instance()->IsShown());
+    ASSERT_NE(GroupMemberDialog::Instance(), nullptr);
+    EXPECT_FALSE(GroupMemberDialog::Instance()->IsShown());
     // Dialogs built as themselves trace no shell line; the left strip builds the object
     // information with it.
     const std::set<GameDialog> builtAsThemselves = {
@@ -432,6 +439,8 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(ActionInventory::Instance(), nullptr);
     EXPECT_EQ(Ability::Instance(), nullptr);
     EXPECT_EQ(UserPosDialog::Instance(), nullptr);
+    EXPECT_EQ(LastingSpellDialog::Instance(), nullptr);
+    EXPECT_EQ(GroupMemberDialog::Instance(), nullptr);
     EXPECT_EQ(Owned(), "000");
     // The profile was saved on the way.
     EXPECT_TRUE(dir_.ReadFile("Profiles/Bob.dat"));

@@ -74,6 +74,8 @@ public:
     // Unregisters and hands the pane to the deferred-delete bin: it lives until the next frame,
     // so a handler may close its own pane. The panes bound to this one close first.
     void Close();
+    // Close where there is a bin; without one (a shutdown, a test) the pane is deleted at once.
+    void Discard();
 
     // The dependent (an alert this pane opened) hears OnOwnerGone when this pane closes or is
     // deleted.
