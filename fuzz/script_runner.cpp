@@ -26,7 +26,6 @@
 #include "net/packets/CScriptPacket.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptRunner.h"
-#include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/FontWriter.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 #include "ui/core/PaneMan.h"
@@ -41,15 +40,8 @@ const char16_t* const kLibrary =
 
 // A face of the printable ASCII letters, each 6 wide, lines 16 high.
 std::filesystem::path WriteFont() {
-    worldgen::FontFaceData face;
-    face.cellWidth = 8;
-    face.lineHeight = 16;
-    for (uint16_t c = 0x21; c < 0x7F; ++c) face.glyphs[c] = worldgen::FontGlyphData{6, 3, 0, 5, 2, {255, 128, 64, 0}};
-    face.glyphs[u' '] = worldgen::FontGlyphData{4, 0, 0, 0, 0, {}};
-    worldgen::ArchiveWriter archive;
-    archive.Add("Face0.fnt", worldgen::WriteFontEntry(face));
     const std::filesystem::path path = fuzzsupport::Scratch() / "Font.dat";
-    const std::vector<uint8_t> bytes = archive.Build();
+    const std::vector<uint8_t> bytes = worldgen::BuildAsciiFontArchive();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
