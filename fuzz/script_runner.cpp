@@ -2,8 +2,9 @@
 // the host's global functions, then through the reply and the end, with small budgets, a font
 // and a metadata cache for the measures and lookups, every script message recorded and the club
 // check answered in-process (nothing leaves it). A headless pane manager routes a few fixed
-// mouse and key events after "Main", so the dialogs a script made take input. Afterwards no
-// runner, and no modal pane, may be left.
+// mouse and key events after "Main", so the dialogs a script made take input, then draws two
+// frames, so that script lists call their draw handlers. Afterwards no runner, and no modal
+// pane, may be left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,11 +21,11 @@
 #include "app/MetaDataMan.h"
 #include "frontend/ClubCheck.h"
 #include "fuzz/FuzzArchiveSupport.h"
+#include "graphics/Canvas.h"
 #include "graphics/FontImageLib.h"
 #include "net/packets/CScriptPacket.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptRunner.h"
-#include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/FontWriter.h"
 #include "tools/worldgen/lib/MetaDataWriter.h"
 #include "ui/core/PaneMan.h"
@@ -39,15 +40,8 @@ const char16_t* const kLibrary =
 
 // A face of the printable ASCII letters, each 6 wide, lines 16 high.
 std::filesystem::path WriteFont() {
-    worldgen::FontFaceData face;
-    face.cellWidth = 8;
-    face.lineHeight = 16;
-    for (uint16_t c = 0x21; c < 0x7F; ++c) face.glyphs[c] = worldgen::FontGlyphData{6, 3, 0, 5, 2, {255, 128, 64, 0}};
-    face.glyphs[u' '] = worldgen::FontGlyphData{4, 0, 0, 0, 0, {}};
-    worldgen::ArchiveWriter archive;
-    archive.Add("Face0.fnt", worldgen::WriteFontEntry(face));
     const std::filesystem::path path = fuzzsupport::Scratch() / "Font.dat";
-    const std::vector<uint8_t> bytes = archive.Build();
+    const std::vector<uint8_t> bytes = worldgen::BuildAsciiFontArchive();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -60,12 +54,16 @@ struct ScriptWorld {
     std::unique_ptr<FontImageLib> fonts;
     std::unique_ptr<MetaDataMan> metadata;
     PaneMan panes;
+    // The frame the dialogs are drawn on, so that lists call their draw handlers.
+    Canvas canvas{400, 300};
     ScriptHost host;
     size_t sent = 0;
     size_t logged = 0;
     unsigned clubCalls = 0;
 
     ScriptWorld() {
+        canvas.Create(0);
+        Canvas::SetCurrent(&canvas);
         archives.Open(FontImageLib::kFontSlot, platform::FromUtf8(WriteFont().string()), true);
         fonts = std::make_unique<FontImageLib>();
         fonts->SetFace(0);
@@ -113,7 +111,8 @@ void RouteFuzzEvents(PaneMan& panes) {
     static constexpr int32_t kSpots[][2] = {{10, 10}, {45, 60}, {120, 150}, {300, 400}};
     for (const auto& spot : kSpots) {
         for (const uint8_t kind : {EventKind::MouseMove, EventKind::LeftButtonDown, EventKind::LeftButtonUp,
-                                   EventKind::RightButtonDown, EventKind::Wheel}) {
+                                   EventKind::LeftButtonDoubleClick, EventKind::LeftButtonUp,
+                                   EventKind::RightButtonDown, EventKind::RightButtonUp, EventKind::Wheel}) {
             Event event(kind);
             event.y = spot[0];
             event.x = spot[1];
@@ -144,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world->host.AddRunning(runner);
     runner->CallMain(&params);
     RouteFuzzEvents(world->panes);
+    world->panes.DrawLayers();
+    world->panes.DrawLayers();
     // A handler's call, as a dialog would make it.
     skRValueArray args;
     args.push_back(skRValue(int32_t(3)));

@@ -8,6 +8,7 @@
 #include "graphics/YPFState.h"
 #include "script/S_Dialog.h"
 #include "script/ScriptContainerPane.h"
+#include "script/ScriptDrawGuard.h"
 #include "simkin/skException.h"
 #include "ui/controls/ControlPane.h"
 #include "ui/controls/ImageControlPane.h"
@@ -119,8 +120,10 @@ bool S_Control::setValue(const skString& name, const skString& attribute, const 
         else
             pane->Disable();
     } else if (name == u"isVisible") {
+        ScriptDrawGuard::Refuse(u"isVisible");
         pane->Show(value.boolValue());
     } else if (name == u"left" || name == u"top" || name == u"right" || name == u"bottom") {
+        ScriptDrawGuard::Refuse(name.c_str());
         int32_t& edge = name == u"left"    ? rect.left
                         : name == u"top"   ? rect.top
                         : name == u"right" ? rect.right
@@ -134,6 +137,7 @@ bool S_Control::setValue(const skString& name, const skString& attribute, const 
 }
 
 void S_Control::SetBounds(skRValueArray& args) {
+    ScriptDrawGuard::Refuse(u"SetBounds");
     ControlPane* pane = UsePane();
     const Rect rect = ScriptRectOf(args);
     pane->SetPosition(&rect);
@@ -296,6 +300,7 @@ bool S_DialogContainer::method(const skString& name, skRValueArray& args, skRVal
         return true;
     }
     if (name == u"SetDialog") {
+        ScriptDrawGuard::Refuse(u"SetDialog");
         auto* pane = Use<ScriptContainerPane>();
         auto* dialog = dynamic_cast<S_Dialog*>(args[0].obj());
         if (dialog && dialog->IsDisposed())

@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "graphics/YPFObject.h"
+#include "script/S_Dialog.h"
 #include "script/ScriptRunner.h"
 #include "script/Scriptable.h"
 #include "ui/core/PaneRef.h"
 
 class ControlPane;
-class S_Dialog;
 class YPFState;
 
 // A rectangle a script gives as left, top, right, bottom, from the argument `first` on.

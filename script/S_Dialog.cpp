@@ -6,6 +6,7 @@
 #include "app/Event.h"
 #include "app/UITrace.h"
 #include "script/S_Control.h"
+#include "script/ScriptDrawGuard.h"
 #include "script/ScriptContainerPane.h"
 #include "script/ScriptRunner.h"
 #include "simkin/skException.h"
@@ -82,6 +83,7 @@ bool S_Dialog::getValue(const skString& name, const skString& attribute, skRValu
 bool S_Dialog::setValue(const skString& name, const skString& attribute, const skRValue& value) {
     CheckUsable();
     if (name == u"isVisible") {
+        ScriptDrawGuard::Refuse(u"isVisible");
         Show(value.boolValue());
     } else if (name == u"isActive") {
         const bool active = value.boolValue();
@@ -116,6 +118,9 @@ bool S_Dialog::setValue(const skString& name, const skString& attribute, const s
 }
 
 bool S_Dialog::method(const skString& name, skRValueArray& args, skRValue& result) {
+    for (const char16_t* change : {u"Dispose", u"AppendControl", u"PrependControl", u"RemoveControl",
+                                   u"RemoveAllControls", u"SetBounds", u"Register", u"Unregister", u"DefOnControlClick"})
+        if (name == change) ScriptDrawGuard::Refuse(change);
     if (name == u"Dispose") {
         if (!disposed_) CloseForGood();
         return true;

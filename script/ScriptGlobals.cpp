@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "app/MetaDataMan.h"
@@ -13,8 +14,11 @@
 #include "platform/Clock.h"
 #include "script/S_Control.h"
 #include "script/S_Dialog.h"
+#include "script/S_ItemList.h"
+#include "script/S_List.h"
 #include "script/ScriptContainerPane.h"
 #include "script/ScriptDataObjects.h"
+#include "script/ScriptDrawGuard.h"
 #include "script/UndTextButtonControlPane.h"
 #include "script/ScriptRunner.h"
 #include "simkin/skException.h"
@@ -22,6 +26,7 @@
 #include "ui/controls/ButtonControlPane.h"
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/RadioGroupControlPane.h"
+#include "ui/controls/ScrollableControlPane.h"
 #include "ui/media/HairShapeControlPane.h"
 #include "ui/text/TextEditControlPane.h"
 #include "ui/text/TextEditPane.h"
@@ -42,6 +47,7 @@ void CreateGlobalObject(ScriptRunner& runner, skRValue& result, Extra... extra) 
 // The archive slot and entry of the script's own image buttons.
 constexpr uint32_t kScriptArchiveSlot = 13;
 constexpr uint32_t kScriptButtonEntry = 5;
+constexpr uint32_t kScriptScrollBarEntry = 6;
 
 // A control object over a pane made only once the object is paid for.
 template <typename T, typename MakePane>
@@ -81,6 +87,26 @@ template <typename T, typename Pane>
 void CreateRectControlGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
     const Rect rect = ScriptRectOf(args);
     CreateGlobalControl<T>(runner, result, [&] { return new Pane(&rect); });
+}
+
+// "CreateList" (rectangle, row height, bar) and "CreateItemList" (rectangle, bar): the control
+// with the script's scroll bar, hosting a list as wide as the control.
+template <typename T, typename List>
+void CreateListGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
+    const Rect rect = ScriptRectOf(args);
+    constexpr bool kRows = std::is_same_v<List, ListBase>;
+    const int32_t rowHeight = kRows ? args[4].intValue() : 0;
+    const int32_t bar = args[kRows ? 5 : 4].intValue();
+    YPFObject image;
+    image.Set(kScriptArchiveSlot, kScriptScrollBarEntry, static_cast<uint16_t>(bar));
+    skInterpreter::charge(0, 1);
+    auto* control = new ScrollableControlPane(&image, &rect);
+    List* list;
+    if constexpr (kRows)
+        list = new List(rect.Width(), rowHeight);
+    else
+        list = new List(rect.Width());
+    result = skRValue(new T(&runner, control, list), false);
 }
 
 void SendReplyGlobal(ScriptRunner& runner, skRValueArray& args, skRValue&) {
@@ -209,6 +235,8 @@ const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
              const Rect rect = ScriptRectOf(args);
              CreateGlobalControl<S_DialogContainer>(r, out, [&] { return new ScriptContainerPane(nullptr, &rect); });
          }},
+        {u"CreateList", CreateListGlobal<S_List, ListBase>},
+        {u"CreateItemList", CreateListGlobal<S_ItemList, ItemList>},
         {u"CreateHairShape", CreateRectControlGlobal<S_HairShape, HairShapeControlPane>},
         {u"SendReply", SendReplyGlobal},
         {u"GetTextWidth", GetTextWidthGlobal},
@@ -217,7 +245,11 @@ const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
         {u"GetScreenWidth", [](ScriptRunner&, skRValueArray&, skRValue& out) { out = skRValue(Screen::CurrentWidth()); }},
         {u"GetScreenHeight", [](ScriptRunner&, skRValueArray&, skRValue& out) { out = skRValue(Screen::CurrentHeight()); }},
         {u"DebugBreak", [](ScriptRunner&, skRValueArray&, skRValue&) {}},
-        {u"Dispose", [](ScriptRunner& r, skRValueArray&, skRValue&) { r.End(); }},
+        {u"Dispose",
+         [](ScriptRunner& r, skRValueArray&, skRValue&) {
+             ScriptDrawGuard::Refuse(u"Dispose");
+             r.End();
+         }},
         {u"AddGlobal", AddGlobalGlobal},
         {u"RemoveGlobal",
          [](ScriptRunner& r, skRValueArray& args, skRValue&) { r.GetInterpreter().removeGlobalVariable(args[0].str()); }},

@@ -152,6 +152,14 @@ void ScriptRunner::Load(const char16_t* mainText, int includeCount, const char16
 
 void ScriptRunner::AddScriptable(Scriptable* object) { objects_.push_back(object); }
 
+void ScriptRunner::DeleteObjectsFrom(size_t count) {
+    while (objects_.size() > count) {
+        Scriptable* object = objects_.back();
+        objects_.pop_back();
+        delete object;
+    }
+}
+
 void ScriptRunner::RemoveScriptable(Scriptable* object) {
     const auto it = std::find(objects_.begin(), objects_.end(), object);
     if (it == objects_.end()) return;

@@ -87,6 +87,8 @@ public:
     void RemoveScriptable(Scriptable* object);
     // Scriptable's constructor: the runner owns every object made for it.
     void AddScriptable(Scriptable* object);
+    // Deletes the objects made after the first count, newest first.
+    void DeleteObjectsFrom(size_t count);
 
     // 'MPqu' (the player leaves the game) ends the script.
     void OnNotify(SubjectObserver* subject, Message* message) override;

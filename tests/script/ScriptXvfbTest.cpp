@@ -147,6 +147,41 @@ TEST_F(ScriptXvfb, Showcase) {
         EXPECT_NE(replies[0].find(pair), std::string::npos) << pair << " in " << replies[0];
 }
 
+// "lists" at (140, 130): the word list spans x 156 to 336 from y 170, rows 18 high; the item
+// list x 352 to 644 from y 170, rows 38 high. A click selects the third word, which the script's
+// draw handler then draws in the selection's green; a double-click on it replies its name; the
+// right button held on an item shows its estimate window until the release.
+TEST_F(ScriptXvfb, Lists) {
+    const std::string actions = "waitfor \"$trace\" '^ready 27$' || return 1\n"
+                                "control 'script run lists 61'\n"
+                                "waitfor \"$trace\" '^script dialog lists registered$' || return 1\n"
+                                "click 215 200\n"
+                                "sleep 0.5\n"
+                                "xwd -root -silent > \"$dir/selected.xwd\"\n"
+                                "timeout 2 xdotool click --repeat 2 --delay 60 1\n"
+                                "waitfor \"$slog\" 'script reply lists 61 word=south$' || return 1\n"
+                                // Held on the shield, the third item: its five fields in the large window.
+                                "timeout 2 xdotool mousemove --window \"$window\" $(spot 256 420) mousedown 3\n"
+                                "waitfor \"$trace\" '^estimate 1 5$' || return 1\n"
+                                "timeout 2 xdotool mouseup 3\n"
+                                "waitfor \"$trace\" '^estimate gone$' || return 1\n";
+    const std::vector<std::string> out = Drive({"--language 1", WorldClient(), "", "", actions, ""}, 120s);
+    EXPECT_FALSE(testsupport::InOrder(out, {"actions failed"})) << testing::PrintToString(out);
+    testsupport::Dump dump;
+    ASSERT_TRUE(testsupport::ParseDump(dir.ReadFile("selected.xwd").value_or(""), dump));
+    const auto greens = [&](int top) {
+        int n = 0;
+        for (int y = top; y < top + 18; ++y)
+            for (int x = 156; x < 320; ++x) n += Near(dump.At(x, y), 0, 255, 0, 8) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(greens(170), 0);
+    EXPECT_GT(greens(206), 0);
+    const std::vector<std::string> log = ServerLog();
+    EXPECT_EQ(Count(log, "script reply lists 61 word=south"), 1u) << testing::PrintToString(log);
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"estimate 1 5", "estimate gone"}));
+}
+
 }  // namespace
 
 }  // namespace scriptxvfbtest

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/worldgen/lib/ActionIcons.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/GroupSprites.h"
 
@@ -624,7 +625,7 @@ void AddLookContent(int slot, ArchiveWriter& archive) {
         std::vector<Bytes> entries = BuildIconEntries();
         for (int i = 0; i < 5; ++i) archive.Add(names[i], std::move(entries[static_cast<size_t>(i)]));
         archive.Add(u"5Spells.ypf", BuildLastingIcons(0));
-        archive.Add(u"6Skills.ypf", BuildLastingIcons(1));
+        archive.Add(u"6Skills.ypf", BuildSkillIconEntry());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tools/worldgen/lib/FontWriter.h"
 
+#include "tools/worldgen/lib/ArchiveWriter.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,6 +51,17 @@ std::vector<uint8_t> WriteFontEntry(const FontFaceData& face) {
         out.insert(out.end(), glyph.coverage.begin(), glyph.coverage.end());
     }
     return out;
+}
+
+std::vector<uint8_t> BuildAsciiFontArchive() {
+    FontFaceData face;
+    face.cellWidth = 8;
+    face.lineHeight = 16;
+    for (uint16_t c = 0x21; c < 0x7F; ++c) face.glyphs[c] = FontGlyphData{6, 3, 0, 5, 2, {255, 128, 64, 0}};
+    face.glyphs[u' '] = FontGlyphData{4, 0, 0, 0, 0, {}};
+    ArchiveWriter archive;
+    archive.Add("Face0.fnt", WriteFontEntry(face));
+    return archive.Build();
 }
 
 }  // namespace worldgen

@@ -30,4 +30,8 @@ struct FontFaceData {
 // not match its box, or code point U+FFFF, is a programming error of the caller and aborts.
 std::vector<uint8_t> WriteFontEntry(const FontFaceData& face);
 
+// A whole Font archive of one face for programs without the test world: the printable ASCII
+// letters, each 6 wide, lines 16 high, the space 4 wide and empty.
+std::vector<uint8_t> BuildAsciiFontArchive();
+
 }  // namespace worldgen

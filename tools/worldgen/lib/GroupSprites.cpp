@@ -51,7 +51,9 @@ GroupBarColour LastingIconColour(int kind, int frame) {
                           static_cast<uint8_t>(40 + f * 29 % 200)};
 }
 
-std::vector<uint8_t> BuildLastingIcons(int kind) {
+std::vector<uint8_t> BuildLastingIcons(int kind) { return LastingIconFile(kind).Build(); }
+
+YPFFileDesc LastingIconFile(int kind) {
     YPFFileDesc file;
     YPFObjectDesc& icons = file.objects.emplace_back();
     constexpr int32_t n = kLastingIconSize;
@@ -69,7 +71,7 @@ std::vector<uint8_t> BuildLastingIcons(int kind) {
         AddStillFrame(icons, image);
     }
     FinishStill(icons);
-    return file.Build();
+    return file;
 }
 
 }  // namespace worldgen

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/worldgen/lib/YPFWriter.h"
+
 namespace worldgen {
 
 // Basic.dat entry 8. Object 0: the panel's backgrounds, frames 0 and 3 to 5 of 160 x 173 (no
@@ -32,5 +34,7 @@ constexpr int32_t kLastingIconSize = 31;
 // The fill colour of a frame of the spell (kind 0) or skill (kind 1) icons.
 GroupBarColour LastingIconColour(int kind, int frame);
 std::vector<uint8_t> BuildLastingIcons(int kind);
+// The same file before it is written, for an entry that adds objects of its own.
+YPFFileDesc LastingIconFile(int kind);
 
 }  // namespace worldgen

@@ -10,7 +10,7 @@ namespace worldgen {
 
 namespace {
 
-constexpr uint16_t kEdge = Rgb565(36, 36, 44);
+constexpr uint16_t kBarEdge = Rgb565(36, 36, 44);
 constexpr uint16_t kTrack = Rgb565(66, 66, 78);
 constexpr uint16_t kTrackLine = Rgb565(92, 92, 106);
 constexpr uint16_t kButton = Rgb565(176, 176, 188);
@@ -21,7 +21,7 @@ constexpr uint16_t kThumbEdge = Rgb565(96, 96, 110);
 
 // A cap of the track: the edge colour, its outer corners cut.
 SourceImage Cap(bool top) {
-    SourceImage image(kScrollBarWidth, 4, 31, kEdge);
+    SourceImage image(kScrollBarWidth, 4, 31, kBarEdge);
     const int32_t outer = top ? 0 : 3;
     image.Alpha(0, outer) = 0;
     image.Alpha(kScrollBarWidth - 1, outer) = 0;
@@ -31,8 +31,8 @@ SourceImage Cap(bool top) {
 SourceImage Track() {
     SourceImage image(12, 8, 31, kTrack);
     for (int32_t y = 0; y < 8; ++y) {
-        image.Colour(0, y) = kEdge;
-        image.Colour(11, y) = kEdge;
+        image.Colour(0, y) = kBarEdge;
+        image.Colour(11, y) = kBarEdge;
         image.Colour(5, y) = kTrackLine;
     }
     return image;
@@ -40,7 +40,7 @@ SourceImage Track() {
 
 // An arrow button: a triangle pointing up or down; pressed, it is darker and moved one pixel.
 SourceImage ArrowButton(bool up, bool pressed) {
-    SourceImage image = PanelImage(kScrollBarWidth, kScrollBarWidth, pressed ? kButtonPressed : kButton, kEdge);
+    SourceImage image = PanelImage(kScrollBarWidth, kScrollBarWidth, pressed ? kButtonPressed : kButton, kBarEdge);
     const int32_t shift = pressed ? 1 : 0;
     for (int32_t row = 0; row < 5; ++row) {
         const int32_t y = (up ? 5 + row : 10 - row) + shift;
