@@ -47,6 +47,7 @@
 #include "world/Equipment.h"
 #include "world/Inventory.h"
 #include "world/MapPane.h"
+#include "world/MapTransVideo.h"
 #include "world/Status.h"
 
 namespace {
@@ -63,9 +64,6 @@ constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 
                               100, 8, 10, 18, 19, 20, 21, 24,  25,  26, 32, 41, 46, 68, 72, 81, 95, 103,
                               104, 106, 110, 113, kTransfer};
 constexpr uint32_t kPlayerId = 101;
-// The row after which the map screen is made anew for the next input: a field map's video stays
-// bound to the screen until it is drawn to its end.
-constexpr uint8_t kFieldMap = 46;
 
 class Reader {
 public:
@@ -282,8 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One map screen for the whole run; each input starts on map 1 (loaded again when the input
     // before left it) with the server's placement of the player, in an empty world that is then
     // peopled afresh.
-    static MapPane* map = nullptr;
-    if (!map) map = new MapPane(0x0100007F, 7000);
+    static MapPane* map = new MapPane(0x0100007F, 7000);
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
     world->player = std::make_unique<World::Player>();
     std::vector<uint8_t> place;
@@ -301,7 +298,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Deliver(*world, *map, 51, PutHuman(1001, 21, 15, 0));
     Deliver(*world, *map, 51, PutHuman(1002, 22, 13, 0x2000));
     Deliver(*world, *map, 7, Objects());
-    bool renew = false;
     Reader in(data, size);
     while (!in.AtEnd()) {
         uint8_t type = kTypes[in.Byte() % sizeof kTypes];
@@ -311,7 +307,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t i = 0; i < 4 && i < body.size(); ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
         }
         Steer(*world, type, body);
-        renew = renew || type == kFieldMap;
         Deliver(*world, *map, type, body);
         if (type == kTransfer) world->taking.HangUp();
         const uint8_t pace = in.Byte();
@@ -330,17 +325,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             map->Draw(0, 0);
         }
     }
-    // The alerts the messages opened go unanswered.
+    // The alerts the messages opened go unanswered, and a field map's transition video ends as
+    // it would when the player presses Esc (it answers the server and closes).
     while (Pane* alert = world->panes.TopModal()) alert->Close();
-    if (renew) {
-        map->Retire();
-        map = nullptr;
-    } else {
-        // The effects still running end with the world they played in.
-        map->GetEffectPool().EndAll();
-        map->DisposeUser();
-        map->DisposeOutside(Rect{});
-    }
+    std::vector<MapTransVideo*> videos;
+    world->panes.GetLayer(MapTransVideo::kLayer).ForEachInDrawOrder([&](Pane* pane) {
+        if (auto* video = dynamic_cast<MapTransVideo*>(pane)) videos.push_back(video);
+    });
+    for (MapTransVideo* video : videos) video->Finish();
+    // The effects still running end with the world they played in.
+    map->GetEffectPool().EndAll();
+    map->DisposeUser();
+    map->DisposeOutside(Rect{});
     world->panes.Tick();
     world->bin.Flush();
     world->player.reset();
