@@ -8,9 +8,7 @@
 // A map change goes to one of the world's maps or to a missing one; a hand-over goes to this
 // machine only, to a port that takes the connection or to one that refuses it.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +33,7 @@
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
@@ -104,21 +103,14 @@ std::filesystem::path WriteArchives() {
     return folder;
 }
 
-// A loopback port, listening or only bound (a bound port that does not listen refuses every
-// connection, and no other program can take it meanwhile).
+// A loopback port, listening (without blocking, so that hanging up takes only what waits) or
+// only bound (a bound port that does not listen refuses every connection, and no other program
+// can take it meanwhile).
 struct LoopbackPort {
-    int fd = -1;
     uint16_t port = 0;
-    explicit LoopbackPort(bool listening) {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (listening ? SOCK_NONBLOCK : 0), 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            (listening && listen(fd, 16) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port = ntohs(address.sin_port);
+    int fd = -1;
+    explicit LoopbackPort(bool listening) : fd(testsupport::BindLoopback(listening, port)) {
+        if (listening && fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     // Takes and hangs up what connected: the client hears its server go.
     void HangUp() const {
