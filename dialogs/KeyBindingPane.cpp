@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/ActionTable.h"
-#include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/UserProfile.h"
 #include "dialogs/chat/ChatKeys.h"
@@ -64,10 +63,7 @@ KeyBindingPane::~KeyBindingPane() = default;
 
 void KeyBindingPane::Retire() {
     Unpublish();
-    if (BlackHole::Instance())
-        Close();
-    else
-        delete this;
+    CloseOrDelete();
 }
 
 void KeyBindingPane::SetSuspended(bool resume, const Pane* requester) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/BlackHole.h"
 #include "app/Event.h"
 #include "net/packets/SMovePacket.h"
 #include "net/packets/SUserPositionPacket.h"
@@ -38,10 +37,7 @@ UserPosDialog::UserPosDialog() {
 
 void UserPosDialog::Retire() {
     Unpublish();
-    if (BlackHole::Instance())
-        Close();
-    else
-        delete this;
+    CloseOrDelete();
 }
 
 StaticTextControlPane* UserPosDialog::Text() const { return dynamic_cast<StaticTextControlPane*>(GetControl(1)); }

@@ -101,6 +101,13 @@ void Pane::Close() {
     if (BlackHole* bin = BlackHole::Instance()) bin->Put(this);
 }
 
+void Pane::CloseOrDelete() {
+    if (BlackHole::Instance())
+        Close();
+    else
+        delete this;
+}
+
 void Pane::BindDependent(Pane* dependent) {
     if (!dependent || dependent == this) return;
     // Entries of dependents gone meanwhile are dropped as new ones come.
