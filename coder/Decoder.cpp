@@ -74,34 +74,41 @@ void Decoder::GetWString(char16_t* dest, int32_t limit, uint32_t* count, int cou
 void Decoder::GetWString8(char16_t* dest, int32_t limit, uint32_t* count) { GetWString(dest, limit, count, 1); }
 void Decoder::GetWString16(char16_t* dest, int32_t limit, uint32_t* count) { GetWString(dest, limit, count, 2); }
 
-void Decoder::ConvertText(const uint8_t* bytes, uint32_t n, char16_t* dest, int32_t limit, uint32_t* count) {
-    const std::u16string text =
-        UniAPI::FromCodePage(std::string_view(reinterpret_cast<const char*>(bytes), n));
+std::u16string Decoder::ConvertText(const uint8_t* bytes, uint32_t n, int32_t limit) {
+    std::u16string text = UniAPI::FromCodePage(std::string_view(reinterpret_cast<const char*>(bytes), n));
     if (text.size() > size_t(limit)) {
         ok_ = false;
-        return;
+        return {};
     }
+    return text;
+}
+
+void Decoder::CopyText(const std::u16string& text, char16_t* dest, uint32_t* count) const {
+    if (!ok_) return;
     std::memcpy(dest, text.data(), 2 * text.size());
     dest[text.size()] = 0;
     if (count) *count = static_cast<uint32_t>(text.size());
 }
 
-void Decoder::GetString8(char16_t* dest, int32_t limit, uint32_t* count) {
-    if (!StartText(dest, limit, count)) return;
-    const uint32_t n = GetNumber(1);
-    if (!Has(n)) return;
+std::u16string Decoder::GetCountedText(int countWidth, int32_t limit) {
+    if (limit < 0) ok_ = false;
+    if (!ok_) return {};
+    const uint32_t n = GetNumber(countWidth);
+    if (!Has(n)) return {};
     const uint8_t* bytes = buffer_ + position_;
     position_ += n;
-    ConvertText(bytes, n, dest, limit, count);
+    return ConvertText(bytes, n, limit);
+}
+
+std::u16string Decoder::GetText8(int32_t limit) { return GetCountedText(1, limit); }
+std::u16string Decoder::GetText16(int32_t limit) { return GetCountedText(2, limit); }
+
+void Decoder::GetString8(char16_t* dest, int32_t limit, uint32_t* count) {
+    if (StartText(dest, limit, count)) CopyText(GetText8(limit), dest, count);
 }
 
 void Decoder::GetString16(char16_t* dest, int32_t limit, uint32_t* count) {
-    if (!StartText(dest, limit, count)) return;
-    const uint32_t n = GetNumber(2);
-    if (!Has(n)) return;
-    const uint8_t* bytes = buffer_ + position_;
-    position_ += n;
-    ConvertText(bytes, n, dest, limit, count);
+    if (StartText(dest, limit, count)) CopyText(GetText16(limit), dest, count);
 }
 
 void Decoder::GetCString(char16_t* dest, int32_t limit, uint32_t* count) {
@@ -115,7 +122,7 @@ void Decoder::GetCString(char16_t* dest, int32_t limit, uint32_t* count) {
     }
     const uint32_t n = static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - bytes);
     position_ += n + 1;
-    ConvertText(bytes, n, dest, limit, count);
+    CopyText(ConvertText(bytes, n, limit), dest, count);
 }
 
 void Decoder::GetBytes(void* dest, uint32_t n) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Decoder {
@@ -27,6 +28,9 @@ public:
     void GetWString16(char16_t* dest, int32_t limit, uint32_t* count = nullptr);
     void GetString8(char16_t* dest, int32_t limit, uint32_t* count = nullptr);
     void GetString16(char16_t* dest, int32_t limit, uint32_t* count = nullptr);
+    // The same code-page texts as strings of their own length: empty when the read failed.
+    std::u16string GetText8(int32_t limit);
+    std::u16string GetText16(int32_t limit);
     // Code-page bytes up to a NUL that must lie inside the data.
     void GetCString(char16_t* dest, int32_t limit, uint32_t* count = nullptr);
     void GetBytes(void* dest, uint32_t n);
@@ -55,8 +59,12 @@ private:
     bool Has(uint64_t k);
     uint32_t GetNumber(int width);
     void GetWString(char16_t* dest, int32_t limit, uint32_t* count, int countWidth);
-    // Converts n code-page bytes into the destination, failing when they give over limit units.
-    void ConvertText(const uint8_t* bytes, uint32_t n, char16_t* dest, int32_t limit, uint32_t* count);
+    // Converts n code-page bytes, failing (and empty) when they give over limit units.
+    std::u16string ConvertText(const uint8_t* bytes, uint32_t n, int32_t limit);
+    // Into the destination (room for the text and its end) while the pass is ok.
+    void CopyText(const std::u16string& text, char16_t* dest, uint32_t* count) const;
+    // Code-page bytes after a count of countWidth bytes.
+    std::u16string GetCountedText(int countWidth, int32_t limit);
     bool StartText(char16_t* dest, int32_t limit, uint32_t* count);
 
     const uint8_t* buffer_ = nullptr;

@@ -63,7 +63,7 @@ KeyBindingPane::~KeyBindingPane() = default;
 
 void KeyBindingPane::Retire() {
     Unpublish();
-    Discard();
+    CloseOrDelete();
 }
 
 void KeyBindingPane::SetSuspended(bool resume, const Pane* requester) {

@@ -14,9 +14,7 @@
 // pack whose window the back pack messages reach. An item being dragged out of the grid sees
 // them before the window (the server may end the drag), and the grid is drawn with the world.
 // Nothing may read or write outside a message, a path or a table, and nothing may crash.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,6 +52,7 @@
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/Socket.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/WorldServices.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
@@ -72,6 +71,7 @@
 #include "world/Inventory.h"
 #include "world/LastingSpellInventory.h"
 #include "world/MapPane.h"
+#include "world/MapTransVideo.h"
 #include "world/Status.h"
 
 namespace {
@@ -95,9 +95,6 @@ constexpr uint32_t kPlayerId = 101;
 constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
 constexpr uint8_t kPackSlot = 3;
 constexpr int32_t kInventoryHolder = 3;
-// The row after which the map screen is made anew for the next input: a field map's video stays
-// bound to the screen until it is drawn to its end.
-constexpr uint8_t kFieldMap = 46;
 
 class Reader {
 public:
@@ -144,21 +141,14 @@ std::u16string WriteSkin() {
     return std::u16string(path.u16string());
 }
 
-// A loopback port, listening or only bound (a bound port that does not listen refuses every
-// connection, and no other program can take it meanwhile).
+// A loopback port, listening (without blocking, so that hanging up takes only what waits) or
+// only bound (a bound port that does not listen refuses every connection, and no other program
+// can take it meanwhile).
 struct LoopbackPort {
-    int fd = -1;
     uint16_t port = 0;
-    explicit LoopbackPort(bool listening) {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (listening ? SOCK_NONBLOCK : 0), 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            (listening && listen(fd, 16) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port = ntohs(address.sin_port);
+    int fd = -1;
+    explicit LoopbackPort(bool listening) : fd(testsupport::BindLoopback(listening, port)) {
+        if (listening && fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     }
     // Takes and hangs up what connected: the client hears its server go.
     void HangUp() const {
@@ -386,8 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One map screen for the whole run; each input starts on map 1 (loaded again when the input
     // before left it) with the server's placement of the player, in an empty world that is then
     // peopled afresh.
-    static MapPane* map = nullptr;
-    if (!map) map = new MapPane(0x0100007F, 7000);
+    static MapPane* map = new MapPane(0x0100007F, 7000);
     static GroupMemberDialog* group = new GroupMemberDialog();
     static LastingSpellDialog* spells = new LastingSpellDialog();
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
@@ -416,7 +405,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Deliver(*world, *map, 51, PutHuman(1001, 21, 15, 0));
     Deliver(*world, *map, 51, PutHuman(1002, 22, 13, 0x2000));
     Deliver(*world, *map, 7, Objects());
-    bool renew = false;
     Reader in(data, size);
     while (!in.AtEnd()) {
         uint8_t type = kTypes[in.Byte() % sizeof kTypes];
@@ -426,7 +414,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t i = 0; i < 4 && i < body.size(); ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
         }
         Steer(*world, type, body);
-        renew = renew || type == kFieldMap;
         Deliver(*world, *map, type, body);
         if (type == kTransfer) world->taking.HangUp();
         const uint8_t pace = in.Byte();
@@ -451,17 +438,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (DraggedItemCell* dragged = world->dragged.Get()) dragged->Draw(100, 100);
         }
     }
-    // The alerts the messages opened go unanswered.
+    // The alerts the messages opened go unanswered, and a field map's transition video ends as
+    // it would when the player presses Esc (it answers the server and closes).
     while (Pane* alert = world->panes.TopModal()) alert->Close();
-    if (renew) {
-        map->Retire();
-        map = nullptr;
-    } else {
-        // The effects still running end with the world they played in.
-        map->GetEffectPool().EndAll();
-        map->DisposeUser();
-        map->DisposeOutside(Rect{});
-    }
+    std::vector<MapTransVideo*> videos;
+    world->panes.GetLayer(MapTransVideo::kLayer).ForEachInDrawOrder([&](Pane* pane) {
+        if (auto* video = dynamic_cast<MapTransVideo*>(pane)) videos.push_back(video);
+    });
+    for (MapTransVideo* video : videos) video->Finish();
+    // The effects still running end with the world they played in.
+    map->GetEffectPool().EndAll();
+    map->DisposeUser();
+    map->DisposeOutside(Rect{});
     // The spells end with the player's inventory of them.
     spells->Reset();
     world->panes.Tick();

@@ -173,10 +173,19 @@ void Canvas::FillRect(const Rect* rect) {
     uint16_t* pixels = Lock();
     if (!pixels) return;
     const uint16_t packed = PixelPack(color_.r, color_.g, color_.b);
+    // An opaque fill paints its first row pixel by pixel and copies it to the others: where every
+    // loop step is instrumented, a ground block's black alone was a fifth of the map's drawing.
+    const uint16_t* first = nullptr;
     for (int32_t y = r.top; y < r.bottom; ++y) {
         uint16_t* row = pixels + PixelIndex(y, r.left);
-        if (level == 31) std::fill_n(row, r.Width(), packed);
-        else FillSpan(row, packed, r.Width(), level);
+        if (level != 31) {
+            FillSpan(row, packed, r.Width(), level);
+        } else if (first) {
+            std::memcpy(row, first, sizeof(uint16_t) * static_cast<size_t>(r.Width()));
+        } else {
+            std::fill_n(row, r.Width(), packed);
+            first = row;
+        }
     }
     Unlock();
 }

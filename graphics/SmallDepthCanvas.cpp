@@ -22,9 +22,11 @@ void SmallDepthCanvas::ClearDepth(const Rect* rect) {
     const int32_t top = r.top / 2, left = r.left / 2;
     const int32_t bottom = r.bottom == height_ ? cellRows_ : r.bottom / 2;
     const int32_t right = r.right == width_ ? (width_ + 1) / 2 : r.right / 2;
-    for (int32_t cy = top; cy < bottom; ++cy)
-        std::fill_n(depthBuffer_.Data() + static_cast<size_t>(cy) * halfPitch_ + left, std::max(right - left, 0),
-                    kEmptyDepth);
+    if (right <= left || bottom <= top) return;
+    // The first row cell by cell, the others copied from it (as the canvas's opaque fill does).
+    const auto rowAt = [&](int32_t cy) { return depthBuffer_.Data() + static_cast<size_t>(cy) * halfPitch_ + left; };
+    std::fill_n(rowAt(top), right - left, kEmptyDepth);
+    for (int32_t cy = top + 1; cy < bottom; ++cy) std::copy_n(rowAt(top), right - left, rowAt(cy));
 }
 
 walk::CellDepth SmallDepthCanvas::Cells() const { return {depthBuffer_.Data(), halfPitch_, depthWrite_}; }

@@ -42,16 +42,6 @@ void SPacket::Release(SPacket* packet) {
     if (packet && packet->IsAutoDelete()) delete packet;
 }
 
-std::u16string SPacket::ReadString8(int32_t limit) {
-    std::vector<char16_t> text(static_cast<size_t>(limit) + 1);
-    uint32_t count = 0;
-    GetString8(text.data(), limit, &count);
-    return std::u16string(text.data(), count);
-}
+std::u16string SPacket::ReadString8(int32_t limit) { return GetText8(limit); }
 
-std::u16string SPacket::ReadString16(int32_t limit) {
-    std::vector<char16_t> text(static_cast<size_t>(limit) + 1);
-    uint32_t count = 0;
-    GetString16(text.data(), limit, &count);
-    return std::u16string(text.data(), count);
-}
+std::u16string SPacket::ReadString16(int32_t limit) { return GetText16(limit); }

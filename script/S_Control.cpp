@@ -169,16 +169,15 @@ bool S_Image::method(const skString& name, skRValueArray& args, skRValue& result
         const int32_t number = args[3].intValue();
         YPFObject image;
         const bool found = FindImage(archive, entry, object, &image);
-        // The pane releases the player it held when the picture changes.
-        player_ = nullptr;
+        // The pane owns the player it shows and releases it when the picture changes.
         if (!found) {
             pane->SetImage(nullptr, 0);
         } else if (name == u"SetFrame") {
             pane->SetImage(&image, static_cast<uint16_t>(number));
         } else {
             skInterpreter::charge(0, 1);
-            player_ = new YPFState(image.slot, image.entry, image.object, static_cast<uint16_t>(number));
-            pane->SetAnimation(&image, player_);
+            pane->SetAnimation(&image,
+                               new YPFState(image.slot, image.entry, image.object, static_cast<uint16_t>(number)));
         }
         return true;
     }

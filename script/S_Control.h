@@ -15,6 +15,7 @@
 
 class ControlPane;
 class YPFState;
+class S_Dialog;
 
 // A rectangle a script gives as left, top, right, bottom, from the argument `first` on.
 Rect ScriptRectOf(skRValueArray& args, size_t first = 0);
@@ -78,11 +79,6 @@ public:
     using S_Control::S_Control;
     // "SetOrigin", "SetFrame", "SetState".
     bool method(const skString& name, skRValueArray& args, skRValue& result) override;
-    // The player the last "SetState" made; the pane owns and releases it.
-    YPFState* GetMadePlayer() const { return player_; }
-
-private:
-    YPFState* player_ = nullptr;
 };
 
 class S_TiledImage : public S_Control {

@@ -72,7 +72,7 @@ void MapPane::Retire() {
     DisposeOutside(Rect{});
     if (PaneMan* panes = PaneMan::Instance()) panes->KillTimer(this, -1, false, 0, false, 0);
     Unpublish();
-    Discard();
+    CloseOrDelete();
 }
 
 bool MapPane::OnSystemEvent(Event* event) {

@@ -10,6 +10,7 @@
 #include "app/UserProfile.h"
 #include "dialogs/chat/ChatInputDialog.h"
 #include "dialogs/chat/ChatKeys.h"
+#include "graphics/Canvas.h"
 #include "ui/text/TextEditControlPane.h"
 
 DEFINE_CLASS_RECORD(WhisperTargetDialog, ModelessDialogPane)
@@ -107,6 +108,17 @@ bool WhisperTargetDialog::OnKeyEvent(Event* event) {
     // Editing keys go to the name box; the whisper key does nothing while the picker is open.
     const bool edited = box && box->GetTextPane()->OnKeyEvent(event);
     return edited || action == kActionInputWhisper;
+}
+
+void WhisperTargetDialog::Draw(int32_t top, int32_t left) {
+    Canvas* canvas = Canvas::GetCurrent();
+    if (!canvas) return;
+    Rect back = GetRect();
+    Rect::Offset(back, left, top);
+    canvas->SetDrawMode(DrawMode::Normal);
+    canvas->SetDepthMode(DepthMode::Off);
+    canvas->SetColor(kPickerBack);
+    canvas->FillRect(&back);
 }
 
 bool WhisperTargetDialog::OnMouseEvent(Event* event) {

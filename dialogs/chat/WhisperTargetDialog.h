@@ -28,6 +28,9 @@ public:
 
     bool OnKeyEvent(Event* event) override;
     bool OnMouseEvent(Event* event) override;
+    // Its controls are see-through: the dialog lays their back colour under them, so the name
+    // stays readable over the chat mode buttons it covers.
+    void Draw(int32_t top, int32_t left) override;
 
 private:
     // Closes; the instance is cleared at once so that a new picker can open.

@@ -71,7 +71,7 @@ GroupMemberDialog::~GroupMemberDialog() {
 
 void GroupMemberDialog::Retire() {
     Unpublish();
-    Discard();
+    CloseOrDelete();
 }
 
 HitbarButton* GroupMemberDialog::Button(int32_t index) const { return dynamic_cast<HitbarButton*>(GetControl(index + 1)); }

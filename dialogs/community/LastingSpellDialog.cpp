@@ -63,7 +63,7 @@ LastingSpellDialog::~LastingSpellDialog() {
 
 void LastingSpellDialog::Retire() {
     Unpublish();
-    Discard();
+    CloseOrDelete();
 }
 
 bool LastingSpellDialog::IconImage(uint8_t kind, YPFObject* out) {

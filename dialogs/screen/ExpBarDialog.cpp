@@ -25,15 +25,14 @@ ExpBarDialog::ExpBarDialog() {
         NumberControl::SkinMaker(NumberControl::kCentred, NumberControl::kConstantAlpha, kExpBarAlpha, L"0%");
     if (SkinMan* skins = SkinMan::Instance()) skins->BuildDialog(kKind, this, &numbers, nullptr);
     if (ControlPane* group = GetControl(kGroupButton)) group->Disable();
+    if (ControlPane* bar = GetControl(kBar)) bar->SetMaximum(kFullBar);
 }
 
 bool ExpBarDialog::OnPacketEvent(Event* event) {
     if (const auto* status = dynamic_cast<const SStatusPacket*>(event->packet.get())) {
-        ControlPane* bar = GetControl(kBar);
-        if (bar) bar->SetMaximum(kFullBar);
         if (status->Has(SStatusPacket::kExperience)) {
             const uint32_t percent = status->experienceWord > kFullBar ? kFullBar : status->experienceWord;
-            if (bar) bar->SetValue(static_cast<int32_t>(percent));
+            if (ControlPane* bar = GetControl(kBar)) bar->SetValue(static_cast<int32_t>(percent));
             if (auto* number = dynamic_cast<NumberControl*>(GetControl(kPercent))) {
                 wchar_t text[NumberControl::kTextCapacity];
                 std::swprintf(text, NumberControl::kTextCapacity, L"%u%ls", percent, L"%");

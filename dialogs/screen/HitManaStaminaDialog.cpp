@@ -16,15 +16,6 @@ constexpr uint8_t kGaugeAlpha = 18;
 // A bar's model is signed: larger values fill it completely.
 int32_t GaugeBarValue(uint32_t value) { return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value); }
 
-// The number's "current/maximum"; a text of another form reads as 0/0.
-void ReadGaugeText(const NumberControl& number, uint32_t& current, uint32_t& maximum) {
-    unsigned a = 0;
-    unsigned b = 0;
-    if (std::swscanf(number.GetText(), L"%u/%u", &a, &b) != 2) a = b = 0;
-    current = a;
-    maximum = b;
-}
-
 void WriteGaugeText(NumberControl& number, uint32_t current, uint32_t maximum) {
     wchar_t text[NumberControl::kTextCapacity];
     std::swprintf(text, NumberControl::kTextCapacity, L"%u/%u", current, maximum);
@@ -47,14 +38,12 @@ bool HitManaStaminaDialog::OnPacketEvent(Event* event) {
     for (int32_t i = 0; i < kGauges; ++i) {
         ControlPane* bar = GetControl(kFirstBar + i);
         auto* number = dynamic_cast<NumberControl*>(GetControl(kFirstNumber + i));
-        uint32_t current = 0;
-        uint32_t maximum = 0;
+        uint32_t& current = current_[i];
+        uint32_t& maximum = maximum_[i];
         if (status->Has(SStatusPacket::kMaxima)) {
             if (bar) bar->SetMaximum(GaugeBarValue(maxima[i]));
-            if (number) {
-                ReadGaugeText(*number, current, maximum);
-                WriteGaugeText(*number, current > maxima[i] ? maxima[i] : current, maxima[i]);
-            }
+            maximum = maxima[i];
+            if (current > maximum) current = maximum;
         }
         if (status->Has(SStatusPacket::kPoints)) {
             if (bar) {
@@ -62,11 +51,10 @@ bool HitManaStaminaDialog::OnPacketEvent(Event* event) {
                 const int32_t value = GaugeBarValue(values[i]);
                 bar->SetValue(value > top ? top : value);
             }
-            if (number) {
-                ReadGaugeText(*number, current, maximum);
-                WriteGaugeText(*number, values[i] > maximum ? maximum : values[i], maximum);
-            }
+            current = values[i] > maximum ? maximum : values[i];
         }
+        if (number && status->Has(SStatusPacket::kMaxima | SStatusPacket::kPoints))
+            WriteGaugeText(*number, current, maximum);
     }
     return false;
 }

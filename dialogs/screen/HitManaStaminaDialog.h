@@ -19,4 +19,9 @@ public:
     HitManaStaminaDialog();
 
     bool OnPacketEvent(Event* event) override;
+
+private:
+    // What each number shows, "current/maximum".
+    uint32_t current_[kGauges] = {};
+    uint32_t maximum_[kGauges] = {};
 };

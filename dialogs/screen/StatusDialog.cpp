@@ -36,6 +36,10 @@ StatusDialog::StatusDialog() {
     const SkinMan::CustomControlMaker numbers =
         NumberControl::SkinMaker(NumberControl::kLeft, NumberControl::kImageAlpha, 31, L"0");
     if (SkinMan* skins = SkinMan::Instance()) skins->BuildDialog(kKind, this, &numbers, nullptr);
+    // The name, the job and the status text stand centred in their fields.
+    for (const int32_t index : {kName, kJob, kStatusText})
+        if (auto* label = dynamic_cast<StaticTextControlPane*>(GetControl(index)))
+            label->SetJustification(TextEditPane::kJustifyCentre);
 }
 
 StatusDialog::~StatusDialog() = default;
@@ -45,10 +49,7 @@ void StatusDialog::SetNumber(int32_t index, const wchar_t* text, uint8_t digitSe
 }
 
 void StatusDialog::SetStaticText(int32_t index, const char16_t* text) {
-    if (auto* label = dynamic_cast<StaticTextControlPane*>(GetControl(index))) {
-        label->SetJustification(TextEditPane::kJustifyCentre);
-        label->SetText(text);
-    }
+    if (auto* label = dynamic_cast<StaticTextControlPane*>(GetControl(index))) label->SetText(text);
 }
 
 void StatusDialog::Refresh() {

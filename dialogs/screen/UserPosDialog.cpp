@@ -37,7 +37,7 @@ UserPosDialog::UserPosDialog() {
 
 void UserPosDialog::Retire() {
     Unpublish();
-    Discard();
+    CloseOrDelete();
 }
 
 StaticTextControlPane* UserPosDialog::Text() const { return dynamic_cast<StaticTextControlPane*>(GetControl(1)); }

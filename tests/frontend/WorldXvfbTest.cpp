@@ -389,10 +389,15 @@ TEST_F(WorldXvfb, WalkByClicking) {
                                 at(28, 16), at(33, 16), "map 2 Old Cave", "loading cleared"}))
         << testing::PrintToString(trace);
     const std::vector<std::string> log = world->Log();
-    // The first click's walk: one path and five steps, all before the double click's path.
+    // The first click's walk: one path and five steps, all before the double click's path (and
+    // after the path end and facing that answered the character's arrival).
+    const auto arrived = std::find_if(log.begin(), log.end(),
+                                      [](const std::string& l) { return l.find("CChangeDirPacket") != std::string::npos; });
     std::vector<std::string> firstWalk;
-    for (size_t paths = 0; firstWalk.size() < log.size(); firstWalk.push_back(log[firstWalk.size()]))
-        if (log[firstWalk.size()].find("CMovePathPacket") != std::string::npos && ++paths == 2) break;
+    for (auto line = arrived == log.end() ? log.begin() : arrived + 1; line != log.end(); ++line) {
+        if (line->find("CMovePathPacket") != std::string::npos && Count(firstWalk, "CMovePathPacket") == 1) break;
+        firstWalk.push_back(*line);
+    }
     EXPECT_EQ(Count(firstWalk, "CMovePathPacket"), 1u) << testing::PrintToString(log);
     EXPECT_EQ(Count(firstWalk, "CMovePacket"), 5u) << testing::PrintToString(log);
     // The double click's walk goes past its tile (28, 16), eight tiles on from where it began.
@@ -623,10 +628,11 @@ TEST_F(WorldXvfb, KeysAndMessages) {
     ASSERT_TRUE(world->Control("block 0 5"));
     ASSERT_TRUE(Do(world->WaitLog("SBlockClientPacket")));
     ASSERT_TRUE(world->Ping());
+    const size_t moved = world->CountLog("CMovePathPacket|CMovePacket");
     screen.Click(TileY(0), TileX(-1));
     screen.Key("F5");
     ASSERT_TRUE(Do(world->WaitLog("C 56 CRefreshPacket", 3)));
-    EXPECT_EQ(world->CountLog("CMovePathPacket|CMovePacket"), 0u) << "moves while held";
+    EXPECT_EQ(world->CountLog("CMovePathPacket|CMovePacket"), moved) << "moves while held";
     ASSERT_TRUE(world->Control("block 1 5"));
     ASSERT_TRUE(Do(world->WaitLog("SBlockClientPacket", 2)));
     ASSERT_TRUE(world->Ping());

@@ -446,7 +446,7 @@ TEST_F(Others, HostileSamplesEachComeBeforeAGoodMessage) {
     EXPECT_EQ(log.size(), 4u);
 }
 
-// Over a connection: the others come after the player's place; requests for objects are answered
+// Over a connection: the player's own character and the others come after the player's place; requests for objects are answered
 // with their records, and one for an id nobody has is logged; the control lines reach the player.
 TEST(OthersOnTheWire, ArriveAfterThePlayersPlaceAndAnswerRequests) {
     testserver::WorldMaps maps;
@@ -483,6 +483,10 @@ TEST(OthersOnTheWire, ArriveAfterThePlayersPlaceAndAnswerRequests) {
     check->checksum = maps.Find(1)->checksum;
     check->Send();
     ASSERT_NE(rig.WaitPacket(SUserPositionPacket::kType), nullptr);
+    // The player's own character first, put in full with its name (the status sheet shows it).
+    auto self = rig.WaitPacket(SPutHumanObjectPacket::kType);
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(static_cast<SPutHumanObjectPacket&>(*self).name, u"tester");
     auto list = rig.WaitPacket(SDrawObjectsPacket::kType);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(static_cast<SDrawObjectsPacket&>(*list).objects.size(), 7u);
@@ -490,7 +494,7 @@ TEST(OthersOnTheWire, ArriveAfterThePlayersPlaceAndAnswerRequests) {
     const auto position = std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.find("S 4 SUserPositionPacket") != std::string::npos; });
     const auto guard = std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.find("S 51 SPutHumanObjectPacket") != std::string::npos; });
     EXPECT_LT(position, guard);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("S 51 ") != std::string::npos; }), 3);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("S 51 ") != std::string::npos; }), 4);
 
     rig.DiscardPackets();
     for (uint32_t id : {2004u, 1002u, 9999u}) {

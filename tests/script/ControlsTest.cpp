@@ -57,7 +57,7 @@ TEST_F(ScriptControls, EveryClassReadsBackWhatItWasGiven) {
     // The image shows the state player its last "SetState" made, and its offset.
     auto* image = static_cast<ImageControlPane*>(ControlNamed(dialog, u"i"));
     EXPECT_EQ(image->GetMode(), ImageControlPane::kAnimation);
-    EXPECT_EQ(image->GetPlayer(), ObjectsOf<S_Image>(runner)[0]->GetMadePlayer());
+    EXPECT_NE(image->GetPlayer(), nullptr);
     // The inner dialog is the container's stacked pane, registered as its child.
     auto* inner = ObjectsOf<S_Dialog>(runner)[1];
     EXPECT_EQ(panes.GetParentPane(inner), ControlNamed(dialog, u"k"));
@@ -78,9 +78,8 @@ TEST_F(ScriptControls, ImagePlayersAndMissingPictures) {
     EXPECT_TRUE(TakeErrors().empty());
     S_Image* image = ObjectsOf<S_Image>(runner)[0];
     auto* pane = static_cast<ImageControlPane*>(image->GetPane());
-    YPFState* first = image->GetMadePlayer();
+    YPFState* first = pane->GetPlayer();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(pane->GetPlayer(), first);
     // A second state replaces the first player; a frame releases the second; each goes once
     // (LeakSanitizer and AddressSanitizer watch).
     skRValueArray args;
@@ -89,10 +88,9 @@ TEST_F(ScriptControls, ImagePlayersAndMissingPictures) {
     args.push_back(skRValue(int32_t(0)));
     args.push_back(skRValue(int32_t(1)));
     ASSERT_TRUE(image->method(u"SetState", args, result));
-    EXPECT_NE(image->GetMadePlayer(), nullptr);
-    EXPECT_EQ(pane->GetPlayer(), image->GetMadePlayer());
+    EXPECT_NE(pane->GetPlayer(), nullptr);
+    EXPECT_EQ(pane->GetMode(), ImageControlPane::kAnimation);
     ASSERT_TRUE(image->method(u"SetFrame", args, result));
-    EXPECT_EQ(image->GetMadePlayer(), nullptr);
     EXPECT_EQ(pane->GetPlayer(), nullptr);
     EXPECT_EQ(pane->GetMode(), ImageControlPane::kFrame);
     EXPECT_EQ(pane->GetFrame(), 1);
@@ -100,7 +98,7 @@ TEST_F(ScriptControls, ImagePlayersAndMissingPictures) {
     args[0] = skRValue(u"Nothing.dat");
     ASSERT_TRUE(image->method(u"SetState", args, result));
     EXPECT_EQ(pane->GetMode(), ImageControlPane::kEmpty);
-    EXPECT_EQ(image->GetMadePlayer(), nullptr);
+    EXPECT_EQ(pane->GetPlayer(), nullptr);
 
     // A radio item without a picture counts in the range but is never hit.
     auto* radio = static_cast<RadioGroupControlPane*>(ObjectsOf<S_RadioGroup>(runner)[0]->GetPane());

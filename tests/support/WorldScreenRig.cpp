@@ -158,7 +158,9 @@ bool WorldScreenRig::Start() {
     if (!client_->Started()) return Fail("the client did not start");
     if (!display_->AttachWindow(client_->Pid(), 20s)) return Fail("no client window");
     const bool ready = !options_.ready.empty()      ? WaitTrace(options_.ready)
-                       : options_.screen == "world" ? WaitTrace("^loading cleared$")
+                       // In the world the client has also answered its own character's arrival
+                       // (the path end and the facing it sends) before the test acts.
+                       : options_.screen == "world" ? WaitTrace("^loading cleared$") && WaitLog("C 17 CChangeDirPacket")
                                                     : WaitLines([this] { return FileLines(dir_.Join("client.log")); },
                                                                 "^ready$", 1, 15s);
     startMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();

@@ -101,17 +101,26 @@ void ButtonControlPane::Draw(int32_t top, int32_t left) {
         return;
     }
     if (kind_ != kText) return;
-    FontImageLib* fonts = FontImageLib::Instance();
-    if (!fonts || !text_) return;
     static constexpr Color kColors[] = {kTextNormal, kTextHover, kTextPressed, kTextDisabled};
-    canvas->SetColor(kColors[look]);
-    Rect r = GetRect();
-    Rect::Offset(r, left, top);
-    const int32_t lineHeight = fonts->GetLineHeight();
-    const int32_t textWidth = fonts->GetTextWidth(text_.get(), -1);
-    const int32_t lineTop = (r.top + r.bottom) / 2 - lineHeight / 2;
-    const int32_t textLeft = (r.left + r.right) / 2 - textWidth / 2;
-    fonts->DrawText(text_.get(), Point{lineTop + lineHeight, textLeft}, -1);
+    if (!DrawCaption(top, left, kColors[look])) return;
     FinishDraw();
     ControlPane::FinishDraw();
+}
+
+bool ButtonControlPane::DrawCaption(int32_t top, int32_t left, Color color, Rect* drawn) {
+    Canvas* canvas = Canvas::GetCurrent();
+    FontImageLib* fonts = FontImageLib::Instance();
+    if (!canvas || !fonts || !text_) return false;
+    canvas->SetColor(color);
+    Rect box = GetRect();
+    Rect::Offset(box, left, top);
+    const int32_t lineHeight = fonts->GetLineHeight();
+    const int32_t textWidth = fonts->GetTextWidth(text_.get(), -1);
+    box.top = (box.top + box.bottom) / 2 - lineHeight / 2;
+    box.bottom = box.top + lineHeight;
+    box.left = (box.left + box.right) / 2 - textWidth / 2;
+    box.right = box.left + textWidth;
+    fonts->DrawText(text_.get(), Point{box.bottom, box.left}, -1);
+    if (drawn) *drawn = box;
+    return true;
 }

@@ -51,6 +51,11 @@ public:
     void Draw(int32_t top, int32_t left) override;
     void FinishDraw() {}
 
+protected:
+    // The caption centred in the pane in `color`; the box of the drawn line (its width the
+    // caption's) in `drawn`. False when there is no caption or no font to draw it.
+    bool DrawCaption(int32_t top, int32_t left, Color color, Rect* drawn = nullptr);
+
 private:
     void TakeImage(const YPFObject* image);
 

@@ -101,7 +101,7 @@ void Pane::Close() {
     if (BlackHole* bin = BlackHole::Instance()) bin->Put(this);
 }
 
-void Pane::Discard() {
+void Pane::CloseOrDelete() {
     if (BlackHole::Instance())
         Close();
     else

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/BlackHole.h"
 #include "app/EventMan.h"
 #include "app/LanguageMan.h"
 #include "graphics/Canvas.h"
@@ -22,15 +21,9 @@ constexpr int32_t kNumberWidth = 15;
 // Height of the desktop input method's rectangle when there is no font to measure a line.
 constexpr int32_t kDefaultLineHeight = 16;
 
-// Into the bin, so a handler may close a pane that is still on the stack; deleted at once when
-// there is no bin to empty it later.
+// Into the bin, so a handler may close a pane that is still on the stack.
 void ClosePane(Pane* pane) {
-    if (!pane) return;
-    if (BlackHole::Instance()) {
-        pane->Close();
-    } else {
-        delete pane;
-    }
+    if (pane) pane->CloseOrDelete();
 }
 
 // Black frame, white inside; the inside (the frame's rectangle shrunk by 1) is returned.

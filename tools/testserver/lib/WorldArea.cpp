@@ -169,6 +169,8 @@ void TestServer::OnMapCRC(Connection& c, ClientMessage& m) {
     }
     Send(c, MapCheck(kCheckAccepted));
     Send(c, UserPosition(player));
+    // The character put once more in full: only this carries its name, which the status sheet shows.
+    Send(c, PutHuman(player.x, player.y, player.direction, player.id, PlayerLook(player), player.name, {}));
     Send(c, Hour(hour_, minute_));
     Send(c, StatusMessage(player));
     if (s.possessionsDue) {
