@@ -9,10 +9,10 @@
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/items/BackPackDialog.h"
 #include "dialogs/items/DraggedItemCell.h"
+#include "dialogs/items/ItemCellMarks.h"
 #include "dialogs/items/ItemCountDialogs.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/items/ItemIconControl.h"
-#include "graphics/Canvas.h"
 #include "graphics/ImageLib.h"
 #include "graphics/ItemImageLib.h"
 #include "graphics/Screen.h"
@@ -43,9 +43,6 @@ constexpr int32_t kStatusKind = 3;
 constexpr int32_t kSkillKind = 5;
 constexpr int32_t kSlideDirection = 2;
 constexpr int32_t kSlideSteps = 2;
-constexpr Color kSelection{21, 185, 183, 192};
-constexpr Color kDropFill{255, 0, 0, 76};
-constexpr int32_t kSelectionWidth = 2;
 // The titles' sizes by kind.
 constexpr int32_t kTitleWidth[4] = {45, 52, 41, 66};
 constexpr int32_t kTitleHeight[4] = {22, 31, 31, 20};
@@ -199,27 +196,13 @@ public:
     }
 
     void Draw(int32_t top, int32_t left) override {
-        Canvas* canvas = Canvas::GetCurrent();
-        if (!canvas) return;
         const Rect own = GetRect();
         for (int32_t n = 1; n <= Count(); ++n) {
             Rect r = CellRect(n);
             Rect::Offset(r, left + own.left, top + own.top);
             if (const Cell* c = Occupied(n))
                 if (ItemImageLib* items = ItemImageLib::Instance()) items->DrawIcon(c->icon, r, 0, c->Count(), c->tint);
-            canvas->SetDrawMode(DrawMode::Normal);
-            if (GetValue() == n) {
-                canvas->SetColor(kSelection);
-                const Rect edges[4] = {{r.top, r.left, r.top + kSelectionWidth, r.right},
-                                       {r.bottom - kSelectionWidth, r.left, r.bottom, r.right},
-                                       {r.top, r.left, r.bottom, r.left + kSelectionWidth},
-                                       {r.top, r.right - kSelectionWidth, r.bottom, r.right}};
-                for (const Rect& edge : edges) canvas->FillRect(&edge);
-            }
-            if (GetDropTargetPart() == n) {
-                canvas->SetColor(kDropFill);
-                canvas->FillRect(&r);
-            }
+            itemcells::DrawCellMarks(r, GetValue() == n, GetDropTargetPart() == n);
         }
     }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "dialogs/items/DraggedItemCell.h"
+#include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemListPane.h"
 #include "dialogs/trade/ItemManufactureDialog.h"
 #include "dialogs/trade/TradeDialogs.h"
 #include "net/packets/CManufacturePacket.h"
@@ -203,6 +205,29 @@ TEST_F(Manufacture, CellsOutsideTheListAreIgnored) {
     bin_.Flush();
     ASSERT_NE(Open(0), nullptr);
     EXPECT_TRUE(Fill(1));
+}
+
+// The inventory beneath the modal window takes the mouse over it: a press selects a cell there;
+// beside it the window keeps the mouse.
+TEST_F(Manufacture, TheInventoryIsServedBeneathTheWindow) {
+    PaneRef<InventoryDialog> inventory = new InventoryDialog();
+    skins_.ShowDialog(InventoryDialog::kKind, true);
+    PutItem(3, 0x8001, u"Potion", InventoryEntry::kStack, 10);
+    Dialog* dialog = Open(4);
+    ItemListPane* list = inventory->GetList();
+    list->Select(-1);
+    const Point cell = On(list, 3 * 34 + 5, 5);
+    EXPECT_TRUE(Mouse(EventKind::LeftButtonDown, cell));
+    Mouse(EventKind::LeftButtonUp, cell);
+    EXPECT_EQ(list->GetSelected(), 3);
+    // A press on the window's own frame moves it with the mouse.
+    const Point frame = On(dialog, 5, 5);
+    const Rect before = Placed(dialog);
+    Mouse(EventKind::LeftButtonDown, frame);
+    Mouse(EventKind::MouseMove, Point{frame.y + 7, frame.x - 9});
+    Mouse(EventKind::LeftButtonUp, Point{frame.y + 7, frame.x - 9});
+    EXPECT_EQ(Placed(dialog).top, before.top + 7);
+    EXPECT_EQ(Placed(dialog).left, before.left - 9);
 }
 
 // The player's items wait while the window shows.
