@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/GameAssembly.h"
 #include "dialogs/items/DraggedItemCell.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/items/ItemListPane.h"
@@ -239,7 +240,9 @@ TEST_F(Manufacture, ItemsWaitWhileTheWindowShows) {
     dialog->Show(false);
     EXPECT_TRUE(user->CanUseItems());
     dialog->Show(true);
-    trade_.CloseManufactureDialog();
+    // Leaving the game takes it away.
+    GameAssembly().DeleteDialog(GameDialog::kItemManufactureDialog);
+    EXPECT_FALSE(trade_.HasManufactureDialog());
     EXPECT_TRUE(user->CanUseItems());
 }
 
