@@ -144,6 +144,7 @@ void VexalApp::InstallDialogLinks() {
     CommunityLink::Install(&community_);
     WebLink::Install(&web_);
     ItemsLink::Install(&items_);
+    TradeLink::Install(&trade_);
     SkinLink::Install(&skin_);
 }
 
@@ -152,6 +153,7 @@ void VexalApp::UninstallDialogLinks() {
     CommunityLink::Uninstall(&community_);
     WebLink::Uninstall(&web_);
     ItemsLink::Uninstall(&items_);
+    TradeLink::Uninstall(&trade_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

@@ -9,6 +9,7 @@
 #include "dialogs/community/CommunityDialogs.h"
 #include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
+#include "dialogs/trade/TradeDialogs.h"
 #include "dialogs/web/WebDialogs.h"
 #include "net/CrashLogUploader.h"
 
@@ -41,5 +42,6 @@ private:
     CommunityDialogs community_;
     WebDialogs web_;
     ItemsDialogs items_;
+    TradeDialogs trade_;
     SkinAnswers skin_;
 };

@@ -12,6 +12,7 @@
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
+#include "dialogs/trade/ItemManufactureDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -160,6 +161,9 @@ void GameAssembly::DeleteDialog(GameDialog dialog) {
         break;
     case GameDialog::kBackPackManager: delete BackPackManager::Instance(); break;
     case GameDialog::kItemEstimateDialog: ItemEstimateDialog::DeleteCurrent(); break;
+    case GameDialog::kItemManufactureDialog:
+        if (ItemManufactureDialog* window = ItemManufactureDialog::Instance()) window->Retire();
+        break;
     default: break;
     }
 }

@@ -13,6 +13,8 @@ public:
     // The item manufacture window: whether one is open, one made with its kind and cell count,
     // the open one closed.
     virtual bool HasManufactureDialog() const { return false; }
+    // One exists and shows: the player's items wait meanwhile.
+    virtual bool IsManufactureDialogShown() const { return false; }
     virtual void OpenManufactureDialog(uint8_t /*kind*/, uint8_t /*cells*/) {}
     virtual void CloseManufactureDialog() {}
 

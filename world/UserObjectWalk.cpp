@@ -18,6 +18,7 @@
 #include "world/Direction.h"
 #include "world/MapPane.h"
 #include "world/ObjectList.h"
+#include "world/TradeLink.h"
 #include "world/UserObject.h"
 
 namespace {
@@ -407,6 +408,7 @@ bool UserObject::CanTrade() {
 }
 
 bool UserObject::CanUseItems() const {
+    if (TradeLink::Get().IsManufactureDialogShown()) return false;
     const SkinMan* skins = SkinMan::Instance();
     return !skins || !(skins->IsDialogVisible(kPersonalShopDialog) || skins->IsDialogVisible(kExchangeDialog));
 }

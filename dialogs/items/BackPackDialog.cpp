@@ -8,6 +8,7 @@
 #include "app/UITrace.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/DraggedItemCell.h"
+#include "dialogs/items/ItemCellMarks.h"
 #include "dialogs/items/ItemCountDialogs.h"
 #include "dialogs/items/ItemIconControl.h"
 #include "dialogs/items/ItemEstimateDialog.h"
@@ -31,9 +32,6 @@ namespace {
 
 constexpr int32_t kPackDragSlack = 5;
 constexpr int32_t kPackDraggedSize = 32;
-constexpr Color kPackSelection{21, 185, 183, 192};
-constexpr Color kPackDropFill{255, 0, 0, 76};
-constexpr int32_t kPackSelectionWidth = 2;
 
 // The name's colour class of a cell: the unknown item's colour while its state value is 0.
 uint8_t PackColourIndex(const BackPackDialog::Cell& cell) { return cell.stateValue == 0 ? 7 : cell.colourType; }
@@ -199,19 +197,7 @@ public:
             Rect::Offset(r, left + own.left, top + own.top);
             if (const BackPackDialog::Cell* c = Occupied(n))
                 if (ItemImageLib* items = ItemImageLib::Instance()) items->DrawIcon(c->icon, r, 0, c->Count(), c->tint);
-            canvas->SetDrawMode(DrawMode::Normal);
-            if (current && GetValue() == n) {
-                canvas->SetColor(kPackSelection);
-                const Rect edges[4] = {{r.top, r.left, r.top + kPackSelectionWidth, r.right},
-                                       {r.bottom - kPackSelectionWidth, r.left, r.bottom, r.right},
-                                       {r.top, r.left, r.bottom, r.left + kPackSelectionWidth},
-                                       {r.top, r.right - kPackSelectionWidth, r.bottom, r.right}};
-                for (const Rect& edge : edges) canvas->FillRect(&edge);
-            }
-            if (GetDropTargetPart() == n) {
-                canvas->SetColor(kPackDropFill);
-                canvas->FillRect(&r);
-            }
+            itemcells::DrawCellMarks(r, current && GetValue() == n, GetDropTargetPart() == n);
         }
     }
 

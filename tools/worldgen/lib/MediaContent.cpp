@@ -15,6 +15,7 @@ constexpr int kSoundSlot = 6;
 constexpr int kSound1Slot = 7;
 constexpr int kMusicSlot = 8;
 constexpr int kVideoSlot = 9;
+constexpr int kManufactureSounds = 199;
 
 // Zero-padded names keep entry numbers equal to the names' numbers.
 std::string Numbered(int n, int digits, const char* extension) {
@@ -66,6 +67,10 @@ void AddMediaContent(int slot, ArchiveWriter& archive) {
     switch (slot) {
         case kSoundSlot:
             AddEffects(archive, 10, 300);
+            // The manufacture window's sounds, one per kind; empty fillers keep their numbers.
+            for (int i = 10; i < kManufactureSounds; ++i) archive.Add(Numbered(i, 3, "wav"), {});
+            for (int i = 0; i < 4; ++i)
+                archive.Add(Numbered(kManufactureSounds + i, 3, "wav"), BuildWav(Tone(500 + 80 * i, 150, 1), 1, 22050));
             break;
         case kSound1Slot:
             AddEffects(archive, 4, 900);
