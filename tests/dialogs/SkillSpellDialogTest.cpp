@@ -12,6 +12,7 @@
 #include "dialogs/skills/ActionListPane.h"
 #include "dialogs/skills/DraggedActionCell.h"
 #include "dialogs/skills/SkillSpellDialog.h"
+#include "graphics/Canvas.h"
 #include "graphics/HumanLook.h"
 #include "net/packets/SAddActionPacket.h"
 #include "net/packets/SRemoveActionPacket.h"
@@ -307,6 +308,49 @@ TEST_F(SkillsWindow, TheStatusAndTheStatePicture) {
     EXPECT_NE(window_->GetStateAnimation(), nullptr);
     ScreenLink::Get().SetStateAnimation(0);
     EXPECT_EQ(window_->GetStateAnimation(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A row as pixels: a plain row's label is white beside its icon; the selected row has a light
+// band right of the icon with its label in black on it; an empty row draws nothing.
+TEST_F(SkillsWindow, RowsAsPixels) {
+    Canvas canvas(400, 50);
+    canvas.Create(0);
+    Canvas* previous = Canvas::SetCurrent(&canvas);
+    const Rect cell{0, 0, 43, 360};
+    const auto draw = [&](int32_t row) {
+        canvas.ResetDrawState();
+        for (int32_t y = 0; y < 50; ++y)
+            for (int32_t x = 0; x < 400; ++x) canvas.GetPixels()[y * canvas.GetStride() + x] = 0;
+        Skills()->DrawCell(row, Skills()->GetRow(row), cell);
+    };
+    // Pixels of the label's place (right of the band's start) of each value.
+    const auto count = [&](uint16_t value) {
+        int32_t n = 0;
+        for (int32_t y = 4; y < 31; ++y)
+            for (int32_t x = 50; x < 355; ++x) n += canvas.GetPixels()[y * canvas.GetStride() + x] == value;
+        return n;
+    };
+    const auto at = [&](int32_t y, int32_t x) { return canvas.GetPixels()[y * canvas.GetStride() + x]; };
+    draw(0);
+    EXPECT_GT(count(0xFFFF), 0);
+    EXPECT_EQ(at(2, 300), 0);
+    Skills()->Select(0);
+    draw(0);
+    EXPECT_EQ(count(0xFFFF), 0);
+    const uint16_t band = at(2, 300);
+    EXPECT_NE(band, 0);
+    EXPECT_NE(at(30, 46), 0);
+    EXPECT_EQ(at(2, 356), 0);
+    EXPECT_EQ(at(0, 300), 0);
+    EXPECT_GT(count(0), 0) << "the black label on the band";
+    Skills()->Select(-1);
+    draw(2);
+    EXPECT_EQ(count(0), (31 - 4) * (355 - 50));
+    Canvas::SetCurrent(previous);
 }
 
 }  // namespace
