@@ -11,6 +11,7 @@
 #include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
+#include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/trade/ItemManufactureDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
@@ -55,7 +56,7 @@ constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
     {GameDialog::kInventoryDialog, InventoryDialog::kKind, MakeOwn<InventoryDialog>},
-    {GameDialog::kSkillSpellDialog, 5, MakeShell},
+    {GameDialog::kSkillSpellDialog, SkillSpellDialog::kKind, MakeOwn<SkillSpellDialog>},
     {GameDialog::kCommunityMenuDialog, CommunityMenuDialog::kKind, MakeOwn<CommunityMenuDialog>},
     {GameDialog::kFriendListDialog, FriendListDialog::kKind, MakeOwn<FriendListDialog>},
     {GameDialog::kUserListDialog, UserListDialog::kKind, MakeOwn<UserListDialog>},

@@ -5,6 +5,7 @@
 #include "dialogs/screen/ObjectInfoDialog.h"
 #include "dialogs/screen/StatusDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
+#include "dialogs/skills/SkillSpellDialog.h"
 #include "ui/dialogs/SkinMan.h"
 
 // The banner registers with the map screen, which closes the one shown before.
@@ -14,6 +15,7 @@ void ScreenDialogs::ShowMapName(const char16_t* name) { new MapNameDialog(name, 
 void ScreenDialogs::SetStateAnimation(uint8_t state) {
     if (StatusDialog* sheet = StatusDialog::Instance()) sheet->SetStateAnimation(state);
     if (InventoryDialog* inventory = InventoryDialog::Instance()) inventory->SetStateAnimation(state);
+    if (SkillSpellDialog* skills = SkillSpellDialog::Instance()) skills->SetStateAnimation(state);
 }
 
 void ScreenDialogs::RefreshStatus() {

@@ -24,6 +24,7 @@
 #include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
+#include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
 #include "frontend/GameLink.h"
 #include "frontend/LoadingDialog.h"
@@ -418,13 +419,14 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_FALSE(GroupMemberDialog::Instance()->IsShown());
     EXPECT_NE(BackPackManager::Instance(), nullptr);
     EXPECT_NE(InventoryDialog::Instance(), nullptr);
+    EXPECT_NE(SkillSpellDialog::Instance(), nullptr);
     // Dialogs built as themselves trace no shell line; the left strip builds the object
     // information with it.
     const std::set<GameDialog> builtAsThemselves = {
         GameDialog::kChatInputDialog,      GameDialog::kStatusDialog,      GameDialog::kHitManaStaminaDialog,
         GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog,
         GameDialog::kCommunityMenuDialog,  GameDialog::kFriendListDialog, GameDialog::kUserListDialog,
-        GameDialog::kGuildListDialog, GameDialog::kInventoryDialog};
+        GameDialog::kGuildListDialog, GameDialog::kInventoryDialog, GameDialog::kSkillSpellDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.
@@ -448,6 +450,7 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_EQ(LastingSpellDialog::Instance(), nullptr);
     EXPECT_EQ(GroupMemberDialog::Instance(), nullptr);
     EXPECT_EQ(BackPackManager::Instance(), nullptr);
+    EXPECT_EQ(SkillSpellDialog::Instance(), nullptr);
     EXPECT_EQ(Owned(), "000");
     // The profile was saved on the way.
     EXPECT_TRUE(dir_.ReadFile("Profiles/Bob.dat"));

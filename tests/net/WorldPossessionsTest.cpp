@@ -241,7 +241,11 @@ TEST_F(Possessions, InventoryRequestsAreAnsweredWithTheirChanges) {
         {change(8, 3, 2, 1), "merge refused: slot 2 is empty", {}, {}},
         {change(0, 4, 4, 0), "slot change refused: slot 4 onto itself", {}, {}},
         {change(0, 1, 91, 0), "slot change refused: slot 91 is outside 1 to 90", {}, {}},
-        {change(1, 1, 2, 0), "slot change refused: sub-type 1 is not answered", {}, {}},
+        {change(1, 1, 2, 5), "action move refused: page 1 index 2 is empty", {}, {}},
+        {change(1, 2, 1, 4), "action move refused: page 2 is not 0 or 1", {}, {}},
+        {change(1, 0, 1, 41), "action move refused: index 41 is outside 1 to 40", {}, {}},
+        {change(1, 0, 4, 4), "action move refused: index 4 onto itself", {}, {}},
+        {change(7, 1, 2, 0), "slot change refused: sub-type 7 is not answered", {}, {}},
         {drop(1, 3), "drops 3 of slot 1 (Red Potion) on 20 16 as item 8001", {{1, 4}}, {}},
         {drop(1, 9), "drop refused: count 9 of 4", {}, {}},
         {drop(6, 1), "drops 1 of slot 6 (Naming Scroll) on 20 16 as item 8002", {}, {6}},
@@ -285,6 +289,37 @@ TEST_F(Possessions, InventoryRequestsAreAnsweredWithTheirChanges) {
     ASSERT_NE(worn, nullptr);
     EXPECT_EQ(worn->slot, 2);
     EXPECT_EQ(worn->name, u"Round Shield");
+}
+
+// Two action slots of a page change places, an empty one too; each slot is told again: added
+// with the action it holds now, or removed.
+TEST_F(Possessions, ActionsMovedWithinTheirPageAreToldAgain) {
+    RawPlayer fighter;
+    ASSERT_TRUE(Enter(fighter, u"fighter", u"hunter2"));
+    const auto move = [](uint8_t page, uint8_t from, uint8_t to) {
+        CChangeSlotPacket packet;
+        packet.subType = 1;
+        packet.from = page;
+        packet.to = from;
+        packet.count = to;
+        return packet;
+    };
+    fighter.TakeAll();
+    CChangeSlotPacket swap = move(1, 3, 6);
+    ASSERT_TRUE(SentAndLogged(fighter, swap, "swaps actions 3 and 6 of page 1"));
+    std::vector<std::pair<int, std::u16string>> told;
+    for (int i = 0; i < 2; ++i) {
+        auto added = WaitFor<SAddActionPacket>(fighter);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->page, 1);
+        told.emplace_back(added->index, added->name);
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<int, std::u16string>>{{3, u"Bless"}, {6, u"Ward"}}));
+    CChangeSlotPacket onto = move(0, 1, 5);
+    ASSERT_TRUE(SentAndLogged(fighter, onto, "swaps actions 1 and 5 of page 0"));
+    auto gone = WaitFor<SRemoveActionPacket>(fighter);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(std::make_pair(int{gone->page}, int{gone->index}), std::make_pair(0, 1));
 }
 
 // Uses of actions in the form each action's kind gives, items, and casts: a motion of the

@@ -208,6 +208,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {3, 3, {image, none, none, image, image, none, none, none, none, none, none, none, none, none, none, none,
                 label, button, button, button, button, button, none, label, label, image}},
         {4, 3, Inventory()},
+        {5, 3, {image, scroll, scroll, radio}},
         {7, 4, {bar, bar, bar, none, none, none, image, image, image}},
         {8, 5, {image, scroll, radio, edit, edit}},
         {10, 4, {bar, button, none, image}},

@@ -27,6 +27,7 @@ constexpr uint32_t kPlainUse = 5;
 // The slot changes answered: a move (or swap) and a merge of stacks.
 constexpr uint32_t kMoveItem = 0;
 constexpr uint32_t kMergeItems = 8;
+constexpr uint32_t kMoveAction = 1;
 
 }  // namespace
 
@@ -186,6 +187,36 @@ void TestServer::UseUp(Connection& c, Character& player, uint8_t slot) {
     }
 }
 
+void TestServer::MoveAction(Connection& c, Character& player, uint32_t page, uint32_t from, uint32_t to) {
+    const std::string who = "#" + std::to_string(c.id);
+    const auto isIndex = [](uint32_t index) { return index >= 1 && index <= Possessions::kActionsPerPage; };
+    std::string why;
+    if (page > 1) {
+        why = "page " + std::to_string(page) + " is not 0 or 1";
+    } else if (!isIndex(from) || !isIndex(to)) {
+        why = "index " + std::to_string(isIndex(from) ? to : from) + " is outside 1 to 40";
+    } else if (!player.possessions.FindAction(static_cast<uint8_t>(page), static_cast<uint8_t>(from))) {
+        why = "page " + std::to_string(page) + " index " + std::to_string(from) + " is empty";
+    } else if (from == to) {
+        why = "index " + std::to_string(from) + " onto itself";
+    }
+    if (!why.empty()) {
+        AddLog(who + " action move refused: " + why);
+        return;
+    }
+    const auto p = static_cast<uint8_t>(page), a = static_cast<uint8_t>(from), b = static_cast<uint8_t>(to);
+    ServerAction* source = player.possessions.FindAction(p, a);
+    ServerAction* target = player.possessions.FindAction(p, b);
+    source->index = b;
+    if (target) target->index = a;
+    AddLog(who + " swaps actions " + std::to_string(from) + " and " + std::to_string(to) + " of page " +
+           std::to_string(page));
+    for (const uint8_t index : {a, b}) {
+        const ServerAction* now = player.possessions.FindAction(p, index);
+        Send(c, now ? AddAction(*now) : RemoveAction(p, index));
+    }
+}
+
 void TestServer::OnChangeSlot(Connection& c, ClientMessage& m) {
     const std::string who = "#" + std::to_string(c.id);
     Character* player = CharacterOf(c);
@@ -194,6 +225,10 @@ void TestServer::OnChangeSlot(Connection& c, ClientMessage& m) {
         return;
     }
     const uint32_t sub = m.numbers[0];
+    if (sub == kMoveAction) {
+        MoveAction(c, *player, m.numbers[1], m.numbers[2], m.numbers[3]);
+        return;
+    }
     if (sub != kMoveItem && sub != kMergeItems) {
         AddLog(who + " slot change refused: sub-type " + std::to_string(sub) + " is not answered");
         return;

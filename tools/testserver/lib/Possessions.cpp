@@ -1,5 +1,7 @@
 #include "tools/testserver/lib/Possessions.h"
 
+#include <utility>
+
 #include "tools/testserver/lib/Wire.h"
 #include "tools/worldgen/lib/HelpStrings.h"
 #include "tools/worldgen/lib/TestWorld.h"
@@ -129,6 +131,25 @@ Possessions Possessions::Starting() {
     blink.name = u"Blink";
     blink.helpKey = worldgen::kHelpBlink;
     p.actions = {heal, fire, blink};
+    // More of each page, with empty slots between: one asking an argument, one at an object, one
+    // at once and one at an item or action; quiet, so their labels are only shown.
+    const auto addAction = [&](uint8_t page, uint8_t index, uint8_t kind, const char16_t* name, const char16_t* label,
+                          const char16_t* helpKey) {
+        ServerAction a;
+        a.page = page;
+        a.index = index;
+        a.icon = kRingPicture;
+        a.targetKind = kind;
+        a.quiet = 1;
+        a.name = name;
+        a.spoken = label;
+        a.helpKey = helpKey;
+        p.actions.push_back(a);
+    };
+    addAction(0, 4, 1, u"Sense", u"Sense a hidden name", worldgen::kHelpHeal);
+    addAction(0, 7, 2, u"Strike", u"Strike a foe", worldgen::kHelpFire);
+    addAction(1, 3, 5, u"Ward", u"Ward yourself", worldgen::kHelpHeal);
+    addAction(1, 6, 8, u"Bless", u"Bless an item or action", worldgen::kHelpBlink);
     return p;
 }
 
@@ -142,6 +163,10 @@ const ServerAction* Possessions::FindAction(uint8_t page, uint8_t index) const {
     for (const ServerAction& a : actions)
         if (a.page == page && a.index == index) return &a;
     return nullptr;
+}
+
+ServerAction* Possessions::FindAction(uint8_t page, uint8_t index) {
+    return const_cast<ServerAction*>(std::as_const(*this).FindAction(page, index));
 }
 
 std::vector<ServerMessage> Possessions::Messages() const {
@@ -239,6 +264,13 @@ ServerMessage AddAction(const ServerAction& a) {
     o.U8(a.valueC);
     o.U16(a.castTime);
     return Finish(o, "SAddActionPacket");
+}
+
+ServerMessage RemoveAction(uint8_t page, uint8_t index) {
+    WireOut o(99);
+    o.U8(page);
+    o.U8(index);
+    return Finish(o, "SRemoveActionPacket");
 }
 
 ServerMessage UseActionEnd() { return Finish(WireOut(18), "SUseActionEndPacket"); }

@@ -92,7 +92,9 @@ struct Possessions {
     static Possessions Starting();
     // The first free inventory slot.
     std::optional<uint8_t> FreeSlot() const;
+    static constexpr uint8_t kActionsPerPage = 40;
     const ServerAction* FindAction(uint8_t page, uint8_t index) const;
+    ServerAction* FindAction(uint8_t page, uint8_t index);
     // The messages that fill the client's lists: the items, the worn things, the actions.
     std::vector<ServerMessage> Messages() const;
 };
@@ -112,6 +114,7 @@ ServerItem ItemOf(const ServerWorn& worn);
 ServerMessage AddInventory(uint8_t slot, const ServerItem& item);
 ServerMessage AddEquipment(const ServerWorn& worn);
 ServerMessage AddAction(const ServerAction& action);
+ServerMessage RemoveAction(uint8_t page, uint8_t index);
 ServerMessage UseActionEnd();
 
 }  // namespace testserver

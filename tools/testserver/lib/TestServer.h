@@ -279,6 +279,8 @@ private:
     // item given to another player on the map; a worn item put on (what it replaces goes into
     // its slot), another used up one at a time.
     void OnChangeSlot(Connection& c, ClientMessage& m);
+    // Swaps two action slots of a page (the second may be empty) and tells both.
+    void MoveAction(Connection& c, Character& player, uint32_t page, uint32_t from, uint32_t to);
     void OnDrop(Connection& c, ClientMessage& m);
     void OnGive(Connection& c, ClientMessage& m);
     void Wear(Connection& c, Character& player, uint8_t slot);

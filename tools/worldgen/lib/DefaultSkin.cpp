@@ -391,6 +391,16 @@ Layout InventoryLayout() {
     return l;
 }
 
+// The skills and spells, in the side sheets' place: 0 its frame, 1 and 2 the two pages' lists on
+// one rectangle (one shown at a time), 3 and 4 the page tabs; the state picture stands top left.
+Layout SkillSpellLayout() {
+    Layout l;
+    l.x = 0, l.y = 40;
+    l.controls = {Panel(0, 0, 356, 383), Make(kScrollable, 90, 10, 256, 363), Make(kScrollable, 90, 10, 256, 363),
+                  Make(kRadio, 40, 140, kButtonH, 100, "SKILLS"), Make(kRadioItem, 40, 250, kButtonH, 100, "SPELLS")};
+    return l;
+}
+
 // The count prompt, near the middle of modal holder 12: 0 its frame, 1 OK, 2 Cancel, 3 the
 // question, 4 the count, 5 the item's picture (the dialog's own custom control).
 Layout CountPromptLayout() {
@@ -420,6 +430,7 @@ constexpr KindLayout kLayouts[] = {
     {2, RightIconsLayout},
     {3, StatusLayout},
     {4, InventoryLayout},
+    {5, SkillSpellLayout},
     {7, GaugesLayout},
     {8, ChatLayout},
     {10, ExpBarLayout},
