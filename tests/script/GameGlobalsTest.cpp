@@ -109,5 +109,23 @@ TEST_F(GameGlobals, ShowMapNameKeepsTheTimeWithinWhatTheBannerCounts) {
     bin.Flush();
 }
 
+// While a list's cell is drawn, neither slides nor banners: they would change the panes drawn.
+TEST_F(GameGlobals, RefusedWhileACellIsDrawn) {
+    MakeGameDialogs(true);
+    MapPane map(0x0100007F, 7000);
+    Lines errors;
+    {
+        ScriptDrawGuard drawing;
+        errors = RunMain(u"ShowMapName(5);");
+        const Lines more = RunMain(u"ShowInventory(true);");
+        errors.insert(errors.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("ShowMapName: not while a cell is drawn"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("ShowInventory: not while a cell is drawn"), std::string::npos) << errors[1];
+    EXPECT_EQ(map.GetMapNameDialog(), nullptr);
+    EXPECT_FALSE(skins->IsDialogVisible(4));
+}
+
 }  // namespace
 }  // namespace scripttest
