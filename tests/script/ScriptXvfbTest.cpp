@@ -213,6 +213,29 @@ TEST_F(ScriptXvfb, LeaveEndsScript) {
     EXPECT_EQ(world.WaitExit(30s), 0) << world.ClientOutput();
 }
 
+// "ingame" in the world: the inventory slides in once and out again, then the map-name banner
+// shows and goes by itself.
+TEST_F(ScriptXvfb, InGameGlobals) {
+    testsupport::WorldScreenRig world(testsupport::WorldScreenOptions{});
+    ASSERT_TRUE(world.Start());
+    const size_t banners = world.CountTrace("^banner shown");
+    const size_t gone = world.CountTrace("^banner gone$");
+    const size_t shown = world.CountTrace("^show 4$");
+    ASSERT_TRUE(world.Control("script run ingame 61"));
+    ASSERT_TRUE(world.WaitLog("script reply ingame 61 done=1"));
+    ASSERT_TRUE(world.WaitTrace("^banner shown", banners + 1));
+    ASSERT_TRUE(world.WaitTrace("^banner gone$", gone + 1));
+    EXPECT_TRUE(world.WaitTrace("^close 4$"));
+    EXPECT_EQ(world.CountTrace("^show 4$"), shown + 1);
+    std::vector<std::string> steps;
+    for (const std::string& line : world.Trace())
+        if (line == "show 4" || line == "close 4" || line.rfind("banner", 0) == 0) steps.push_back(line);
+    // The slide out ends while the banner is up: the two are only ordered within themselves.
+    EXPECT_TRUE(testsupport::InOrder(steps, {"show 4", "close 4"})) << testing::PrintToString(steps);
+    EXPECT_TRUE(testsupport::InOrder(steps, {"show 4", "banner shown Market Town", "banner gone"})) << testing::PrintToString(steps);
+    EXPECT_EQ(world.End(), 0) << world.ClientOutput();
+}
+
 }  // namespace
 
 }  // namespace scriptxvfbtest
