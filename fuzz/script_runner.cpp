@@ -3,7 +3,8 @@
 // and a metadata cache for the measures and lookups, every script message recorded and the club
 // check answered in-process (nothing leaves it). A headless pane manager routes a few fixed
 // mouse and key events after "Main", so the dialogs a script made take input, then draws two
-// frames, so that script lists call their draw handlers. Afterwards no runner, and no modal
+// frames, so that script lists call their draw handlers. Drop slots and the functions that act
+// on the game take part; with no game they change nothing. Afterwards no runner, and no modal
 // pane, may be left.
 #include <cstddef>
 #include <cstdint>

@@ -9,11 +9,15 @@
 #include "app/MetaDataMan.h"
 #include "frontend/ClubCheck.h"
 #include "frontend/ClubUrl.h"
+#include "dialogs/screen/MapNameDialog.h"
+#include "dialogs/screen/RightIconsDialog.h"
 #include "graphics/FontImageLib.h"
 #include "graphics/Screen.h"
 #include "platform/Clock.h"
 #include "script/S_Control.h"
+#include "script/DragListBase.h"
 #include "script/S_Dialog.h"
+#include "script/S_DragList.h"
 #include "script/S_ItemList.h"
 #include "script/S_List.h"
 #include "script/ScriptContainerPane.h"
@@ -27,9 +31,11 @@
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/RadioGroupControlPane.h"
 #include "ui/controls/ScrollableControlPane.h"
+#include "ui/dialogs/SkinMan.h"
 #include "ui/media/HairShapeControlPane.h"
 #include "ui/text/TextEditControlPane.h"
 #include "ui/text/TextEditPane.h"
+#include "world/MapPane.h"
 
 namespace {
 
@@ -107,6 +113,37 @@ void CreateListGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& resul
     else
         list = new List(rect.Width());
     result = skRValue(new T(&runner, control, list), false);
+}
+
+void CreateDragListGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
+    const Rect rect = ScriptRectOf(args);
+    const int64_t slots = args[4].intValue();
+    skInterpreter::charge(0, 1);
+    auto* pane = new DragListBase(&rect, slots);
+    result = skRValue(new S_DragList(&runner, pane), false);
+}
+
+// Slides the inventory in or out through the right icon strip's inventory button, as the
+// player's own press does; a script of the front end has no strip and changes nothing.
+void ShowInventoryGlobal(ScriptRunner&, skRValueArray& args, skRValue&) {
+    const bool show = args[0].boolValue();
+    ScriptDrawGuard::Refuse(u"ShowInventory");
+    SkinMan* skins = SkinMan::Instance();
+    if (!skins || skins->IsDialogVisible(ScriptGlobals::kInventoryKind) == show) return;
+    DialogPane* strip = skins->GetDialog(ScriptGlobals::kRightIconsKind);
+    if (!strip || !strip->IsKindOf(&RightIconsDialog::classRecord)) return;
+    strip->OnCommand(ScriptGlobals::kInventoryButton, 0);
+    strip->Update();
+}
+
+void ShowMapNameGlobal(ScriptRunner&, skRValueArray& args, skRValue&) {
+    const int32_t seconds = args[0].intValue();
+    ScriptDrawGuard::Refuse(u"ShowMapName");
+    MapPane* map = MapPane::Instance();
+    if (!map) return;
+    char16_t name[256] = {};
+    map->GetMapName(name);
+    new MapNameDialog(name, ScriptGlobals::MapNameMs(seconds));
 }
 
 void SendReplyGlobal(ScriptRunner& runner, skRValueArray& args, skRValue&) {
@@ -237,6 +274,7 @@ const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
          }},
         {u"CreateList", CreateListGlobal<S_List, ListBase>},
         {u"CreateItemList", CreateListGlobal<S_ItemList, ItemList>},
+        {u"CreateDragList", CreateDragListGlobal},
         {u"CreateHairShape", CreateRectControlGlobal<S_HairShape, HairShapeControlPane>},
         {u"SendReply", SendReplyGlobal},
         {u"GetTextWidth", GetTextWidthGlobal},
@@ -259,6 +297,8 @@ const std::unordered_map<std::u16string_view, GlobalFunction>& GlobalTable() {
         {u"GetRandom", GetRandomGlobal},
         {u"GetStringFromMetaData", GetMetaDataGlobal},
         {u"AuthorizeZemkoClub", AuthorizeClubGlobal},
+        {u"ShowInventory", ShowInventoryGlobal},
+        {u"ShowMapName", ShowMapNameGlobal},
     };
     return table;
 }
@@ -272,6 +312,10 @@ bool ScriptGlobals::Call(ScriptRunner& runner, const skString& name, skRValueArr
     it->second(runner, args, result);
     skInterpreter::checkTime();
     return true;
+}
+
+uint16_t ScriptGlobals::MapNameMs(int32_t seconds) {
+    return static_cast<uint16_t>(std::clamp<int64_t>(int64_t(seconds) * 1000, 0, kMaxMapNameMs));
 }
 
 skString ScriptGlobals::FormatInt(int32_t value, int32_t width) {

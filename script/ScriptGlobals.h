@@ -21,6 +21,16 @@ public:
     static skString FormatInt(int32_t value, int32_t width);
     static constexpr int32_t kMaxText = 255;
 
+    // "ShowInventory" acts on the inventory (skin dialog kind 4) through the inventory button
+    // of the right icon strip (kind 2).
+    static constexpr int32_t kInventoryKind = 4;
+    static constexpr int32_t kRightIconsKind = 2;
+    static constexpr int32_t kInventoryButton = 3;
+    // "ShowMapName" shows the banner for seconds x 1000 ms, kept within what the banner counts
+    // (65535 stands for its usual time): a long time stays long and a negative one is none.
+    static constexpr int64_t kMaxMapNameMs = 65534;
+    static uint16_t MapNameMs(int32_t seconds);
+
     // "CalcTextHeightForFixedWidth" lays out at most this much of a text: the layout's cost
     // grows faster than the text, and a dialog's texts are far shorter.
     static constexpr size_t kMaxMeasured = 4096;

@@ -241,7 +241,7 @@ TEST_F(Possessions, InventoryRequestsAreAnsweredWithTheirChanges) {
         {change(8, 3, 2, 1), "merge refused: slot 2 is empty", {}, {}},
         {change(0, 4, 4, 0), "slot change refused: slot 4 onto itself", {}, {}},
         {change(0, 1, 91, 0), "slot change refused: slot 91 is outside 1 to 90", {}, {}},
-        {change(1, 1, 2, 5), "action move refused: page 1 index 2 is empty", {}, {}},
+        {change(1, 1, 5, 7), "action move refused: page 1 index 5 is empty", {}, {}},
         {change(1, 2, 1, 4), "action move refused: page 2 is not 0 or 1", {}, {}},
         {change(1, 0, 1, 41), "action move refused: index 41 is outside 1 to 40", {}, {}},
         {change(1, 0, 4, 4), "action move refused: index 4 onto itself", {}, {}},

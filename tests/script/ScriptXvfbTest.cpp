@@ -4,12 +4,15 @@
 // script messages leave the client answering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/frontend/XvfbRoad.h"
+#include "tests/support/WorldScreenRig.h"
 #include "tests/support/Xvfb.h"
 
 namespace scriptxvfbtest {
@@ -180,6 +183,57 @@ TEST_F(ScriptXvfb, Lists) {
     const std::vector<std::string> log = ServerLog();
     EXPECT_EQ(Count(log, "script reply lists 61 word=south"), 1u) << testing::PrintToString(log);
     EXPECT_TRUE(testsupport::InOrder(Trace(), {"estimate 1 5", "estimate gone"}));
+}
+
+// A script the server runs in the world ends when the player leaves: after the quit message the
+// server reads its end once. A quit signal in the world
+// with a script running ends the program in order.
+TEST_F(ScriptXvfb, LeaveEndsScript) {
+    {
+        testsupport::WorldScreenRig world(testsupport::WorldScreenOptions{});
+        ASSERT_TRUE(world.Start());
+        ASSERT_TRUE(world.Control("script run linger 51"));
+        ASSERT_TRUE(world.WaitTrace("^script dialog linger registered$"));
+        world.Display().Key("alt+F4");
+        ASSERT_TRUE(world.WaitTrace("^game left$"));
+        ASSERT_TRUE(world.WaitLog("script end linger 51"));
+        const std::vector<std::string> log = world.Log();
+        const auto first = [&log](const std::string& part) {
+            return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+        };
+        EXPECT_LT(first("C 11 CQuitPacket"), first("script end linger 51")) << testing::PrintToString(log);
+        EXPECT_EQ(Count(log, "script end linger"), 1u);
+        EXPECT_EQ(world.End(), 0) << world.ClientOutput();
+    }
+    testsupport::WorldScreenRig world(testsupport::WorldScreenOptions{});
+    ASSERT_TRUE(world.Start());
+    ASSERT_TRUE(world.Control("script run linger 52"));
+    ASSERT_TRUE(world.WaitTrace("^script dialog linger registered$"));
+    world.SignalClient(SIGINT);
+    EXPECT_EQ(world.WaitExit(30s), 0) << world.ClientOutput();
+}
+
+// "ingame" in the world: the inventory slides in once and out again, then the map-name banner
+// shows and goes by itself.
+TEST_F(ScriptXvfb, InGameGlobals) {
+    testsupport::WorldScreenRig world(testsupport::WorldScreenOptions{});
+    ASSERT_TRUE(world.Start());
+    const size_t banners = world.CountTrace("^banner shown");
+    const size_t gone = world.CountTrace("^banner gone$");
+    const size_t shown = world.CountTrace("^show 4$");
+    ASSERT_TRUE(world.Control("script run ingame 61"));
+    ASSERT_TRUE(world.WaitLog("script reply ingame 61 done=1"));
+    ASSERT_TRUE(world.WaitTrace("^banner shown", banners + 1));
+    ASSERT_TRUE(world.WaitTrace("^banner gone$", gone + 1));
+    EXPECT_TRUE(world.WaitTrace("^close 4$"));
+    EXPECT_EQ(world.CountTrace("^show 4$"), shown + 1);
+    std::vector<std::string> steps;
+    for (const std::string& line : world.Trace())
+        if (line == "show 4" || line == "close 4" || line.rfind("banner", 0) == 0) steps.push_back(line);
+    // The slide out ends while the banner is up: the two are only ordered within themselves.
+    EXPECT_TRUE(testsupport::InOrder(steps, {"show 4", "close 4"})) << testing::PrintToString(steps);
+    EXPECT_TRUE(testsupport::InOrder(steps, {"show 4", "banner shown Market Town", "banner gone"})) << testing::PrintToString(steps);
+    EXPECT_EQ(world.End(), 0) << world.ClientOutput();
 }
 
 }  // namespace

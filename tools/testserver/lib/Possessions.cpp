@@ -89,6 +89,13 @@ Possessions Possessions::Starting() {
     whetstone.question = u"Sharpen this item?";
     whetstone.colour = {140, 140, 160};
     p.inventory[8] = whetstone;
+    // Inventory page 2 (slots 37 to 54): stacks and single items, one of them tinted.
+    p.inventory[37] = Item(kPotionIcon, u"Blue Potion", worldgen::kHelpPotion, ServerItem::kStack, 12);
+    ServerItem gold = Item(kRingIcon, u"Gold Ring", worldgen::kHelpRing, ServerItem::kSingle, 1);
+    gold.colour = {230, 200, 60};
+    p.inventory[38] = gold;
+    p.inventory[40] = Item(kGemIcon, u"Grey Stone", worldgen::kHelpWhetstone, ServerItem::kStack, 7);
+    p.inventory[41] = Item(kShieldIcon, u"Iron Shield", worldgen::kHelpShield, ServerItem::kSingle, 1);
 
     ServerWorn sword;
     sword.slot = 1;
@@ -150,6 +157,20 @@ Possessions Possessions::Starting() {
     addAction(0, 7, 2, u"Strike", u"Strike a foe", worldgen::kHelpFire);
     addAction(1, 3, 5, u"Ward", u"Ward yourself", worldgen::kHelpHeal);
     addAction(1, 6, 8, u"Bless", u"Bless an item or action", worldgen::kHelpBlink);
+    // More of action page 1 (slots 42 to 80), at once and without a target.
+    ServerAction skin;
+    skin.page = 1;
+    skin.index = 2;
+    skin.icon = kShieldPicture;
+    skin.name = u"Stone Skin";
+    skin.helpKey = worldgen::kHelpHeal;
+    ServerAction gust = skin;
+    gust.index = 4;
+    gust.icon = kGemPicture;
+    gust.name = u"Gust";
+    gust.helpKey = worldgen::kHelpBlink;
+    p.actions.push_back(skin);
+    p.actions.push_back(gust);
     return p;
 }
 
