@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,8 @@ constexpr uint32_t kPlayerId = 101;
 constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
 constexpr uint8_t kPackSlot = 3;
 constexpr int32_t kInventoryHolder = 3;
+// The skin kinds of the inventory window, the count prompt and the money input.
+constexpr int32_t kItemDialogKinds[] = {4, 22, 26};
 
 class Reader {
 public:
@@ -156,39 +159,42 @@ struct LoopbackPort {
     }
 };
 
-// The community menu and its lists from the default skin, in their holders, shown: they hear
-// every message before the map screen, as the client's panes do.
+// The community menu and its lists in their holders, shown: they hear every message before the
+// map screen, as the client's panes do. Made again only when a message closed one of them.
 struct Community {
-    SkinMan skins;
-    std::vector<DialogPane*> dialogs;
-    explicit Community(const std::u16string& skinPath) : skins(skinPath, u"") {
+    std::vector<PaneRef<DialogPane>> dialogs;
+    explicit Community(SkinMan& skins) {
         for (int32_t kind : {CommunityMenuDialog::kKind, FriendListDialog::kKind}) {
             Holder* holder = skins.CreateHolder(skins.GetDialogEntry(kind).holder, 0);
             holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
         }
-        dialogs = {new CommunityMenuDialog(), new FriendListDialog(), new UserListDialog(), new GuildListDialog()};
-        for (DialogPane* dialog : dialogs) dialog->Show(true);
+    }
+    void Make() {
+        if (!dialogs.empty() && std::all_of(dialogs.begin(), dialogs.end(), [](const PaneRef<DialogPane>& d) { return d.Get(); }))
+            return;
+        for (const PaneRef<DialogPane>& d : dialogs)
+            if (DialogPane* dialog = d.Get()) dialog->Close();
+        dialogs.clear();
+        for (DialogPane* dialog : std::initializer_list<DialogPane*>{new CommunityMenuDialog(), new FriendListDialog(),
+                                                                     new UserListDialog(), new GuildListDialog()}) {
+            dialog->Show(true);
+            dialogs.emplace_back(dialog);
+        }
     }
     bool Offer(Event* event) {
-        for (DialogPane* dialog : dialogs)
-            if (dialog->OnPacketEvent(event)) return true;
+        for (const PaneRef<DialogPane>& ref : dialogs)
+            if (DialogPane* dialog = ref.Get(); dialog && dialog->OnPacketEvent(event)) return true;
         return false;
     }
     void Draw() {
-        for (DialogPane* dialog : dialogs) {
+        for (const PaneRef<DialogPane>& ref : dialogs) {
             UserListPane* list = nullptr;
-            if (auto* friends = dynamic_cast<FriendListDialog*>(dialog)) list = friends->GetList();
-            if (auto* users = dynamic_cast<UserListDialog*>(dialog)) list = users->GetList();
+            if (auto* friends = dynamic_cast<FriendListDialog*>(ref.Get())) list = friends->GetList();
+            if (auto* users = dynamic_cast<UserListDialog*>(ref.Get())) list = users->GetList();
             if (list) list->DrawContent(0, 0);
         }
     }
 };
-
-std::u16string WriteCommunitySkin() {
-    const std::filesystem::path path = fuzzsupport::Scratch() / "Default.skn";
-    worldgen::BuildDefaultSkin().WriteTo(path.string());
-    return path.u16string();
-}
 
 // Those archives opened, with the libraries over them, as the client makes them.
 struct World {
@@ -226,7 +232,9 @@ struct World {
         }
         ~Player() {
             Equipment::SetCurrent(nullptr);
-            if (SkinMan* skins = SkinMan::Instance()) skins->CloseAllDialogs();
+            // The item dialogs go with the player's items; the community's lists stay.
+            if (SkinMan* skins = SkinMan::Instance())
+                for (int32_t kind : kItemDialogKinds) skins->DetachDialog(kind, true);
         }
     };
     std::unique_ptr<Player> player;
@@ -255,7 +263,7 @@ struct World {
         timing.connectMs = 500;
         Socket::SetTiming(timing);
         socket.Start();
-        community = std::make_unique<Community>(WriteCommunitySkin());
+        community = std::make_unique<Community>(*skins);
     }
 };
 
@@ -382,6 +390,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
     if (DraggedItemCell* old = world->dragged.Get()) old->EndDrag();
     world->player = std::make_unique<World::Player>();
+    world->community->Make();
     world->bin.Flush();
     {
         const YPFObject image(2, 1, 0);
