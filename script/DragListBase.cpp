@@ -43,7 +43,7 @@ void DragListBase::GetPartRect(int32_t part, Rect* out) const {
 
 bool DragListBase::OnMouseEvent(Event* event) {
     const int32_t part = HitTest(event->y, event->x);
-    // Part 0 (the control between its slots) wraps to 255, beyond every slot.
+    // Hit 0 (the control between its slots) wraps to 255, beyond every slot.
     const auto slot = static_cast<uint8_t>(part - 1);
     switch (event->kind) {
     case EventKind::LeftButtonDown:

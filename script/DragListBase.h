@@ -1,7 +1,7 @@
 // The pane of a script's drop slots: a fixed number of 32 x 32 slots, two to a row with 1 pixel
 // between them, onto which the player drags items out of the inventory. A drop fills the first
 // free slot and locks the item in the inventory so that it cannot be dragged again; the list
-// never empties a slot and never unlocks what it locked. Part 0 is the whole control, part p
+// never empties a slot and never unlocks what it locked. Hit 0 is the whole control, hit p
 // (from 1) is slot p - 1; the control's value is the part of the selected slot (0: none).
 #pragma once
 

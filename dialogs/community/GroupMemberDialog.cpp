@@ -286,10 +286,7 @@ bool GroupMemberDialog::OnMouseEvent(Event* event) {
         return true;
     case EventKind::MouseMove:
         if (holding) {
-            Rect r;
-            GetParentRect(&r);
-            Rect::Offset(r, event->x - pressed_.x, event->y - pressed_.y);
-            SetPosition(&r);
+            OffsetPosition(event->x - pressed_.x, event->y - pressed_.y);
             return true;
         }
         if (!overDragArea) return false;

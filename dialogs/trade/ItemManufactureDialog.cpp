@@ -392,10 +392,7 @@ bool ItemManufactureDialog::OnMouseEvent(Event* event) {
         return true;
     case EventKind::MouseMove:
         if (holding) {
-            Rect r;
-            GetParentRect(&r);
-            Rect::Offset(r, event->x - pressed_.x, event->y - pressed_.y);
-            SetPosition(&r);
+            OffsetPosition(event->x - pressed_.x, event->y - pressed_.y);
             return true;
         }
         if (HitTest(event->y, event->x) == 0) {

@@ -288,3 +288,10 @@ void Pane::DrawFrame(const YPFObject* object, const Rect* rect) {
     tile(6, Rect{inner.bottom, inner.left, inner.bottom + h[6], inner.right});
     tile(4, Rect{inner.top, inner.right, inner.bottom, inner.right + w[4]});
 }
+
+void Pane::OffsetPosition(int32_t dx, int32_t dy) {
+    Rect r;
+    GetParentRect(&r);
+    Rect::Offset(r, dx, dy);
+    SetPosition(&r);
+}

@@ -94,6 +94,8 @@ public:
     const Point& GetOrigin() const { return origin_; }
     // origin := the rect's top-left, rect := the same size at (0, 0) through SetRect.
     void SetPosition(const Rect* rectInParent);
+    // Moves the pane by an offset in its parent (a window dragged by the mouse).
+    void OffsetPosition(int32_t dx, int32_t dy);
     // The highest part containing (y, x), own coordinates; -1 when none.
     int32_t HitTest(int32_t y, int32_t x) const;
 
