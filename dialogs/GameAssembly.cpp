@@ -11,6 +11,7 @@
 #include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
+#include "dialogs/skills/NPCMessageDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/trade/ItemManufactureDialog.h"
@@ -68,7 +69,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kShortcutDialog, GameLink::kShortcutKind, MakeShell},
     {GameDialog::kExpBarDialog, ExpBarDialog::kKind, MakeOwn<ExpBarDialog>},
     {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
-    {GameDialog::kNPCMessageDialog, kNone, nullptr},
+    {GameDialog::kNPCMessageDialog, kNone, MakeOwn<NPCMessageDialog>},
     {GameDialog::kHumanInfoDialog, 20, MakeShell},
     {GameDialog::kExchangeDialog, 21, MakeShell},
     {GameDialog::kLegendDialog, 24, MakeShell},
@@ -146,8 +147,8 @@ Pane* GameAssembly::MakeDialog(GameDialog dialog) {
 }
 
 // The skin dialogs go when the leaving of the world (or the shutdown) closes them all; the
-// position panel, the lasting spells, the group panel, the back packs' keeper and the item
-// estimate, built by code, go here. The exit may run inside a pane's handler: the panels go
+// position panel, the lasting spells, the group panel, the conversations' catcher, the back
+// packs' keeper and the item estimate, built by code, go here. The exit may run inside a pane's handler: the panels go
 // through the bin, and so do the keeper's windows.
 void GameAssembly::DeleteDialog(GameDialog dialog) {
     switch (dialog) {
@@ -159,6 +160,9 @@ void GameAssembly::DeleteDialog(GameDialog dialog) {
         break;
     case GameDialog::kGroupMemberDialog:
         if (GroupMemberDialog* group = GroupMemberDialog::Instance()) group->Retire();
+        break;
+    case GameDialog::kNPCMessageDialog:
+        if (NPCMessageDialog* conversations = NPCMessageDialog::Instance()) conversations->Retire();
         break;
     case GameDialog::kBackPackManager: delete BackPackManager::Instance(); break;
     case GameDialog::kItemEstimateDialog: ItemEstimateDialog::DeleteCurrent(); break;

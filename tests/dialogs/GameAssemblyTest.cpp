@@ -10,6 +10,7 @@
 #include "dialogs/GameAssembly.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
+#include "dialogs/skills/NPCMessageDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/chat/ChatInputDialog.h"
@@ -68,6 +69,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
         {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
+        {GameDialog::kNPCMessageDialog, &NPCMessageDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;
@@ -103,6 +105,9 @@ TEST(GameAssemblyTable, EveryDialogWithASkinKindMakesItsPaneAndTheRestNone) {
     ASSERT_NE(BackPackManager::Instance(), nullptr);
     assembly.DeleteDialog(GameDialog::kBackPackManager);
     EXPECT_EQ(BackPackManager::Instance(), nullptr);
+    new NPCMessageDialog();
+    assembly.DeleteDialog(GameDialog::kNPCMessageDialog);
+    EXPECT_EQ(NPCMessageDialog::Instance(), nullptr);
     new ItemEstimateDialog(0, 0, u"1 A", u"a", Color{}, 0, Color{});
     assembly.DeleteDialog(GameDialog::kItemEstimateDialog);
     EXPECT_EQ(ItemEstimateDialog::Instance(), nullptr);

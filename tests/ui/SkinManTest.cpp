@@ -217,6 +217,11 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {15, 8, {image, button}},
+        // The conversation's dialogs in the middle: links, wares, own items, input.
+        {16, 8, {image, button, button, label}},
+        {17, 8, {image, scroll, button, button, label, image, label}},
+        {18, 8, {image, scroll, button, button, label}},
+        {19, 8, {image, button, button, label, edit}},
         {22, 12, {image, button, button, label, edit, none}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},

@@ -83,6 +83,15 @@ TEST(DefaultSkinLayout, DialogsShownTogetherNeverOverlap) {
     EXPECT_FALSE(worldgen::ShownTogether(31, 32));
     EXPECT_FALSE(worldgen::ShownTogether(33, 4));
     EXPECT_FALSE(worldgen::ShownTogether(30, 3));
+    // A conversation's input under its links or lists, which take turns in one place, all of
+    // them beside the frame and a side dialog.
+    EXPECT_TRUE(worldgen::ShownTogether(19, 16));
+    EXPECT_TRUE(worldgen::ShownTogether(17, 19));
+    EXPECT_FALSE(worldgen::ShownTogether(16, 17));
+    EXPECT_FALSE(worldgen::ShownTogether(18, 17));
+    EXPECT_TRUE(worldgen::ShownTogether(16, 2));
+    EXPECT_TRUE(worldgen::ShownTogether(18, 5));
+    EXPECT_TRUE(worldgen::ShownTogether(19, 15));
 }
 
 // The frame and the side dialogs keep off the panes the game places by code: the position panel,

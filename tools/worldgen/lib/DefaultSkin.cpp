@@ -45,7 +45,8 @@ int16_t HolderOf(int kind) {
     case 3: case 4: case 5: case 6: return 3;
     case 7: case 9: case 10: return 4;
     case 8: return 5;
-    case 15: return 8;
+    // The left strip, and the conversation's dialogs in the middle of the screen.
+    case 15: case 16: case 17: case 18: case 19: return 8;
     case 25: return 15;
     case 29: return 21;
     // The community menu stands under the right strip; its lists each alone in a holder of
@@ -419,6 +420,43 @@ Layout MoneyInputLayout() {
     return l;
 }
 
+// The conversation's dialogs stand in the middle, clear of the frame and the side dialogs. The
+// links' dialog at (120, 145): 0 its frame, 1 and 2 close, 3 the text, with room under it for
+// the answer links.
+Layout ConversationLinksLayout() {
+    Layout l;
+    l.x = 120, l.y = 145;
+    l.controls = {Panel(0, 0, 175, 240), Button(147, 72, "CLOSE"), Make(kButton, 4, 214, 20, 22, "X"),
+                  Make(kStatic, 28, 10, 60, 220)};
+    return l;
+}
+
+// The item lists, in the links' place: 0 the frame, 1 the list, 2 confirm, 3 close, 4 the text;
+// the NPC's wares add 5 the number's caption and 6 the selected ware's number.
+Layout ConversationWaresLayout() {
+    Layout l;
+    l.x = 120, l.y = 145;
+    l.controls = {Panel(0, 0, 175, 240),          Make(kScrollable, 36, 10, 86, 220), Button(147, 20, "OK"),
+                  Button(147, 124, "CLOSE"),      Make(kStatic, 6, 10, 26, 220),      Make(kImage, 126, 10, 18, 90, "NUMBER"),
+                  Label(126, 110, 120)};
+    return l;
+}
+
+Layout ConversationOwnItemsLayout() {
+    Layout l = ConversationWaresLayout();
+    l.controls.resize(5);
+    return l;
+}
+
+// The input, under the links' place: 0 the frame, 1 send, 2 put away, 3 the text, 4 the line.
+Layout ConversationInputLayout() {
+    Layout l;
+    l.x = 120, l.y = 325;
+    l.controls = {Panel(0, 0, 80, 240), Button(52, 20, "SEND"), Button(52, 124, "CANCEL"), Label(6, 10, 220),
+                  Edit(28, 10, 220)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -439,6 +477,10 @@ constexpr KindLayout kLayouts[] = {
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
     {15, LeftIconsLayout},
+    {16, ConversationLinksLayout},
+    {17, ConversationWaresLayout},
+    {18, ConversationOwnItemsLayout},
+    {19, ConversationInputLayout},
     {22, CountPromptLayout},
     {25, ObjectInfoLayout},
     {26, MoneyInputLayout},
@@ -482,12 +524,22 @@ bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
 bool CommunityDialog(int kind) { return kind >= 30 && kind <= 33; }
 bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
 
+// A conversation's dialogs: the links and the two item lists take turns in one place, the input
+// stands under them.
+bool ConversationDialog(int kind) { return kind >= 16 && kind <= 19; }
+constexpr int kConversationInput = 19;
+
 }  // namespace
 
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
     // The money input is modal over the whole screen: nothing else is used while it is up.
     if (kind == 26 || other == 26) return false;
+    if (ConversationDialog(kind) || ConversationDialog(other)) {
+        if (ConversationDialog(kind) && ConversationDialog(other)) return kind == kConversationInput || other == kConversationInput;
+        const int rest = ConversationDialog(kind) ? other : kind;
+        return InGameFrame(rest) || SideDialog(rest);
+    }
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
     if (inGame && otherInGame) {
