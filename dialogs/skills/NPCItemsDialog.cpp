@@ -178,7 +178,9 @@ NPCItemDialogBase::~NPCItemDialogBase() {
     }
 }
 
+// The answer hides the dialog before the confirm button's command does.
 void NPCItemDialogBase::Hide() {
+    if (!IsShown()) return;
     if (SkinMan* skins = SkinMan::Instance(); skins && skins->GetDialog(kind_) == this)
         skins->ShowDialog(kind_, false);
     else
