@@ -42,6 +42,8 @@ std::vector<TestServer::HandlerRow> TestServer::PossessionArea() {
 }
 
 int TestServer::UseForm(const Connection& c, const std::vector<uint8_t>& message) {
+    // A conversation's answer is read in the form of the step sent on the connection.
+    if (!message.empty() && message[0] == NpcArea::kAnswerType) return npcs_.Form(c.id);
     if (message.size() < 3 || message[0] != kUseAction) return -1;
     const auto found = characters_.find(c.session->account);
     if (c.session->account.empty() || found == characters_.end()) return -1;

@@ -90,6 +90,7 @@ void TestServer::OnObjectInfoRequest(Connection& c, ClientMessage& m) {
         AddLog(who + " refused: object information asked outside the world");
         return;
     }
+    if (TalkerClicked(c, m)) return;
     if (m.numbers[0] != kOwnInfoKind || m.numbers[1] != player->id || m.numbers[2] != kOwnInfoWhat) {
         AddLog(who + " refused: object information " + m.line);
         return;

@@ -23,6 +23,7 @@
 #include "tools/testserver/lib/CommunityArea.h"
 #include "tools/testserver/lib/GroupArea.h"
 #include "tools/testserver/lib/Messages.h"
+#include "tools/testserver/lib/NpcArea.h"
 #include "tools/testserver/lib/Possessions.h"
 #include "tools/testserver/lib/ScriptStore.h"
 #include "tools/testserver/lib/WorldAttacks.h"
@@ -191,6 +192,13 @@ private:
     void SendFriendList(Connection& c, const std::u16string& name);
     bool RunCommunityControl(const std::string& line);
     static std::vector<HandlerRow> BoardArea();
+    // The Grey Wolf's conversation (see NpcArea.h): begun by a click on the wolf or by the
+    // control line "npc" (the newest connection in the world), each answer checked and logged.
+    static std::vector<HandlerRow> ConversationArea();
+    void StartConversation(Connection& c);
+    bool TalkerClicked(Connection& c, const ClientMessage& m);
+    void OnMerchantAnswer(Connection& c, ClientMessage& m);
+    bool RunNpcControl(const std::string& line);
     // The notice board's request, answered with its page (the responder starts at the first).
     void OnWebBoard(Connection& c, ClientMessage& m);
     bool RunBoardControl(const std::string& line);
@@ -394,6 +402,7 @@ private:
     uint8_t minute_ = 0;
     uint8_t level_ = 1;
     CommunityArea community_;
+    NpcArea npcs_;
     std::unique_ptr<BoardResponder> board_;
     struct BoardAnswer {
         uint8_t result = 0;
