@@ -340,7 +340,7 @@ TEST_F(Conversation, OwnItemRowsAsPixels) {
 // names. Everything is taken and drawn.
 TEST_F(Conversation, HostileStepsAreShownAsFarAsTheyFit) {
     std::u16string text;
-    while (text.size() < 16000) text += u"<C255,0,0>red</C> <B>plain</B> \\n ";
+    while (text.size() < 16000) text += u"{=Cff0000red{=D {=F9face{=G {=Czz malformed\n";
     std::vector<SMerchantPacket::Choice> choices;
     for (int i = 0; i < 255; ++i) choices.push_back({std::u16string(255, u'W'), static_cast<uint16_t>(i * 3)});
     SMerchantPacket* links = Links(1, choices);
@@ -348,14 +348,15 @@ TEST_F(Conversation, HostileStepsAreShownAsFarAsTheyFit) {
     links->argument = std::u16string(255, u'A');
     EXPECT_TRUE(Deliver(links));
     SMerchantPacket* wares = Step(4, text);
+    wares->wares.push_back({0x7FFF, 1, u"Past the icons", u""});
     for (int i = 0; i < 3000; ++i)
         wares->wares.push_back({static_cast<uint16_t>(0x8000 + i), static_cast<uint32_t>(i), std::u16string(255, u'X'),
                                 std::u16string(255, u'D')});
     EXPECT_TRUE(Deliver(wares));
     skins_.ShowDialog(16, true);
     EXPECT_EQ(Dialog(16)->GetControlCount(), NPCMessageDialog::kFirstLink + 255);
-    EXPECT_EQ(List(17)->GetCount(), 3000);
-    List(17)->Select(2999);
+    EXPECT_EQ(List(17)->GetCount(), 3001);
+    List(17)->Select(0);
     Canvas canvas(800, 600);
     canvas.Create(0);
     Canvas* previous = Canvas::SetCurrent(&canvas);
