@@ -137,13 +137,11 @@ void MapPane::SpawnMultiStateObjects(const Rect& now, const Rect& old) {
 
 void MapPane::RequestObject(uint32_t id) {
     const uint32_t now = Ticks();
-    for (auto it = requests_.begin(); it != requests_.end(); ++it) {
-        if (it->id != id) continue;
-        // Unsigned differences: the counter's wrap never blocks a request.
-        if (now - it->tick <= kRequestMs) return;
-        requests_.erase(it);
-        break;
-    }
+    // Unsigned differences: the counter's wrap never blocks a request. Expired entries block
+    // nothing, so they go here: ids a server names and never places must not pile up.
+    std::erase_if(requests_, [&](const Request& r) { return now - r.tick > kRequestMs; });
+    for (const Request& r : requests_)
+        if (r.id == id) return;
     requests_.push_back({id, now});
     auto* packet = new CPutRequestPacket();
     packet->objectId = id;

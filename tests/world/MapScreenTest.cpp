@@ -181,7 +181,8 @@ TEST_F(MapScreen, RequestsAreThrottledAcrossTheTickCountersWrap) {
     ticks_ += 1;
     map_->RequestObject(7);
     EXPECT_EQ(requested_, (std::vector<uint32_t>{7, 8, 7}));
-    EXPECT_EQ(map_->GetRequestCount(), 2u);
+    // 8 is past its wait too: only the fresh request is kept, so unanswered ids never pile up.
+    EXPECT_EQ(map_->GetRequestCount(), 1u);
 }
 
 namespace {
