@@ -25,6 +25,7 @@
 #include "dialogs/screen/RightIconsDialog.h"
 #include "dialogs/screen/StatusDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
+#include "dialogs/info/OptionDialog.h"
 #include "world/Equipment.h"
 
 namespace {
@@ -68,6 +69,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
         {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
+        {GameDialog::kOptionDialog, &OptionDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

@@ -549,14 +549,14 @@ SourceImage OutlineImage(int32_t w, int32_t h) {
     return image;
 }
 
-// The slider's frames: the track (normal, disabled) on the record's middle line in the dialog's
-// coordinates, where the slider draws it, then the arrows and the thumb in four looks each.
+// The slider's frames: the track (normal, disabled), placed by its offset on the slider's middle
+// line, then the arrows and the thumb in four looks each.
 void AddSliderObject(YPFFileDesc& file, const SkinControlDesc& record) {
     constexpr int32_t kTrackH = 6, kArrowW = 16, kThumbW = 10;
     const int32_t h = record.bottom - record.top;
     YPFObjectDesc& object = file.objects.emplace_back();
     for (uint16_t fill : {Rgb565(70, 80, 120), Rgb565(50, 50, 60)})
-        object.frames.push_back(YPFFrameDesc::FromImage(SourceImage(kTrackH, kTrackH, 31, fill), 0, -(record.top + (h - kTrackH) / 2)));
+        object.frames.push_back(YPFFrameDesc::FromImage(SourceImage(kTrackH, kTrackH, 31, fill), 0, -((h - kTrackH) / 2)));
     for (const char* caption : {"<", ">", ""})
         for (int look = 0; look < 4; ++look)
             object.frames.push_back(YPFFrameDesc::FromImage(CaptionButton(caption, *caption ? kArrowW : kThumbW, h, look), 0, 0));
