@@ -19,6 +19,7 @@
 #include "net/packets/CToggleStatusPacket.h"
 #include "net/packets/SObjectInfoReplyPacket.h"
 #include "platform/Sound.h"
+#include "tests/dialogs/ObjectInfoReply.h"
 #include "tests/dialogs/PanelOnMapFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
@@ -65,14 +66,6 @@ protected:
     void Flip(int32_t index) {
         panel_->GetControl(index)->SetValue(Value(index) ? 0 : 1);
         panel_->OnCommand(index, 0);
-    }
-    static SObjectInfoReplyPacket* Reply(uint8_t kind, uint32_t id, uint8_t flags, uint32_t switches) {
-        auto* packet = new SObjectInfoReplyPacket();
-        packet->kind = kind;
-        packet->objectId = id;
-        packet->flags = flags;
-        packet->switches = switches;
-        return packet;
     }
     bool BackdropShown() { return info_->GetControl(ObjectInfoDialog::kBackdrop)->IsShown(); }
 
@@ -225,7 +218,7 @@ TEST_F(Options, RepliesAboutThePlayerSetTheSwitches) {
     };
     for (const Case& c : ignored) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Deliver(Reply(c.kind, c.id, c.flags, kSwitches)));
+        EXPECT_FALSE(Deliver(MakeObjectInfoReply(c.kind, c.id, c.flags, kSwitches)));
         EXPECT_EQ(panel_->GetSwitchA() + panel_->GetSwitchB() + panel_->GetSwitchC(), 3u);
         EXPECT_EQ(profile_.showShout, 1u);
         EXPECT_EQ(Value(OptionDialog::kSwitchC), 1);
@@ -234,7 +227,7 @@ TEST_F(Options, RepliesAboutThePlayerSetTheSwitches) {
     // With the group list wanted but bit 0 off the panel stays hidden.
     profile_.showGroup = 1;
     Flip(OptionDialog::kEffect);
-    EXPECT_FALSE(Deliver(Reply(SObjectInfoReplyPacket::kFull, kOptionsPlayer, 1 | 4, kSwitches)));
+    EXPECT_FALSE(Deliver(MakeObjectInfoReply(SObjectInfoReplyPacket::kFull, kOptionsPlayer, 1 | 4, kSwitches)));
     EXPECT_EQ(panel_->GetSwitchA(), 0u);
     EXPECT_EQ(panel_->GetSwitchB(), 1u);
     EXPECT_EQ(panel_->GetSwitchC(), 0u);
@@ -249,7 +242,7 @@ TEST_F(Options, RepliesAboutThePlayerSetTheSwitches) {
     for (auto [index, value] : boxes) EXPECT_EQ(Value(index), value) << index;
     EXPECT_FALSE(group_->IsShown());
 
-    EXPECT_FALSE(Deliver(Reply(SObjectInfoReplyPacket::kFull, kOptionsPlayer, 1, kSwitches | 1)));
+    EXPECT_FALSE(Deliver(MakeObjectInfoReply(SObjectInfoReplyPacket::kFull, kOptionsPlayer, 1, kSwitches | 1)));
     EXPECT_TRUE(group_->IsShown());
     // Nothing differs from what the server holds now: OK sends nothing.
     panel_->OnCommand(OptionDialog::kOk, 0);
