@@ -71,6 +71,8 @@ protected:
 
     testsupport::TempDir dir_;
     SkinMan skins_;
+    // The application's single-instance lock in a folder of the test's own.
+    testsupport::IsolatedXdg xdg_;
     Application app_{nullptr, u"Zemko", u"Morvai"};
     UserProfile profile_{u"in/memory"};
     SoundManager sound_{nullptr};
