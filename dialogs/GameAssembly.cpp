@@ -9,6 +9,7 @@
 #include "dialogs/community/UserListDialog.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
+#include "dialogs/info/OptionDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
@@ -73,7 +74,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kHumanInfoDialog, 20, MakeShell},
     {GameDialog::kExchangeDialog, 21, MakeShell},
     {GameDialog::kLegendDialog, 24, MakeShell},
-    {GameDialog::kOptionDialog, 23, MakeShell},
+    {GameDialog::kOptionDialog, OptionDialog::kKind, MakeOwn<OptionDialog>},
     {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},
     {GameDialog::kBackPackManager, kNone, MakeBackPackManager},
     {GameDialog::kGroupMemberDialog, kNone, MakeOwn<GroupMemberDialog>},

@@ -26,6 +26,7 @@
 #include "dialogs/screen/RightIconsDialog.h"
 #include "dialogs/screen/StatusDialog.h"
 #include "dialogs/screen/UserPosDialog.h"
+#include "dialogs/info/OptionDialog.h"
 #include "world/Equipment.h"
 
 namespace {
@@ -70,6 +71,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
         {GameDialog::kNPCMessageDialog, &NPCMessageDialog::classRecord},
+        {GameDialog::kOptionDialog, &OptionDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

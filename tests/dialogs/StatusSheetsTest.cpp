@@ -21,6 +21,7 @@
 #include "net/packets/CAddAbilityPacket.h"
 #include "net/packets/SObjectInfoReplyPacket.h"
 #include "net/packets/SStatusPacket.h"
+#include "tests/dialogs/ObjectInfoReply.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
@@ -324,14 +325,7 @@ TEST_F(StatusSheets, TheExperienceBarShowsItsPercentage) {
 // Only the full reply about the player's character with its name block alone sets the group
 // button, and it goes no further; every other reply passes and changes nothing.
 TEST_F(StatusSheets, TheGroupButtonFollowsThePlayersOwnReply) {
-    auto reply = [](uint8_t kind, uint32_t id, uint8_t flags, uint32_t switches) {
-        auto* packet = new SObjectInfoReplyPacket();
-        packet->kind = kind;
-        packet->objectId = id;
-        packet->flags = flags;
-        packet->switches = switches;
-        return packet;
-    };
+    const auto reply = MakeObjectInfoReply;
     const ControlPane* group = bar_->GetControl(ExpBarDialog::kGroupButton);
     // No character yet.
     EXPECT_FALSE(Deliver(reply(11, kPlayerId, 1, 1)));

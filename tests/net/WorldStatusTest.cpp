@@ -1,11 +1,13 @@
 // The test server's status area over a real connection, read with the client's message classes:
 // the status after entering with its experience block and bonus points, points spent on
-// abilities until none is left, refused codes, and the answer to the player's own information.
+// abilities until none is left, refused codes, the answer to the player's own information, and
+// the switches the options' toggle codes flip.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "net/packets/AllPackets.h"
 #include "tests/net/WorldServerTest.h"
@@ -96,6 +98,61 @@ TEST_F(WorldStatus, TheOwnInformationAllowsTheGroup) {
     ask(2, player.Id(), 1);
     EXPECT_TRUE(server->WaitForLog("refused: object information", 2000, logged));
     EXPECT_EQ(player.Wait(SObjectInfoReplyPacket::kType, 300), nullptr);
+}
+
+// Bits 0 and 5 to 10 at first; each code flips its bit and the answer is the own information
+// with the switches as they now are, which a later request also reads. A message with an
+// unknown code, or without codes, changes nothing and is not answered.
+TEST_F(WorldStatus, ToggleCodesFlipTheCharactersSwitches) {
+    RawPlayer player;
+    ASSERT_TRUE(Enter(player, u"player1", u"secret1"));
+    const size_t logged = server->Log().size();
+    const auto next = [&](uint32_t timeoutMs = 5000) -> std::unique_ptr<SObjectInfoReplyPacket> {
+        std::unique_ptr<SPacket> packet = player.Wait(SObjectInfoReplyPacket::kType, timeoutMs);
+        return std::unique_ptr<SObjectInfoReplyPacket>(static_cast<SObjectInfoReplyPacket*>(packet.release()));
+    };
+    const auto toggle = [&](std::vector<uint8_t> codes) {
+        CToggleStatusPacket packet;
+        packet.SetAutoDelete(false);
+        packet.options = std::move(codes);
+        player.Send(packet);
+    };
+    struct Case {
+        std::vector<uint8_t> codes;
+        uint32_t switches;
+    };
+    constexpr uint32_t kFirst = 0x7E1;
+    const Case cases[] = {
+        {{1, 10}, kFirst ^ 0x480},
+        {{3, 4, 16, 15}, kFirst ^ 0x480 ^ 0x100 ^ 0x200 ^ 0x20 ^ 0x40},
+        {{2, 9}, 0x002},
+        {{9, 9, 1}, 0x082},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        toggle(c.codes);
+        std::unique_ptr<SObjectInfoReplyPacket> reply = next();
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->kind, SObjectInfoReplyPacket::kFull);
+        EXPECT_EQ(reply->flags, SObjectInfoReplyPacket::kNameBlock);
+        EXPECT_EQ(reply->objectId, player.Id());
+        EXPECT_EQ(reply->switches, c.switches);
+    }
+    toggle({1, 5});
+    EXPECT_TRUE(server->WaitForLog("refused: unknown toggle code 5", 2000, logged));
+    toggle({});
+    EXPECT_TRUE(server->WaitForLog("refused: toggle count 0", 2000, logged));
+    EXPECT_EQ(next(300), nullptr);
+
+    CObjectInfoRequestPacket request;
+    request.SetAutoDelete(false);
+    request.kind = 1;
+    request.objectId = player.Id();
+    request.what = 1;
+    player.Send(request);
+    std::unique_ptr<SObjectInfoReplyPacket> own = next();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->switches, 0x082u);
 }
 
 }  // namespace

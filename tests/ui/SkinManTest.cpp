@@ -21,6 +21,7 @@
 #include "ui/controls/ImageControlPane.h"
 #include "ui/controls/RadioGroupControlPane.h"
 #include "ui/controls/ScrollableControlPane.h"
+#include "ui/controls/SliderControlPane.h"
 #include "ui/controls/VariableWidthControlPane.h"
 #include "ui/dialogs/DialogPane.h"
 #include "ui/dialogs/GameHolders.h"
@@ -189,6 +190,7 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
     const ClassRecord* bar = &BarGraphControlPane::classRecord;
     const ClassRecord* stretch = &VariableWidthControlPane::classRecord;
     const ClassRecord* slot = &ControlPane::classRecord;
+    const ClassRecord* slider = &SliderControlPane::classRecord;
     // The frame, the grid, 16 equipment slots, 14 numbers and the money (custom: the dialog's).
     const auto Inventory = [&] {
         std::vector<const ClassRecord*> c = {image, scroll};
@@ -223,6 +225,8 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {18, 8, {image, scroll, button, button, label}},
         {19, 8, {image, button, button, label, edit}},
         {22, 12, {image, button, button, label, edit, none}},
+        // Modal, centred over the game.
+        {23, 13, {image, button, button, check, check, check, check, check, check, check, check, slider, slider}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
         // Centred in its full-screen modal holder; the picture is the dialog's own.

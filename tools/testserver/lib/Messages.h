@@ -43,6 +43,7 @@ enum ClientType : uint8_t {
     kObjectInfoRequest = 67,
     kShowObjectInfo = 68,
     kAddAbility = 71,
+    kToggleStatus = 27,
     kMetaData = 15,
     kSay = 14,
     kWhisper = 25,

@@ -17,12 +17,10 @@ constexpr uint16_t kStatusGrades = 0x0100 | 0x0800;
 // Experience and its percentage of the level; the block's third number is the money.
 constexpr uint32_t kExperience = 1234;
 constexpr uint16_t kExperiencePercent = 42;
-// The player's own information: the full reply with its name block alone, the group allowed.
+// The player's own information: the full reply with its name block alone, the character's
+// switches in it.
 constexpr uint8_t kOwnInfoKind = 1;
 constexpr uint8_t kOwnInfoWhat = 1;
-constexpr uint8_t kFullReply = 11;
-constexpr uint8_t kNameBlockOnly = 1;
-constexpr uint32_t kGroupAllowed = 1;
 
 }  // namespace
 
@@ -95,16 +93,8 @@ void TestServer::OnObjectInfoRequest(Connection& c, ClientMessage& m) {
         AddLog(who + " refused: object information " + m.line);
         return;
     }
-    WireOut o(52);
-    o.U8(kFullReply);
-    o.U32(player->id);
-    o.U8(kNameBlockOnly);
-    o.Str8(player->name);
-    o.U8(0);
-    o.U8(0);
-    o.U32(kGroupAllowed);
     AddLog(who + " own information sent");
-    Send(c, Finish(o, "SObjectInfoReplyPacket", kFullReply));
+    Send(c, OwnSwitchesReply(player->id, player->name, switchBook_.Of(player->id)));
 }
 
 }  // namespace testserver

@@ -22,6 +22,7 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/CommunityArea.h"
 #include "tools/testserver/lib/GroupArea.h"
+#include "tools/testserver/lib/SwitchArea.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/NpcArea.h"
 #include "tools/testserver/lib/Possessions.h"
@@ -184,6 +185,9 @@ private:
     static std::vector<HandlerRow> StatusArea();
     static std::vector<HandlerRow> ObjectInfoArea();
     static std::vector<HandlerRow> MemberListArea();
+    // The characters' switches (see SwitchArea.h): the toggle codes flipped and answered.
+    static std::vector<HandlerRow> SwitchArea();
+    void OnToggleStatus(Connection& c, ClientMessage& m);
     // The community lists (see CommunityArea.h): the guild samples, the friends with their
     // online states, requests, accepts and removals sent on to the player named, the switches
     // sent back, and the players in the world as the user list; the control line
@@ -387,6 +391,7 @@ private:
     WorldFights fights_;
     WorldAttacks attacks_;
     GroupArea groups_;
+    SwitchBook switchBook_;
     // The world's clock runs while a player stands in it.
     std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;

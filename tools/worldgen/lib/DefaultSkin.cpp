@@ -21,6 +21,7 @@ enum Type : uint8_t {
     kEquipSlot = 5,
     kBarGraph = 6,
     kScrollable = 8,
+    kSlider = 7,
     kRadio = 10,
     kRadioItem = 11,
     kCustom = 13,
@@ -59,6 +60,8 @@ int16_t HolderOf(int kind) {
     case 22: return 12;
     // The money input alike, in its own.
     case 26: return 16;
+    // The options, modal and centred over the game.
+    case 23: return 13;
     default: return static_cast<int16_t>(9 + (kind - 16) % 8);
     }
 }
@@ -457,6 +460,32 @@ Layout ConversationInputLayout() {
     return l;
 }
 
+// The options, in modal holder 13 over the middle of the screen: 1 OK, 2 Cancel, 3 to 10 the
+// boxes (whisper, shout and message display, effects, the server's switches A, C and B,
+// translucency; A, B, C read down the right column), 11 and 12 the effect and music volumes.
+Layout OptionLayout() {
+    Layout l;
+    l.x = 240, l.y = 160;
+    constexpr int32_t kBoxW = 136;
+    const auto box = [](int32_t row, int32_t column, const char* caption) {
+        return Make(kCheckBox, 16 + row * 30, 16 + column * 152, kButtonH, kBoxW, caption);
+    };
+    l.controls = {Panel(0, 0, 280, 320),
+                  Button(240, 40, "OK"),
+                  Button(240, 184, "CANCEL"),
+                  box(0, 0, "WHISPER"),
+                  box(1, 0, "SHOUT"),
+                  box(2, 0, "MESSAGE"),
+                  box(3, 0, "EFFECTS"),
+                  box(0, 1, "SWITCH A"),
+                  box(2, 1, "SWITCH C"),
+                  box(1, 1, "SWITCH B"),
+                  box(3, 1, "TRANSLUCENT"),
+                  Make(kSlider, 150, 90, 20, 210),
+                  Make(kSlider, 190, 90, 20, 210)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -482,6 +511,7 @@ constexpr KindLayout kLayouts[] = {
     {18, ConversationOwnItemsLayout},
     {19, ConversationInputLayout},
     {22, CountPromptLayout},
+    {23, OptionLayout},
     {25, ObjectInfoLayout},
     {26, MoneyInputLayout},
     {27, ServerSelectionLayout},
@@ -535,6 +565,8 @@ bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
     // The money input is modal over the whole screen: nothing else is used while it is up.
     if (kind == 26 || other == 26) return false;
+    // So are the options, centred over the game.
+    if (kind == 23 || other == 23) return false;
     if (ConversationDialog(kind) || ConversationDialog(other)) {
         if (ConversationDialog(kind) && ConversationDialog(other)) return kind == kConversationInput || other == kConversationInput;
         const int rest = ConversationDialog(kind) ? other : kind;
@@ -569,6 +601,19 @@ SourceImage OutlineImage(int32_t w, int32_t h) {
     return image;
 }
 
+// The slider's frames: the track (normal, disabled), placed by its offset on the slider's middle
+// line, then the arrows and the thumb in four looks each.
+void AddSliderObject(YPFFileDesc& file, const SkinControlDesc& record) {
+    constexpr int32_t kTrackH = 6, kArrowW = 16, kThumbW = 10;
+    const int32_t h = record.bottom - record.top;
+    YPFObjectDesc& object = file.objects.emplace_back();
+    for (uint16_t fill : {Rgb565(70, 80, 120), Rgb565(50, 50, 60)})
+        object.frames.push_back(YPFFrameDesc::FromImage(SourceImage(kTrackH, kTrackH, 31, fill), 0, -((h - kTrackH) / 2)));
+    for (const char* caption : {"<", ">", ""})
+        for (int look = 0; look < 4; ++look)
+            object.frames.push_back(YPFFrameDesc::FromImage(CaptionButton(caption, *caption ? kArrowW : kThumbW, h, look), 0, 0));
+}
+
 std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, const std::vector<Control>& controls) {
     YPFFileDesc file;
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -592,6 +637,7 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
         case kRadio:
         case kRadioItem:
         case kCheckBox: AddRadioItemObject(file, c.caption, w, h); break;
+        case kSlider: AddSliderObject(file, c.record); break;
         case kBarGraph:
             file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(SourceImage(w, h, 31, c.fill), 0, 0));
             break;

@@ -56,6 +56,8 @@ const char* FieldLabel(int kind, size_t control) {
         {3, 7, "ABILITY 2"}, {3, 8, "ABILITY 3"},   {3, 9, "ABILITY 5"},    {3, 10, "EXP"},
         {3, 11, "VALUE F"}, {3, 12, "VALUE K"},     {3, 13, "HIT"},         {3, 14, "MANA"},
         {3, 15, "STAMINA"},
+        // The options' volumes.
+        {23, 11, "SOUND"},  {23, 12, "MUSIC"},
     };
     for (const Row& row : kRows)
         if (row.kind == kind && row.control == control) return row.text;
