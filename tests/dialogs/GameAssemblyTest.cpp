@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/DialogShell.h"
+#include "dialogs/trade/TradeDialog.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
@@ -68,6 +69,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
         {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
+        {GameDialog::kTradeDialog, &TradeDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

@@ -52,7 +52,8 @@ int16_t HolderOf(int kind) {
     // their own, since a list hidden in the menu's holder would hide the menu with it.
     case 30: return 20;
     case 31: case 32: case 33: return 22;
-    case 34: return 21;
+    // The personal shop in the middle of the screen.
+    case 34: return 9;
     case 35: return 11;
     // The count prompt stands alone in its full-screen modal holder.
     case 22: return 12;
@@ -419,6 +420,19 @@ Layout MoneyInputLayout() {
     return l;
 }
 
+// The personal shop, in the middle of the screen clear of the frame, the chat and the inventory
+// it sells from: 0 its frame, 1 Confirm, 2 Close, 3 the item's name, 4 its description, 5 the
+// price, 6 the four cells in a column (the dialog's own custom control).
+Layout TradeLayout() {
+    Layout l;
+    l.x = 120, l.y = 145;
+    l.controls = {Panel(0, 0, 260, 240),           Button(226, 16, "CONFIRM"),
+                  Button(226, 128, "CLOSE"),       Label(12, 60, 168),
+                  Make(kScrollable, 40, 60, 120, 168), Edit(172, 60, 120),
+                  Custom(12, 12, 3 * 33 + 32, 32)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -449,6 +463,7 @@ constexpr KindLayout kLayouts[] = {
     {31, UserListLayout},
     {32, FriendListLayout},
     {33, GuildListLayout},
+    {34, TradeLayout},
 };
 
 const KindLayout* LayoutRow(int kind) {
@@ -482,12 +497,20 @@ bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
 bool CommunityDialog(int kind) { return kind >= 30 && kind <= 33; }
 bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
 
+// The dialogs of the middle of the screen: beside the frame and the inventory they serve, never
+// beside one another.
+bool MiddleDialog(int kind) { return kind == 34; }
+
 }  // namespace
 
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
     // The money input is modal over the whole screen: nothing else is used while it is up.
     if (kind == 26 || other == 26) return false;
+    if (MiddleDialog(kind) || MiddleDialog(other)) {
+        const int beside = MiddleDialog(kind) ? other : kind;
+        return !MiddleDialog(beside) && (InGameFrame(beside) || beside == 4);
+    }
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
     if (inGame && otherInGame) {
