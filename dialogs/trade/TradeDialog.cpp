@@ -437,8 +437,8 @@ std::u16string TradeDialog::DisplayText(const std::u16string& help) {
 }
 
 void TradeDialog::SetMode(uint8_t mode) {
+    if (mode != mode_ && UITrace::IsOn()) UITrace::Record("shop " + std::to_string(mode));
     mode_ = mode;
-    if (UITrace::IsOn()) UITrace::Record("shop " + std::to_string(mode));
     tradeshop::SetTextOf(this, kName, u"");
     TextEditControlPane* price = tradeshop::EditOf(this, kPrice);
     if (price) price->SetEditable(0, 0);
