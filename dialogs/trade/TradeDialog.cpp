@@ -135,6 +135,13 @@ public:
         owner_->SetFocusedControl(TradeDialog::kPrice);
     }
 
+    // "shop cell N COUNT", or "empty": what the server's messages made of a cell.
+    void TraceCell(int32_t cell) const {
+        if (!UITrace::IsOn()) return;
+        const Goods* g = Valid(cell);
+        UITrace::Record("shop cell " + std::to_string(cell) + " " + (g ? std::to_string(g->count) : std::string("empty")));
+    }
+
     void SetEntry(const STradePacket::Ware& ware) {
         if (ware.cell < 1 || ware.cell > TradeDialog::kCells) return;
         Goods& g = entries_[ware.cell];
@@ -149,6 +156,7 @@ public:
         g.colour = Color{ware.colour.red, ware.colour.green, ware.colour.blue, 255};
         g.help = MapPane::HelpText(ware.helpKey, g.known ? 0 : 1);
         g.display = TradeDialog::DisplayText(g.help);
+        TraceCell(ware.cell);
         ShowEntry(ware.cell);
         if (ControlPane* confirm = owner_->GetControl(TradeDialog::kConfirm)) confirm->Disable();
     }
@@ -197,11 +205,15 @@ public:
             for (uint8_t cell : packet.cells) {
                 if (cell < 1 || cell > TradeDialog::kCells) continue;
                 entries_[cell] = Goods{};
+                TraceCell(cell);
                 ShowEntry(cell);
             }
             return true;
         case kCountChanged:
-            if (packet.value >= 1 && packet.value <= TradeDialog::kCells) entries_[packet.value].count = packet.count;
+            if (packet.value >= 1 && packet.value <= TradeDialog::kCells) {
+                entries_[packet.value].count = packet.count;
+                TraceCell(packet.value);
+            }
             return true;
         case kClosing:
             if (packet.value != 1 || AnyValid()) return false;

@@ -74,16 +74,7 @@ protected:
         world->Display().Key("ctrl+s");
         return world->WaitDialog(kInventoryKind);
     }
-    // The left button held from one point to another, in steps the client sees as a drag.
-    void Drag(std::pair<int, int> from, std::pair<int, int> to) {
-        testsupport::VirtualDisplay& screen = world->Display();
-        screen.MoveTo(from.first, from.second);
-        screen.Press(1);
-        for (int step = 1; step <= 4; ++step)
-            screen.MoveTo(from.first + (to.first - from.first) * step / 4, from.second + (to.second - from.second) * step / 4);
-        screen.MoveTo(to.first, to.second);
-        screen.Release(1);
-    }
+    void Drag(std::pair<int, int> from, std::pair<int, int> to) { world->Display().Drag(from, to); }
 
     std::unique_ptr<WorldScreenRig> world;
 };
