@@ -249,7 +249,9 @@ TEST_F(Shop, TheServerFillsAndEmptiesTheShop) {
     EXPECT_TRUE(Trade(3, 0));
     EXPECT_EQ(dialog_->GetMode(), Dialog::kClosed);
     EXPECT_FALSE(Blocked());
-    EXPECT_EQ(Traced("shop"), (Lines{"shop 1", "shop 2", "shop 0", "shop 2", "shop 0"}));
+    EXPECT_EQ(Traced("shop"), (Lines{"shop 1", "shop cell 2 3", "shop cell 3 65535", "shop 2", "shop cell 2 1",
+                                     "shop cell 2 empty", "shop cell 3 empty", "shop 0", "shop 2", "shop cell 1 1",
+                                     "shop 0"}));
 }
 
 // A double-click buys: one piece at once, a stack after its count (0 or more than the cell's
