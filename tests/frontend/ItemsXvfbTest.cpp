@@ -61,13 +61,8 @@ protected:
     }
     // On a failure the last lines of the trace and of the server's log.
     bool Do(bool done) {
-        if (!done) ADD_FAILURE() << "trace:\n" << Tail(world->Trace()) << "log:\n" << Tail(world->Log());
+        if (!done) ADD_FAILURE() << world->Tails();
         return done;
-    }
-    static std::string Tail(const std::vector<std::string>& lines) {
-        std::string out;
-        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
-        return out;
     }
     // Ctrl+S shows the inventory.
     bool OpenInventory() {

@@ -56,13 +56,8 @@ protected:
         }
     }
     bool Do(bool done) {
-        if (!done) ADD_FAILURE() << "trace:\n" << Tail(world->Trace()) << "log:\n" << Tail(world->Log());
+        if (!done) ADD_FAILURE() << world->Tails();
         return done;
-    }
-    static std::string Tail(const std::vector<std::string>& lines) {
-        std::string out;
-        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
-        return out;
     }
     void Drag(std::pair<int, int> from, std::pair<int, int> to) { world->Display().Drag(from, to); }
 
