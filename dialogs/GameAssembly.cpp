@@ -16,6 +16,7 @@
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/trade/ItemManufactureDialog.h"
+#include "dialogs/trade/TradeDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
 #include "dialogs/screen/LeftIconsDialog.h"
@@ -78,7 +79,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},
     {GameDialog::kBackPackManager, kNone, MakeBackPackManager},
     {GameDialog::kGroupMemberDialog, kNone, MakeOwn<GroupMemberDialog>},
-    {GameDialog::kTradeDialog, 34, MakeShell},
+    {GameDialog::kTradeDialog, TradeDialog::kKind, MakeOwn<TradeDialog>},
     {GameDialog::kProtectorDialog, 35, MakeShell},
     {GameDialog::kItemEstimateDialog, kNone, nullptr},
     {GameDialog::kItemManufactureDialog, kNone, nullptr},

@@ -170,7 +170,8 @@ public:
     static constexpr int32_t kProtectorDialog = 35;
     // The right icon strip's command that opens the inventory.
     static constexpr int32_t kOpenInventoryCommand = 3;
-    static constexpr int32_t kShopOpeningMode = 3;
+    // The personal shop dialog's mode for the shop of another character the player visits.
+    static constexpr int32_t kShopVisitMode = 3;
     // The look flags of the server's state flags on the player's character.
     static constexpr uint32_t kUserFlagA = 0x40;
     static constexpr uint32_t kUserFlagB = 0x80;

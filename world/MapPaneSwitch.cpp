@@ -138,12 +138,13 @@ void MapPane::OnSound(const SPlaySoundPacket& packet) {
 
 void MapPane::OnHour(const SChangeHourPacket& packet) { SetGameTime(packet.hour, packet.minute); }
 
-// The server opens the player's own shop: the shop dialog shows in its opening mode, beside the
-// inventory it sells from. The other sub-types belong to the shop dialog.
+// The goods of a shop the player asked to visit: while the shop dialog is hidden it shows them in
+// its visiting mode, beside the inventory the bought goods go into. The shop dialog has taken the
+// goods already (it sees the message first); its other sub-types are its own.
 void MapPane::OnTradeOpen(const STradePacket& packet) {
     SkinMan* skins = SkinMan::Instance();
     if (packet.subType != STradePacket::kList || !skins || skins->IsDialogVisible(kShopDialog)) return;
-    TradeLink::Get().SetTradeMode(kShopOpeningMode);
+    TradeLink::Get().SetTradeMode(kShopVisitMode);
     if (!skins->IsDialogVisible(kInventoryDialog))
         if (DialogPane* strip = skins->GetDialog(kRightIconStrip)) strip->OnCommand(kOpenInventoryCommand, 0);
     skins->ShowDialog(kShopDialog, true);

@@ -8,7 +8,8 @@
 
 class TradeLink : public Link<TradeLink> {
 public:
-    // The personal shop dialog's mode (3: a shop being opened by the player).
+    // The personal shop dialog's mode (1 setting up the own shop, 2 the own shop open, 3 visiting
+    // the shop of another character, 0 closed).
     virtual void SetTradeMode(int32_t /*mode*/) {}
     // The item manufacture window: whether one is open, one made with its kind and cell count,
     // the open one closed.

@@ -70,8 +70,9 @@ void CountDialog::OnCommand(int32_t index, int32_t) {
         if (text.size() > kMaxCountText) text.resize(kMaxCountText);
         uint32_t count = 0;
         ReadUnsignedNumbers(text, &count, 1);
-        // One byte on the wire: the low 8 bits, whatever the stack holds (the server decides).
-        Send(static_cast<uint8_t>(count));
+        // One byte on the wire unless the prompt says otherwise: the low 8 bits, whatever the
+        // stack holds (the server decides).
+        Take(count);
         Finish();
     } else if (index == kCancel) {
         Finish();

@@ -36,7 +36,9 @@ protected:
     CountDialog() = default;
     // Builds the skin dialog into its holder; the custom record shows the picture `look` makes.
     void Build(const std::function<ControlPane*(const Rect&)>& look);
-    virtual void Send(uint8_t count) = 0;
+    // The count as typed; by default it goes on as its low 8 bits.
+    virtual void Take(uint32_t count) { Send(static_cast<uint8_t>(count)); }
+    virtual void Send(uint8_t /*count*/) {}
 
 private:
     void Finish();

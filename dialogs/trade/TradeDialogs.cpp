@@ -1,6 +1,14 @@
 #include "dialogs/trade/TradeDialogs.h"
 
 #include "dialogs/trade/ItemManufactureDialog.h"
+#include "dialogs/trade/TradeDialog.h"
+#include "ui/dialogs/SkinMan.h"
+
+void TradeDialogs::SetTradeMode(int32_t mode) {
+    SkinMan* skins = SkinMan::Instance();
+    if (auto* shop = skins ? dynamic_cast<TradeDialog*>(skins->GetDialog(TradeDialog::kKind)) : nullptr)
+        shop->SetMode(static_cast<uint8_t>(mode));
+}
 
 bool TradeDialogs::HasManufactureDialog() const { return ItemManufactureDialog::Instance() != nullptr; }
 

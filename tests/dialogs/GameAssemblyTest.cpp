@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/DialogShell.h"
+#include "dialogs/trade/TradeDialog.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
@@ -72,6 +73,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
         {GameDialog::kNPCMessageDialog, &NPCMessageDialog::classRecord},
         {GameDialog::kOptionDialog, &OptionDialog::classRecord},
+        {GameDialog::kTradeDialog, &TradeDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

@@ -345,4 +345,13 @@ std::optional<int> WorldScreenRig::End() {
 
 std::string WorldScreenRig::ClientOutput() const { return dir_.ReadFile("client.log").value_or(""); }
 
+std::string WorldScreenRig::Tails(size_t lines) const {
+    const auto tail = [lines](const std::vector<std::string>& all) {
+        std::string out;
+        for (size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i) out += "  " + all[i] + "\n";
+        return out;
+    };
+    return "trace:\n" + tail(Trace()) + "log:\n" + tail(Log());
+}
+
 }  // namespace testsupport

@@ -150,6 +150,8 @@ public:
     std::optional<int> End();
     // What the client printed.
     std::string ClientOutput() const;
+    // The last lines of the trace and of the server's log, for the message of a failed step.
+    std::string Tails(size_t lines = 40) const;
 
 private:
     bool Fail(const std::string& why);

@@ -238,6 +238,8 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {31, 22, {image, label, scroll, check, button, button}},
         {32, 22, {image, button, button, check, button, label, label, scroll}},
         {33, 22, {image, button, label, scroll}},
+        // The cells are the dialog's own custom control.
+        {34, 9, {image, button, button, label, scroll, edit, none}},
     };
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {
         EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);

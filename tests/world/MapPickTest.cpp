@@ -4,6 +4,7 @@
 // things dropped on the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -448,6 +449,26 @@ TEST_F(MapPick, ARightClickOnACharacterKeepingAShopAsksToTradeWithIt) {
     Mouse(EventKind::RightButtonDown, 2, 0);
     Mouse(EventKind::RightButtonDown, -2, 0);
     EXPECT_EQ(Sent(), Strings{"trade 128 601"}) << "only the character keeping a shop";
+}
+
+// Within five tiles of a marked tile the visit is refused with the alert and nothing goes out;
+// a step further away it is asked for.
+TEST_F(MapPick, AShopVisitBesideAMarkedTileIsRefused) {
+    const LanguageMan strings(1);
+    UITrace::Enable(true);
+    UITrace::Take();
+    AddHuman(601, 2, 0, HumanLook::kShopOpen);
+    user_->SetTile(21, 16, true);
+    Mouse(EventKind::RightButtonDown, 2, 0);
+    EXPECT_TRUE(Sent().empty());
+    const std::vector<std::string> traced = UITrace::Take();
+    EXPECT_NE(std::find(traced.begin(), traced.end(), "alert S491"), traced.end());
+    while (auto* alert = dynamic_cast<DialogPane*>(panes_.TopModal())) alert->Close();
+    bin_.Flush();
+    user_->SetTile(20, 16, true);
+    Mouse(EventKind::RightButtonDown, 2, 0);
+    EXPECT_EQ(Sent(), Strings{"trade 128 601"});
+    UITrace::Enable(false);
 }
 
 TEST_F(MapPick, DraggedThingsByClassAndBlockFlags) {

@@ -362,7 +362,7 @@ TEST_F(MapSwitch, TheShopOpensBesideTheInventoryAndTheProtectorShowsAndHides) {
     EXPECT_FALSE(skins.IsDialogVisible(MapPane::kShopDialog));
     EXPECT_TRUE(Deliver(trade(0)));
     EXPECT_TRUE(skins.IsDialogVisible(MapPane::kShopDialog));
-    EXPECT_EQ(dialogs.modes, std::vector<int32_t>{MapPane::kShopOpeningMode});
+    EXPECT_EQ(dialogs.modes, std::vector<int32_t>{MapPane::kShopVisitMode});
     EXPECT_EQ(strip->commands, (std::vector<std::pair<int32_t, int32_t>>{{MapPane::kOpenInventoryCommand, 0}}));
     // Shown already: nothing again.
     EXPECT_TRUE(Deliver(trade(0)));

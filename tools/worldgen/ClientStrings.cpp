@@ -104,6 +104,7 @@ constexpr Text kEnglishTexts[] = {
     {488, u"You cannot use items or actions now."},
     {490, u"You cannot show emotions now."},
     {491, u"You cannot open a shop trade this close to a marked place."},
+    {492, u"Buy ^2 of ^1 for ^3 gold?"},
     {493, u"You cannot do that in a monster's form."},
     {486, u"No description is available."},
     {487, u"No help text is available for this item."},

@@ -84,6 +84,8 @@ public:
     int32_t GetPressed() const { return pressed_; }
     uint32_t IsEnabled() const { return enabled_; }
     uint32_t IsFocusable() const { return focusable_; }
+    // Whether Tab and clicks may give the control the keyboard.
+    void SetFocusable(uint32_t flag) { focusable_ = flag; }
     uint32_t GetWantsReturn() const { return wantsReturn_; }
     // Text buttons call it at the end of their drawing; an empty hook.
     void FinishDraw() {}

@@ -84,7 +84,7 @@ const std::vector<std::string>& BadModes() {
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
     for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea(), WhisperArea(),
-                             StatusArea(), ObjectInfoArea(), MemberListArea(), BoardArea(), ConversationArea(), SwitchArea()})
+                             StatusArea(), ObjectInfoArea(), MemberListArea(), BoardArea(), ConversationArea(), SwitchArea(), ShopArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     std::string scriptError;
     if (!scripts_.Load(options_.scripts.empty() ? ScriptStore::DefaultFolder() : options_.scripts, &scriptError))
@@ -241,7 +241,7 @@ void TestServer::Run() {
         const bool anyoneIn = std::any_of(connections_.begin(), connections_.end(),
                                           [this](const auto& c) { return MapInWorld(*c) != 0; });
         int64_t due = anyoneIn ? others_->UntilNext() : -1;
-        for (const int64_t fight : {fights_.UntilNext(), attacks_.UntilNext()})
+        for (const int64_t fight : {fights_.UntilNext(), attacks_.UntilNext(), UntilManufacture()})
             if (anyoneIn && fight >= 0 && (due < 0 || fight < due)) due = fight;
         const int wait = due < 0 ? -1 : static_cast<int>(std::min<int64_t>(due + 1, 60000));
         const int polled = poll(fds.data(), fds.size(), wait);

@@ -27,6 +27,7 @@
 #include "tools/testserver/lib/NpcArea.h"
 #include "tools/testserver/lib/Possessions.h"
 #include "tools/testserver/lib/ScriptStore.h"
+#include "tools/testserver/lib/ShopArea.h"
 #include "tools/testserver/lib/WorldAttacks.h"
 #include "tools/testserver/lib/WorldFights.h"
 #include "tools/testserver/lib/WorldMaps.h"
@@ -203,6 +204,16 @@ private:
     bool TalkerClicked(Connection& c, const ClientMessage& m);
     void OnMerchantAnswer(Connection& c, ClientMessage& m);
     bool RunNpcControl(const std::string& line);
+    // Personal shops and the manufacture window (see ShopArea.h): a shop opened, visited, bought
+    // from and closed; the record of a player with its shop open or not; items put into the
+    // window's cells, a combination finished a second later, a window given up.
+    static std::vector<HandlerRow> ShopArea();
+    void OnTrade(Connection& c, ClientMessage& m);
+    static ServerMessage ShopRecord(const Character& player, bool open);
+    void OnManufacture(Connection& c, ClientMessage& m);
+    void NoteManufactureWindow(const Connection& c, uint8_t subType, uint8_t kind, uint8_t cells);
+    int64_t UntilManufacture() const;
+    void FinishManufactures();
     // The notice board's request, answered with its page (the responder starts at the first).
     void OnWebBoard(Connection& c, ClientMessage& m);
     bool RunBoardControl(const std::string& line);
@@ -392,6 +403,7 @@ private:
     WorldAttacks attacks_;
     GroupArea groups_;
     SwitchBook switchBook_;
+    ShopBook shops_;
     // The world's clock runs while a player stands in it.
     std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;

@@ -378,6 +378,7 @@ void TestServer::RunOthersControl(const std::string& line) {
 }
 
 void TestServer::AdvanceOthers() {
+    FinishManufactures();
     const auto now = std::chrono::steady_clock::now();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - othersTick_);
     othersTick_ += elapsed;

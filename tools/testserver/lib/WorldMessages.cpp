@@ -144,6 +144,7 @@ bool TestServer::RunMessageControl(const std::string& line) {
         return true;
     }
     Send(*target, *out);
+    if (verb == "manufacture") NoteManufactureWindow(*target, a, b, c);
     return true;
 }
 

@@ -54,7 +54,8 @@ int16_t HolderOf(int kind) {
     // their own, since a list hidden in the menu's holder would hide the menu with it.
     case 30: return 20;
     case 31: case 32: case 33: return 22;
-    case 34: return 21;
+    // The personal shop in the middle of the screen.
+    case 34: return 9;
     case 35: return 11;
     // The count prompt stands alone in its full-screen modal holder.
     case 22: return 12;
@@ -486,6 +487,19 @@ Layout OptionLayout() {
     return l;
 }
 
+// The personal shop, in the middle of the screen clear of the frame, the chat and the inventory
+// it sells from: 0 its frame, 1 Confirm, 2 Close, 3 the item's name, 4 its description, 5 the
+// price, 6 the four cells in a column (the dialog's own custom control).
+Layout TradeLayout() {
+    Layout l;
+    l.x = 120, l.y = 145;
+    l.controls = {Panel(0, 0, 260, 240),           Button(226, 16, "CONFIRM"),
+                  Button(226, 128, "CLOSE"),       Label(12, 60, 168),
+                  Make(kScrollable, 40, 60, 120, 168), Edit(172, 60, 120),
+                  Custom(12, 12, 3 * 33 + 32, 32)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -521,6 +535,7 @@ constexpr KindLayout kLayouts[] = {
     {31, UserListLayout},
     {32, FriendListLayout},
     {33, GuildListLayout},
+    {34, TradeLayout},
 };
 
 const KindLayout* LayoutRow(int kind) {
@@ -558,6 +573,9 @@ bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
 // stands under them.
 bool ConversationDialog(int kind) { return kind >= 16 && kind <= 19; }
 constexpr int kConversationInput = 19;
+// The dialogs of the middle of the screen: beside the frame and the inventory they serve, never
+// beside one another.
+bool MiddleDialog(int kind) { return kind == 34; }
 
 }  // namespace
 
@@ -571,6 +589,10 @@ bool ShownTogether(int kind, int other) {
         if (ConversationDialog(kind) && ConversationDialog(other)) return kind == kConversationInput || other == kConversationInput;
         const int rest = ConversationDialog(kind) ? other : kind;
         return InGameFrame(rest) || SideDialog(rest);
+    }
+    if (MiddleDialog(kind) || MiddleDialog(other)) {
+        const int beside = MiddleDialog(kind) ? other : kind;
+        return !MiddleDialog(beside) && (InGameFrame(beside) || beside == 4);
     }
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
