@@ -9,6 +9,7 @@
 #include "dialogs/community/UserListDialog.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
+#include "dialogs/info/ProtectorDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
@@ -77,7 +78,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kBackPackManager, kNone, MakeBackPackManager},
     {GameDialog::kGroupMemberDialog, kNone, MakeOwn<GroupMemberDialog>},
     {GameDialog::kTradeDialog, 34, MakeShell},
-    {GameDialog::kProtectorDialog, 35, MakeShell},
+    {GameDialog::kProtectorDialog, ProtectorDialog::kKind, MakeOwn<ProtectorDialog>},
     {GameDialog::kItemEstimateDialog, kNone, nullptr},
     {GameDialog::kItemManufactureDialog, kNone, nullptr},
 };

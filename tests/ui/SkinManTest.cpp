@@ -229,6 +229,9 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {31, 22, {image, label, scroll, check, button, button}},
         {32, 22, {image, button, button, check, button, label, label, scroll}},
         {33, 22, {image, button, label, scroll}},
+        // The custom records are the dialog's own buttons: placeholders without its callback.
+        {35, 11, {image, image, button, button, button, bar, label, label, none, radio, none, none, none, none, none, none, none,
+                  none, none}},
     };
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {
         EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);

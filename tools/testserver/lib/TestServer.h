@@ -22,6 +22,7 @@
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/CommunityArea.h"
 #include "tools/testserver/lib/GroupArea.h"
+#include "tools/testserver/lib/ProtectorArea.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/Possessions.h"
 #include "tools/testserver/lib/ScriptStore.h"
@@ -191,6 +192,10 @@ private:
     void SendFriendList(Connection& c, const std::u16string& name);
     bool RunCommunityControl(const std::string& line);
     static std::vector<HandlerRow> BoardArea();
+    // The protectors (see ProtectorArea.h): the control line and the panel's orders.
+    static std::vector<HandlerRow> ProtectorRows();
+    bool RunProtectorControl(const std::string& line);
+    void OnProtector(Connection& c, ClientMessage& m);
     // The notice board's request, answered with its page (the responder starts at the first).
     void OnWebBoard(Connection& c, ClientMessage& m);
     bool RunBoardControl(const std::string& line);
@@ -379,6 +384,7 @@ private:
     WorldFights fights_;
     WorldAttacks attacks_;
     GroupArea groups_;
+    ProtectorArea protectors_;
     // The world's clock runs while a player stands in it.
     std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;
