@@ -8,6 +8,7 @@
 
 #include "dialogs/DialogShell.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/info/ProtectorDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
@@ -68,6 +69,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
         {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
+        {GameDialog::kProtectorDialog, &ProtectorDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;
