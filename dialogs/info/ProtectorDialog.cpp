@@ -217,24 +217,18 @@ void ProtectorDialog::SendOrder(uint8_t subType, uint8_t value) const {
     MapPane::Send(packet);
 }
 
-void ProtectorDialog::ShowFullLayout() {
-    ShowControl(kFullBackground, true);
-    ShowControl(kCompactBackground, false);
-    ShowControl(kToCompact, true);
-    ShowControl(kToFull, false);
-    for (int32_t index = kSendAtTarget; index <= kInertTo; ++index) ShowControl(index, true);
-    ShowCommandPanel(false);
-    TakeExtentOf(kFullBackground);
-}
+void ProtectorDialog::ShowFullLayout() { ShowLayout(true); }
 
-void ProtectorDialog::ShowCompactLayout() {
-    ShowControl(kFullBackground, false);
-    ShowControl(kCompactBackground, true);
-    ShowControl(kToCompact, false);
-    ShowControl(kToFull, true);
-    for (int32_t index = kSendAtTarget; index <= kInertTo; ++index) ShowControl(index, false);
+void ProtectorDialog::ShowCompactLayout() { ShowLayout(false); }
+
+void ProtectorDialog::ShowLayout(bool full) {
+    ShowControl(kFullBackground, full);
+    ShowControl(kCompactBackground, !full);
+    ShowControl(kToCompact, full);
+    ShowControl(kToFull, !full);
+    for (int32_t index = kSendAtTarget; index <= kInertTo; ++index) ShowControl(index, full);
+    // Closing the panel shows its opener again and takes the background's extent.
     ShowCommandPanel(false);
-    TakeExtentOf(kCompactBackground);
 }
 
 void ProtectorDialog::ShowCommandPanel(bool open) {

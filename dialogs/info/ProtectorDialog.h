@@ -80,6 +80,7 @@ public:
 
 private:
     static void MakeButtonControl(SkinCustomControl* made);
+    void ShowLayout(bool full);
     void HandleProtectorPacket(const SProtectorPacket& packet);
     void TakeHit(const SDamageEffectPacket& hit);
     void SetGauge(uint32_t percent);
