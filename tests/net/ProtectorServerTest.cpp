@@ -47,9 +47,11 @@ TEST_F(ProtectorServer, ThePanelAndItsOrders) {
     RawPlayer ann;
     ASSERT_TRUE(Enter(ann, u"ann", u"secret1"));
     ASSERT_TRUE(server->Control("protector"));
-    std::unique_ptr<SPacket> put = ann.Wait(SPutHumanObjectPacket::kType, 5000);
+    // Past the players' own records, the companion's.
+    std::unique_ptr<SPacket> put;
+    do put = ann.Wait(SPutHumanObjectPacket::kType, 5000);
+    while (put && static_cast<SPutHumanObjectPacket*>(put.get())->objectId != kCompanion);
     ASSERT_NE(put, nullptr);
-    EXPECT_EQ(static_cast<SPutHumanObjectPacket*>(put.get())->objectId, kCompanion);
     std::unique_ptr<SProtectorPacket> info = Next(ann);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->subType, 1);
