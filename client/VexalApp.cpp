@@ -145,6 +145,7 @@ void VexalApp::InstallDialogLinks() {
     WebLink::Install(&web_);
     ItemsLink::Install(&items_);
     TradeLink::Install(&trade_);
+    InfoLink::Install(&info_);
     SkinLink::Install(&skin_);
 }
 
@@ -154,6 +155,7 @@ void VexalApp::UninstallDialogLinks() {
     WebLink::Uninstall(&web_);
     ItemsLink::Uninstall(&items_);
     TradeLink::Uninstall(&trade_);
+    InfoLink::Uninstall(&info_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

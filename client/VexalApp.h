@@ -7,6 +7,7 @@
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/chat/ChatDialogs.h"
 #include "dialogs/community/CommunityDialogs.h"
+#include "dialogs/info/InfoDialogs.h"
 #include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
 #include "dialogs/trade/TradeDialogs.h"
@@ -43,5 +44,6 @@ private:
     WebDialogs web_;
     ItemsDialogs items_;
     TradeDialogs trade_;
+    InfoDialogs info_;
     SkinAnswers skin_;
 };

@@ -10,6 +10,7 @@
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/info/OptionDialog.h"
+#include "dialogs/info/ProtectorDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
@@ -80,7 +81,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kBackPackManager, kNone, MakeBackPackManager},
     {GameDialog::kGroupMemberDialog, kNone, MakeOwn<GroupMemberDialog>},
     {GameDialog::kTradeDialog, TradeDialog::kKind, MakeOwn<TradeDialog>},
-    {GameDialog::kProtectorDialog, 35, MakeShell},
+    {GameDialog::kProtectorDialog, ProtectorDialog::kKind, MakeOwn<ProtectorDialog>},
     {GameDialog::kItemEstimateDialog, kNone, nullptr},
     {GameDialog::kItemManufactureDialog, kNone, nullptr},
 };

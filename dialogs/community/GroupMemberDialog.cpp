@@ -5,16 +5,13 @@
 
 #include "app/Event.h"
 #include "app/UITrace.h"
+#include "dialogs/PickedAction.h"
 #include "net/packets/SDamageEffectPacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SUpdateGroupMembersPacket.h"
 #include "ui/controls/ImageControlPane.h"
-#include "ui/core/Cursor.h"
 #include "ui/core/PaneMan.h"
-#include "world/ActionEntry.h"
-#include "world/ActionInventory.h"
-#include "world/MapPane.h"
 #include "world/UserObject.h"
 
 DEFINE_CLASS_RECORD(GroupMemberDialog, ModelessDialogPane)
@@ -22,9 +19,6 @@ DEFINE_CLASS_RECORD(GroupMemberDialog, ModelessDialogPane)
 namespace {
 
 constexpr uint8_t kLeaveSubType = 1;
-// The map picks an object for the aimed action.
-constexpr int32_t kObjectTargeting = 1;
-constexpr uint8_t kObjectActionKind = 2;
 constexpr Rect kShortBackground{0, 0, 173, 160};
 constexpr Rect kTallBackground{0, 0, 235, 141};
 constexpr Rect kShortDragArea{0, 0, 160, 160};
@@ -245,18 +239,8 @@ void GroupMemberDialog::GetButtonRect(int32_t index, Rect* out) const {
 
 void GroupMemberDialog::OnCommand(int32_t index, int32_t) {
     auto* button = dynamic_cast<HitbarButton*>(GetControl(index));
-    MapPane* map = MapPane::Instance();
-    if (!button || !map || map->GetTargetingMode() != kObjectTargeting) return;
-    const int32_t slot = map->GetTargetingActionSlot();
-    if (slot < 0 || slot > 0xFF) return;
-    ActionInventory* actions = ActionInventory::Instance();
-    const auto* action = actions ? dynamic_cast<const ActionEntry*>(actions->Find(static_cast<uint8_t>(slot))) : nullptr;
-    if (action && action->GetTargetKind() == kObjectActionKind && map->GetActionState() == 0) {
-        map->SetTarget(button->GetMemberId());
-        map->UseActionOnTarget(slot);
-    }
-    map->CancelTargeting();
-    Cursor::SetCurrentState(0);
+    if (!button || !pickedaction::IsPicking()) return;
+    pickedaction::UseOn(button->GetMemberId());
 }
 
 void GroupMemberDialog::OnTimer(uint32_t id, uint32_t a, uint32_t b) {

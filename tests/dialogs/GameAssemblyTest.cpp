@@ -9,6 +9,7 @@
 #include "dialogs/DialogShell.h"
 #include "dialogs/trade/TradeDialog.h"
 #include "dialogs/GameAssembly.h"
+#include "dialogs/info/ProtectorDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
@@ -74,6 +75,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kNPCMessageDialog, &NPCMessageDialog::classRecord},
         {GameDialog::kOptionDialog, &OptionDialog::classRecord},
         {GameDialog::kTradeDialog, &TradeDialog::classRecord},
+        {GameDialog::kProtectorDialog, &ProtectorDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

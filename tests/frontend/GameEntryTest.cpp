@@ -427,7 +427,7 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
         GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog,
         GameDialog::kCommunityMenuDialog,  GameDialog::kFriendListDialog, GameDialog::kUserListDialog,
         GameDialog::kGuildListDialog, GameDialog::kInventoryDialog, GameDialog::kSkillSpellDialog,
-        GameDialog::kOptionDialog, GameDialog::kTradeDialog};
+        GameDialog::kOptionDialog, GameDialog::kTradeDialog, GameDialog::kProtectorDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.

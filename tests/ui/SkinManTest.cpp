@@ -240,6 +240,9 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {33, 22, {image, button, label, scroll}},
         // The cells are the dialog's own custom control.
         {34, 9, {image, button, button, label, scroll, edit, none}},
+        // The custom records are the dialog's own buttons: placeholders without its callback.
+        {35, 11, {image, image, button, button, button, bar, label, label, none, radio, none, none, none, none, none, none, none,
+                  none, none}},
     };
     for (int32_t h = 0; h < SkinLayout::kHolderCount; ++h) {
         EXPECT_EQ(skins.GetHolderEntry(h).valid, 1u);

@@ -23,6 +23,7 @@
 #include "tools/testserver/lib/CommunityArea.h"
 #include "tools/testserver/lib/GroupArea.h"
 #include "tools/testserver/lib/SwitchArea.h"
+#include "tools/testserver/lib/ProtectorArea.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/NpcArea.h"
 #include "tools/testserver/lib/Possessions.h"
@@ -214,6 +215,10 @@ private:
     void NoteManufactureWindow(const Connection& c, uint8_t subType, uint8_t kind, uint8_t cells);
     int64_t UntilManufacture() const;
     void FinishManufactures();
+    // The protectors (see ProtectorArea.h): the control line and the panel's orders.
+    static std::vector<HandlerRow> ProtectorRows();
+    bool RunProtectorControl(const std::string& line);
+    void OnProtector(Connection& c, ClientMessage& m);
     // The notice board's request, answered with its page (the responder starts at the first).
     void OnWebBoard(Connection& c, ClientMessage& m);
     bool RunBoardControl(const std::string& line);
@@ -404,6 +409,7 @@ private:
     GroupArea groups_;
     SwitchBook switchBook_;
     ShopBook shops_;
+    ProtectorArea protectors_;
     // The world's clock runs while a player stands in it.
     std::chrono::steady_clock::time_point othersTick_;
     std::map<std::u16string, Character> characters_;

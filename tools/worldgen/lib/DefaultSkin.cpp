@@ -76,6 +76,8 @@ struct Control {
     bool slide = false;   // an image control whose frames rise from its bottom, the last whole
     uint16_t fill = 0;    // bar graphs: the colour of the full bar
     bool outline = false; // an image control that is only its edge, round a bar's extent
+    bool cornered = false; // a panel whose corners are cut away (transparent)
+    bool face = false;    // a custom record drawn as a button with its caption
 };
 
 Control Make(uint8_t type, int32_t top, int32_t left, int32_t h, int32_t w, std::string caption = {}, int frames = 1) {
@@ -111,6 +113,19 @@ Control Bar(int32_t top, int32_t left, int32_t h, int32_t w, uint16_t fill) {
 Control Outline(int32_t top, int32_t left, int32_t h, int32_t w) {
     Control c = Make(kImage, top, left, h, w);
     c.outline = true;
+    return c;
+}
+
+// A custom record that the dialog makes a button of, with a face of its own.
+Control FacedCustom(int32_t top, int32_t left, int32_t h, int32_t w, std::string caption) {
+    Control c = Make(kCustom, top, left, h, w, std::move(caption));
+    c.face = true;
+    return c;
+}
+
+Control CorneredPanel(int32_t top, int32_t left, int32_t h, int32_t w) {
+    Control c = Panel(top, left, h, w);
+    c.cornered = true;
     return c;
 }
 
@@ -500,6 +515,40 @@ Layout TradeLayout() {
     return l;
 }
 
+// The protector panel, in holder 11 (moved by (-40, 0)) in the middle place left of the player's
+// character: 0 and 1 the full and the compact background (corners cut away), 2 close, 3 and 4
+// the layout switches, 5 the life gauge, 6 the text, 7 the number, 8 the target, 9 the three
+// behaviours, 10 the request, 11 the command panel's opener, 12 and 13 two inert buttons, 14 the
+// command panel beside the background and 15 to 18 its commands.
+Layout ProtectorLayout() {
+    Layout l;
+    l.x = 160, l.y = 145;
+    constexpr int32_t kRowH = 22;
+    constexpr int32_t kPanelLeft = 174;
+    l.controls = {CorneredPanel(0, 0, 130, 170),
+                  CorneredPanel(0, 0, 48, 170),
+                  Make(kButton, 4, 146, 20, 20, "X"),
+                  Make(kButton, 4, 122, 20, 20, "C"),
+                  Make(kButton, 4, 122, 20, 20, "F"),
+                  Bar(30, 10, 12, 150, Rgb565(220, 50, 50)),
+                  Label(5, 10, 52),
+                  Label(5, 64, 26),
+                  FacedCustom(52, 10, kRowH, 72, "TARGET"),
+                  Make(kRadio, 78, 10, kRowH, 46, "B1"),
+                  Make(kRadioItem, 78, 62, kRowH, 46, "B2"),
+                  Make(kRadioItem, 78, 114, kRowH, 46, "B3"),
+                  FacedCustom(52, 88, kRowH, 72, "REQUEST"),
+                  FacedCustom(4, 92, 20, 26, ">"),
+                  FacedCustom(104, 10, kRowH, 72, "I"),
+                  FacedCustom(104, 88, kRowH, 72, "II"),
+                  FacedCustom(0, kPanelLeft, 116, 64, ""),
+                  FacedCustom(6, kPanelLeft + 4, kRowH, 56, "ONE"),
+                  FacedCustom(34, kPanelLeft + 4, kRowH, 56, "TWO"),
+                  FacedCustom(62, kPanelLeft + 4, kRowH, 56, "THREE"),
+                  FacedCustom(90, kPanelLeft + 4, kRowH, 56, "FOUR")};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -536,6 +585,7 @@ constexpr KindLayout kLayouts[] = {
     {32, FriendListLayout},
     {33, GuildListLayout},
     {34, TradeLayout},
+    {35, ProtectorLayout},
 };
 
 const KindLayout* LayoutRow(int kind) {
@@ -594,6 +644,11 @@ bool ShownTogether(int kind, int other) {
         const int beside = MiddleDialog(kind) ? other : kind;
         return !MiddleDialog(beside) && (InGameFrame(beside) || beside == 4);
     }
+    // The protector panel stands in the middle place: beside the frame and a side dialog only.
+    if (kind == 35 || other == 35) {
+        const int rest = kind == 35 ? other : kind;
+        return InGameFrame(rest) || SideDialog(rest);
+    }
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
     if (inGame && otherInGame) {
@@ -636,6 +691,17 @@ void AddSliderObject(YPFFileDesc& file, const SkinControlDesc& record) {
             object.frames.push_back(YPFFrameDesc::FromImage(CaptionButton(caption, *caption ? kArrowW : kThumbW, h, look), 0, 0));
 }
 
+// The corners of a panel cut away on the diagonal, so that the panes beneath show there.
+SourceImage CutCorners(SourceImage image) {
+    constexpr int32_t kCut = 8;
+    const int32_t w = image.width, h = image.height;
+    for (int32_t y = 0; y < kCut && y < h; ++y)
+        for (int32_t x = 0; x + y < kCut && x < w; ++x)
+            for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{w - 1 - x, y}, std::pair{x, h - 1 - y}, std::pair{w - 1 - x, h - 1 - y}})
+                image.Alpha(cx, cy) = 0;
+    return image;
+}
+
 std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, const std::vector<Control>& controls) {
     YPFFileDesc file;
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -647,6 +713,9 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
         case kImage:
             if (c.outline)
                 file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(OutlineImage(w, h), 0, 0));
+            else if (c.cornered)
+                file.objects.emplace_back().frames.push_back(
+                    YPFFrameDesc::FromImage(CutCorners(DressedPanel(dialog, kind, i, Rgb565(24, 30, 52), Rgb565(120, 130, 170))), 0, 0));
             else if (c.curtain)
                 AddCurtainObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             else if (c.slide)
@@ -681,6 +750,12 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
             }
             break;
         }
+        case kCustom:
+            if (c.face)
+                AddButtonObject(file, c.caption, w, h);
+            else
+                file.objects.emplace_back();
+            break;
         default: file.objects.emplace_back(); break;
         }
     }
