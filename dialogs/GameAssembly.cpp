@@ -13,6 +13,7 @@
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
+#include "dialogs/trade/ExchangeDialog.h"
 #include "dialogs/trade/ItemManufactureDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
 #include "dialogs/screen/HitManaStaminaDialog.h"
@@ -70,7 +71,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
     {GameDialog::kNPCMessageDialog, kNone, nullptr},
     {GameDialog::kHumanInfoDialog, 20, MakeShell},
-    {GameDialog::kExchangeDialog, 21, MakeShell},
+    {GameDialog::kExchangeDialog, ExchangeDialog::kKind, MakeOwn<ExchangeDialog>},
     {GameDialog::kLegendDialog, 24, MakeShell},
     {GameDialog::kOptionDialog, 23, MakeShell},
     {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},
