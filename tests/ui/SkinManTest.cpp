@@ -217,6 +217,8 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {15, 8, {image, button}},
+        // The two item tables are the dialog's own custom controls.
+        {21, 19, {image, button, button, label, label, none, none, label, edit, image, image, edit}},
         {22, 12, {image, button, button, label, edit, none}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},

@@ -84,7 +84,7 @@ const std::vector<std::string>& BadModes() {
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
     for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea(), WhisperArea(),
-                             StatusArea(), ObjectInfoArea(), MemberListArea(), BoardArea()})
+                             StatusArea(), ObjectInfoArea(), MemberListArea(), BoardArea(), ExchangeArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     std::string scriptError;
     if (!scripts_.Load(options_.scripts.empty() ? ScriptStore::DefaultFolder() : options_.scripts, &scriptError))
@@ -591,7 +591,7 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 
 void TestServer::RunControl(const std::string& line) {
     if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line) ||
-        RunCommunityControl(line) || RunGroupControl(line) || RunBoardControl(line))
+        RunCommunityControl(line) || RunGroupControl(line) || RunBoardControl(line) || RunExchangeControl(line))
         return;
     ControlLine words(line);
     const std::string& verb = words.Verb();

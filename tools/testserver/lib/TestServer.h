@@ -21,6 +21,7 @@
 #include "tools/testserver/lib/BoardResponder.h"
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/CommunityArea.h"
+#include "tools/testserver/lib/ExchangeArea.h"
 #include "tools/testserver/lib/GroupArea.h"
 #include "tools/testserver/lib/Messages.h"
 #include "tools/testserver/lib/Possessions.h"
@@ -191,6 +192,15 @@ private:
     void SendFriendList(Connection& c, const std::u16string& name);
     bool RunCommunityControl(const std::string& line);
     static std::vector<HandlerRow> BoardArea();
+    // The exchanges between characters (see ExchangeArea.h) and their control lines.
+    static std::vector<HandlerRow> ExchangeArea();
+    void OnExchange(Connection& c, ClientMessage& m);
+    void AskExchange(Connection& c, uint32_t target);
+    void CancelExchange(Exchange& e, int side);
+    void ConfirmExchange(Exchange& e, int side);
+    // Sends to each player side the message made for it: side 0 its own, 1 the partner's.
+    void TellExchange(const Exchange& exchange, int from, const std::function<ServerMessage(uint8_t)>& make);
+    bool RunExchangeControl(const std::string& line);
     // The notice board's request, answered with its page (the responder starts at the first).
     void OnWebBoard(Connection& c, ClientMessage& m);
     bool RunBoardControl(const std::string& line);
@@ -394,6 +404,7 @@ private:
     uint8_t minute_ = 0;
     uint8_t level_ = 1;
     CommunityArea community_;
+    ExchangeTable exchanges_;
     std::unique_ptr<BoardResponder> board_;
     struct BoardAnswer {
         uint8_t result = 0;

@@ -53,6 +53,8 @@ int16_t HolderOf(int kind) {
     case 30: return 20;
     case 31: case 32: case 33: return 22;
     case 34: return 21;
+    // The exchange in the middle of the screen, clear of the chat and the inventory it serves.
+    case 21: return 19;
     case 35: return 11;
     // The count prompt stands alone in its full-screen modal holder.
     case 22: return 12;
@@ -419,6 +421,29 @@ Layout MoneyInputLayout() {
     return l;
 }
 
+// The exchange, in holder 19 in the middle of the screen: 0 the partner's state (frame 1
+// waiting, 0 confirmed), 1 confirm, 2 cancel, 3 the partner's name, 4 the player's, 5 and 6 the
+// partner's and the player's items (3 x 3 cells of 33 px), 7 the partner's money, 8 the player's,
+// 9 the waiting animation (two frames), 10 the partner's confirmed mark, 11 the chat line.
+Layout ExchangeLayout() {
+    Layout l;
+    l.x = 120, l.y = 125;
+    constexpr int32_t kCells = 3 * 33 - 1;
+    l.controls = {Panel(0, 0, 260, 240, 2),
+                  Button(202, 136, "CONFIRM"),
+                  Button(230, 136, "CANCEL"),
+                  Label(6, 10, 150),
+                  Label(124, 10, 150),
+                  Custom(28, 10, kCells, kCells),
+                  Custom(146, 10, kCells, kCells),
+                  Label(30, 120, 110),
+                  Edit(148, 120, 110),
+                  Panel(60, 120, 24, 40, 2),
+                  Panel(60, 170, 24, 30),
+                  Edit(176, 120, 110)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -439,6 +464,7 @@ constexpr KindLayout kLayouts[] = {
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
     {15, LeftIconsLayout},
+    {21, ExchangeLayout},
     {22, CountPromptLayout},
     {25, ObjectInfoLayout},
     {26, MoneyInputLayout},
@@ -482,12 +508,20 @@ bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
 bool CommunityDialog(int kind) { return kind >= 30 && kind <= 33; }
 bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
 
+// The dialogs in the middle of the screen (the exchange, the personal shop): one at a time, with
+// the frame and the inventory beside them.
+bool MiddleDialog(int kind) { return kind == 21 || kind == 34; }
+
 }  // namespace
 
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
     // The money input is modal over the whole screen: nothing else is used while it is up.
     if (kind == 26 || other == 26) return false;
+    if (MiddleDialog(kind) || MiddleDialog(other)) {
+        const int beside = MiddleDialog(kind) ? other : kind;
+        return !MiddleDialog(beside) && (InGameFrame(beside) || beside == 4);
+    }
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
     if (inGame && otherInGame) {
