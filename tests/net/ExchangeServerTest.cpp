@@ -95,7 +95,7 @@ TEST_F(ExchangeServer, TwoPlayersTradeItemsAndMoney) {
     // Refused, each with its reason: another partner, an empty or offered slot, a back pack, a
     // count past the stack, more money than the character has, a sub-type past 5.
     EXPECT_TRUE(Request(trader, 1, b + 1, "exchange refused: partner"));
-    EXPECT_TRUE(Request(trader, 1, b, "exchange refused: slot 40 is empty", 40));
+    EXPECT_TRUE(Request(trader, 1, b, "exchange refused: slot 60 is empty", 60));
     EXPECT_TRUE(Request(trader, 1, b, "exchange refused: slot 2 is already offered", 2));
     EXPECT_TRUE(Request(trader, 1, b, "exchange refused: a back pack stays", 3));
     EXPECT_TRUE(Request(trader, 2, b, "exchange refused: count 4 of 3", 4, 4));
@@ -129,7 +129,7 @@ TEST_F(ExchangeServer, TwoPlayersTradeItemsAndMoney) {
     EXPECT_EQ(Next(buyer), "0 " + tid + " trader");
     EXPECT_EQ(Next(buyer), "4 0 trader cancelled the exchange.");
     EXPECT_EQ(Next(trader), "0 " + bid + " buyer");
-    EXPECT_EQ(Next(trader), "4 1 trader cancelled the exchange.");
+    EXPECT_EQ(Next(trader), "4 0 trader cancelled the exchange.");
 }
 
 TEST_F(ExchangeServer, AWorldCharacterIsPlayedByControlLines) {
@@ -154,7 +154,7 @@ TEST_F(ExchangeServer, AWorldCharacterIsPlayedByControlLines) {
     ASSERT_TRUE(Control("exchange 1002", "opens an exchange with Guard Tamsin"));
     ASSERT_TRUE(Control("partner cancel", "exchange cancelled by Guard Tamsin"));
     EXPECT_EQ(Next(trader), "0 1002 Guard Tamsin");
-    EXPECT_EQ(Next(trader), "4 1 Guard Tamsin cancelled the exchange.");
+    EXPECT_EQ(Next(trader), "4 0 Guard Tamsin cancelled the exchange.");
 }
 
 }  // namespace

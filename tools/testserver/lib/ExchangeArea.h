@@ -44,6 +44,8 @@ public:
     static ServerItem WorldOffer();
     // The money a world character has to offer.
     static constexpr uint32_t kWorldMoney = 100000;
+    // "exchange" and "partner".
+    static bool IsVerb(const std::string& verb) { return verb == "exchange" || verb == "partner"; }
 
     // The exchange a character takes part in; null for none.
     Exchange* Of(uint32_t id);

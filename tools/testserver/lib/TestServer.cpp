@@ -217,7 +217,8 @@ bool TestServer::Control(const std::string& line) {
                                    "hold-account", "release-account", "mapcheck", "hour", "fieldmap", "refuse-next", "level",
                                    "script",       "emit",            "friendrequest", "board"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
-        !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb) && !GroupArea::IsVerb(verb))
+        !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb) && !GroupArea::IsVerb(verb) &&
+        !ExchangeTable::IsVerb(verb))
         return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
