@@ -128,7 +128,9 @@ public:
             return false;
         }
         if (packet->subType != kCount || packet->side != side_) return false;
-        if (count_ >= ExchangeDialog::kCells) return true;
+        // Nothing goes on a table while no exchange is open, nor past its nine cells.
+        const ExchangeDialog* owner = ExchangeDialog::Instance();
+        if (!owner || !owner->IsOpen() || count_ >= ExchangeDialog::kCells) return true;
         Entry& e = entries_[static_cast<size_t>(++count_)];
         e.valid = true;
         e.icon = packet->icon;
@@ -318,6 +320,9 @@ bool ExchangeDialog::OnPacketEvent(Event* event) {
 
 void ExchangeDialog::HandleExchangePacket(Event* event) {
     const SExchangePacket& packet = *exchangeparts::ExchangePacketOf(event);
+    // Only an opening makes sense while no exchange is open: a stray end must not move the
+    // player's dialogs, nor a stray question send a count for nobody.
+    if (packet.subType != exchangeparts::kAsk && !IsOpen()) return;
     switch (packet.subType) {
     case exchangeparts::kAsk: Open(packet.id, packet.text); break;
     case exchangeparts::kOffer: new exchangeparts::ItemCountDialog(partner_, packet.side); break;
@@ -339,29 +344,20 @@ void ExchangeDialog::HandleExchangePacket(Event* event) {
 }
 
 void ExchangeDialog::Open(uint32_t partner, const std::u16string& name) {
+    // A second opening before the end keeps what the first found, so that the end gives back
+    // the player's own dialogs rather than the room made for the exchange.
+    const bool reopened = IsOpen();
     partner_ = partner;
     playerConfirmed_ = partnerConfirmed_ = false;
     chatLineHasKeys_ = false;
     SkinMan* skins = SkinMan::Instance();
     ChatInputDialog* chat = ChatInputDialog::Instance();
-    chatWasExpanded_ = chat && chat->HasOwnLog();
-    inventoryWasShown_ = skins && skins->IsDialogVisible(exchangeparts::kInventoryKind);
-    skillsWereShown_ = skins && skins->IsDialogVisible(exchangeparts::kSkillKind);
-    statusWasShown_ = skins && skins->IsDialogVisible(exchangeparts::kStatusKind);
-    informationWasShown_ = skins && skins->IsDialogVisible(exchangeparts::kInformationKind);
+    if (!reopened) MakeRoom();
     if (chat)
         if (auto* line = dynamic_cast<TextEditControlPane*>(chat->GetControl(ChatInputDialog::kChatLine))) {
             line->Clear();
             line->OnKillFocus();
         }
-    // Room for the inventory and the chat beside the table.
-    if (chat && !chatWasExpanded_) chat->Show(true);
-    if (skins) {
-        if (skillsWereShown_) skins->SlideDialog(exchangeparts::kSkillKind, exchangeparts::kSlideDirection, false, exchangeparts::kSlideSteps);
-        if (statusWasShown_) skins->SlideDialog(exchangeparts::kStatusKind, exchangeparts::kSlideDirection, false, exchangeparts::kSlideSteps);
-        if (informationWasShown_) skins->ShowDialog(exchangeparts::kInformationKind, false);
-        if (!inventoryWasShown_) skins->SlideDialog(exchangeparts::kInventoryKind, exchangeparts::kSlideDirection, true, exchangeparts::kSlideSteps);
-    }
     if (BackPackManager* packs = BackPackManager::Instance()) packs->HideAll();
 
     if (TextEditControlPane* money = Edit(kPlayerMoney)) money->Clear();
@@ -386,6 +382,24 @@ void ExchangeDialog::Open(uint32_t partner, const std::u16string& name) {
     StopTimers();
     if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kWaitTimer, kWaitMs, 0, 0);
     UITrace::Record("exchange open " + std::to_string(partner));
+}
+
+// Room for the inventory and the chat beside the table; what was shown is kept for the end.
+void ExchangeDialog::MakeRoom() {
+    SkinMan* skins = SkinMan::Instance();
+    ChatInputDialog* chat = ChatInputDialog::Instance();
+    chatWasExpanded_ = chat && chat->HasOwnLog();
+    inventoryWasShown_ = skins && skins->IsDialogVisible(exchangeparts::kInventoryKind);
+    skillsWereShown_ = skins && skins->IsDialogVisible(exchangeparts::kSkillKind);
+    statusWasShown_ = skins && skins->IsDialogVisible(exchangeparts::kStatusKind);
+    informationWasShown_ = skins && skins->IsDialogVisible(exchangeparts::kInformationKind);
+    if (chat && !chatWasExpanded_) chat->Show(true);
+    if (!skins) return;
+    using namespace exchangeparts;
+    if (skillsWereShown_) skins->SlideDialog(kSkillKind, kSlideDirection, false, kSlideSteps);
+    if (statusWasShown_) skins->SlideDialog(kStatusKind, kSlideDirection, false, kSlideSteps);
+    if (informationWasShown_) skins->ShowDialog(kInformationKind, false);
+    if (!inventoryWasShown_) skins->SlideDialog(kInventoryKind, kSlideDirection, true, kSlideSteps);
 }
 
 void ExchangeDialog::SideConfirmed(uint8_t side, const std::u16string& message) {

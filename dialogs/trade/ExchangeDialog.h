@@ -69,6 +69,7 @@ public:
 private:
     void HandleExchangePacket(Event* event);
     void Open(uint32_t partner, const std::u16string& name);
+    void MakeRoom();
     void SideConfirmed(uint8_t side, const std::u16string& message);
     // Which of the money field (false) and the chat line (true) has the keyboard.
     void GiveKeys(bool chatLine);

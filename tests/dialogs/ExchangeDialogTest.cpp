@@ -169,6 +169,35 @@ TEST_F(Exchange, OpeningMakesRoomAndTheEndGivesItBack) {
     EXPECT_TRUE(sent_.empty());
 }
 
+// Without an open exchange the server's other messages change nothing and send nothing; a
+// second opening before the end keeps the first one's record of the player's dialogs.
+TEST_F(Exchange, OnlyAnOpeningIsHeardWhileNothingIsOpen) {
+    chat_->Show(false);
+    skins_.ShowDialog(kSkills, true);
+    Advance(kSlideMs);
+    const auto unchanged = [&] {
+        EXPECT_FALSE(chat_->HasOwnLog());
+        EXPECT_TRUE(Visible(kSkills));
+        EXPECT_FALSE(Visible(kInventory) || Visible(Dialog::kKind));
+        EXPECT_EQ(dynamic_cast<AlertPane*>(panes_.TopModal()), nullptr);
+    };
+    for (uint8_t subType : {1, 3, 4, 5}) Server(subType, 1, u"Stray.", 10);
+    Item(0);
+    Advance(kSlideMs);
+    unchanged();
+    EXPECT_EQ(skins_.GetDialog(kCountPromptKind), nullptr);
+    EXPECT_EQ(dialog_->ItemCount(0), 0);
+    EXPECT_TRUE(sent_.empty());
+
+    Open();
+    Advance(kSlideMs);
+    Open();
+    Server(4, 0, u"Cancelled.");
+    CloseAlert();
+    Advance(kSlideMs);
+    unchanged();
+}
+
 // Only the player's enabled list takes inventory items, up to nine; a drop asks the server,
 // whose answers fill the tables (a count prompt first for a stack: 300 travels as 44).
 TEST_F(Exchange, OffersGoThroughTheServer) {

@@ -96,9 +96,9 @@ TEST(TradeXvfb, Exchange) {
     ASSERT_TRUE(check(world.WaitTrace("^alert TThe exchange is done\\.$")));
     ASSERT_TRUE(check(world.WaitTrace("^exchange closed$")));
     ASSERT_TRUE(check(world.WaitTrace("^close " + std::to_string(kInventoryKind) + "$")));
-    // Three potions stay in slot 1; the ring comes into a free slot beside the entry's own.
+    // Three potions stay in slot 1; the ring comes into the first free slot, 9.
     ASSERT_TRUE(check(world.WaitTrace(potions, 2)));
-    ASSERT_TRUE(check(world.WaitTrace("^slot inventory [0-9]+ 32772$", 2)));
+    ASSERT_TRUE(check(world.WaitTrace("^slot inventory 9 32772$")));
     EXPECT_TRUE(world.Running());
     EXPECT_EQ(world.End(), 0) << world.ClientOutput();
 }

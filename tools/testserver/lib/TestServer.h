@@ -142,8 +142,10 @@ public:
     // connection: "script run NAME ID [crc=HEX] [KEY=VALUE]..." (the includes' records from the
     // store), "script body NAME", "script stop NAME", "script clear", "script prefetch [NAME]..."
     // (none: the announced ones); for every connection "script hold NAME" (its body requests
-    // wait) and "script release NAME" (the waiting ones are answered). False for a line it does
-    // not know.
+    // wait) and "script release NAME" (the waiting ones are answered). Exchanges (see
+    // ExchangeArea.h): "exchange ID" (the newest player in the world asks), "partner offer",
+    // "partner money N", "partner confirm", "partner cancel" (the world character's side). False
+    // for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
