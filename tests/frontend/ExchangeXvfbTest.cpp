@@ -65,6 +65,8 @@ TEST(TradeXvfb, Exchange) {
     ASSERT_TRUE(check(world.WaitTrace("^exchange open " + std::to_string(second) + "$")));
     ASSERT_TRUE(check(world.WaitDialog(kExchangeKind)));
     ASSERT_TRUE(check(world.WaitDialog(kInventoryKind)));
+    testsupport::Dump shown;
+    EXPECT_TRUE(world.Shot("exchange-open", &shown));
     world.KeepShot("exchange-open", "trade_exchange_open");
 
     // Two of the five potions onto the table.
@@ -89,6 +91,7 @@ TEST(TradeXvfb, Exchange) {
     ASSERT_TRUE(world.ClickControl(kExchangeKind, kConfirm));
     ASSERT_TRUE(check(world.WaitLog("offers 250 money$")));
     ASSERT_TRUE(check(world.WaitLog("exchange confirmed by tester$")));
+    EXPECT_TRUE(world.Shot("exchange-confirmed", &shown));
     world.KeepShot("exchange-confirmed", "trade_exchange_confirmed");
 
     world.Second().Send(ExchangeRequest(5, player));
