@@ -325,13 +325,14 @@ TEST_F(Exchange, TheChatLineSpeaksByTheChatMode) {
     EXPECT_TRUE(Key('Q'));
     EXPECT_TRUE(Key(kEnter));
     EXPECT_TRUE(dialog_->ChatLineHasKeys());
-    Type(u"hi");
-    EXPECT_EQ(Text(Dialog::kChatLine), u"hi");
+    // Digits too: the money field's filter is not the chat line's.
+    Type(u"hi 42");
+    EXPECT_EQ(Text(Dialog::kChatLine), u"hi 42");
     EXPECT_TRUE(Text(Dialog::kPlayerMoney).empty());
     EXPECT_TRUE(Key(kEnter));
     EXPECT_FALSE(dialog_->ChatLineHasKeys());
     EXPECT_TRUE(Text(Dialog::kChatLine).empty());
-    EXPECT_EQ(sent_, (std::vector<Bytes>{{14, 0, 2, 'h', 'i'}}));
+    EXPECT_EQ(sent_, (std::vector<Bytes>{{14, 0, 5, 'h', 'i', ' ', '4', '2'}}));
     sent_.clear();
 
     struct Row {

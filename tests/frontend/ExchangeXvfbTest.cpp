@@ -87,6 +87,11 @@ TEST(TradeXvfb, Exchange) {
     // The second player's ring on the other side; the money field has the keys.
     world.Second().Send(ExchangeRequest(1, player, 2));
     ASSERT_TRUE(check(world.WaitLog("offers slot 2 \\(Silver Ring x1\\)$")));
+    // Enter gives the table's chat line the keys; the line leaves as said, and the keys go back.
+    screen.Key("Return");
+    screen.Type("hello 42");
+    screen.Key("Return");
+    ASSERT_TRUE(check(world.WaitLog("CSayPacket 0 \"hello 42\"$")));
     screen.Type("250");
     ASSERT_TRUE(world.ClickControl(kExchangeKind, kConfirm));
     ASSERT_TRUE(check(world.WaitLog("offers 250 money$")));

@@ -429,18 +429,19 @@ Layout ExchangeLayout() {
     Layout l;
     l.x = 120, l.y = 125;
     constexpr int32_t kCells = 3 * 33 - 1;
+    // The chat line runs the table's width below both lists: a line holds what fits its width.
     l.controls = {Panel(0, 0, 260, 240, 2),
-                  Button(202, 136, "CONFIRM"),
-                  Button(230, 136, "CANCEL"),
-                  Label(6, 10, 150),
-                  Label(124, 10, 150),
-                  Custom(28, 10, kCells, kCells),
-                  Custom(146, 10, kCells, kCells),
-                  Label(30, 120, 110),
-                  Edit(148, 120, 110),
-                  Panel(60, 120, 24, 40, 2),
-                  Panel(60, 170, 24, 30),
-                  Edit(176, 120, 110)};
+                  Button(168, 136, "CONFIRM"),
+                  Button(196, 136, "CANCEL"),
+                  Label(4, 10, 150),
+                  Label(122, 10, 150),
+                  Custom(22, 10, kCells, kCells),
+                  Custom(140, 10, kCells, kCells),
+                  Label(24, 120, 110),
+                  Edit(142, 120, 110),
+                  Panel(50, 120, 24, 40, 2),
+                  Panel(50, 170, 24, 30),
+                  Edit(240, 10, 220)};
     return l;
 }
 
