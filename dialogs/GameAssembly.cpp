@@ -16,6 +16,7 @@
 #include "dialogs/skills/NPCMessageDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
+#include "dialogs/trade/ExchangeDialog.h"
 #include "dialogs/trade/ItemManufactureDialog.h"
 #include "dialogs/trade/TradeDialog.h"
 #include "dialogs/screen/ExpBarDialog.h"
@@ -74,7 +75,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
     {GameDialog::kNPCMessageDialog, kNone, MakeOwn<NPCMessageDialog>},
     {GameDialog::kHumanInfoDialog, 20, MakeShell},
-    {GameDialog::kExchangeDialog, 21, MakeShell},
+    {GameDialog::kExchangeDialog, ExchangeDialog::kKind, MakeOwn<ExchangeDialog>},
     {GameDialog::kLegendDialog, 24, MakeShell},
     {GameDialog::kOptionDialog, OptionDialog::kKind, MakeOwn<OptionDialog>},
     {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},

@@ -13,6 +13,7 @@
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
+#include "dialogs/trade/ExchangeDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/chat/ChatInputDialog.h"
@@ -76,6 +77,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kOptionDialog, &OptionDialog::classRecord},
         {GameDialog::kTradeDialog, &TradeDialog::classRecord},
         {GameDialog::kProtectorDialog, &ProtectorDialog::classRecord},
+        {GameDialog::kExchangeDialog, &ExchangeDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

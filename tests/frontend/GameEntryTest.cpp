@@ -427,7 +427,8 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
         GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog,
         GameDialog::kCommunityMenuDialog,  GameDialog::kFriendListDialog, GameDialog::kUserListDialog,
         GameDialog::kGuildListDialog, GameDialog::kInventoryDialog, GameDialog::kSkillSpellDialog,
-        GameDialog::kOptionDialog, GameDialog::kTradeDialog, GameDialog::kProtectorDialog};
+        GameDialog::kOptionDialog, GameDialog::kTradeDialog, GameDialog::kProtectorDialog,
+        GameDialog::kExchangeDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.

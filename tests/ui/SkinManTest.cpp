@@ -224,6 +224,8 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {17, 8, {image, scroll, button, button, label, image, label}},
         {18, 8, {image, scroll, button, button, label}},
         {19, 8, {image, button, button, label, edit}},
+        // The two item tables are the dialog's own custom controls.
+        {21, 19, {image, button, button, label, label, none, none, label, edit, image, image, edit}},
         {22, 12, {image, button, button, label, edit, none}},
         // Modal, centred over the game.
         {23, 13, {image, button, button, check, check, check, check, check, check, check, check, slider, slider}},

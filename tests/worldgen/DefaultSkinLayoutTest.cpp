@@ -92,6 +92,11 @@ TEST(DefaultSkinLayout, DialogsShownTogetherNeverOverlap) {
     EXPECT_TRUE(worldgen::ShownTogether(16, 2));
     EXPECT_TRUE(worldgen::ShownTogether(18, 5));
     EXPECT_TRUE(worldgen::ShownTogether(19, 15));
+    // The exchange beside the frame and the inventory, never beside another middle dialog.
+    EXPECT_TRUE(worldgen::ShownTogether(21, 8));
+    EXPECT_TRUE(worldgen::ShownTogether(4, 21));
+    EXPECT_FALSE(worldgen::ShownTogether(21, 34));
+    EXPECT_FALSE(worldgen::ShownTogether(21, 5));
 }
 
 // The frame and the side dialogs keep off the panes the game places by code: the position panel,

@@ -22,6 +22,8 @@ constexpr Text kEnglishTexts[] = {
     // An item's name with its count.
     {14, u"^1 (^2)"},
     {16, u"The connection to the server was lost.\nDo you want to connect again?"},
+    // The exchange's count prompt.
+    {31, u"How many do you offer?"},
     {72, u"User ID"},
     {73, u"E-mail"},
     {75, u"Real name"},
@@ -41,6 +43,9 @@ constexpr Text kEnglishTexts[] = {
     {88, u"The user ID is too long."},
     {89, u"Group"},
     {92, u"Some game files are missing or damaged.\nPlease run the patcher or install the game again."},
+    // The exchange's tooltips over the partner's and the player's items.
+    {244, u"Offered to you: ^1"},
+    {245, u"Your offer: ^1"},
     // Labels of an action's detail text: the plain layout, then the detailed one.
     {263, u"Category"},
     {264, u"Level"},

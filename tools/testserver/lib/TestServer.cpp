@@ -84,7 +84,8 @@ const std::vector<std::string>& BadModes() {
 
 TestServer::TestServer(Options options) : options_(std::move(options)) {
     for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea(), WhisperArea(),
-                             StatusArea(), ObjectInfoArea(), MemberListArea(), BoardArea(), ConversationArea(), SwitchArea(), ShopArea(), ProtectorRows()})
+                             StatusArea(), ObjectInfoArea(), MemberListArea(), BoardArea(), ConversationArea(), SwitchArea(), ShopArea(), ProtectorRows(),
+                             ExchangeArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     std::string scriptError;
     if (!scripts_.Load(options_.scripts.empty() ? ScriptStore::DefaultFolder() : options_.scripts, &scriptError))
@@ -218,7 +219,7 @@ bool TestServer::Control(const std::string& line) {
                                    "script",       "emit",            "friendrequest", "board", "npc"};
     if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) &&
         !WorldOthers::IsVerb(verb) && !WorldFights::IsVerb(verb) && !IsMessageVerb(verb) && !GroupArea::IsVerb(verb) &&
-        !ProtectorArea::IsVerb(verb))
+        !ProtectorArea::IsVerb(verb) && !ExchangeTable::IsVerb(verb))
         return false;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -592,7 +593,8 @@ void TestServer::SendBad(Connection& c, const std::string& mode) {
 
 void TestServer::RunControl(const std::string& line) {
     if (RunWorldControl(line) || RunFieldMapControl(line) || RunMessageControl(line) || RunScriptControl(line) ||
-        RunCommunityControl(line) || RunGroupControl(line) || RunBoardControl(line) || RunNpcControl(line) || RunProtectorControl(line))
+        RunCommunityControl(line) || RunGroupControl(line) || RunBoardControl(line) || RunNpcControl(line) || RunProtectorControl(line) ||
+        RunExchangeControl(line))
         return;
     ControlLine words(line);
     const std::string& verb = words.Verb();

@@ -21,6 +21,7 @@
 #include "tools/testserver/lib/BoardResponder.h"
 #include "tools/testserver/lib/ClubResponder.h"
 #include "tools/testserver/lib/CommunityArea.h"
+#include "tools/testserver/lib/ExchangeArea.h"
 #include "tools/testserver/lib/GroupArea.h"
 #include "tools/testserver/lib/SwitchArea.h"
 #include "tools/testserver/lib/ProtectorArea.h"
@@ -145,8 +146,10 @@ public:
     // connection: "script run NAME ID [crc=HEX] [KEY=VALUE]..." (the includes' records from the
     // store), "script body NAME", "script stop NAME", "script clear", "script prefetch [NAME]..."
     // (none: the announced ones); for every connection "script hold NAME" (its body requests
-    // wait) and "script release NAME" (the waiting ones are answered). False for a line it does
-    // not know.
+    // wait) and "script release NAME" (the waiting ones are answered). Exchanges (see
+    // ExchangeArea.h): "exchange ID" (the newest player in the world asks), "partner offer",
+    // "partner money N", "partner confirm", "partner cancel" (the world character's side). False
+    // for a line it does not know.
     bool Control(const std::string& line);
     // The club responder's port; 0 when it does not run.
     uint16_t ClubPort() const { return club_ ? club_->Port() : 0; }
@@ -219,6 +222,15 @@ private:
     static std::vector<HandlerRow> ProtectorRows();
     bool RunProtectorControl(const std::string& line);
     void OnProtector(Connection& c, ClientMessage& m);
+    // The exchanges between characters (see ExchangeArea.h) and their control lines.
+    static std::vector<HandlerRow> ExchangeArea();
+    void OnExchange(Connection& c, ClientMessage& m);
+    void AskExchange(Connection& c, uint32_t target);
+    void CancelExchange(Exchange& e, int side);
+    void ConfirmExchange(Exchange& e, int side);
+    // Sends to each player side the message made for it: side 0 its own, 1 the partner's.
+    void TellExchange(const Exchange& exchange, int from, const std::function<ServerMessage(uint8_t)>& make);
+    bool RunExchangeControl(const std::string& line);
     // The notice board's request, answered with its page (the responder starts at the first).
     void OnWebBoard(Connection& c, ClientMessage& m);
     bool RunBoardControl(const std::string& line);
@@ -426,6 +438,7 @@ private:
     uint8_t level_ = 1;
     CommunityArea community_;
     NpcArea npcs_;
+    ExchangeTable exchanges_;
     std::unique_ptr<BoardResponder> board_;
     struct BoardAnswer {
         uint8_t result = 0;

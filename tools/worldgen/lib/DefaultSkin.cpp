@@ -56,6 +56,8 @@ int16_t HolderOf(int kind) {
     case 31: case 32: case 33: return 22;
     // The personal shop in the middle of the screen.
     case 34: return 9;
+    // The exchange in the middle of the screen, clear of the chat and the inventory it serves.
+    case 21: return 19;
     case 35: return 11;
     // The count prompt stands alone in its full-screen modal holder.
     case 22: return 12;
@@ -549,6 +551,30 @@ Layout ProtectorLayout() {
     return l;
 }
 
+// The exchange, in holder 19 in the middle of the screen: 0 the partner's state (frame 1
+// waiting, 0 confirmed), 1 confirm, 2 cancel, 3 the partner's name, 4 the player's, 5 and 6 the
+// partner's and the player's items (3 x 3 cells of 33 px), 7 the partner's money, 8 the player's,
+// 9 the waiting animation (two frames), 10 the partner's confirmed mark, 11 the chat line.
+Layout ExchangeLayout() {
+    Layout l;
+    l.x = 120, l.y = 125;
+    constexpr int32_t kCells = 3 * 33 - 1;
+    // The chat line runs the table's width below both lists: a line holds what fits its width.
+    l.controls = {Panel(0, 0, 260, 240, 2),
+                  Button(168, 136, "CONFIRM"),
+                  Button(196, 136, "CANCEL"),
+                  Label(4, 10, 150),
+                  Label(122, 10, 150),
+                  Custom(22, 10, kCells, kCells),
+                  Custom(140, 10, kCells, kCells),
+                  Label(24, 120, 110),
+                  Edit(142, 120, 110),
+                  Panel(50, 120, 24, 40, 2),
+                  Panel(50, 170, 24, 30),
+                  Edit(240, 10, 220)};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -573,6 +599,7 @@ constexpr KindLayout kLayouts[] = {
     {17, ConversationWaresLayout},
     {18, ConversationOwnItemsLayout},
     {19, ConversationInputLayout},
+    {21, ExchangeLayout},
     {22, CountPromptLayout},
     {23, OptionLayout},
     {25, ObjectInfoLayout},
@@ -623,9 +650,9 @@ bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
 // stands under them.
 bool ConversationDialog(int kind) { return kind >= 16 && kind <= 19; }
 constexpr int kConversationInput = 19;
-// The dialogs of the middle of the screen: beside the frame and the inventory they serve, never
-// beside one another.
-bool MiddleDialog(int kind) { return kind == 34; }
+// The dialogs in the middle of the screen (the exchange, the personal shop): one at a time, with
+// the frame and the inventory beside them.
+bool MiddleDialog(int kind) { return kind == 21 || kind == 34; }
 
 }  // namespace
 

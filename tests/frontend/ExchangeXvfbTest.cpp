@@ -1,0 +1,116 @@
+// The exchange on a virtual display, in the world, with a second player on the map: it asks; the
+// exchange and the inventory show; a potion stack is dropped on the table with a count, money is
+// typed and confirmed; the second player offers its ring and confirms; the server's closing
+// text shows, the inventory slides out again, and the slot lines show the goods moved.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/packets/CExchangePacket.h"
+#include "tests/support/SecondPlayer.h"
+#include "tests/support/WorldScreenRig.h"
+#include "tests/support/Xvfb.h"
+
+namespace exchangexvfbtest {
+
+namespace {
+
+using testsupport::WorldScreenOptions;
+using testsupport::WorldScreenRig;
+
+constexpr int kInventoryKind = 4, kExchangeKind = 21, kCountKind = 22;
+constexpr size_t kGrid = 1, kConfirm = 1, kPlayerList = 6;
+constexpr int kGridHeight = 102, kGridWidth = 8 * 33 + 16, kCellWidth = 33, kCellHeight = 34;
+
+std::pair<int, int> ExchangeGridCell(int index) {
+    const auto [y, x] = testsupport::SkinControlCentre(kInventoryKind, kGrid);
+    const int top = y - kGridHeight / 2, left = x - kGridWidth / 2;
+    return {top + (index / 8) * kCellHeight + kCellHeight / 2, left + (index % 8) * kCellWidth + kCellWidth / 2};
+}
+
+std::string ExchangeTail(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
+    return out;
+}
+
+std::unique_ptr<CExchangePacket> ExchangeRequest(uint8_t subType, uint32_t partner, uint8_t slot = 0) {
+    auto packet = std::make_unique<CExchangePacket>();
+    packet->subType = subType;
+    packet->id = partner;
+    packet->slot = slot;
+    return packet;
+}
+
+TEST(TradeXvfb, Exchange) {
+    WorldScreenOptions options;
+    options.controls = {"pause"};
+    options.secondPlayer = true;
+    WorldScreenRig world(options);
+    ASSERT_TRUE(world.Start());
+    const auto check = [&](bool done) {
+        if (!done) ADD_FAILURE() << "trace:\n" << ExchangeTail(world.Trace()) << "log:\n" << ExchangeTail(world.Log());
+        return done;
+    };
+    const uint32_t player = world.PlayerId();
+    const uint32_t second = world.Second().Id();
+    ASSERT_NE(player, 0u);
+    // The entry filled slot 1 with five potions.
+    const std::string potions = "^slot inventory 1 32769$";
+    ASSERT_TRUE(check(world.WaitTrace(potions)));
+
+    world.Second().Send(ExchangeRequest(0, player));
+    ASSERT_TRUE(check(world.WaitTrace("^exchange open " + std::to_string(second) + "$")));
+    ASSERT_TRUE(check(world.WaitDialog(kExchangeKind)));
+    ASSERT_TRUE(check(world.WaitDialog(kInventoryKind)));
+    testsupport::Dump shown;
+    EXPECT_TRUE(world.Shot("exchange-open", &shown));
+    world.KeepShot("exchange-open", "trade_exchange_open");
+
+    // Two of the five potions onto the table.
+    testsupport::VirtualDisplay& screen = world.Display();
+    const auto from = ExchangeGridCell(0);
+    const auto to = testsupport::SkinControlCentre(kExchangeKind, kPlayerList);
+    screen.MoveTo(from.first, from.second);
+    screen.Press(1);
+    for (int step = 1; step <= 4; ++step)
+        screen.MoveTo(from.first + (to.first - from.first) * step / 4, from.second + (to.second - from.second) * step / 4);
+    screen.Release(1);
+    ASSERT_TRUE(check(world.WaitLog("is asked how many of slot 1$")));
+    ASSERT_TRUE(check(world.WaitDialog(kCountKind)));
+    screen.Type("2");
+    screen.Key("Return");
+    ASSERT_TRUE(check(world.WaitLog("offers slot 1 \\(Red Potion x2\\)$")));
+
+    // The second player's ring on the other side; the money field has the keys.
+    world.Second().Send(ExchangeRequest(1, player, 2));
+    ASSERT_TRUE(check(world.WaitLog("offers slot 2 \\(Silver Ring x1\\)$")));
+    // Enter gives the table's chat line the keys; the line leaves as said, and the keys go back.
+    screen.Key("Return");
+    screen.Type("hello 42");
+    screen.Key("Return");
+    ASSERT_TRUE(check(world.WaitLog("CSayPacket 0 \"hello 42\"$")));
+    screen.Type("250");
+    ASSERT_TRUE(world.ClickControl(kExchangeKind, kConfirm));
+    ASSERT_TRUE(check(world.WaitLog("offers 250 money$")));
+    ASSERT_TRUE(check(world.WaitLog("exchange confirmed by tester$")));
+    EXPECT_TRUE(world.Shot("exchange-confirmed", &shown));
+    world.KeepShot("exchange-confirmed", "trade_exchange_confirmed");
+
+    world.Second().Send(ExchangeRequest(5, player));
+    ASSERT_TRUE(check(world.WaitLog("exchange done between")));
+    ASSERT_TRUE(check(world.WaitTrace("^alert TThe exchange is done\\.$")));
+    ASSERT_TRUE(check(world.WaitTrace("^exchange closed$")));
+    ASSERT_TRUE(check(world.WaitTrace("^close " + std::to_string(kInventoryKind) + "$")));
+    // Three potions stay in slot 1; the ring comes into the first free slot, 9.
+    ASSERT_TRUE(check(world.WaitTrace(potions, 2)));
+    ASSERT_TRUE(check(world.WaitTrace("^slot inventory 9 32772$")));
+    EXPECT_TRUE(world.Running());
+    EXPECT_EQ(world.End(), 0) << world.ClientOutput();
+}
+
+}  // namespace
+
+}  // namespace exchangexvfbtest
