@@ -9,6 +9,8 @@
 #include "dialogs/community/UserListDialog.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
+#include "dialogs/info/HumanInfoDialog.h"
+#include "dialogs/info/LegendDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
@@ -69,9 +71,9 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kExpBarDialog, ExpBarDialog::kKind, MakeOwn<ExpBarDialog>},
     {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
     {GameDialog::kNPCMessageDialog, kNone, nullptr},
-    {GameDialog::kHumanInfoDialog, 20, MakeShell},
+    {GameDialog::kHumanInfoDialog, HumanInfoDialog::kKind, MakeOwn<HumanInfoDialog>},
     {GameDialog::kExchangeDialog, 21, MakeShell},
-    {GameDialog::kLegendDialog, 24, MakeShell},
+    {GameDialog::kLegendDialog, LegendDialog::kKind, MakeOwn<LegendDialog>},
     {GameDialog::kOptionDialog, 23, MakeShell},
     {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},
     {GameDialog::kBackPackManager, kNone, MakeBackPackManager},

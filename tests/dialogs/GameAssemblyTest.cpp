@@ -7,6 +7,8 @@
 #include <string>
 
 #include "dialogs/DialogShell.h"
+#include "dialogs/info/HumanInfoDialog.h"
+#include "dialogs/info/LegendDialog.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
@@ -68,6 +70,8 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
         {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
+        {GameDialog::kHumanInfoDialog, &HumanInfoDialog::classRecord},
+        {GameDialog::kLegendDialog, &LegendDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

@@ -217,7 +217,14 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {13, 7, {none, none, image}},
         {14, 7, {image, button, button, label, button, button, label, edit, edit, label, label}},
         {15, 8, {image, button}},
+        {20, 14, [&] {
+             std::vector<const ClassRecord*> c = {image};
+             c.insert(c.end(), 16, slot);
+             c.insert(c.end(), {label, label, check, label, button, check, image});
+             return c;
+         }()},
         {22, 12, {image, button, button, label, edit, none}},
+        {24, 10, {image, &PaneScrollerControlPane::classRecord, button, button, button, button}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
         // Centred in its full-screen modal holder; the picture is the dialog's own.

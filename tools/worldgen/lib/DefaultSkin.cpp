@@ -23,6 +23,7 @@ enum Type : uint8_t {
     kScrollable = 8,
     kRadio = 10,
     kRadioItem = 11,
+    kPaneScroller = 12,
     kCustom = 13,
     kStretchLabel = 16,
 };
@@ -54,6 +55,9 @@ int16_t HolderOf(int kind) {
     case 31: case 32: case 33: return 22;
     case 34: return 21;
     case 35: return 11;
+    // The character information and its legend slide in, one at a time, at the middle place.
+    case 20: return 14;
+    case 24: return 10;
     // The count prompt stands alone in its full-screen modal holder.
     case 22: return 12;
     // The money input alike, in its own.
@@ -419,6 +423,45 @@ Layout MoneyInputLayout() {
     return l;
 }
 
+// The character information and its legend, in holders 14 and 10 (moved by (0, 13)), at the
+// middle place clear of the left strip, the object information and the chat.
+constexpr int16_t kMiddleX = 120, kMiddleY = 132;
+constexpr int32_t kMiddleW = 240, kMiddleH = 260;
+
+// The character information: 0 its frame, 1 to 16 the worn pieces in two rows, 17 the server's
+// text, 18 the name, 19 the group switch, 20 the job, 21 the legend, 22 the exchange switch, 23
+// the job's emblem. The posture plays in the top-left corner.
+Layout HumanInfoLayout() {
+    Layout l;
+    l.x = kMiddleX, l.y = kMiddleY;
+    constexpr int32_t kCell = 28;
+    std::vector<Control> c = {Panel(0, 0, kMiddleH, kMiddleW)};
+    for (int i = 0; i < 16; ++i) c.push_back(Make(kEquipSlot, 140 + (i / 8) * (kCell + 2), 4 + (i % 8) * (kCell + 1), kCell, kCell));
+    c.push_back(Label(100, 10, 220));
+    c.push_back(Label(2, 10, 220));
+    c.push_back(Make(kCheckBox, 216, 6, kButtonH, 72, "GROUP"));
+    c.push_back(Label(30, 128, 104));
+    c.push_back(Make(kButton, 216, 162, kButtonH, 72, "LEGEND"));
+    c.push_back(Make(kCheckBox, 216, 84, kButtonH, 72, "TRADE"));
+    c.push_back(Panel(30, 106, 16, 16));
+    l.controls = std::move(c);
+    return l;
+}
+
+// The legend: 0 its frame (frame 0 the first page, 1 the second), 1 the lines, 2 back, 3 close,
+// 4 and 5 the pages' tabs beside the posture.
+Layout LegendLayout() {
+    Layout l;
+    l.x = kMiddleX, l.y = kMiddleY;
+    l.controls = {Panel(0, 0, kMiddleH, kMiddleW, 2),
+                  Make(kPaneScroller, 96, 6, 124, 228),
+                  Make(kButton, 228, 6, kButtonH, 72, "BACK"),
+                  Make(kButton, 228, 162, kButtonH, 72, "CLOSE"),
+                  Make(kButton, 24, 120, kButtonH, 100, "DEEDS"),
+                  Make(kButton, 56, 120, kButtonH, 100, "TALES")};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -439,7 +482,9 @@ constexpr KindLayout kLayouts[] = {
     {13, BodyShapesLayout},
     {14, ClubServiceLayout},
     {15, LeftIconsLayout},
+    {20, HumanInfoLayout},
     {22, CountPromptLayout},
+    {24, LegendLayout},
     {25, ObjectInfoLayout},
     {26, MoneyInputLayout},
     {27, ServerSelectionLayout},
@@ -482,12 +527,21 @@ bool SideDialog(int kind) { return kind == 3 || kind == 4 || kind == 5; }
 bool CommunityDialog(int kind) { return kind >= 30 && kind <= 33; }
 bool CommunityList(int kind) { return kind >= 31 && kind <= 33; }
 
+// The dialogs that slide in at the middle place, one at a time, beside the frame and the dialogs
+// at the sides.
+bool MiddleDialog(int kind) { return kind == 20 || kind == 24; }
+
 }  // namespace
 
 bool ShownTogether(int kind, int other) {
     if (kind == other) return false;
     // The money input is modal over the whole screen: nothing else is used while it is up.
     if (kind == 26 || other == 26) return false;
+    if (MiddleDialog(kind) || MiddleDialog(other)) {
+        if (MiddleDialog(kind) && MiddleDialog(other)) return false;
+        const int rest = MiddleDialog(kind) ? other : kind;
+        return InGameFrame(rest) || SideDialog(rest) || CommunityDialog(rest);
+    }
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
     if (inGame && otherInGame) {
@@ -551,7 +605,8 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
             else
                 AddStretchLabelObject(file, h, Rgb565(40, 44, 70), Rgb565(150, 160, 200));
             break;
-        case kScrollable: {
+        case kScrollable:
+        case kPaneScroller: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();
             for (int f = 0; f < 8; ++f) {
