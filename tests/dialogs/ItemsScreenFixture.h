@@ -14,6 +14,7 @@
 #include "dialogs/SkinAnswers.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/screen/ScreenDialogs.h"
+#include "graphics/InventoryEntry.h"
 #include "net/NetServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
