@@ -42,6 +42,8 @@ TEST(InfoXvfb, CharacterAndLegend) {
     ASSERT_TRUE(world.WaitLog("told about character " + shop + " blocks 9")) << InfoTraceText(world);
     ASSERT_TRUE(world.WaitTrace("^character " + shop + " Merchant Ola$")) << InfoTraceText(world);
     ASSERT_TRUE(world.WaitDialog(HumanInfoDialog::kKind));
+    testsupport::Dump shown;
+    world.Shot("info", &shown);
     world.KeepShot("info", "info_character");
 
     ASSERT_TRUE(world.ClickControl(HumanInfoDialog::kKind, HumanInfoDialog::kGroupButton));
@@ -52,9 +54,14 @@ TEST(InfoXvfb, CharacterAndLegend) {
     EXPECT_TRUE(world.WaitLog("told about character " + shop + " blocks 4"));
     EXPECT_TRUE(world.WaitTrace("^legend page 0 lines 4$")) << InfoTraceText(world);
     ASSERT_TRUE(world.WaitDialog(LegendDialog::kKind));
+    ASSERT_TRUE(world.Ping());
+    world.Shot("legend", &shown);
     world.KeepShot("legend", "info_legend");
     ASSERT_TRUE(world.ClickControl(LegendDialog::kKind, LegendDialog::kSecondPageButton));
     EXPECT_TRUE(world.WaitTrace("^legend page 1 lines 2$")) << InfoTraceText(world);
+    ASSERT_TRUE(world.Ping());
+    world.Shot("tales", &shown);
+    world.KeepShot("tales", "info_legend_pairs");
     ASSERT_TRUE(world.ClickControl(LegendDialog::kKind, LegendDialog::kSecondPageButton));
     ASSERT_TRUE(world.Ping());
     EXPECT_EQ(world.CountLog("blocks 16"), 1u);

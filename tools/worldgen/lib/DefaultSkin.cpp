@@ -588,6 +588,9 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
                 AddSlideObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             else if (!c.caption.empty())
                 file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(CaptionButton(c.caption, w, h, 0), 0, 0));
+            else if (kind == 24)
+                // The legend's lines come in dark and in bright colours alike: a mid-tone page.
+                AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(168, 156, 132), Rgb565(96, 80, 60));
             else
                 AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             break;
