@@ -40,13 +40,6 @@ constexpr uint8_t kInfoExchangeAsk = 0;
 constexpr uint8_t kInfoAskAbout = 1;
 constexpr uint8_t kInfoLegendLines = 4;
 
-HumanObject* FindCharacter(uint32_t id) {
-    if (id == 0) return nullptr;
-    MapPane* map = MapPane::Instance();
-    ObjectList* objects = map ? map->GetObjects() : nullptr;
-    return objects ? dynamic_cast<HumanObject*>(objects->FindByID(id)) : nullptr;
-}
-
 bool IsPlayer(uint32_t id) {
     const UserObject* user = UserObject::Instance();
     return user && user->GetID() == id;
@@ -69,6 +62,13 @@ HumanInfoDialog::HumanInfoDialog() {
     for (int32_t slot = 1; slot <= kCellCount; ++slot)
         if (auto* cell = dynamic_cast<EquipControlPane*>(GetControl(kFirstCell + slot - 1)))
             cell->SetEquip(static_cast<uint32_t>(slot), 0, EquipControlPane::kUntinted);
+}
+
+HumanObject* HumanInfoDialog::FindCharacter(uint32_t id) {
+    if (id == 0) return nullptr;
+    MapPane* map = MapPane::Instance();
+    ObjectList* objects = map ? map->GetObjects() : nullptr;
+    return objects ? dynamic_cast<HumanObject*>(objects->FindByID(id)) : nullptr;
 }
 
 HumanInfoDialog::~HumanInfoDialog() {

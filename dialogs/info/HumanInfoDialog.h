@@ -10,6 +10,7 @@
 
 #include "ui/dialogs/DialogPane.h"
 
+class HumanObject;
 class ImageControlPane;
 class SObjectInfoReplyPacket;
 
@@ -47,6 +48,10 @@ public:
 
     HumanInfoDialog();
     ~HumanInfoDialog() override;
+
+    // The character of the id on the map; null for 0, for an id the map does not hold and for
+    // what is not a character.
+    static HumanObject* FindCharacter(uint32_t id);
 
     uint32_t GetShownId() const { return shownId_; }
     // State 0: no posture.

@@ -16,7 +16,6 @@
 #include "ui/text/TextEditPane.h"
 #include "world/HumanObject.h"
 #include "world/MapPane.h"
-#include "world/ObjectList.h"
 
 DEFINE_CLASS_RECORD(ElemDialog, ModelessDialogPane)
 DEFINE_CLASS_RECORD(LegendDialog, ModelessDialogPane)
@@ -30,16 +29,9 @@ constexpr Color kLegendWhite{255, 255, 255, 255};
 constexpr Color kLegendKey{255, 0, 255, 255};
 constexpr uint8_t kLegendAskAbout = 1;
 constexpr int32_t kLegendSpacing = 1;
-constexpr int32_t kLegendInfoKind = 20;
-constexpr int32_t kLegendSlideDirection = 3;
-constexpr int32_t kLegendSlideSteps = 3;
-
-HumanObject* FindLegendCharacter(uint32_t id) {
-    if (id == 0) return nullptr;
-    MapPane* map = MapPane::Instance();
-    ObjectList* objects = map ? map->GetObjects() : nullptr;
-    return objects ? dynamic_cast<HumanObject*>(objects->FindByID(id)) : nullptr;
-}
+constexpr int32_t kLegendInfoKind = HumanInfoDialog::kKind;
+constexpr int32_t kLegendSlideDirection = HumanInfoDialog::kSlideDirection;
+constexpr int32_t kLegendSlideSteps = HumanInfoDialog::kSlideSteps;
 
 }  // namespace
 
@@ -138,33 +130,28 @@ bool LegendDialog::OnPacketEvent(Event* event) {
 }
 
 bool LegendDialog::TakeReply(const SObjectInfoReplyPacket& reply) {
-    HumanObject* character = FindLegendCharacter(reply.objectId);
+    HumanObject* character = HumanInfoDialog::FindCharacter(reply.objectId);
     if (!character) return true;
     HumanLook look;
     character->GetLook(look);
     SetStateAnimation(look.style);
-    PaneScrollerControlPane* list = GetList();
-    if ((reply.flags & SObjectInfoReplyPacket::kLineBlock) != 0) {
-        EmptyList();
-        if (list) {
+    // Icon lines first; text pairs only in a reply without them.
+    const bool lines = (reply.flags & SObjectInfoReplyPacket::kLineBlock) != 0;
+    if (!lines && (reply.flags & SObjectInfoReplyPacket::kPairBlock) == 0) return false;
+    EmptyList();
+    if (PaneScrollerControlPane* list = GetList()) {
+        const int32_t width = list->GetPaneWidth();
+        if (lines) {
             for (const SObjectInfoReplyPacket::Line& line : reply.lines)
-                list->AddPane(new ElemDialog(list->GetPaneWidth(), line.a, line.text, LineColour(line.b)));
-            list->ScrollTo(0);
-        }
-        TraceLines();
-        return true;
-    }
-    if ((reply.flags & SObjectInfoReplyPacket::kPairBlock) != 0) {
-        EmptyList();
-        if (list) {
+                list->AddPane(new ElemDialog(width, line.a, line.text, LineColour(line.b)));
+        } else {
             for (const SObjectInfoReplyPacket::Pair& pair : reply.pairs)
-                list->AddPane(new ElemDialog(list->GetPaneWidth(), pair.first, pair.second));
-            list->ScrollTo(0);
+                list->AddPane(new ElemDialog(width, pair.first, pair.second));
         }
-        TraceLines();
-        return true;
+        list->ScrollTo(0);
     }
-    return false;
+    TraceLines();
+    return true;
 }
 
 void LegendDialog::TurnTo(uint8_t page) {

@@ -182,6 +182,10 @@ TEST_F(CharacterInfo, TheEmblemFollowsTheSignedGradeAndThePostureTheLook) {
     Rect r;
     info_->GetStateAnimation()->GetParentRect(&r);
     EXPECT_EQ(r, HumanInfoDialog::kStateAnimationRect);
+    // A state the animations do not have still plays (nothing); 0 plays none.
+    Dress(kWalker, 1, 255);
+    ASSERT_TRUE(Deliver(Info(kWalker)));
+    EXPECT_NE(info_->GetStateAnimation(), nullptr);
     Dress(kWalker, 1, 0);
     Deliver(Info(kWalker));
     EXPECT_EQ(info_->GetStateAnimation(), nullptr);
