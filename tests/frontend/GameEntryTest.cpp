@@ -426,7 +426,8 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
         GameDialog::kChatInputDialog,      GameDialog::kStatusDialog,      GameDialog::kHitManaStaminaDialog,
         GameDialog::kExpBarDialog,         GameDialog::kRightIconsDialog, GameDialog::kLeftIconsDialog,
         GameDialog::kCommunityMenuDialog,  GameDialog::kFriendListDialog, GameDialog::kUserListDialog,
-        GameDialog::kGuildListDialog, GameDialog::kInventoryDialog, GameDialog::kSkillSpellDialog};
+        GameDialog::kGuildListDialog, GameDialog::kInventoryDialog, GameDialog::kSkillSpellDialog,
+        GameDialog::kHumanInfoDialog, GameDialog::kLegendDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.
