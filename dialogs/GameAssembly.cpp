@@ -11,6 +11,8 @@
 #include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/info/OptionDialog.h"
 #include "dialogs/info/ProtectorDialog.h"
+#include "dialogs/info/HumanInfoDialog.h"
+#include "dialogs/info/LegendDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
@@ -74,9 +76,9 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kExpBarDialog, ExpBarDialog::kKind, MakeOwn<ExpBarDialog>},
     {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
     {GameDialog::kNPCMessageDialog, kNone, MakeOwn<NPCMessageDialog>},
-    {GameDialog::kHumanInfoDialog, 20, MakeShell},
+    {GameDialog::kHumanInfoDialog, HumanInfoDialog::kKind, MakeOwn<HumanInfoDialog>},
     {GameDialog::kExchangeDialog, ExchangeDialog::kKind, MakeOwn<ExchangeDialog>},
-    {GameDialog::kLegendDialog, 24, MakeShell},
+    {GameDialog::kLegendDialog, LegendDialog::kKind, MakeOwn<LegendDialog>},
     {GameDialog::kOptionDialog, OptionDialog::kKind, MakeOwn<OptionDialog>},
     {GameDialog::kLastingSpellDialog, kNone, MakeOwn<LastingSpellDialog>},
     {GameDialog::kBackPackManager, kNone, MakeBackPackManager},

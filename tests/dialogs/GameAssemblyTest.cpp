@@ -8,6 +8,8 @@
 
 #include "dialogs/DialogShell.h"
 #include "dialogs/trade/TradeDialog.h"
+#include "dialogs/info/HumanInfoDialog.h"
+#include "dialogs/info/LegendDialog.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/info/ProtectorDialog.h"
 #include "dialogs/items/BackPackManager.h"
@@ -78,6 +80,8 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kTradeDialog, &TradeDialog::classRecord},
         {GameDialog::kProtectorDialog, &ProtectorDialog::classRecord},
         {GameDialog::kExchangeDialog, &ExchangeDialog::classRecord},
+        {GameDialog::kHumanInfoDialog, &HumanInfoDialog::classRecord},
+        {GameDialog::kLegendDialog, &LegendDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

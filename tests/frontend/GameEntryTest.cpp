@@ -428,7 +428,7 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
         GameDialog::kCommunityMenuDialog,  GameDialog::kFriendListDialog, GameDialog::kUserListDialog,
         GameDialog::kGuildListDialog, GameDialog::kInventoryDialog, GameDialog::kSkillSpellDialog,
         GameDialog::kOptionDialog, GameDialog::kTradeDialog, GameDialog::kProtectorDialog,
-        GameDialog::kExchangeDialog};
+        GameDialog::kExchangeDialog, GameDialog::kHumanInfoDialog, GameDialog::kLegendDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.

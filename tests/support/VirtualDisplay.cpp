@@ -113,6 +113,11 @@ void VirtualDisplay::Click(int y, int x, int button, int repeat) {
     Tool({"xdotool", "click", "--repeat", std::to_string(repeat), "--delay", "100", std::to_string(button)}, 2s);
 }
 
+void VirtualDisplay::ClickHolding(const std::string& keys, int y, int x) {
+    MoveTo(y, x);
+    Tool({"xdotool", "keydown", keys, "click", "1", "keyup", keys}, 2s);
+}
+
 void VirtualDisplay::Press(int button) { Tool({"xdotool", "mousedown", std::to_string(button)}, 2s); }
 
 void VirtualDisplay::Release(int button) { Tool({"xdotool", "mouseup", std::to_string(button)}, 2s); }

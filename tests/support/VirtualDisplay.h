@@ -44,6 +44,8 @@ public:
     void MoveTo(int y, int x);
     // repeat clicks 100 ms apart (2: a double click).
     void Click(int y, int x, int button = 1, int repeat = 1);
+    // One left click at (y, x) while the keys are held ("ctrl").
+    void ClickHolding(const std::string& keys, int y, int x);
     void Press(int button = 1);
     void Release(int button = 1);
     // The left button held from one point (y, x) to another, in steps the client sees as a drag.

@@ -224,11 +224,18 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {17, 8, {image, scroll, button, button, label, image, label}},
         {18, 8, {image, scroll, button, button, label}},
         {19, 8, {image, button, button, label, edit}},
+        {20, 14, [&] {
+             std::vector<const ClassRecord*> c = {image};
+             c.insert(c.end(), 16, slot);
+             c.insert(c.end(), {label, label, check, label, button, check, image});
+             return c;
+         }()},
         // The two item tables are the dialog's own custom controls.
         {21, 19, {image, button, button, label, label, none, none, label, edit, image, image, edit}},
-        {22, 12, {image, button, button, label, edit, none}},
         // Modal, centred over the game.
         {23, 13, {image, button, button, check, check, check, check, check, check, check, check, slider, slider}},
+        {22, 12, {image, button, button, label, edit, none}},
+        {24, 10, {image, &PaneScrollerControlPane::classRecord, button, button, button, button}},
         // The picture is the dialog's own custom control: a placeholder without its callback.
         {25, 15, {image, none, bar, image, label, image, bar, bar, stretch}},
         // Centred in its full-screen modal holder; the picture is the dialog's own.

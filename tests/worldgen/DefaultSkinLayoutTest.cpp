@@ -97,6 +97,11 @@ TEST(DefaultSkinLayout, DialogsShownTogetherNeverOverlap) {
     EXPECT_TRUE(worldgen::ShownTogether(4, 21));
     EXPECT_FALSE(worldgen::ShownTogether(21, 34));
     EXPECT_FALSE(worldgen::ShownTogether(21, 5));
+    // The character information or its legend in the middle, beside the frame and a side dialog.
+    EXPECT_TRUE(worldgen::ShownTogether(20, 25));
+    EXPECT_TRUE(worldgen::ShownTogether(24, 4));
+    EXPECT_FALSE(worldgen::ShownTogether(20, 24));
+    EXPECT_FALSE(worldgen::ShownTogether(24, 21));
 }
 
 // The frame and the side dialogs keep off the panes the game places by code: the position panel,
@@ -112,7 +117,7 @@ TEST(DefaultSkinLayout, TheGameScreensDialogsKeepOffThePanesPlacedByCode) {
                            {"chat overlay", {410, 126, 530, 558}, 8},
                            {"group panel", {400, 617, 573, 777}, -1}};
     int checked = 0;
-    for (int kind : {2, 3, 4, 5, 7, 8, 9, 10, 15, 25, 29, 30, 31, 32, 33}) {
+    for (int kind : {2, 3, 4, 5, 7, 8, 9, 10, 15, 20, 24, 25, 29, 30, 31, 32, 33}) {
         const std::optional<Box> b = ScreenBox(skin, static_cast<size_t>(kind));
         if (!b) continue;
         ++checked;

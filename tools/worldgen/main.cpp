@@ -21,6 +21,7 @@
 #include "tools/worldgen/lib/EstimateSprites.h"
 #include "tools/worldgen/lib/GameServers.h"
 #include "tools/worldgen/lib/GroupSprites.h"
+#include "tools/worldgen/lib/LegendSprites.h"
 #include "tools/worldgen/lib/ManufactureSprites.h"
 #include "tools/worldgen/lib/MediaContent.h"
 #include "tools/worldgen/lib/ScreenSprites.h"
@@ -72,7 +73,7 @@ void WriteFonts(const fs::path& out) {
 // the cursor sprite entry 2, the screen digits entry 3, the three-button alert's buttons entry 4,
 // the inventory's money button entry 5,
 // the size list entry 6, and the numbered entries from 7 on (the state animations 7, the group
-// panel 8, the sheets 11, appearance previews 15 and 29, the manufacture window 16, the mark list 18, the busy animation 19,
+// panel 8, the sheets 11, the legend icons 12, appearance previews 15 and 29, the manufacture window 16, the mark list 18, the busy animation 19,
 // the speech balloons 20, the scroll bar 22, the selection marker 23, the walk markers 25 and 26,
 // the position panel 28) keep theirs, so the other names are chosen to sort around them. The string table is opened by name
 // and goes last.
@@ -93,6 +94,7 @@ void WriteBasic(const fs::path& out, const std::vector<worldgen::SizeListEntry>&
         {worldgen::kGroupPanelEntry, {"Group.ypf", worldgen::BuildGroupPanel()}},
         {worldgen::kMalePreviewEntry, {"Preview.ypf", worldgen::BuildPreviewSprite(0)}},
         {worldgen::kDamageDigitEntry, {"Digits.ypf", worldgen::BuildDamageDigits()}},
+        {worldgen::kLegendIconEntry, {"Legend.ypf", worldgen::BuildLegendIcons()}},
         {worldgen::kJobEmblemEntry, {"Emblems.ypf", worldgen::BuildJobEmblems()}},
         {worldgen::kEstimateFrameEntry, {"Estimate.ypf", worldgen::BuildEstimateFrames()}},
         {worldgen::kBusyAnimationEntry, {"Busy.ypf", worldgen::BuildBusyAnimation()}},

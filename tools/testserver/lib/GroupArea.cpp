@@ -100,8 +100,7 @@ bool GroupArea::Control(const std::string& line, const Player& newest, const Fin
     }
     if (verb == "group") {
         if (newest.id == 0) return refuse("nobody in the world");
-        // The old group ends for each of its members.
-        for (const Member& member : members_) out->push_back({member.id, GroupChange(kLeave, member.id)});
+        EndGroup(out);
         members_ = {newest};
         std::string word;
         while (words.Word(&word)) {
@@ -111,11 +110,7 @@ bool GroupArea::Control(const std::string& line, const Player& newest, const Fin
             if (member.id == 0) member = Member{nextMadeUp_++, name};
             members_.push_back(member);
         }
-        for (const Member& to : members_)
-            for (size_t i = 0; i < members_.size(); ++i) {
-                const Member& m = members_[i];
-                out->push_back({to.id, GroupChange(kJoin, m.id, m.value, m.name, static_cast<uint16_t>(i))});
-            }
+        AnnounceAll(out);
         log->push_back("control: a group of " + std::to_string(members_.size()));
         return true;
     }
@@ -140,6 +135,38 @@ bool GroupArea::Control(const std::string& line, const Player& newest, const Fin
             if (member.id == id) member.value = value;
         ToAll(GroupChange(kValue, id, value), out);
     }
+    return true;
+}
+
+void GroupArea::EndGroup(std::vector<Addressed>* out) const {
+    for (const Member& member : members_) out->push_back({member.id, GroupChange(kLeave, member.id)});
+}
+
+void GroupArea::AnnounceAll(std::vector<Addressed>* out) const {
+    for (const Member& to : members_)
+        for (size_t i = 0; i < members_.size(); ++i) {
+            const Member& m = members_[i];
+            out->push_back({to.id, GroupChange(kJoin, m.id, m.value, m.name, static_cast<uint16_t>(i))});
+        }
+}
+
+bool GroupArea::Invite(const Player& inviter, const Player& invited, std::vector<Addressed>* out,
+                       std::vector<std::string>* log) {
+    if (invited.id == 0 || invited.id == inviter.id) {
+        log->push_back("refused: a group invitation of nobody or of oneself");
+        return false;
+    }
+    if (IsMember(invited.id) && IsMember(inviter.id)) {
+        log->push_back("refused: the invited character is in the group already");
+        return false;
+    }
+    if (!IsMember(inviter.id)) {
+        EndGroup(out);
+        members_ = {inviter};
+    }
+    members_.push_back(invited);
+    AnnounceAll(out);
+    log->push_back("a group of " + std::to_string(members_.size()));
     return true;
 }
 

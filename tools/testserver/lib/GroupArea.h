@@ -52,6 +52,11 @@ public:
     bool Control(const std::string& line, const Player& newest, const FindPlayer& find, std::vector<Addressed>* out,
                  std::vector<std::string>* log);
 
+    // The invited character joins the inviter's group (a new one of the two when the inviter has
+    // none); every member hears the whole group again. False, with the reason logged, for an
+    // invitation of oneself or of a member.
+    bool Invite(const Player& inviter, const Player& invited, std::vector<Addressed>* out, std::vector<std::string>* log);
+
     const std::vector<Member>& Members() const { return members_; }
     bool IsMember(uint32_t id) const;
 
@@ -60,6 +65,9 @@ private:
     const Member* Named(const std::u16string& name) const;
     // The message to every member.
     void ToAll(const ServerMessage& message, std::vector<Addressed>* out) const;
+    // Every member told of every member; the old group first ends for each of its members.
+    void EndGroup(std::vector<Addressed>* out) const;
+    void AnnounceAll(std::vector<Addressed>* out) const;
 
     std::vector<Member> members_;
     uint32_t nextMadeUp_ = kFirstMadeUpId;

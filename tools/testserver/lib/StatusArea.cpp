@@ -89,6 +89,11 @@ void TestServer::OnObjectInfoRequest(Connection& c, ClientMessage& m) {
         return;
     }
     if (TalkerClicked(c, m)) return;
+    // Every other question about a character: its information with the blocks asked for.
+    if (m.numbers[0] == kOwnInfoKind && (m.numbers[1] != player->id || m.numbers[2] != kOwnInfoWhat)) {
+        ReplyCharacterInfo(c, m.numbers[1], static_cast<uint8_t>(m.numbers[2]));
+        return;
+    }
     if (m.numbers[0] != kOwnInfoKind || m.numbers[1] != player->id || m.numbers[2] != kOwnInfoWhat) {
         AddLog(who + " refused: object information " + m.line);
         return;

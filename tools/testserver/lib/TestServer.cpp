@@ -85,7 +85,7 @@ const std::vector<std::string>& BadModes() {
 TestServer::TestServer(Options options) : options_(std::move(options)) {
     for (const auto& area : {LoginArea(), AccountArea(), ListArea(), WorldArea(), PossessionArea(), ScriptArea(), WhisperArea(),
                              StatusArea(), ObjectInfoArea(), MemberListArea(), BoardArea(), ConversationArea(), SwitchArea(), ShopArea(), ProtectorRows(),
-                             ExchangeArea()})
+                             ExchangeArea(), CharacterInfoArea()})
         for (const HandlerRow& row : area) handlers_[row.type] = row.handler;
     std::string scriptError;
     if (!scripts_.Load(options_.scripts.empty() ? ScriptStore::DefaultFolder() : options_.scripts, &scriptError))

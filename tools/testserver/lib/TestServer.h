@@ -240,6 +240,13 @@ private:
     ServerMessage StatusMessage(const Character& who) const;
     void OnAddAbility(Connection& c, ClientMessage& m);
     void OnObjectInfoRequest(Connection& c, ClientMessage& m);
+    // A character on the player's map (a player or the world's): its id and name; false for
+    // anyone else. The information about one with the blocks asked for (see CharacterInfoArea.cpp),
+    // and a character invited into the player's group by name.
+    static std::vector<HandlerRow> CharacterInfoArea();
+    bool CharacterOnMap(uint16_t map, uint32_t id, std::u16string* name);
+    void ReplyCharacterInfo(Connection& c, uint32_t id, uint8_t blocks);
+    void OnGroupInvite(Connection& c, ClientMessage& m);
     // Connection and login.
     void OnVersion(Connection& c, ClientMessage& m);
     void OnLogin(Connection& c, ClientMessage& m);

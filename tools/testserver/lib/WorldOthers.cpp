@@ -258,6 +258,17 @@ const worldgen::WorldItem* WorldOthers::ItemOf(uint16_t map, uint32_t id) const 
     return o && o->present ? o->item : nullptr;
 }
 
+const worldgen::WorldCharacter* WorldOthers::CharacterOf(uint16_t map, uint32_t id) const {
+    const Other* o = Find(map, id);
+    return o && o->present ? o->character : nullptr;
+}
+
+uint32_t WorldOthers::CharacterNamed(uint16_t map, const std::u16string& name) const {
+    for (const Other& o : others_)
+        if (o.map == map && o.present && o.character && o.character->name == name) return o.id;
+    return 0;
+}
+
 void WorldOthers::Vanish(uint16_t map, uint32_t id) {
     if (Other* o = Find(map, id)) {
         o->present = false;

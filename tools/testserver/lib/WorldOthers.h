@@ -99,6 +99,9 @@ public:
     // The description of a monster or item that stands on the map now; null otherwise.
     const worldgen::WorldMonster* MonsterOf(uint16_t map, uint32_t id) const;
     const worldgen::WorldItem* ItemOf(uint16_t map, uint32_t id) const;
+    // A character of the world present on the map: by its id, or its id by its name (0: none).
+    const worldgen::WorldCharacter* CharacterOf(uint16_t map, uint32_t id) const;
+    uint32_t CharacterNamed(uint16_t map, const std::u16string& name) const;
     // The object leaves the world (killed, taken) without a message; its mover stops.
     void Vanish(uint16_t map, uint32_t id);
     // An item put down on (x, y) of the map: it lies there under an id of its own (into *id) and

@@ -24,6 +24,7 @@ enum Type : uint8_t {
     kSlider = 7,
     kRadio = 10,
     kRadioItem = 11,
+    kPaneScroller = 12,
     kCustom = 13,
     kStretchLabel = 16,
 };
@@ -59,6 +60,9 @@ int16_t HolderOf(int kind) {
     // The exchange in the middle of the screen, clear of the chat and the inventory it serves.
     case 21: return 19;
     case 35: return 11;
+    // The character information and its legend slide in, one at a time, at the middle place.
+    case 20: return 14;
+    case 24: return 10;
     // The count prompt stands alone in its full-screen modal holder.
     case 22: return 12;
     // The money input alike, in its own.
@@ -575,6 +579,45 @@ Layout ExchangeLayout() {
     return l;
 }
 
+// The character information and its legend, in holders 14 and 10 (moved by (0, 13)), at the
+// middle place clear of the left strip, the object information and the chat.
+constexpr int16_t kMiddleX = 120, kMiddleY = 132;
+constexpr int32_t kMiddleW = 240, kMiddleH = 260;
+
+// The character information: 0 its frame, 1 to 16 the worn pieces in two rows, 17 the server's
+// text, 18 the name, 19 the group switch, 20 the job, 21 the legend, 22 the exchange switch, 23
+// the job's emblem. The posture plays in the top-left corner.
+Layout HumanInfoLayout() {
+    Layout l;
+    l.x = kMiddleX, l.y = kMiddleY;
+    constexpr int32_t kCell = 28;
+    std::vector<Control> c = {Panel(0, 0, kMiddleH, kMiddleW)};
+    for (int i = 0; i < 16; ++i) c.push_back(Make(kEquipSlot, 140 + (i / 8) * (kCell + 2), 4 + (i % 8) * (kCell + 1), kCell, kCell));
+    c.push_back(Label(100, 10, 220));
+    c.push_back(Label(2, 10, 220));
+    c.push_back(Make(kCheckBox, 216, 6, kButtonH, 72, "GROUP"));
+    c.push_back(Label(30, 128, 104));
+    c.push_back(Make(kButton, 216, 162, kButtonH, 72, "LEGEND"));
+    c.push_back(Make(kCheckBox, 216, 84, kButtonH, 72, "TRADE"));
+    c.push_back(Panel(30, 106, 16, 16));
+    l.controls = std::move(c);
+    return l;
+}
+
+// The legend: 0 its frame (frame 0 the first page, 1 the second), 1 the lines, 2 back, 3 close,
+// 4 and 5 the pages' tabs beside the posture.
+Layout LegendLayout() {
+    Layout l;
+    l.x = kMiddleX, l.y = kMiddleY;
+    l.controls = {Panel(0, 0, kMiddleH, kMiddleW, 2),
+                  Make(kPaneScroller, 96, 6, 124, 228),
+                  Make(kButton, 228, 6, kButtonH, 72, "BACK"),
+                  Make(kButton, 228, 162, kButtonH, 72, "CLOSE"),
+                  Make(kButton, 24, 120, kButtonH, 100, "DEEDS"),
+                  Make(kButton, 56, 120, kButtonH, 100, "TALES")};
+    return l;
+}
+
 struct KindLayout {
     int kind;
     Layout (*make)();
@@ -599,9 +642,11 @@ constexpr KindLayout kLayouts[] = {
     {17, ConversationWaresLayout},
     {18, ConversationOwnItemsLayout},
     {19, ConversationInputLayout},
+    {20, HumanInfoLayout},
     {21, ExchangeLayout},
     {22, CountPromptLayout},
     {23, OptionLayout},
+    {24, LegendLayout},
     {25, ObjectInfoLayout},
     {26, MoneyInputLayout},
     {27, ServerSelectionLayout},
@@ -653,6 +698,9 @@ constexpr int kConversationInput = 19;
 // The dialogs in the middle of the screen (the exchange, the personal shop): one at a time, with
 // the frame and the inventory beside them.
 bool MiddleDialog(int kind) { return kind == 21 || kind == 34; }
+// The character information and its legend slide in at the middle place, one at a time, beside
+// the frame and the dialogs at the sides.
+bool InfoDialog(int kind) { return kind == 20 || kind == 24; }
 
 }  // namespace
 
@@ -675,6 +723,11 @@ bool ShownTogether(int kind, int other) {
     if (kind == 35 || other == 35) {
         const int rest = kind == 35 ? other : kind;
         return InGameFrame(rest) || SideDialog(rest);
+    }
+    if (InfoDialog(kind) || InfoDialog(other)) {
+        if (InfoDialog(kind) && InfoDialog(other)) return false;
+        const int rest = InfoDialog(kind) ? other : kind;
+        return InGameFrame(rest) || SideDialog(rest) || CommunityDialog(rest);
     }
     const bool inGame = InGameFrame(kind) || SideDialog(kind) || CommunityDialog(kind);
     const bool otherInGame = InGameFrame(other) || SideDialog(other) || CommunityDialog(other);
@@ -749,6 +802,9 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
                 AddSlideObject(file, w, h, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             else if (!c.caption.empty())
                 file.objects.emplace_back().frames.push_back(YPFFrameDesc::FromImage(CaptionButton(c.caption, w, h, 0), 0, 0));
+            else if (kind == 24)
+                // The legend's lines come in dark and in bright colours alike: a mid-tone page.
+                AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(168, 156, 132), Rgb565(96, 80, 60));
             else
                 AddDressedPanelObject(file, dialog, kind, i, c.frames, Rgb565(24, 30, 52), Rgb565(120, 130, 170));
             break;
@@ -767,7 +823,8 @@ std::vector<uint8_t> ControlSprites(const SkinDialogDesc& dialog, int kind, cons
             else
                 AddStretchLabelObject(file, h, Rgb565(40, 44, 70), Rgb565(150, 160, 200));
             break;
-        case kScrollable: {
+        case kScrollable:
+        case kPaneScroller: {
             // The scroll bar's pieces: caps, track, arrows normal and pressed, thumb.
             YPFObjectDesc& object = file.objects.emplace_back();
             for (int f = 0; f < 8; ++f) {
