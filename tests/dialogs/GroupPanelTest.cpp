@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls/ImageControlPane.h"
 #include "app/Event.h"
 #include "app/LanguageMan.h"
 #include "app/UITrace.h"

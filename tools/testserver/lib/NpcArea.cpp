@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "platform/UniAPI.h"
 #include "tools/testserver/lib/Connection.h"
 #include "tools/testserver/lib/ControlLine.h"
