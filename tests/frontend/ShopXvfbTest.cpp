@@ -15,6 +15,7 @@
 #include "net/packets/CTradePacket.h"
 #include "net/packets/STradePacket.h"
 #include "tests/support/WorldScreenRig.h"
+#include "tests/frontend/TradeXvfb.h"
 #include "tests/support/Xvfb.h"
 
 namespace shopxvfbtest {
@@ -23,6 +24,7 @@ namespace {
 
 using testsupport::WorldScreenOptions;
 using testsupport::WorldScreenRig;
+using tradexvfb::TradeXvfb;
 
 constexpr int kInventoryKind = 4, kShopKind = 34, kCountKind = 22;
 constexpr size_t kGrid = 1, kConfirm = 1, kClose = 2, kCells = 6;
@@ -44,25 +46,6 @@ std::pair<int, int> ShopCell(int cell) {
     return {y - kCellColumnHeight / 2 + (cell - 1) * 33 + 16, x};
 }
 
-class TradeXvfb : public ::testing::Test {
-protected:
-    bool Start(WorldScreenOptions options) {
-        world = std::make_unique<WorldScreenRig>(std::move(options));
-        return world->Start();
-    }
-    void TearDown() override {
-        if (world) {
-            EXPECT_EQ(world->End(), 0) << world->ClientOutput();
-        }
-    }
-    bool Do(bool done) {
-        if (!done) ADD_FAILURE() << world->Tails();
-        return done;
-    }
-    void Drag(std::pair<int, int> from, std::pair<int, int> to) { world->Display().Drag(from, to); }
-
-    std::unique_ptr<WorldScreenRig> world;
-};
 
 TEST_F(TradeXvfb, Shop) {
     WorldScreenOptions options;
