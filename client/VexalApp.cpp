@@ -145,6 +145,7 @@ void VexalApp::InstallDialogLinks() {
     WebLink::Install(&web_);
     ItemsLink::Install(&items_);
     TradeLink::Install(&trade_);
+    SkillsLink::Install(&skills_);
     SkinLink::Install(&skin_);
 }
 
@@ -154,6 +155,7 @@ void VexalApp::UninstallDialogLinks() {
     WebLink::Uninstall(&web_);
     ItemsLink::Uninstall(&items_);
     TradeLink::Uninstall(&trade_);
+    SkillsLink::Uninstall(&skills_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

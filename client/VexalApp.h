@@ -9,6 +9,7 @@
 #include "dialogs/community/CommunityDialogs.h"
 #include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
+#include "dialogs/skills/SkillsDialogs.h"
 #include "dialogs/trade/TradeDialogs.h"
 #include "dialogs/web/WebDialogs.h"
 #include "net/CrashLogUploader.h"
@@ -43,5 +44,6 @@ private:
     WebDialogs web_;
     ItemsDialogs items_;
     TradeDialogs trade_;
+    SkillsDialogs skills_;
     SkinAnswers skin_;
 };
