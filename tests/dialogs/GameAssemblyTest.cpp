@@ -10,6 +10,7 @@
 #include "dialogs/GameAssembly.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
+#include "dialogs/skills/ShortcutDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/chat/ChatInputDialog.h"
@@ -68,6 +69,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kGroupMemberDialog, &GroupMemberDialog::classRecord},
         {GameDialog::kInventoryDialog, &InventoryDialog::classRecord},
         {GameDialog::kSkillSpellDialog, &SkillSpellDialog::classRecord},
+        {GameDialog::kShortcutDialog, &ShortcutDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;
