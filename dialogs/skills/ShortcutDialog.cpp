@@ -1,7 +1,6 @@
 #include "dialogs/skills/ShortcutDialog.h"
 
 #include <string>
-#include <string_view>
 
 #include "app/Event.h"
 #include "app/Message.h"
@@ -16,7 +15,6 @@
 #include "graphics/ItemImageLib.h"
 #include "net/packets/SAddActionPacket.h"
 #include "net/packets/SAddInventoryPacket.h"
-#include "platform/Text.h"
 #include "ui/controls/ControlPane.h"
 #include "ui/core/ColorOfType.h"
 #include "ui/core/Cursor.h"
@@ -55,10 +53,7 @@ constexpr int32_t kShortcutRow = 0;
 
 const ActionEntry* ShortcutAction(int32_t slot) {
     const ActionInventory* actions = ActionInventory::Instance();
-    if (!actions) return nullptr;
-    int32_t page = 0, index = 0;
-    ActionInventory::SplitSlot(slot, &page, &index);
-    return actions->FindAction(page, index);
+    return actions ? actions->FindSlot(slot) : nullptr;
 }
 
 YPFObject ShortcutPageImage(int32_t slot) {
@@ -126,18 +121,11 @@ public:
         const SPacket* packet = event->packet.get();
         if (type_ == kItemShortcut) {
             const auto* added = dynamic_cast<const SAddInventoryPacket*>(packet);
-            if (!added || added->slot != slot_) return false;
-            // The map has not seen the message yet: the slot still holds the dragged item.
-            const InventoryEntry* item = itemcells::ItemInSlot(slot_);
-            if (item && platform::CompareNoCase(added->name, std::u16string_view(item->GetName())) != 0) EndDrag();
+            if (added && itemcells::ReplacesItem(*added, slot_)) EndDrag();
         } else if (type_ == kActionShortcut) {
+            // An empty action slot ends nothing.
             const auto* added = dynamic_cast<const SAddActionPacket*>(packet);
-            if (!added || ActionInventory::MakeSlot(added->page, added->index) != slot_) return false;
-            const ActionEntry* action = ShortcutAction(slot_);
-            if (!action) return false;
-            char16_t name[ActionEntry::kMaxText + 1] = {};
-            action->GetName(name);
-            if (platform::CompareNoCase(added->name, std::u16string_view(name)) != 0) EndDrag();
+            if (added && ShortcutAction(slot_) && ReplacesAction(*added, slot_)) EndDrag();
         }
         return false;
     }

@@ -153,13 +153,6 @@ protected:
         if (!Profile().GetShortcut(0, column, &type, &slot)) return "empty";
         return std::to_string(type) + " " + std::to_string(slot);
     }
-    bool Tell(Pane* pane, SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = pane->OnPacketEvent(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     // The pixels of the pane drawn alone at (0, 0) of a 64 x 340 canvas, its mask set where the
     // mask test lets a tint through.
     std::vector<uint16_t> Pixels(Pane* pane, bool masked = false) {

@@ -55,13 +55,6 @@ protected:
     DraggedActionCell* Dragged(ActionListPane* list, int32_t row) {
         return static_cast<DraggedActionCell*>(list->MakeDraggedCell(row, Point{}, Point{300, 500}));
     }
-    bool Tell(Pane* pane, SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = pane->OnPacketEvent(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
 
     ActionInventory actions_;
     ItemsDialogs items_;

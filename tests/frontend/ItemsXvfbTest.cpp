@@ -61,29 +61,15 @@ protected:
     }
     // On a failure the last lines of the trace and of the server's log.
     bool Do(bool done) {
-        if (!done) ADD_FAILURE() << "trace:\n" << Tail(world->Trace()) << "log:\n" << Tail(world->Log());
+        if (!done) ADD_FAILURE() << world->Tails();
         return done;
-    }
-    static std::string Tail(const std::vector<std::string>& lines) {
-        std::string out;
-        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
-        return out;
     }
     // Ctrl+S shows the inventory.
     bool OpenInventory() {
         world->Display().Key("ctrl+s");
         return world->WaitDialog(kInventoryKind);
     }
-    // The left button held from one point to another, in steps the client sees as a drag.
-    void Drag(std::pair<int, int> from, std::pair<int, int> to) {
-        testsupport::VirtualDisplay& screen = world->Display();
-        screen.MoveTo(from.first, from.second);
-        screen.Press(1);
-        for (int step = 1; step <= 4; ++step)
-            screen.MoveTo(from.first + (to.first - from.first) * step / 4, from.second + (to.second - from.second) * step / 4);
-        screen.MoveTo(to.first, to.second);
-        screen.Release(1);
-    }
+    void Drag(std::pair<int, int> from, std::pair<int, int> to) { world->Display().Drag(from, to); }
 
     std::unique_ptr<WorldScreenRig> world;
 };

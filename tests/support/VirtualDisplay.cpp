@@ -117,6 +117,15 @@ void VirtualDisplay::Press(int button) { Tool({"xdotool", "mousedown", std::to_s
 
 void VirtualDisplay::Release(int button) { Tool({"xdotool", "mouseup", std::to_string(button)}, 2s); }
 
+void VirtualDisplay::Drag(std::pair<int, int> from, std::pair<int, int> to, int button) {
+    MoveTo(from.first, from.second);
+    Press(button);
+    for (int step = 1; step <= 4; ++step)
+        MoveTo(from.first + (to.first - from.first) * step / 4, from.second + (to.second - from.second) * step / 4);
+    MoveTo(to.first, to.second);
+    Release(button);
+}
+
 bool VirtualDisplay::Shot(const std::string& path, Dump* dump) {
     if (!Tool({"xwd", "-root", "-silent", "-out", path}, 5s)) return false;
     std::ifstream in(path, std::ios::binary);

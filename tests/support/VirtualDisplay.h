@@ -46,6 +46,8 @@ public:
     void Click(int y, int x, int button = 1, int repeat = 1);
     void Press(int button = 1);
     void Release(int button = 1);
+    // The button held from one point (y, x) to another, in steps the client sees as a drag.
+    void Drag(std::pair<int, int> from, std::pair<int, int> to, int button = 1);
     // The screen's point of the picture's point, as (x, y).
     std::pair<int, int> Spot(int y, int x) const;
 

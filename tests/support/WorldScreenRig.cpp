@@ -345,4 +345,13 @@ std::optional<int> WorldScreenRig::End() {
 
 std::string WorldScreenRig::ClientOutput() const { return dir_.ReadFile("client.log").value_or(""); }
 
+std::string WorldScreenRig::Tails() const {
+    const auto tail = [](const std::vector<std::string>& lines) {
+        std::string out;
+        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
+        return out;
+    };
+    return "trace:\n" + tail(Trace()) + "log:\n" + tail(Log());
+}
+
 }  // namespace testsupport

@@ -150,6 +150,8 @@ public:
     std::optional<int> End();
     // What the client printed.
     std::string ClientOutput() const;
+    // The last lines of the trace and of the server's log, for a failure's message.
+    std::string Tails() const;
 
 private:
     bool Fail(const std::string& why);

@@ -319,14 +319,14 @@ Layout ExpBarLayout() {
 }
 
 // The shortcut bar, in holder 4 along the bottom between the gauges and the experience bar: 0
-// its frame, 1 the cells' backing, 2 to 6 the chat buttons at one place (chat shown, group,
+// its frame, 1 the cells' backing, 2 to 6 the chat buttons at one place (the log shown, group,
 // channel, say, whisper), 7 one more toggle beside them, 8 the ten cells.
 Layout ShortcutLayout() {
     Layout l;
     l.x = 120, l.y = 570;
     l.controls = {Panel(0, 0, 30, 480),
                   Panel(0, 90, 30, 381),
-                  Make(kCheckBox, 3, 3, 24, 24, "-"),
+                  Make(kCheckBox, 3, 3, 24, 24, "L"),
                   Make(kCheckBox, 3, 3, 24, 24, "G"),
                   Make(kCheckBox, 3, 3, 24, 24, "C"),
                   Make(kCheckBox, 3, 3, 24, 24, "S"),
