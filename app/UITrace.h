@@ -10,7 +10,8 @@
 // chosen, "ready 28" for the terms), "tile <id> <x> <y>" (a world object with an id entered a
 // tile), "slot <container> <slot> <icon>" and "slot <container> <slot> empty" (a slot of the
 // player's "inventory", "equipment" or "action" list set or emptied), "rows K N" (the community
-// list of skin kind K now holds N rows), and free steps such as
+// list of skin kind K now holds N rows), "shortcut ROW COLUMN TYPE SLOT" and "shortcut ROW COLUMN
+// empty" (a cell of the shortcut bar kept or cleared in the profile), and free steps such as
 // "enter-game". Tests wait for these
 // lines before they press, instead of pressing again until something happens.
 #pragma once

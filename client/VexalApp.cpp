@@ -146,6 +146,7 @@ void VexalApp::InstallDialogLinks() {
     ItemsLink::Install(&items_);
     TradeLink::Install(&trade_);
     InfoLink::Install(&info_);
+    SkillsLink::Install(&skills_);
     SkinLink::Install(&skin_);
 }
 
@@ -156,6 +157,7 @@ void VexalApp::UninstallDialogLinks() {
     ItemsLink::Uninstall(&items_);
     TradeLink::Uninstall(&trade_);
     InfoLink::Uninstall(&info_);
+    SkillsLink::Uninstall(&skills_);
     ScreenLink::Uninstall(&screen_);
     ChatLink::Uninstall(&chat_);
     GameLink::Uninstall(&game_);

@@ -10,6 +10,7 @@
 #include "dialogs/info/InfoDialogs.h"
 #include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/ScreenDialogs.h"
+#include "dialogs/skills/SkillsDialogs.h"
 #include "dialogs/trade/TradeDialogs.h"
 #include "dialogs/web/WebDialogs.h"
 #include "net/CrashLogUploader.h"
@@ -45,5 +46,6 @@ private:
     ItemsDialogs items_;
     TradeDialogs trade_;
     InfoDialogs info_;
+    SkillsDialogs skills_;
     SkinAnswers skin_;
 };

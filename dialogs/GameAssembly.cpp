@@ -16,6 +16,7 @@
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
+#include "dialogs/skills/ShortcutDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/trade/ExchangeDialog.h"
@@ -72,7 +73,7 @@ constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kLeftIconsDialog, LeftIconsDialog::kKind, MakeOwn<LeftIconsDialog>},
     {GameDialog::kHitManaStaminaDialog, HitManaStaminaDialog::kKind, MakeOwn<HitManaStaminaDialog>},
     {GameDialog::kChatInputDialog, ChatInputDialog::kKind, MakeOwn<ChatInputDialog>},
-    {GameDialog::kShortcutDialog, GameLink::kShortcutKind, MakeShell},
+    {GameDialog::kShortcutDialog, ShortcutDialog::kKind, MakeOwn<ShortcutDialog>},
     {GameDialog::kExpBarDialog, ExpBarDialog::kKind, MakeOwn<ExpBarDialog>},
     {GameDialog::kUserPosDialog, kNone, MakeOwn<UserPosDialog>},
     {GameDialog::kNPCMessageDialog, kNone, MakeOwn<NPCMessageDialog>},
@@ -179,8 +180,11 @@ void GameAssembly::DeleteDialog(GameDialog dialog) {
     }
 }
 
-// Without the chat dialog's modes the chat line is in its say mode.
-int32_t GameAssembly::UpdateChatButtonIndex() { return kSayChatButton; }
+// Without the bar the chat line is in its say mode.
+int32_t GameAssembly::UpdateChatButtonIndex() {
+    ShortcutDialog* bar = ShortcutDialog::Instance();
+    return bar ? bar->UpdateChatButtonIndex() : kSayChatButton;
+}
 
 void GameAssembly::SetViewMode(int32_t mode) {
     if (MapPane* map = MapPane::Instance()) map->SetViewMode(mode);

@@ -39,6 +39,12 @@ bool ActionInventory::AdmitsSlot(int32_t page, int32_t index) {
     return false;
 }
 
+ActionEntry* ActionInventory::FindSlot(int32_t slot) const {
+    int32_t page = 0, index = 0;
+    SplitSlot(slot, &page, &index);
+    return FindAction(page, index);
+}
+
 ActionEntry* ActionInventory::FindAction(int32_t page, int32_t index) const {
     if (!IsValidSlot(page, index)) return nullptr;
     LObject* held = Find(static_cast<uint8_t>(MakeSlot(page, index)));

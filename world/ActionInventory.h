@@ -37,6 +37,8 @@ public:
 
     // The action at page and index; null for an empty slot and for page or index out of range.
     ActionEntry* FindAction(int32_t page, int32_t index) const;
+    // The action of a slot number (page x 40 + index); null likewise.
+    ActionEntry* FindSlot(int32_t slot) const;
 
     // Takes the packet. Refused (the packet deleted, nothing sent) when the target is dying (it
     // is finished at once), the player's look is restricted, there is no map screen or it waits

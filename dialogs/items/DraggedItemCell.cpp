@@ -31,6 +31,12 @@ bool IsBackPackShown(uint8_t slot) {
     return window && window->IsShown();
 }
 
+bool ReplacesItem(const SAddInventoryPacket& added, uint8_t slot) {
+    // The map has not seen the message yet: the slot still holds the item it replaces.
+    const InventoryEntry* item = ItemInSlot(slot);
+    return added.slot == slot && item && platform::CompareNoCase(added.name, std::u16string_view(item->GetName())) != 0;
+}
+
 void SendRequest(CPacket* packet) { MapPane::Send(packet); }
 
 void SendBackPack(uint8_t subType, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
@@ -104,10 +110,7 @@ bool DraggedItemCell::OnPacketEvent(Event* event) {
     if (const auto* removed = dynamic_cast<const SRemoveInventoryPacket*>(packet)) {
         if (removed->slot == slot_) EndDrag();
     } else if (const auto* added = dynamic_cast<const SAddInventoryPacket*>(packet)) {
-        // The map has not seen the message yet: the slot still holds the item being dragged.
-        const InventoryEntry* item = itemcells::ItemInSlot(slot_);
-        if (added->slot == slot_ && item && platform::CompareNoCase(added->name, std::u16string_view(item->GetName())) != 0)
-            EndDrag();
+        if (itemcells::ReplacesItem(*added, slot_)) EndDrag();
     }
     return false;
 }

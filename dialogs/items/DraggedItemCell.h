@@ -10,6 +10,7 @@
 
 class CPacket;
 class InventoryEntry;
+class SAddInventoryPacket;
 
 // What the item cells, the grid and the count prompts look up and send.
 namespace itemcells {
@@ -18,6 +19,9 @@ namespace itemcells {
 InventoryEntry* ItemInSlot(int32_t slot);
 // A back pack whose window is shown stays where it is: it is neither moved, dropped nor worn.
 bool IsBackPackShown(uint8_t slot);
+// Whether the server's item for the slot is another than the one the slot holds, told by name:
+// a drag of the slot's item ends. An empty slot ends nothing.
+bool ReplacesItem(const SAddInventoryPacket& added, uint8_t slot);
 // A request to the server (taken).
 void SendRequest(CPacket* packet);
 void SendBackPack(uint8_t subType, uint8_t a, uint8_t b, uint8_t c = 0, uint8_t d = 0);

@@ -56,10 +56,7 @@ bool ActionAsksArgument(uint8_t kind) { return kind == 1 || kind == 3 || kind ==
 
 ActionEntry* ActionInSlot(int32_t slot) {
     const ActionInventory* actions = ActionInventory::Instance();
-    if (!actions) return nullptr;
-    int32_t page = 0, index = 0;
-    ActionInventory::SplitSlot(slot, &page, &index);
-    return actions->FindAction(page, index);
+    return actions ? actions->FindSlot(slot) : nullptr;
 }
 
 YPFObject PageImage(uint8_t kind) {

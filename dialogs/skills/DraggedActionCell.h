@@ -7,6 +7,12 @@
 
 #include "ui/core/DraggedPane.h"
 
+class SAddActionPacket;
+
+// Whether the server's action for the slot (page x 40 + index) is another than the one the slot
+// holds, told by name (an empty slot holds the empty name): a drag of the slot's action ends.
+bool ReplacesAction(const SAddActionPacket& added, int32_t slot);
+
 class DraggedActionCell : public DraggedListCell {
 public:
     DECLARE_CLASS_RECORD()

@@ -16,6 +16,7 @@
 #include "dialogs/items/InventoryDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
 #include "dialogs/trade/ExchangeDialog.h"
+#include "dialogs/skills/ShortcutDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
 #include "dialogs/items/ItemEstimateDialog.h"
 #include "dialogs/chat/ChatInputDialog.h"
@@ -82,6 +83,7 @@ const ClassRecord* OwnClassOf(GameDialog dialog) {
         {GameDialog::kExchangeDialog, &ExchangeDialog::classRecord},
         {GameDialog::kHumanInfoDialog, &HumanInfoDialog::classRecord},
         {GameDialog::kLegendDialog, &LegendDialog::classRecord},
+        {GameDialog::kShortcutDialog, &ShortcutDialog::classRecord},
     };
     for (const Own& own : kOwn)
         if (own.dialog == dialog) return own.record;

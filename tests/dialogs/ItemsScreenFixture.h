@@ -82,6 +82,14 @@ protected:
         event.ReleaseOwned();
         return handled;
     }
+    // The packet offered to the pane alone; whether it took it.
+    bool Tell(Pane* pane, SPacket* packet) {
+        Event event(EventKind::NetworkData);
+        event.packet.reset(packet);
+        const bool handled = pane->OnPacketEvent(&event);
+        event.ReleaseOwned();
+        return handled;
+    }
     bool Mouse(uint8_t kind, Point at) {
         Event event(kind);
         event.x = at.x;

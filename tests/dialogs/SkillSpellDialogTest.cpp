@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,6 @@ protected:
     bool Shown(int32_t control) { return window_->GetControl(control)->IsShown(); }
     DraggedActionCell* Dragged(ActionListPane* list, int32_t row) {
         return static_cast<DraggedActionCell*>(list->MakeDraggedCell(row, Point{}, Point{300, 500}));
-    }
-    bool Tell(Pane* pane, SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = pane->OnPacketEvent(&event);
-        event.ReleaseOwned();
-        return handled;
     }
 
     ActionInventory actions_;
@@ -347,9 +341,33 @@ TEST_F(SkillsWindow, RowsAsPixels) {
     EXPECT_EQ(at(2, 356), 0);
     EXPECT_EQ(at(0, 300), 0);
     EXPECT_GT(count(0), 0) << "the black label on the band";
+    // 5-6-5 channels, each on a scale of 0 to 63.
+    const auto channels = [](uint16_t p) { return std::vector<int>{(p >> 11) * 2, (p >> 5) & 63, (p & 31) * 2}; };
+    const std::vector<int> grey = channels(band);
+    EXPECT_LE(std::abs(grey[0] - grey[1]), 2);
+    EXPECT_LE(std::abs(grey[2] - grey[1]), 2);
     Skills()->Select(-1);
     draw(2);
     EXPECT_EQ(count(0), (31 - 4) * (355 - 50));
+
+    // The row an action is dragged over is banded red across, beside the icon too.
+    PaneRef<DraggedPane> carried = Dragged(Skills(), 0);
+    Rect area, over;
+    Skills()->GetContentArea(&area);
+    Skills()->GetCellRect(1, &over);
+    Event event(EventKind::DragOver);
+    event.pane = carried.Get();
+    event.y = over.top - area.top + 10;
+    event.x = over.left - area.left + 100;
+    ASSERT_TRUE(Skills()->OnContentDrag(&event));
+    draw(1);
+    const std::vector<int> red = channels(at(2, 300));
+    EXPECT_GT(red[0], 0);
+    EXPECT_EQ(red[1], 0);
+    EXPECT_EQ(red[2], 0);
+    EXPECT_EQ(at(2, 40), at(2, 300));
+    EXPECT_EQ(at(33, 300), 0) << "below the band";
+    carried->EndDrag();
     Canvas::SetCurrent(previous);
 }
 

@@ -85,7 +85,7 @@ TEST_F(FrontEndXvfb, LoginRoad) {
     Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", LoginRoadActions(), ""}, 120s);
     ExpectLoginRoad(Trace(), ServerLog());
     // The loading dialog covers the entry; the client ended in the world saves the profile.
-    EXPECT_TRUE(testsupport::InOrder(Trace(), {"enter-game", "shell 9", "loading shown"}));
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"enter-game", "build 9", "loading shown"}));
     EXPECT_TRUE(dir.ReadFile("world/Profiles/tester.dat"));
 }
 

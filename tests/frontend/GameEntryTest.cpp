@@ -408,8 +408,11 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
     EXPECT_NE(Ability::Instance(), nullptr);
     ExpectHoldersPlaced();
     ExpectDialogsStarted();
-    // The shell of the shortcut bar has no command: the chat button is pressed all the same.
-    EXPECT_EQ(skins->GetDialog(GameLink::kShortcutKind)->GetControl(2)->GetValue(), 1);
+    // The chat starts collapsed: the bar shows the say mode's chat button, pressed.
+    const DialogPane* bar = skins->GetDialog(GameLink::kShortcutKind);
+    EXPECT_EQ(bar->GetControl(5)->GetValue(), 1);
+    EXPECT_TRUE(bar->GetControl(5)->IsShown());
+    EXPECT_FALSE(bar->GetControl(2)->IsShown());
     // The position panel, the lasting-spell strip and the group panel are built by code, without
     // a skin kind; the group panel starts hidden; the back packs' keeper has no pane.
     EXPECT_NE(UserPosDialog::Instance(), nullptr);
@@ -428,7 +431,8 @@ TEST_F(GameEntry, TheWorldAndTheShellsComeAndGo) {
         GameDialog::kCommunityMenuDialog,  GameDialog::kFriendListDialog, GameDialog::kUserListDialog,
         GameDialog::kGuildListDialog, GameDialog::kInventoryDialog, GameDialog::kSkillSpellDialog,
         GameDialog::kOptionDialog, GameDialog::kTradeDialog, GameDialog::kProtectorDialog,
-        GameDialog::kExchangeDialog, GameDialog::kHumanInfoDialog, GameDialog::kLegendDialog};
+        GameDialog::kExchangeDialog, GameDialog::kHumanInfoDialog, GameDialog::kLegendDialog,
+        GameDialog::kShortcutDialog};
     Log shells;
     for (const DialogStart& start : kStarts) {
         // The loading dialog comes after the group panel, before the trade dialog.

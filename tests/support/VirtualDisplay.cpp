@@ -122,13 +122,13 @@ void VirtualDisplay::Press(int button) { Tool({"xdotool", "mousedown", std::to_s
 
 void VirtualDisplay::Release(int button) { Tool({"xdotool", "mouseup", std::to_string(button)}, 2s); }
 
-void VirtualDisplay::Drag(std::pair<int, int> from, std::pair<int, int> to) {
+void VirtualDisplay::Drag(std::pair<int, int> from, std::pair<int, int> to, int button) {
     MoveTo(from.first, from.second);
-    Press(1);
+    Press(button);
     for (int step = 1; step <= 4; ++step)
         MoveTo(from.first + (to.first - from.first) * step / 4, from.second + (to.second - from.second) * step / 4);
     MoveTo(to.first, to.second);
-    Release(1);
+    Release(button);
 }
 
 bool VirtualDisplay::Shot(const std::string& path, Dump* dump) {

@@ -48,8 +48,8 @@ public:
     void ClickHolding(const std::string& keys, int y, int x);
     void Press(int button = 1);
     void Release(int button = 1);
-    // The left button held from one point (y, x) to another, in steps the client sees as a drag.
-    void Drag(std::pair<int, int> from, std::pair<int, int> to);
+    // The button held from one point (y, x) to another, in steps the client sees as a drag.
+    void Drag(std::pair<int, int> from, std::pair<int, int> to, int button = 1);
     // The screen's point of the picture's point, as (x, y).
     std::pair<int, int> Spot(int y, int x) const;
 

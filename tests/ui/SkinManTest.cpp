@@ -213,6 +213,8 @@ TEST_F(SkinTest, EveryKindOfTheDefaultSkinBuilds) {
         {5, 3, {image, scroll, scroll, radio}},
         {7, 4, {bar, bar, bar, none, none, none, image, image, image}},
         {8, 5, {image, scroll, radio, edit, edit}},
+        // The cells are the bar's own custom control.
+        {9, 4, {image, image, check, check, check, check, check, check, none}},
         {10, 4, {bar, button, none, image}},
         {11, 7, {image, button, button, button, button, image, image}},
         {12, 7, {image, edit, edit, edit, radio, none, button, button, image, image, none, image, image, image}},

@@ -344,6 +344,24 @@ Layout ExpBarLayout() {
     return l;
 }
 
+// The shortcut bar, in holder 4 along the bottom between the gauges and the experience bar: 0
+// its frame, 1 the cells' backing, 2 to 6 the chat buttons at one place (the log shown, group,
+// channel, say, whisper), 7 one more toggle beside them, 8 the ten cells.
+Layout ShortcutLayout() {
+    Layout l;
+    l.x = 120, l.y = 570;
+    l.controls = {Panel(0, 0, 30, 480),
+                  Panel(0, 90, 30, 381),
+                  Make(kCheckBox, 3, 3, 24, 24, "L"),
+                  Make(kCheckBox, 3, 3, 24, 24, "G"),
+                  Make(kCheckBox, 3, 3, 24, 24, "C"),
+                  Make(kCheckBox, 3, 3, 24, 24, "S"),
+                  Make(kCheckBox, 3, 3, 24, 24, "W"),
+                  Make(kCheckBox, 3, 33, 24, 24, "T"),
+                  Custom(0, 90, 30, 381)};
+    return l;
+}
+
 // The community menu, in holder 20 under the right strip: 1 to 6 open the guild list of kind
 // 0, the friend list, the user list and the guild lists of kinds 2, 1 and 3.
 Layout CommunityMenuLayout() {
@@ -632,6 +650,7 @@ constexpr KindLayout kLayouts[] = {
     {5, SkillSpellLayout},
     {7, GaugesLayout},
     {8, ChatLayout},
+    {9, ShortcutLayout},
     {10, ExpBarLayout},
     {11, HairStyleLayout},
     {12, AccountFormLayout},
