@@ -1,6 +1,5 @@
 #include "dialogs/GameAssembly.h"
 
-#include "dialogs/DialogShell.h"
 #include "dialogs/KeyBindingPane.h"
 #include "dialogs/chat/ChatInputDialog.h"
 #include "dialogs/community/CommunityMenuDialog.h"
@@ -42,7 +41,6 @@ namespace {
 // The say mode's chat button.
 constexpr int32_t kSayChatButton = 2;
 
-Pane* MakeShell(int32_t skinKind) { return new DialogShell(skinKind); }
 // A dialog of its own class, which knows its skin kind.
 template <typename T>
 Pane* MakeOwn(int32_t) {
@@ -57,10 +55,9 @@ Pane* MakeBackPackManager(int32_t) {
 
 constexpr int32_t kNone = GameAssembly::kNoSkinKind;
 
-// A dialog with a skin kind is a shell until its own class is built: the shell already gives it
-// its holder, its hidden flag and its place among the dialogs that close together. A dialog
-// without one (built by code, or no pane at all) has nothing a shell could stand in for, so
-// nothing is made for it until its class exists (the position panel has its own).
+// Every dialog of the game, with the skin kind it is built from (none for those built by code)
+// and its maker. The item estimate and the manufacture window are made when they are needed, so
+// the entry makes nothing for them; the exit still deletes them by their rows.
 constexpr GameAssembly::DialogRow kDialogRows[] = {
     {GameDialog::kStatusDialog, StatusDialog::kKind, MakeOwn<StatusDialog>},
     {GameDialog::kInventoryDialog, InventoryDialog::kKind, MakeOwn<InventoryDialog>},
