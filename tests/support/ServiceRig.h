@@ -12,6 +12,7 @@
 #include "app/DATFilePool.h"
 #include "app/EventMan.h"
 #include "app/InputMan.h"
+#include "tests/support/TempDir.h"
 #include "ui/core/PaneMan.h"
 
 namespace testsupport {
@@ -49,6 +50,9 @@ public:
     DATFilePool& Archives() { return *archives_; }
 
 private:
+    // The application's single-instance lock and its settings in folders of the test's own, so
+    // that tests running side by side (or a client on the same desktop) never wait on each other.
+    IsolatedXdg xdg_;
     Application app_{nullptr, u"Zemko", u"Morvai"};
     std::optional<BlackHole> bin_;
     std::optional<ChangeMan> changes_;
