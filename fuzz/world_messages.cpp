@@ -52,6 +52,8 @@
 #include "net/NetServices.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
+#include "net/packets/SRemoveEquipmentPacket.h"
+#include "net/packets/SStatusPacket.h"
 #include "net/Socket.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/WorldServices.h"
@@ -96,8 +98,8 @@ constexpr uint32_t kPlayerId = 101;
 constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
 constexpr uint8_t kPackSlot = 3;
 constexpr int32_t kInventoryHolder = 3;
-// The skin kinds of the inventory window, the count prompt and the money input.
-constexpr int32_t kItemDialogKinds[] = {4, 22, 26};
+// The skin kinds of the count prompt and the money input.
+constexpr int32_t kItemPromptKinds[] = {22, 26};
 
 class Reader {
 public:
@@ -214,7 +216,7 @@ struct World {
     // An item dragged out of the grid's first cell, made anew for each input.
     PaneRef<DraggedItemCell> dragged;
     // What the messages fill for the player, made anew for each input: the said lines, the
-    // numbers, the items, the worn equipment and the actions.
+    // numbers, the items, the worn equipment and the actions. Cheap beside the windows.
     struct Player {
         History said;
         Status status{u"fuzz"};
@@ -223,21 +225,24 @@ struct World {
         Equipment worn;
         LastingSpellInventory spells;
         BackPackManager packs;
-        InventoryDialog* window = nullptr;
         Player() {
             Equipment::SetCurrent(&worn);
-            window = new InventoryDialog();
             inventory.Set(kPackSlot, new InventoryEntry(kPackSlot, 0x8002, u"pack", u"", InventoryEntry::kContainer, 5, 1,
                                                         0, 4, {}, 0, 1, 0, u"", Color{}));
         }
         ~Player() {
             Equipment::SetCurrent(nullptr);
-            // The item dialogs go with the player's items; the community's lists stay.
+            // The prompts an input opened go with the player's items; the inventory window and
+            // the community's lists stay.
             if (SkinMan* skins = SkinMan::Instance())
-                for (int32_t kind : kItemDialogKinds) skins->DetachDialog(kind, true);
+                for (int32_t kind : kItemPromptKinds) skins->DetachDialog(kind, true);
         }
     };
     std::unique_ptr<Player> player;
+    // The inventory window lives as long as the world, as in the game: building it from the skin
+    // cost more than everything else an input does. Reset() brings it back to how it was made.
+    PaneRef<InventoryDialog> window;
+    bool windowShown = false;
     // The hand-over's two servers on this machine, and the socket that reaches them.
     LoopbackPort taking{true};
     LoopbackPort refusing{false};
@@ -265,6 +270,35 @@ struct World {
         socket.Start();
         community = std::make_unique<Community>(*skins);
     }
+
+    // For a new input, once the player's records are fresh: the numbers of a fresh status (a
+    // status message of no blocks changes nothing in the record and shows it), empty equipment
+    // slots, no state animation, no selection, shown or hidden as made. A window something closed
+    // is made again.
+    InventoryDialog* ResetWindow() {
+        InventoryDialog* made = window.Get();
+        if (!made) {
+            made = new InventoryDialog();
+            window = made;
+            windowShown = made->IsShown();
+            return made;
+        }
+        const auto tell = [made](SPacket* packet) {
+            Event event(EventKind::NetworkData);
+            event.packet.reset(packet);
+            made->OnPacketEvent(&event);
+        };
+        tell(new SStatusPacket());
+        for (int32_t slot = 1; slot <= InventoryDialog::kEquipSlots; ++slot) {
+            auto* removed = new SRemoveEquipmentPacket();
+            removed->slot = static_cast<uint8_t>(slot);
+            tell(removed);
+        }
+        made->SetStateAnimation(0);
+        if (ItemListPane* grid = made->GetList(); grid && grid->GetSelected() != -1) grid->Select(-1);
+        if (made->IsShown() != windowShown) made->Show(windowShown);
+        return made;
+    }
 };
 
 
@@ -279,7 +313,7 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes)) {
         if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered())
             dragged->OnPacketEvent(&event);
-        world.player->window->OnPacketEvent(&event);
+        if (InventoryDialog* window = world.window.Get()) window->OnPacketEvent(&event);
     }
     if (world.community->Offer(&event)) return;
     if (GroupMemberDialog* group = GroupMemberDialog::Instance(); group && group->OnPacketEvent(&event)) return;
@@ -390,12 +424,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
     if (DraggedItemCell* old = world->dragged.Get()) old->EndDrag();
     world->player = std::make_unique<World::Player>();
+    InventoryDialog* window = world->ResetWindow();
     world->community->Make();
     world->bin.Flush();
     {
         const YPFObject image(2, 1, 0);
         const Rect rect{100, 100, 132, 132};
-        const ItemListPane* grid = world->player->window->GetList();
+        const ItemListPane* grid = window->GetList();
         world->dragged = new DraggedItemCell(1, grid ? grid->GetListId() : 0, 0, &image, 0, &rect, 116, 116,
                                              DraggedItemCell::kFromInventory);
     }
@@ -443,7 +478,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             world->canvas.ResetDrawState();
             for (int32_t i = 1; i <= static_cast<int32_t>(GroupMemberDialog::kMaxMembers); ++i)
                 if (ControlPane* bar = group->GetControl(i); bar && bar->IsShown()) bar->Draw(group->GetOrigin().y, group->GetOrigin().x);
-            if (ItemListPane* grid = world->player->window->GetList()) grid->Draw(40, 417);
+            if (InventoryDialog* shown = world->window.Get())
+                if (ItemListPane* grid = shown->GetList()) grid->Draw(40, 417);
             if (DraggedItemCell* dragged = world->dragged.Get()) dragged->Draw(100, 100);
         }
     }

@@ -236,6 +236,44 @@ TEST_F(ScriptXvfb, InGameGlobals) {
     EXPECT_EQ(world.End(), 0) << world.ClientOutput();
 }
 
+// "slots" beside the inventory: the item lists (x 20 to 210) hold inventory page 2 from y 70 and
+// action page 1 from y 270; the five drop slots start at (230, 70), two to a row, 32 pixels
+// square with 1-pixel gaps; OK spans x 230 to 300 and y 390 to 420.
+TEST_F(ScriptXvfb, ItemListsAndDropSlots) {
+    constexpr int kInventoryKind = 4;
+    constexpr size_t kGrid = 1;
+    testsupport::WorldScreenOptions options;
+    options.controls = {"pause"};
+    testsupport::WorldScreenRig world(options);
+    ASSERT_TRUE(world.Start());
+    ASSERT_TRUE(world.Control("script run slots 71"));
+    ASSERT_TRUE(world.WaitTrace("^script dialog slots registered$"));
+    ASSERT_TRUE(world.WaitDialog(kInventoryKind));
+    testsupport::Dump lists;
+    ASSERT_TRUE(world.Shot("lists", &lists));
+    // The grid's first cell: slot 1, the stack of potions.
+    const auto [gridY, gridX] = testsupport::SkinControlCentre(kInventoryKind, kGrid);
+    const int cellY = gridY - 51 + 17, cellX = gridX - 140 + 16;
+    const auto drag = [&] {
+        testsupport::VirtualDisplay& screen = world.Display();
+        screen.MoveTo(cellY, cellX);
+        screen.Press(1);
+        for (int step = 1; step <= 4; ++step)
+            screen.MoveTo(cellY + (86 - cellY) * step / 4, cellX + (246 - cellX) * step / 4);
+        screen.Release(1);
+    };
+    drag();
+    ASSERT_TRUE(world.WaitTrace("^script drop 0 1$"));
+    testsupport::Dump dropped;
+    ASSERT_TRUE(world.Shot("dropped", &dropped));
+    drag();
+    world.Display().Click(86, 246);
+    world.Display().Click(405, 265);
+    ASSERT_TRUE(world.WaitLog("script reply slots 71 value=1$"));
+    EXPECT_EQ(world.CountTrace("^script drop "), 1u);
+    EXPECT_EQ(world.End(), 0) << world.ClientOutput();
+}
+
 }  // namespace
 
 }  // namespace scriptxvfbtest
