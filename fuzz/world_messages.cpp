@@ -41,6 +41,7 @@
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/community/LastingSpellDialog.h"
 #include "dialogs/SkinAnswers.h"
+#include "dialogs/items/BackPackDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/DraggedItemCell.h"
 #include "dialogs/items/InventoryDialog.h"
@@ -52,6 +53,12 @@
 #include "net/NetServices.h"
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
+#include "net/packets/SAddLastingSpellPacket.h"
+#include "net/packets/SFieldMapPacket.h"
+#include "net/packets/SRemoveEquipmentPacket.h"
+#include "net/packets/SRemoveLastingSpellPacket.h"
+#include "net/packets/STransferServerPacket.h"
+#include "net/packets/SStatusPacket.h"
 #include "net/Socket.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/WorldServices.h"
@@ -95,9 +102,10 @@ constexpr uint32_t kPlayerId = 101;
 // What the inventory window sees before the map screen.
 constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
 constexpr uint8_t kPackSlot = 3;
+constexpr uint8_t kPackCells = 4;
 constexpr int32_t kInventoryHolder = 3;
-// The skin kinds of the inventory window, the count prompt and the money input.
-constexpr int32_t kItemDialogKinds[] = {4, 22, 26};
+// The skin kinds of the count prompt and the money input.
+constexpr int32_t kItemPromptKinds[] = {22, 26};
 
 class Reader {
 public:
@@ -211,10 +219,11 @@ struct World {
     SkinAnswers skinAnswers;
     ItemsDialogs items;
     std::unique_ptr<SkinMan> skins;
-    // An item dragged out of the grid's first cell, made anew for each input.
+    // An item dragged out of the grid's first cell, made anew for an input when the one before
+    // ended its drag.
     PaneRef<DraggedItemCell> dragged;
     // What the messages fill for the player, made anew for each input: the said lines, the
-    // numbers, the items, the worn equipment and the actions.
+    // numbers, the items, the worn equipment and the actions. Cheap beside the windows.
     struct Player {
         History said;
         Status status{u"fuzz"};
@@ -222,27 +231,41 @@ struct World {
         ActionInventory actions;
         Equipment worn;
         LastingSpellInventory spells;
-        BackPackManager packs;
-        InventoryDialog* window = nullptr;
-        Player() {
+        explicit Player(ItemsDialogs& items) {
             Equipment::SetCurrent(&worn);
-            window = new InventoryDialog();
+            // The back pack's window is the world's (ResetPacks): the entry is made without the
+            // item dialogs, so that it neither closes that window nor opens another.
+            ItemsLink::Uninstall(&items);
             inventory.Set(kPackSlot, new InventoryEntry(kPackSlot, 0x8002, u"pack", u"", InventoryEntry::kContainer, 5, 1,
-                                                        0, 4, {}, 0, 1, 0, u"", Color{}));
+                                                        0, kPackCells, {}, 0, 1, 0, u"", Color{}));
+            ItemsLink::Install(&items);
         }
         ~Player() {
             Equipment::SetCurrent(nullptr);
-            // The item dialogs go with the player's items; the community's lists stay.
+            // The prompts an input opened go with the player's items; the inventory window and
+            // the community's lists stay.
             if (SkinMan* skins = SkinMan::Instance())
-                for (int32_t kind : kItemDialogKinds) skins->DetachDialog(kind, true);
+                for (int32_t kind : kItemPromptKinds) skins->DetachDialog(kind, true);
         }
     };
     std::unique_ptr<Player> player;
+    // The inventory window lives as long as the world, as in the game: building it from the skin
+    // cost more than everything else an input does. Reset() brings it back to how it was made.
+    PaneRef<InventoryDialog> window;
+    bool windowShown = false;
+    // The back packs' windows, and the one of the player's back pack, kept likewise.
+    BackPackManager packs;
+    PaneRef<BackPackDialog> pack;
     // The hand-over's two servers on this machine, and the socket that reaches them.
     LoopbackPort taking{true};
     LoopbackPort refusing{false};
     Socket socket;
     std::unique_ptr<Community> community;
+    // What the input's messages may have left that the end of the input must undo: the
+    // lasting-spell strip's cells and a field map's transition video. Looking costs more than
+    // the rest of an input when nothing is there.
+    bool spellsTold = false;
+    bool fieldMapTold = false;
 
     World() {
         factory.RegisterAll();
@@ -265,6 +288,52 @@ struct World {
         socket.Start();
         community = std::make_unique<Community>(*skins);
     }
+
+    // For a new input, once the player's records are fresh: the numbers of a fresh status (a
+    // status message of no blocks changes nothing in the record and shows it), empty equipment
+    // slots, no state animation, no selection, shown or hidden as made. A window something closed
+    // is made again.
+    InventoryDialog* ResetWindow() {
+        InventoryDialog* made = window.Get();
+        if (!made) {
+            made = new InventoryDialog();
+            window = made;
+            windowShown = made->IsShown();
+            return made;
+        }
+        const auto tell = [made](SPacket* packet) {
+            Event event(EventKind::NetworkData);
+            event.packet.reset(packet);
+            made->OnPacketEvent(&event);
+        };
+        tell(new SStatusPacket());
+        for (int32_t slot = 1; slot <= InventoryDialog::kEquipSlots; ++slot) {
+            auto* removed = new SRemoveEquipmentPacket();
+            removed->slot = static_cast<uint8_t>(slot);
+            tell(removed);
+        }
+        made->SetStateAnimation(0);
+        if (ItemListPane* grid = made->GetList(); grid && grid->GetSelected() != -1) grid->Select(-1);
+        if (made->IsShown() != windowShown) made->Show(windowShown);
+        return made;
+    }
+
+    // For a new input: the player's back pack has its window, empty and hidden, as a new one
+    // is made; the windows of back packs an input made go, and none is the current one.
+    void ResetPacks() {
+        BackPackDialog* kept = pack.Get();
+        if (kept && packs.FindDialog(kPackSlot) != kept) kept = nullptr;
+        if (packs.GetCount() > (kept ? 1u : 0u))
+            for (int slot = 0; slot < BackPackManager::kNoSlot; ++slot)
+                if (!kept || slot != kPackSlot) packs.CloseDialog(static_cast<uint8_t>(slot));
+        if (!kept) {
+            pack = packs.OpenDialog(kPackSlot, kPackCells);
+            return;
+        }
+        for (uint8_t cell = 1; cell <= kPackCells; ++cell) kept->RemoveItem(cell);
+        kept->Hide();
+        packs.SetCurrentAndRaise(BackPackManager::kNoSlot);
+    }
 };
 
 
@@ -274,12 +343,17 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     payload.insert(payload.end(), body.begin(), body.end());
     std::unique_ptr<SPacket> packet(world.factory.Create(type));
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
+    const SPacket* told = packet.get();
+    world.spellsTold = world.spellsTold || dynamic_cast<const SAddLastingSpellPacket*>(told) ||
+                       dynamic_cast<const SRemoveLastingSpellPacket*>(told) ||
+                       dynamic_cast<const STransferServerPacket*>(told);
+    world.fieldMapTold = world.fieldMapTold || dynamic_cast<const SFieldMapPacket*>(told);
     Event event(EventKind::NetworkData);
     event.packet.reset(packet.release());
     if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes)) {
         if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered())
             dragged->OnPacketEvent(&event);
-        world.player->window->OnPacketEvent(&event);
+        if (InventoryDialog* window = world.window.Get()) window->OnPacketEvent(&event);
     }
     if (world.community->Offer(&event)) return;
     if (GroupMemberDialog* group = GroupMemberDialog::Instance(); group && group->OnPacketEvent(&event)) return;
@@ -388,14 +462,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GroupMemberDialog* group = new GroupMemberDialog();
     static LastingSpellDialog* spells = new LastingSpellDialog();
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
-    if (DraggedItemCell* old = world->dragged.Get()) old->EndDrag();
-    world->player = std::make_unique<World::Player>();
+    if (DraggedItemCell* old = world->dragged.Get(); old && !old->IsRegistered()) old->EndDrag();
+    world->player = std::make_unique<World::Player>(world->items);
+    InventoryDialog* window = world->ResetWindow();
+    world->ResetPacks();
     world->community->Make();
     world->bin.Flush();
-    {
+    if (!world->dragged.Get()) {
         const YPFObject image(2, 1, 0);
         const Rect rect{100, 100, 132, 132};
-        const ItemListPane* grid = world->player->window->GetList();
+        const ItemListPane* grid = window->GetList();
         world->dragged = new DraggedItemCell(1, grid ? grid->GetListId() : 0, 0, &image, 0, &rect, 116, 116,
                                              DraggedItemCell::kFromInventory);
     }
@@ -443,26 +519,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             world->canvas.ResetDrawState();
             for (int32_t i = 1; i <= static_cast<int32_t>(GroupMemberDialog::kMaxMembers); ++i)
                 if (ControlPane* bar = group->GetControl(i); bar && bar->IsShown()) bar->Draw(group->GetOrigin().y, group->GetOrigin().x);
-            if (ItemListPane* grid = world->player->window->GetList()) grid->Draw(40, 417);
+            if (InventoryDialog* shown = world->window.Get())
+                if (ItemListPane* grid = shown->GetList()) grid->Draw(40, 417);
             if (DraggedItemCell* dragged = world->dragged.Get()) dragged->Draw(100, 100);
         }
     }
     // The alerts the messages opened go unanswered, and a field map's transition video ends as
     // it would when the player presses Esc (it answers the server and closes).
     while (Pane* alert = world->panes.TopModal()) alert->Close();
-    std::vector<MapTransVideo*> videos;
-    world->panes.GetLayer(MapTransVideo::kLayer).ForEachInDrawOrder([&](Pane* pane) {
-        if (auto* video = dynamic_cast<MapTransVideo*>(pane)) videos.push_back(video);
-    });
-    for (MapTransVideo* video : videos) video->Finish();
+    if (world->fieldMapTold) {
+        std::vector<MapTransVideo*> videos;
+        world->panes.GetLayer(MapTransVideo::kLayer).ForEachInDrawOrder([&](Pane* pane) {
+            if (auto* video = dynamic_cast<MapTransVideo*>(pane)) videos.push_back(video);
+        });
+        for (MapTransVideo* video : videos) video->Finish();
+        world->fieldMapTold = false;
+    }
     // The effects still running end with the world they played in.
     map->GetEffectPool().EndAll();
     map->DisposeUser();
     map->DisposeOutside(Rect{});
-    // The spells end with the player's inventory of them.
-    spells->Reset();
+    // The spells end with the player's inventory of them (a strip no message reached is as made).
+    if (world->spellsTold) {
+        spells->Reset();
+        world->spellsTold = false;
+    }
     world->panes.Tick();
     world->player.reset();
+    // The back pack windows an input made go with it (the next input then starts as this one did).
+    world->ResetPacks();
     world->bin.Flush();
     // What the client's housekeeping does every few seconds: each input ends holding no more
     // than it started with.

@@ -34,6 +34,9 @@ bool PassesToInventory(uint8_t kind) {
 S_Dialog::S_Dialog(ScriptRunner* runner) : Scriptable(runner) {}
 
 S_Dialog::~S_Dialog() {
+    // A dialog still on the screen goes with its script (the script ended, or the player left
+    // the world): the trace says so as it does when the script closes it.
+    if (!disposed_ && Pane::IsRegistered()) Trace("closed");
     controls_.clear();
     // A container must not keep a dialog that is gone.
     ReleaseContainer();

@@ -30,6 +30,8 @@ run_one() {
       [[ -n "${line// /}" ]] && options+=($line)
     done <"$seeds.options"
   fi
+  # A finding's input is kept where the summary names it, apart from the corpus.
+  options+=(-artifact_prefix="build-asan/fuzz/artifacts/$name-")
   local status=0
   if [[ -d "$seeds" ]]; then
     "$f" "${options[@]}" "$corpus" "$seeds" >"build-asan/fuzz/$name.log" 2>&1 || status=$?
@@ -38,11 +40,40 @@ run_one() {
   fi
   echo "== $name (${seconds}s)"
   cat "build-asan/fuzz/$name.log"
+  [[ $status -ne 0 ]] && echo "$status" >"build-asan/fuzz/$name.failed"
   return $status
 }
 export -f run_one
+# A log cut to its tail shows only the last target to end: the failures are summed up at the
+# end, each with its exit status and the report from its first line of trouble.
+summary() {
+  local failed name first
+  for failed in build-asan/fuzz/*.failed; do
+    [[ -e "$failed" ]] || continue
+    name=$(basename "$failed" .failed)
+    echo "== FAILED $name (exit status $(cat "$failed"))"
+    # libFuzzer's own INFO lines name the options (a timeout among them): they are not trouble.
+    first=$(grep -n -E 'ERROR|SUMMARY|runtime error|deadly signal|out-of-memory|timeout' \
+      "build-asan/fuzz/$name.log" | grep -v -E '^[0-9]+:INFO' | head -n 1 | cut -d: -f1 || true)
+    if [[ -n "$first" ]]; then
+      tail -n "+$first" "build-asan/fuzz/$name.log" | head -n 40
+    else
+      tail -n 20 "build-asan/fuzz/$name.log"
+    fi
+    ls build-asan/fuzz/artifacts/"$name"-* 2>/dev/null | sed 's/^/   input: /' || true
+  done
+}
+rm -f build-asan/fuzz/*.failed
+mkdir -p build-asan/fuzz/artifacts
 targets=()
 for f in build-asan/fuzz/fuzz_*; do
-  [[ -x "$f" && "$f" != *.log ]] && targets+=("$f")
+  [[ -x "$f" && "$f" != *.log && "$f" != *.failed ]] && targets+=("$f")
 done
-printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1" "$2"' _ {} "$seconds"
+status=0
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1" "$2"' _ {} "$seconds" || status=$?
+if [[ $status -ne 0 ]]; then
+  echo
+  echo "== fuzz summary: failing targets"
+  summary
+fi
+exit $status

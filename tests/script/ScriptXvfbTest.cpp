@@ -113,6 +113,21 @@ bool Near(uint32_t rgb, int r, int g, int b, int slack) {
            std::abs(static_cast<int>(rgb >> 8 & 0xFF) - g) <= slack && std::abs(static_cast<int>(rgb & 0xFF) - b) <= slack;
 }
 
+// Near-white pixels in the 32-pixel square at (left, top): a potion's glass.
+int Whites(const testsupport::Dump& dump, int top, int left) {
+    int n = 0;
+    for (int y = top; y < top + 32; ++y)
+        for (int x = left; x < left + 32; ++x) n += Near(dump.At(x, y), 240, 240, 240, 15) ? 1 : 0;
+    return n;
+}
+
+// The last lines, for a failure's message.
+std::string Tail(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
+    return out;
+}
+
 // "showcase" at (190, 120): the tiled background, the pulsing picture, an image button and the
 // radio items are probed on the screen; then a name and a password are typed, the second radio
 // item clicked, and Enter sends every value.
@@ -186,7 +201,7 @@ TEST_F(ScriptXvfb, Lists) {
 }
 
 // A script the server runs in the world ends when the player leaves: after the quit message the
-// server reads its end once. A quit signal in the world
+// server reads its end once, and its dialog closes. A quit signal in the world
 // with a script running ends the program in order.
 TEST_F(ScriptXvfb, LeaveEndsScript) {
     {
@@ -197,6 +212,7 @@ TEST_F(ScriptXvfb, LeaveEndsScript) {
         world.Display().Key("alt+F4");
         ASSERT_TRUE(world.WaitTrace("^game left$"));
         ASSERT_TRUE(world.WaitLog("script end linger 51"));
+        EXPECT_TRUE(world.WaitTrace("^script dialog linger closed$")) << Tail(world.Trace());
         const std::vector<std::string> log = world.Log();
         const auto first = [&log](const std::string& part) {
             return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
@@ -233,6 +249,73 @@ TEST_F(ScriptXvfb, InGameGlobals) {
     // The slide out ends while the banner is up: the two are only ordered within themselves.
     EXPECT_TRUE(testsupport::InOrder(steps, {"show 4", "close 4"})) << testing::PrintToString(steps);
     EXPECT_TRUE(testsupport::InOrder(steps, {"show 4", "banner shown Market Town", "banner gone"})) << testing::PrintToString(steps);
+    EXPECT_EQ(world.End(), 0) << world.ClientOutput();
+}
+
+// "slots" at (10, 150) beside the inventory: the item lists hold inventory page 2 (x 20 to 160)
+// and action page 1 (x 170 to 310) from y 160 in rows 38 high; the five drop slots start at
+// (320, 160), two to a row, 32 pixels square with 1-pixel gaps; OK spans x 320 to 390 and y 290
+// to 315.
+TEST_F(ScriptXvfb, ItemListsAndDropSlots) {
+    constexpr int kInventoryKind = 4;
+    constexpr size_t kGrid = 1;
+    constexpr int kSlotTop = 160, kSlotLeft = 320;
+    testsupport::WorldScreenOptions options;
+    options.controls = {"pause"};
+    testsupport::WorldScreenRig world(options);
+    ASSERT_TRUE(world.Start());
+    ASSERT_TRUE(world.Control("script run slots 71"));
+    ASSERT_TRUE(world.WaitTrace("^script dialog slots registered$"));
+    ASSERT_TRUE(world.WaitDialog(kInventoryKind));
+    // Each row's icon in the square at the row's left: the pictures' own colours; slot 39 is empty
+    // (inventory page 1 has the back pack there), and action page 1 starts with Blink (page 0
+    // with a potion).
+    struct Icon {
+        int row, left, r, g, b;
+    };
+    constexpr Icon kIcons[] = {{0, 20, 231, 231, 247}, {1, 20, 231, 190, 41}, {3, 20, 231, 231, 247},
+                               {4, 20, 231, 231, 247}, {0, 170, 66, 60, 231},  {1, 170, 66, 203, 57},
+                               {2, 170, 66, 60, 231},  {3, 170, 231, 203, 57}};
+    const auto pixels = [](const testsupport::Dump& d, int row, int left, int r, int g, int b) {
+        int n = 0;
+        for (int y = 160 + row * 38; y < 198 + row * 38; ++y)
+            for (int x = left; x < left + 38; ++x) n += Near(d.At(x, y), r, g, b, 12) ? 1 : 0;
+        return n;
+    };
+    const auto listed = [&](const testsupport::Dump& d) {
+        for (const Icon& icon : kIcons)
+            if (pixels(d, icon.row, icon.left, icon.r, icon.g, icon.b) < 20) return false;
+        return pixels(d, 2, 20, 24, 32, 49) == 38 * 38;
+    };
+    testsupport::Dump lists;
+    const bool shown = world.ShotUntil("lists", listed, &lists);
+    world.KeepShot("lists", "lists");
+    ASSERT_TRUE(shown);
+    // The grid's first cell: slot 1, the stack of five potions.
+    const auto [gridY, gridX] = testsupport::SkinControlCentre(kInventoryKind, kGrid);
+    const int cellY = gridY - 51 + 17, cellX = gridX - 140 + 16;
+    const auto drag = [&] {
+        testsupport::VirtualDisplay& screen = world.Display();
+        screen.MoveTo(cellY, cellX);
+        screen.Press(1);
+        for (int step = 1; step <= 4; ++step)
+            screen.MoveTo(cellY + (kSlotTop + 16 - cellY) * step / 4, cellX + (kSlotLeft + 16 - cellX) * step / 4);
+        screen.Release(1);
+    };
+    drag();
+    ASSERT_TRUE(world.WaitTrace("^script drop 0 1$")) << Tail(world.Trace());
+    // The mouse away from the slots, so that nothing covers them.
+    world.Display().MoveTo(560, 700);
+    testsupport::Dump dropped;
+    ASSERT_TRUE(world.ShotUntil("dropped", [&](const testsupport::Dump& d) { return Whites(d, kSlotTop, kSlotLeft) > 20; },
+                                &dropped));
+    world.KeepShot("dropped", "dropped");
+    // Locked now: a second drag of it fills no other slot.
+    drag();
+    world.Display().Click(kSlotTop + 16, kSlotLeft + 16);
+    world.Display().Click(302, 355);
+    ASSERT_TRUE(world.WaitLog("script reply slots 71 value=1$")) << Tail(world.Log()) << Tail(world.Trace());
+    EXPECT_EQ(world.CountTrace("^script drop "), 1u) << Tail(world.Trace());
     EXPECT_EQ(world.End(), 0) << world.ClientOutput();
 }
 
