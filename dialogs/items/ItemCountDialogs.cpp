@@ -23,14 +23,14 @@ DEFINE_CLASS_RECORD(CountDialog, ModalDialogPane)
 DEFINE_CLASS_RECORD(AdjustItemCountDialog, CountDialog)
 DEFINE_CLASS_RECORD(BundleDropCountDialog, CountDialog)
 
-namespace {
-
-// The picture of an inventory slot's item, or of a back pack's cell.
 ControlPane* SlotPicture(uint8_t slot, const Rect& rect) {
     const InventoryEntry* item = itemcells::ItemInSlot(slot);
     return item ? new ItemIconControl(item->GetIcon(), item->GetTint(), &rect) : nullptr;
 }
 
+namespace {
+
+// The picture of a back pack's cell.
 ControlPane* BackPackPicture(uint8_t slot, uint8_t cell, const Rect& rect) {
     uint8_t kind = 0;
     uint16_t count = 0, icon = 0;

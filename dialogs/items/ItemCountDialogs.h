@@ -24,6 +24,9 @@ constexpr int32_t kPrompt = 3;
 constexpr int32_t kCount = 4;
 constexpr size_t kMaxCountText = 256;
 
+// The picture of an inventory slot's item (none for an empty slot), as the prompts show it.
+ControlPane* SlotPicture(uint8_t slot, const Rect& rect);
+
 // The prompt's common part: the holder, the skin dialog, the picture; OK reads the count.
 class CountDialog : public ModalDialogPane {
 public:

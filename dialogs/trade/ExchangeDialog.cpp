@@ -239,10 +239,7 @@ private:
 class ItemCountDialog final : public itemcount::CountDialog {
 public:
     ItemCountDialog(uint32_t partner, uint8_t slot) : partner_(partner), slot_(slot) {
-        Build([this](const Rect& rect) -> ControlPane* {
-            const InventoryEntry* item = itemcells::ItemInSlot(slot_);
-            return item ? new ItemIconControl(item->GetIcon(), item->GetTint(), &rect) : nullptr;
-        });
+        Build([this](const Rect& rect) { return itemcount::SlotPicture(slot_, rect); });
         if (auto* prompt = dynamic_cast<TextEditControlPane*>(GetControl(itemcount::kPrompt))) {
             const LanguageMan* language = LanguageMan::Instance();
             prompt->SetText(language ? language->GetString(ExchangeDialog::kCountString) : u"");

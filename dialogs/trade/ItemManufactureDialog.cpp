@@ -65,10 +65,7 @@ void SendManufacture(uint8_t subType, uint8_t slot = 0, uint16_t count = 0, uint
 class AdjustItemCountDialog final : public itemcount::CountDialog {
 public:
     AdjustItemCountDialog(uint8_t slot, uint8_t cell) : slot_(slot), cell_(cell) {
-        Build([this](const Rect& rect) -> ControlPane* {
-            const InventoryEntry* item = itemcells::ItemInSlot(slot_);
-            return item ? new ItemIconControl(item->GetIcon(), item->GetTint(), &rect) : nullptr;
-        });
+        Build([this](const Rect& rect) { return itemcount::SlotPicture(slot_, rect); });
     }
 
 private:

@@ -339,10 +339,7 @@ class TradeItemCountDialog final : public itemcount::CountDialog {
 public:
     TradeItemCountDialog(uint8_t index, bool buying)
         : index_(index), buyMark_(buying ? 3 : 0), putMark_(buying ? 0 : 3) {
-        Build([this](const Rect& rect) -> ControlPane* {
-            const InventoryEntry* item = putMark_ == 3 ? itemcells::ItemInSlot(index_) : nullptr;
-            return item ? new ItemIconControl(item->GetIcon(), item->GetTint(), &rect) : nullptr;
-        });
+        Build([this](const Rect& rect) -> ControlPane* { return putMark_ == 3 ? itemcount::SlotPicture(index_, rect) : nullptr; });
     }
 
 private:

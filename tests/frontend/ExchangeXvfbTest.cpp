@@ -32,12 +32,6 @@ std::pair<int, int> ExchangeGridCell(int index) {
     return {top + (index / 8) * kCellHeight + kCellHeight / 2, left + (index % 8) * kCellWidth + kCellWidth / 2};
 }
 
-std::string ExchangeTail(const std::vector<std::string>& lines) {
-    std::string out;
-    for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
-    return out;
-}
-
 std::unique_ptr<CExchangePacket> ExchangeRequest(uint8_t subType, uint32_t partner, uint8_t slot = 0) {
     auto packet = std::make_unique<CExchangePacket>();
     packet->subType = subType;
@@ -53,7 +47,7 @@ TEST_F(TradeXvfb, Exchange) {
     ASSERT_TRUE(Start(options));
     WorldScreenRig& rig = *world;
     const auto check = [&](bool done) {
-        if (!done) ADD_FAILURE() << "trace:\n" << ExchangeTail(rig.Trace()) << "log:\n" << ExchangeTail(rig.Log());
+        if (!done) ADD_FAILURE() << rig.Tails();
         return done;
     };
     const uint32_t player = rig.PlayerId();

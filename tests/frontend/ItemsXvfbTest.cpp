@@ -15,6 +15,7 @@
 
 #include "net/packets/SAddInventoryPacket.h"
 #include "tests/support/WorldScreenRig.h"
+#include "tests/support/WorldScreenTest.h"
 #include "tests/support/Xvfb.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
@@ -48,30 +49,13 @@ std::pair<int, int> PackCell(int cell) {
     return {kPackTop + ((cell - 1) % 2) * 33 + 16, kPackLeft + ((cell - 1) / 2) * 33 + 16};
 }
 
-class ItemsXvfb : public ::testing::Test {
+class ItemsXvfb : public testsupport::WorldScreenTest {
 protected:
-    bool Start(WorldScreenOptions options = {}) {
-        world = std::make_unique<WorldScreenRig>(std::move(options));
-        return world->Start();
-    }
-    void TearDown() override {
-        if (world) {
-            EXPECT_EQ(world->End(), 0) << world->ClientOutput();
-        }
-    }
-    // On a failure the last lines of the trace and of the server's log.
-    bool Do(bool done) {
-        if (!done) ADD_FAILURE() << world->Tails();
-        return done;
-    }
     // Ctrl+S shows the inventory.
     bool OpenInventory() {
         world->Display().Key("ctrl+s");
         return world->WaitDialog(kInventoryKind);
     }
-    void Drag(std::pair<int, int> from, std::pair<int, int> to) { world->Display().Drag(from, to); }
-
-    std::unique_ptr<WorldScreenRig> world;
 };
 
 // A stack onto the like stack asks how many and the merge is the server's; a single item moves to

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/WorldScreenRig.h"
+#include "tests/support/WorldScreenTest.h"
 #include "tests/support/Xvfb.h"
 
 namespace npcxvfbtest {
@@ -28,22 +29,8 @@ constexpr size_t kWaresConfirm = 2, kInputSend = 1;
 // screen's centre: five columns right and six rows up, its body over the tile.
 constexpr int kWolfY = 300 - 6 * 32 - 8, kWolfX = 400 + 5 * 48;
 
-class NpcXvfb : public ::testing::Test {
+class NpcXvfb : public testsupport::WorldScreenTest {
 protected:
-    void TearDown() override {
-        if (world) {
-            EXPECT_EQ(world->End(), 0) << world->ClientOutput();
-        }
-    }
-    bool Do(bool done) {
-        if (!done) ADD_FAILURE() << "trace:\n" << Tail(world->Trace()) << "log:\n" << Tail(world->Log());
-        return done;
-    }
-    static std::string Tail(const std::vector<std::string>& lines) {
-        std::string out;
-        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out += "  " + lines[i] + "\n";
-        return out;
-    }
     // The n-th (from 0) answer link of the links' dialog, clicked near its left end.
     void ClickLink(int n) {
         const auto box = world->DialogBox(kLinksKind);
@@ -70,7 +57,6 @@ protected:
         return world->WaitTrace("^build 19$", built) && world->WaitTrace("^focus TextEditControlPane$", focused_ + built);
     }
 
-    std::unique_ptr<WorldScreenRig> world;
     size_t focused_ = 0;
 };
 

@@ -14,6 +14,7 @@
 
 #include "app/Message.h"
 #include "tests/support/WorldScreenRig.h"
+#include "tests/support/WorldScreenTest.h"
 #include "tests/support/Xvfb.h"
 #include "tools/worldgen/lib/ProfileFile.h"
 
@@ -44,18 +45,8 @@ std::pair<int, int> BarCell(int column) {
     return {y - kCellsHeight / 2 + 15, x - kCellsWidth / 2 + column * kCellPitch + 15};
 }
 
-class SkillsXvfb : public ::testing::Test {
+class SkillsXvfb : public testsupport::WorldScreenTest {
 protected:
-    void TearDown() override {
-        if (world) {
-            EXPECT_EQ(world->End(), 0) << world->ClientOutput();
-        }
-    }
-    bool Do(bool done) {
-        if (!done) ADD_FAILURE() << world->Tails();
-        return done;
-    }
-    void Drag(std::pair<int, int> from, std::pair<int, int> to) { world->Display().Drag(from, to); }
     // The shortcut of the bar's column in the one profile the client wrote.
     std::string StoredShortcut(int column) {
         const std::filesystem::path folder = std::filesystem::path(world->WorldFolder()) / "Profiles";
@@ -76,8 +67,6 @@ protected:
             return "missing";
         return valid ? std::to_string(type) + " " + std::to_string(slot) : "empty";
     }
-
-    std::unique_ptr<WorldScreenRig> world;
 };
 
 TEST_F(SkillsXvfb, ReorderAndShortcut) {
