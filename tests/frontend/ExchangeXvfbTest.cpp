@@ -11,6 +11,7 @@
 #include "net/packets/CExchangePacket.h"
 #include "tests/support/SecondPlayer.h"
 #include "tests/support/WorldScreenRig.h"
+#include "tests/support/WorldScreenTest.h"
 #include "tests/frontend/TradeXvfb.h"
 #include "tests/support/Xvfb.h"
 
@@ -19,18 +20,15 @@ namespace exchangexvfbtest {
 namespace {
 
 using testsupport::WorldScreenOptions;
+using testsupport::GridCell;
+using testsupport::TileX;
+using testsupport::TileY;
 using testsupport::WorldScreenRig;
 using tradexvfb::TradeXvfb;
 
 constexpr int kInventoryKind = 4, kExchangeKind = 21, kCountKind = 22;
 constexpr size_t kGrid = 1, kConfirm = 1, kPlayerList = 6;
 constexpr int kGridHeight = 102, kGridWidth = 8 * 33 + 16, kCellWidth = 33, kCellHeight = 34;
-
-std::pair<int, int> ExchangeGridCell(int index) {
-    const auto [y, x] = testsupport::SkinControlCentre(kInventoryKind, kGrid);
-    const int top = y - kGridHeight / 2, left = x - kGridWidth / 2;
-    return {top + (index / 8) * kCellHeight + kCellHeight / 2, left + (index % 8) * kCellWidth + kCellWidth / 2};
-}
 
 std::unique_ptr<CExchangePacket> ExchangeRequest(uint8_t subType, uint32_t partner, uint8_t slot = 0) {
     auto packet = std::make_unique<CExchangePacket>();
@@ -67,7 +65,7 @@ TEST_F(TradeXvfb, Exchange) {
 
     // Two of the five potions onto the table.
     testsupport::VirtualDisplay& screen = rig.Display();
-    const auto from = ExchangeGridCell(0);
+    const auto from = GridCell(0);
     const auto to = testsupport::SkinControlCentre(kExchangeKind, kPlayerList);
     screen.MoveTo(from.first, from.second);
     screen.Press(1);

@@ -24,6 +24,9 @@ namespace itemsxvfbtest {
 namespace {
 
 using testsupport::WorldScreenOptions;
+using testsupport::GridCell;
+using testsupport::TileX;
+using testsupport::TileY;
 using testsupport::WorldScreenRig;
 
 constexpr int kInventoryKind = 4;
@@ -34,16 +37,6 @@ constexpr int kGridHeight = 102, kGridWidth = 8 * 33 + 16, kCellWidth = 33, kCel
 constexpr int kPackLeft = 400 + 25, kPackTop = 300 + 44;
 
 // The centre of the tile (dx, dy) from the player at the screen's centre, as y and x.
-int TileY(int dy) { return 300 + 32 * dy; }
-int TileX(int dx) { return 400 + 48 * dx; }
-
-// The centre of the grid's cell (0-based index, slot index + 1) on the screen.
-std::pair<int, int> GridCell(int index) {
-    const auto [y, x] = testsupport::SkinControlCentre(kInventoryKind, kGrid);
-    const int top = y - kGridHeight / 2, left = x - kGridWidth / 2;
-    return {top + (index / 8) * kCellHeight + kCellHeight / 2, left + (index % 8) * kCellWidth + kCellWidth / 2};
-}
-
 // A back pack cell's centre (1-based, two rows filled column by column).
 std::pair<int, int> PackCell(int cell) {
     return {kPackTop + ((cell - 1) % 2) * 33 + 16, kPackLeft + ((cell - 1) / 2) * 33 + 16};

@@ -15,6 +15,7 @@
 #include "net/packets/CTradePacket.h"
 #include "net/packets/STradePacket.h"
 #include "tests/support/WorldScreenRig.h"
+#include "tests/support/WorldScreenTest.h"
 #include "tests/frontend/TradeXvfb.h"
 #include "tests/support/Xvfb.h"
 
@@ -23,6 +24,9 @@ namespace shopxvfbtest {
 namespace {
 
 using testsupport::WorldScreenOptions;
+using testsupport::GridCell;
+using testsupport::TileX;
+using testsupport::TileY;
 using testsupport::WorldScreenRig;
 using tradexvfb::TradeXvfb;
 
@@ -30,15 +34,6 @@ constexpr int kInventoryKind = 4, kShopKind = 34, kCountKind = 22;
 constexpr size_t kGrid = 1, kConfirm = 1, kClose = 2, kCells = 6;
 constexpr int kGridHeight = 102, kGridWidth = 8 * 33 + 16, kCellWidth = 33, kCellHeight = 34;
 constexpr int kCellColumnHeight = 3 * 33 + 32;
-
-int TileY(int dy) { return 300 + 32 * dy; }
-int TileX(int dx) { return 400 + 48 * dx; }
-
-std::pair<int, int> GridCell(int index) {
-    const auto [y, x] = testsupport::SkinControlCentre(kInventoryKind, kGrid);
-    const int top = y - kGridHeight / 2, left = x - kGridWidth / 2;
-    return {top + (index / 8) * kCellHeight + kCellHeight / 2, left + (index % 8) * kCellWidth + kCellWidth / 2};
-}
 
 // The shop's cell (1 to 4) where the dialog stands in the skin.
 std::pair<int, int> ShopCell(int cell) {

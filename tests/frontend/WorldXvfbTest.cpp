@@ -19,6 +19,7 @@
 #include "net/packets/AllPackets.h"
 #include "platform/Text.h"
 #include "tests/support/WorldScreenRig.h"
+#include "tests/support/WorldScreenTest.h"
 #include "tests/support/Xvfb.h"
 #include "tools/worldgen/lib/TestWorld.h"
 
@@ -118,25 +119,8 @@ const worldgen::WorldMonster* Fighter(const worldgen::WorldMap& map) {
     return nullptr;
 }
 
-class WorldXvfb : public ::testing::Test {
+class WorldXvfb : public testsupport::WorldScreenTest {
 protected:
-    // The client in the world (or at the screen the options name).
-    bool Start(WorldScreenOptions options = {}) {
-        world = std::make_unique<WorldScreenRig>(std::move(options));
-        return world->Start();
-    }
-    // The client ends with status 0 when the player closes it (or has by itself).
-    void TearDown() override {
-        if (world) {
-            EXPECT_EQ(world->End(), 0) << world->ClientOutput();
-        }
-    }
-    bool Do(bool done) {
-        if (!done) ADD_FAILURE() << "trace: " << testing::PrintToString(world->Trace());
-        return done;
-    }
-
-    std::unique_ptr<WorldScreenRig> world;
     const worldgen::WorldMap& town = *worldgen::FindTestWorldMap(1);
 };
 

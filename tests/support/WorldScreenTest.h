@@ -13,6 +13,20 @@
 
 namespace testsupport {
 
+// The screen's row and column of the tile dy below and dx right of the player's (who stands at
+// the centre of the 800 x 600 screen), in the middle of the tile.
+inline int TileY(int dy) { return 300 + 32 * dy; }
+inline int TileX(int dx) { return 400 + 48 * dx; }
+
+// The centre (y, x) of the inventory grid's cell (0-based: slot - 1) on the screen.
+inline std::pair<int, int> GridCell(int index) {
+    constexpr int kInventoryKind = 4, kGrid = 1;
+    constexpr int kGridHeight = 102, kGridWidth = 8 * 33 + 16, kCellWidth = 33, kCellHeight = 34;
+    const auto [y, x] = SkinControlCentre(kInventoryKind, kGrid);
+    const int top = y - kGridHeight / 2, left = x - kGridWidth / 2;
+    return {top + (index / 8) * kCellHeight + kCellHeight / 2, left + (index % 8) * kCellWidth + kCellWidth / 2};
+}
+
 class WorldScreenTest : public ::testing::Test {
 protected:
     // The client in the world (or at the screen the options name).
