@@ -6,6 +6,7 @@
 #include "app/Event.h"
 #include "app/LanguageMan.h"
 #include "app/UITrace.h"
+#include "dialogs/ServeBeneath.h"
 #include "dialogs/chat/ChatInputDialog.h"
 #include "dialogs/items/BackPackManager.h"
 #include "dialogs/items/DraggedItemCell.h"
@@ -550,19 +551,7 @@ bool ExchangeDialog::OnKeyEvent(Event* event) {
 }
 
 void ExchangeDialog::Serve(DialogPane* dialog, Event* event, int32_t y, int32_t x) {
-    PaneMan* panes = PaneMan::Instance();
-    if (!panes) return;
-    Event screen(event->kind);
-    screen.x = x;
-    screen.y = y;
-    screen.key = event->key;
-    screen.value = event->value;
-    screen.modifiers = event->modifiers;
-    serving_ = true;
-    panes->PushModal(dialog);
-    panes->HandleEvent(&screen);
-    panes->RemoveModal(dialog);
-    serving_ = false;
+    ServeBeneath(dialog, *event, y, x, serving_);
 }
 
 bool ExchangeDialog::OnMouseEvent(Event* event) {

@@ -6,6 +6,7 @@
 
 #include "app/Event.h"
 #include "app/UITrace.h"
+#include "dialogs/ServeBeneath.h"
 #include "dialogs/community/GroupMemberDialog.h"
 #include "dialogs/items/BackPackDialog.h"
 #include "dialogs/items/DraggedItemCell.h"
@@ -366,15 +367,7 @@ bool ItemManufactureDialog::ServeInventory(Event* event) {
     const int32_t x = origin.x + event->x, y = origin.y + event->y;
     const Rect& r = inventory->GetRect();
     if (x <= inventoryOrigin.x || y >= inventoryOrigin.y + (r.bottom - r.top)) return false;
-    Event screen(event->kind);
-    screen.x = x;
-    screen.y = y;
-    screen.key = event->key;
-    serving_ = true;
-    panes->PushModal(inventory);
-    panes->HandleEvent(&screen);
-    panes->RemoveModal(inventory);
-    serving_ = false;
+    ServeBeneath(inventory, *event, y, x, serving_);
     return true;
 }
 
