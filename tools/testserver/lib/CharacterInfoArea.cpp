@@ -21,9 +21,8 @@ constexpr uint8_t kKnownBlocks = kNameBlock | kDataBlock | kLineBlock | kWornBlo
 // A world character's grade and switches: it takes invitations and exchanges.
 constexpr int8_t kWorldGrade = 15;
 constexpr uint32_t kWorldSwitches = 0x3;
-// A player's: grade 12; its switches as every character starts (0 and 5 to 10 set).
+// A player's: grade 12; its switches are those the options flip (SwitchBook).
 constexpr int8_t kPlayerGrade = 12;
-constexpr uint32_t kPlayerSwitches = 0x7E1;
 
 struct LegendLine {
     uint8_t icon;
@@ -96,7 +95,7 @@ void TestServer::ReplyCharacterInfo(Connection& c, uint32_t id, uint8_t blocks) 
         o.Str8(u"Known to all on the road");
         o.U8(static_cast<uint8_t>(asked ? kPlayerGrade : kWorldGrade));
         o.U8(0);
-        o.U32(asked ? kPlayerSwitches : kWorldSwitches);
+        o.U32(asked ? switchBook_.Of(id) : kWorldSwitches);
     }
     if (blocks & kDataBlock) o.U16(0);
     if (blocks & kLineBlock) {
