@@ -75,11 +75,7 @@ uint8_t GridNameColour(const InventoryEntry& item) {
 
 }  // namespace
 
-ItemListPane::ItemListPane(int16_t cellWidth) : DragListPane<uint8_t>(cellWidth, kCellHeight, 0, 1, kColumns) {}
-
-void ItemListPane::AddSlots(uint8_t first, uint8_t last) {
-    for (int32_t slot = first; slot <= last; ++slot) AddRow(static_cast<uint8_t>(slot));
-}
+ItemListPane::ItemListPane(int16_t cellWidth) : SlotListPane(cellWidth, kCellHeight, 0, 1, kColumns) {}
 
 InventoryEntry* ItemListPane::ItemOfCell(int32_t index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
@@ -141,12 +137,6 @@ void ItemListPane::GetCellEstimate(int32_t index, listpane::Estimate* estimate) 
     estimate->icon = item->GetIcon();
     estimate->iconColour = item->GetTint();
 }
-
-void ItemListPane::ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) {
-    ItemEstimateDialog::Replace(y, x, estimate);
-}
-
-void ItemListPane::HideCellEstimate() { ItemEstimateDialog::DeleteCurrent(); }
 
 void ItemListPane::DrawCell(int32_t index, const uint8_t& slot, const Rect& cell) {
     Canvas* canvas = Canvas::GetCurrent();

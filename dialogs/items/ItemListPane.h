@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/items/SlotListPane.h"
 #include "ui/controls/ListPane.h"
 
 class InventoryEntry;
 
-class ItemListPane : public DragListPane<uint8_t> {
+class ItemListPane : public SlotListPane {
 public:
     static constexpr int32_t kCellHeight = 34;
     static constexpr int32_t kColumns = 8;
@@ -23,8 +24,6 @@ public:
 
     explicit ItemListPane(int16_t cellWidth);
 
-    // One cell for each slot from first to last, in order.
-    void AddSlots(uint8_t first, uint8_t last);
     // The item a cell shows; null for an empty slot or a cell outside the grid.
     InventoryEntry* ItemOfCell(int32_t index) const;
 
@@ -32,8 +31,6 @@ public:
     void GetCellToolTip(int32_t index, const uint8_t& slot, std::u16string* text, int32_t* mode,
                         uint8_t* value) override;
     void GetCellEstimate(int32_t index, listpane::Estimate* estimate) override;
-    void ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) override;
-    void HideCellEstimate() override;
     void DrawCell(int32_t index, const uint8_t& slot, const Rect& cell) override;
     bool CanDrag(int32_t index, const Point& grab) override;
     DraggedPane* MakeDraggedCell(int32_t index, const Point& grab, const Point& mouse) override;

@@ -86,11 +86,7 @@ void SendItemOnAction(int32_t itemSlot, uint8_t actionSlot) {
 }  // namespace
 
 ActionListPane::ActionListPane(uint8_t kind, int16_t cellWidth)
-    : DragListPane<uint8_t>(cellWidth, kCellHeight, 0, 1, 1), kind_(kind) {}
-
-void ActionListPane::AddSlots(uint8_t first, uint8_t last) {
-    for (int32_t slot = first; slot <= last; ++slot) AddRow(static_cast<uint8_t>(slot));
-}
+    : SlotListPane(cellWidth, kCellHeight, 0, 1, 1), kind_(kind) {}
 
 ActionEntry* ActionListPane::ActionOfCell(int32_t index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
@@ -152,10 +148,8 @@ void ActionListPane::GetCellEstimate(int32_t index, listpane::Estimate* estimate
 void ActionListPane::ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) {
     listpane::Estimate shown = estimate;
     shown.iconColour = kActionNoTint;
-    ItemEstimateDialog::Replace(y, x, shown);
+    SlotListPane::ShowCellEstimate(y, x, shown);
 }
-
-void ActionListPane::HideCellEstimate() { ItemEstimateDialog::DeleteCurrent(); }
 
 void ActionListPane::DrawCell(int32_t index, const uint8_t& slot, const Rect& cell) {
     Canvas* canvas = Canvas::GetCurrent();

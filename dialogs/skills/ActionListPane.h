@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/items/SlotListPane.h"
 #include "ui/controls/ListPane.h"
 
 class ActionEntry;
 
-class ActionListPane : public DragListPane<uint8_t> {
+class ActionListPane : public SlotListPane {
 public:
     static constexpr int32_t kCellHeight = 43;
     // Page kinds.
@@ -21,8 +22,6 @@ public:
     ActionListPane(uint8_t kind, int16_t cellWidth);
 
     uint8_t GetKind() const { return kind_; }
-    // One row for each slot from first to last, in order.
-    void AddSlots(uint8_t first, uint8_t last);
     // The action a row shows; null for an empty slot or a row outside the list.
     ActionEntry* ActionOfCell(int32_t index) const;
 
@@ -31,7 +30,6 @@ public:
                         uint8_t* value) override;
     void GetCellEstimate(int32_t index, listpane::Estimate* estimate) override;
     void ShowCellEstimate(int32_t y, int32_t x, const listpane::Estimate& estimate) override;
-    void HideCellEstimate() override;
     void DrawCell(int32_t index, const uint8_t& slot, const Rect& cell) override;
     bool CanDrag(int32_t index, const Point& grab) override;
     DraggedPane* MakeDraggedCell(int32_t index, const Point& grab, const Point& mouse) override;
