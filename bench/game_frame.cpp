@@ -1,0 +1,771 @@
+// The game's whole frame over the generated test world: map 1's crowded view (as the map frame
+// benchmark fills it) under every dialog the game keeps on the screen (the two icon strips with
+// the object information, the map-name banner, the gauges, the chat window with 40 lines in its
+// opened history, the shortcut bar, the experience bar), and in turn each side and middle dialog
+// over it: the status sheet, the inventory with 90 items, the skills, the user list of 100 rows,
+// a conversation's text, the exchange, a visited shop, the options. The game is entered as the
+// front end enters it (the pieces, the holders in their places, the dialogs in their order).
+//
+// Each row is measured beside its peer in the same run: plain loops that do the same per-pixel
+// work over the same rectangles (the view's ground copied whole with its depth cells, then every
+// image the frame drew, copied, blended, added, shaded or filled pixel by pixel from its alpha
+// levels, depth-tested where the frame tested). The peer's work is recorded from one drawn frame
+// by a canvas that notes each draw it is asked for.
+// Targets for every row: under 1 ms a frame, at most 1.3 times the peer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BlackHole.h"
+#include "app/ChangeMan.h"
+#include "app/Event.h"
+#include "app/LanguageMan.h"
+#include "app/UserProfile.h"
+#include "bench/ThreadClock.h"
+#include "dialogs/GameAssembly.h"
+#include "dialogs/SkinAnswers.h"
+#include "dialogs/chat/ChatDialogs.h"
+#include "dialogs/chat/ChatInputDialog.h"
+#include "dialogs/community/CommunityDialogs.h"
+#include "dialogs/community/UserListDialog.h"
+#include "dialogs/info/InfoDialogs.h"
+#include "dialogs/info/OptionDialog.h"
+#include "dialogs/items/EquipControlPane.h"
+#include "dialogs/items/InventoryDialog.h"
+#include "dialogs/items/ItemsDialogs.h"
+#include "dialogs/screen/LeftIconsDialog.h"
+#include "dialogs/screen/ObjectInfoDialog.h"
+#include "dialogs/screen/ScreenDialogs.h"
+#include "dialogs/screen/StatusDialog.h"
+#include "dialogs/skills/NPCMessageDialog.h"
+#include "dialogs/skills/SkillSpellDialog.h"
+#include "dialogs/skills/SkillsDialogs.h"
+#include "dialogs/trade/ExchangeDialog.h"
+#include "dialogs/trade/TradeDialog.h"
+#include "dialogs/trade/TradeDialogs.h"
+#include "dialogs/web/WebDialogs.h"
+#include "frontend/GameLink.h"
+#include "graphics/HumanLook.h"
+#include "graphics/Image.h"
+#include "graphics/InventoryEntry.h"
+#include "graphics/MonsterLook.h"
+#include "graphics/SmallDepthCanvas.h"
+#include "net/NetServices.h"
+#include "net/packets/SAddActionPacket.h"
+#include "net/packets/SExchangePacket.h"
+#include "net/packets/SMemberListPacket.h"
+#include "net/packets/SMerchantPacket.h"
+#include "net/packets/SMessagePacket.h"
+#include "net/packets/SStatusPacket.h"
+#include "net/packets/STradePacket.h"
+#include "net/packets/SUserAppearancePacket.h"
+#include "tests/support/WorldServices.h"
+#include "tools/worldgen/lib/EffectContent.h"
+#include "ui/core/PaneMan.h"
+#include "ui/dialogs/GameHolders.h"
+#include "ui/dialogs/Holder.h"
+#include "ui/dialogs/SkinMan.h"
+#include "world/EffectRunner.h"
+#include "world/Equipment.h"
+#include "world/HumanObject.h"
+#include "world/InfoStringObject.h"
+#include "world/Inventory.h"
+#include "world/ItemObject.h"
+#include "world/MapPane.h"
+#include "world/MonsterObject.h"
+#include "world/SayObject.h"
+#include "world/UserObject.h"
+
+#ifndef MORVAI_BENCH_WORLD
+#error "the build names the folder of the generated test world"
+#endif
+
+namespace {
+
+constexpr int32_t kWidth = 800, kHeight = 600;
+constexpr int32_t kCentreX = 20, kCentreY = 16;
+constexpr uint32_t kPlayer = 77;
+constexpr int32_t kHolderLayer = 2;
+constexpr Color kUntinted{255, 0, 255, 255};
+constexpr double kTargetUs = 1000, kPeerTarget = 1.3;
+// The skin kind of a conversation's text with its links.
+constexpr int32_t kConversationKind = 16;
+
+// The profile writes nowhere near the user's own folders, and the current folder (where the
+// profile's file goes) is a private one too.
+struct PrivateFolders {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "morvai-bench-game-frame";
+    std::filesystem::path oldDir = std::filesystem::current_path();
+    PrivateFolders() {
+        std::filesystem::create_directories(dir / "config");
+        std::filesystem::create_directories(dir / "state");
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+        std::filesystem::current_path(dir);
+    }
+    ~PrivateFolders() {
+        std::filesystem::current_path(oldDir);
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
+};
+
+// ---- The peer -------------------------------------------------------------------------------
+
+// How a recorded draw combines its pixels with the canvas.
+enum class PlainKind { kCopy, kTranslucent, kAdd, kShade, kFill, kMultiply };
+
+// One draw of the frame as plain arrays: the source's pixels and alpha levels (0 transparent,
+// 31 opaque), the depth each pixel is tested with, and where it lands.
+struct PlainDraw {
+    PlainKind kind;
+    int32_t top, left, width, height;
+    std::vector<uint16_t> pixels;
+    std::vector<uint8_t> levels;
+    std::vector<int16_t> depths;
+    bool depthTest = false;
+    bool depthWrite = false;
+    uint16_t colour = 0;
+    uint8_t alpha = 31;
+};
+
+// Level 0 to 31 as a weight of 0 to 32.
+uint16_t Blend565(uint16_t s, uint16_t d, uint32_t level) {
+    const uint32_t a = level + (level >> 4);
+    const uint32_t r = ((s >> 11) * a + (d >> 11) * (32 - a)) >> 5;
+    const uint32_t g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * (32 - a)) >> 5;
+    const uint32_t b = ((s & 31) * a + (d & 31) * (32 - a)) >> 5;
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+uint16_t Add565(uint16_t s, uint16_t d) {
+    const uint32_t r = std::min<uint32_t>((s >> 11) + (d >> 11), 31);
+    const uint32_t g = std::min<uint32_t>(((s >> 5) & 63) + ((d >> 5) & 63), 63);
+    const uint32_t b = std::min<uint32_t>((s & 31) + (d & 31), 31);
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+uint16_t Multiply565(uint16_t s, uint16_t d) {
+    const uint32_t r = ((s >> 11) * (d >> 11)) >> 5;
+    const uint32_t g = (((s >> 5) & 63) * ((d >> 5) & 63)) >> 6;
+    const uint32_t b = ((s & 31) * (d & 31)) >> 5;
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+// The alpha levels of an image's row from its runs.
+void RowLevels(const Image& image, int32_t y, std::vector<uint8_t>& out) {
+    out.assign(static_cast<size_t>(image.GetWidth()), 0);
+    const uint8_t* run = image.GetRowTable()[y];
+    for (int32_t x = 0; x < image.GetWidth(); run += 2) {
+        const auto length = static_cast<int32_t>(RunLength(run));
+        std::fill_n(out.begin() + x, std::min(length, image.GetWidth() - x), RunLevel(run));
+        x += length;
+    }
+}
+
+// A canvas that notes every draw it is asked for as a plain draw, and then draws it.
+class RecordingCanvas : public SmallDepthCanvas {
+public:
+    RecordingCanvas() : SmallDepthCanvas(kWidth, kHeight) {}
+
+    std::vector<PlainDraw> draws;
+
+    void DrawNormal(const Image* image, const Rect* source, const Point* at) override {
+        Note(PlainKind::kCopy, image, source, at);
+        SmallDepthCanvas::DrawNormal(image, source, at);
+    }
+    void DrawAdditive(const Image* image, const Rect* source, const Point* at) override {
+        Note(PlainKind::kAdd, image, source, at);
+        SmallDepthCanvas::DrawAdditive(image, source, at);
+    }
+    void DrawMultiply(const Image* image, const Rect* source, const Point* at) override {
+        Note(PlainKind::kMultiply, image, source, at);
+        SmallDepthCanvas::DrawMultiply(image, source, at);
+    }
+    void DrawBrighten(const Image* image, const Rect* source, const Point* at) override {
+        Note(PlainKind::kAdd, image, source, at);
+        SmallDepthCanvas::DrawBrighten(image, source, at);
+    }
+    void DrawShadow(const Image* image, const Rect* source, const Point* at) override {
+        Note(PlainKind::kShade, image, source, at);
+        SmallDepthCanvas::DrawShadow(image, source, at);
+    }
+    void DrawTranslucent(const Image* image, const Rect* source, const Point* at) override {
+        Note(PlainKind::kTranslucent, image, source, at);
+        SmallDepthCanvas::DrawTranslucent(image, source, at);
+    }
+    void DrawColorFill(const Image* image, const Rect* source, const Point* at) override {
+        Note(PlainKind::kFill, image, source, at);
+        SmallDepthCanvas::DrawColorFill(image, source, at);
+    }
+    // Glyphs inside the clip are filled without DrawColorFill: each is noted here.
+    void DrawGlyphs(const GlyphPlace* glyphs, size_t count) override {
+        for (size_t i = 0; i < count; ++i) {
+            const Image* image = glyphs[i].image;
+            if (!image || !image->GetRowTable()) continue;
+            Rect wanted{glyphs[i].top, glyphs[i].left, glyphs[i].top + image->GetHeight(), glyphs[i].left + image->GetWidth()};
+            Rect shown;
+            if (!Rect::Intersect(wanted, clip_, &shown)) continue;
+            const Rect source{shown.top - wanted.top, shown.left - wanted.left, shown.bottom - wanted.top,
+                              shown.right - wanted.left};
+            const Point at{shown.top, shown.left};
+            Note(drawMode_ == DrawMode::ColorFill ? PlainKind::kFill : PlainKind::kCopy, image, &source, &at);
+        }
+        recordingGlyphs_ = true;
+        SmallDepthCanvas::DrawGlyphs(glyphs, count);
+        recordingGlyphs_ = false;
+    }
+    void FillRect(const Rect* rect) override {
+        Rect r = rect ? *rect : Rect{0, 0, kHeight, kWidth};
+        if (Rect::Intersect(r, clip_, &r)) {
+            PlainDraw d{GetTranslucencyKind(), r.top, r.left, r.right - r.left, r.bottom - r.top, {}, {}, {}};
+            d.pixels.assign(static_cast<size_t>(d.width) * d.height, Pack(color_));
+            d.levels.assign(d.pixels.size(), 31);
+            d.alpha = alpha_;
+            draws.push_back(std::move(d));
+        }
+        SmallDepthCanvas::FillRect(rect);
+    }
+
+private:
+    PlainKind GetTranslucencyKind() const { return alpha_ < 31 ? PlainKind::kTranslucent : PlainKind::kCopy; }
+    static uint16_t Pack(const Color& c) { return static_cast<uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3); }
+
+    void Note(PlainKind kind, const Image* image, const Rect* source, const Point* at) {
+        // The glyphs were noted whole by DrawGlyphs.
+        if (recordingGlyphs_ || !image || !image->GetRowTable()) return;
+        PlainDraw d{kind, at->y, at->x, source->right - source->left, source->bottom - source->top, {}, {}, {}};
+        if (d.width <= 0 || d.height <= 0) return;
+        d.pixels.resize(static_cast<size_t>(d.width) * d.height);
+        d.levels.resize(d.pixels.size());
+        d.depthTest = depthMode_ != DepthMode::Off;
+        d.depthWrite = depthWrite_ != 0;
+        if (d.depthTest) d.depths.resize(d.pixels.size());
+        d.colour = Pack(color_);
+        d.alpha = alpha_;
+        std::vector<uint8_t> row;
+        for (int32_t y = 0; y < d.height; ++y) {
+            const int32_t sy = source->top + y;
+            RowLevels(*image, sy, row);
+            for (int32_t x = 0; x < d.width; ++x) {
+                const int32_t sx = source->left + x;
+                const size_t i = static_cast<size_t>(y) * d.width + x;
+                const size_t at_ = static_cast<size_t>(sy) * image->GetPitch() + sx;
+                d.levels[i] = row[static_cast<size_t>(sx)];
+                d.pixels[i] = image->GetPixels() ? image->GetPixels()[at_] : d.colour;
+                if (!d.depthTest) continue;
+                d.depths[i] = depthMode_ == DepthMode::Constant || !image->GetDepthPlane()
+                                  ? depth_
+                                  : static_cast<int16_t>(image->GetDepthPlane()[at_] + depthOffset_);
+            }
+        }
+        draws.push_back(std::move(d));
+    }
+
+    bool recordingGlyphs_ = false;
+};
+
+// Every pixel of the draw through `combine(source, destination, level)`, keyed by its level and
+// depth-tested against its 2 x 2 cell where the frame tested.
+template <typename Combine>
+void PlainPixels(SmallDepthCanvas& screen, const PlainDraw& d, Combine combine) {
+    for (int32_t y = 0; y < d.height; ++y) {
+        const int32_t cy = d.top + y;
+        uint16_t* row = screen.GetPixels() + static_cast<size_t>(cy) * screen.GetStride() + d.left;
+        int16_t* cells = screen.GetCellRow(cy) + d.left / 2;
+        const size_t from = static_cast<size_t>(y) * d.width;
+        const uint16_t* src = d.pixels.data() + from;
+        const uint8_t* level = d.levels.data() + from;
+        if (!d.depthTest) {
+            for (int32_t x = 0; x < d.width; ++x)
+                if (level[x]) row[x] = combine(src[x], row[x], level[x]);
+            continue;
+        }
+        const int16_t* depth = d.depths.data() + from;
+        const bool writes = d.depthWrite && (cy & 1) != 0;
+        for (int32_t x = 0; x < d.width; ++x) {
+            if (!level[x] || cells[x / 2] > depth[x]) continue;
+            row[x] = combine(src[x], row[x], level[x]);
+            if (writes && ((d.left + x) & 1)) cells[x / 2] = depth[x];
+        }
+    }
+}
+
+void PlainFrame(SmallDepthCanvas& screen, const std::vector<uint16_t>& ground, const std::vector<int16_t>& cells,
+                const std::vector<PlainDraw>& draws) {
+    for (int32_t y = 0; y < kHeight; ++y)
+        std::memcpy(screen.GetPixels() + static_cast<size_t>(y) * screen.GetStride(),
+                    ground.data() + static_cast<size_t>(y) * kWidth, kWidth * 2);
+    for (int32_t y = 0; y < kHeight; y += 2)
+        std::memcpy(screen.GetCellRow(y), cells.data() + static_cast<size_t>(y / 2) * (kWidth / 2), kWidth);
+    for (const PlainDraw& d : draws) {
+        switch (d.kind) {
+            case PlainKind::kCopy:
+                PlainPixels(screen, d, [](uint16_t s, uint16_t t, uint8_t a) { return a == 31 ? s : Blend565(s, t, a); });
+                break;
+            case PlainKind::kTranslucent: {
+                const uint32_t alpha = d.alpha;
+                PlainPixels(screen, d, [alpha](uint16_t s, uint16_t t, uint8_t a) { return Blend565(s, t, (a * alpha) >> 5); });
+                break;
+            }
+            case PlainKind::kAdd: PlainPixels(screen, d, [](uint16_t s, uint16_t t, uint8_t) { return Add565(s, t); }); break;
+            case PlainKind::kShade:
+                PlainPixels(screen, d, [](uint16_t, uint16_t t, uint8_t) { return static_cast<uint16_t>((t >> 1) & 0x7BEF); });
+                break;
+            case PlainKind::kFill: {
+                const uint16_t colour = d.colour;
+                PlainPixels(screen, d, [colour](uint16_t, uint16_t t, uint8_t a) { return Blend565(colour, t, a); });
+                break;
+            }
+            case PlainKind::kMultiply:
+                PlainPixels(screen, d, [](uint16_t s, uint16_t t, uint8_t) { return Multiply565(s, t); });
+                break;
+        }
+    }
+    benchmark::ClobberMemory();
+}
+
+// ---- The game ------------------------------------------------------------------------------
+
+HumanLook Look(int i) {
+    HumanLook look;
+    look.weapon = 1;
+    look.shield = 1;
+    look.bodyColor = Color{static_cast<uint8_t>(i * 5), 80, 40, 255};
+    return look;
+}
+
+MonsterLook Beetle() {
+    MonsterLook look;
+    look.imageCode = 16386;
+    return look;
+}
+
+// The dialogs shown over the frame's, one row each.
+struct SideDialog {
+    const char* name;
+    int32_t kind;
+};
+constexpr SideDialog kSideDialogs[] = {
+    {"frame", -1},
+    {"status", StatusDialog::kKind},
+    {"inventory", InventoryDialog::kKind},
+    {"skills", SkillSpellDialog::kKind},
+    {"user_list", UserListDialog::kKind},
+    {"npc_text", kConversationKind},
+    {"exchange", ExchangeDialog::kKind},
+    {"shop", TradeDialog::kKind},
+    {"options", OptionDialog::kKind},
+};
+
+// The in-game dialogs in the order the entry makes them, the hidden ones hidden after.
+struct EntryRow {
+    GameDialog dialog;
+    bool hidden;
+};
+constexpr EntryRow kEntry[] = {
+    {GameDialog::kStatusDialog, true},        {GameDialog::kInventoryDialog, true},
+    {GameDialog::kSkillSpellDialog, true},    {GameDialog::kCommunityMenuDialog, true},
+    {GameDialog::kFriendListDialog, true},    {GameDialog::kUserListDialog, true},
+    {GameDialog::kGuildListDialog, true},     {GameDialog::kRightIconsDialog, false},
+    {GameDialog::kLeftIconsDialog, false},    {GameDialog::kHitManaStaminaDialog, false},
+    {GameDialog::kChatInputDialog, false},    {GameDialog::kShortcutDialog, false},
+    {GameDialog::kExpBarDialog, false},       {GameDialog::kUserPosDialog, false},
+    {GameDialog::kNPCMessageDialog, false},   {GameDialog::kHumanInfoDialog, true},
+    {GameDialog::kExchangeDialog, true},      {GameDialog::kLegendDialog, true},
+    {GameDialog::kOptionDialog, true},        {GameDialog::kLastingSpellDialog, false},
+    {GameDialog::kBackPackManager, false},    {GameDialog::kGroupMemberDialog, true},
+    {GameDialog::kTradeDialog, true},         {GameDialog::kProtectorDialog, true},
+};
+
+constexpr GamePiece kPieces[] = {GamePiece::kMapPane,   GamePiece::kKeyBindingPane,        GamePiece::kStatus,
+                                 GamePiece::kInventory, GamePiece::kActionInventory,       GamePiece::kLastingSpellInventory,
+                                 GamePiece::kAbility,   GamePiece::kEquipment};
+
+class GameScene {
+public:
+    GameScene() : services_(MORVAI_BENCH_WORLD) {
+        GameLink::Install(&game_);
+        ChatLink::Install(&chat_);
+        ScreenLink::Install(&screen_);
+        CommunityLink::Install(&community_);
+        WebLink::Install(&web_);
+        ItemsLink::Install(&items_);
+        TradeLink::Install(&trade_);
+        InfoLink::Install(&info_);
+        SkillsLink::Install(&skills_);
+        SkinLink::Install(&skin_);
+        NetLink::Install(&net_);
+        panes_.SetClock([this] { return now_; });
+        MapPane::SetPacketSender([](CPacket*) {});
+        MapPane::SetTickSource([] { return 0u; });
+        canvas_.Create(0);
+        recorder_.Create(0);
+        previous_ = Canvas::SetCurrent(&canvas_);
+        skins_ = std::make_unique<SkinMan>(
+            platform::FromUtf8((std::filesystem::path(MORVAI_BENCH_WORLD) / "Skins" / "Default.skn").string()), u"");
+        Enter();
+        Fill();
+        Show(-1);
+        Advance(1000);
+    }
+    ~GameScene() {
+        InfoStringObject::HideCurrent();
+        Leave();
+        Canvas::SetCurrent(previous_);
+        MapPane::SetPacketSender(nullptr);
+        MapPane::SetTickSource(nullptr);
+        NetLink::Uninstall(&net_);
+        SkinLink::Uninstall(&skin_);
+        SkillsLink::Uninstall(&skills_);
+        InfoLink::Uninstall(&info_);
+        TradeLink::Uninstall(&trade_);
+        ItemsLink::Uninstall(&items_);
+        WebLink::Uninstall(&web_);
+        CommunityLink::Uninstall(&community_);
+        ScreenLink::Uninstall(&screen_);
+        ChatLink::Uninstall(&chat_);
+        GameLink::Uninstall(&game_);
+    }
+
+    void Draw() { DrawOn(canvas_); }
+    // The frame with only the side or middle dialog of the kind shown (-1: none).
+    void Show(int32_t kind) {
+        for (const SideDialog& side : kSideDialogs)
+            if (side.kind >= 0 && side.kind != kind && skins_->IsDialogVisible(side.kind)) skins_->ShowDialog(side.kind, false);
+        if (kind >= 0) skins_->ShowDialog(kind, true);
+        Advance(1000);
+        for (int i = 0; i < 3; ++i) Draw();
+    }
+    // The draws of one frame, and the view's ground as the frame left it before anything else.
+    std::vector<PlainDraw> Record() {
+        recorder_.draws.clear();
+        Canvas::SetCurrent(&recorder_);
+        DrawOn(recorder_);
+        Canvas::SetCurrent(&canvas_);
+        return std::move(recorder_.draws);
+    }
+    SmallDepthCanvas& Screen() { return canvas_; }
+
+private:
+    void DrawOn(SmallDepthCanvas& canvas) {
+        canvas.ResetDrawState();
+        panes_.DrawLayers();
+        benchmark::ClobberMemory();
+    }
+    void Advance(uint32_t ms) {
+        for (uint32_t step = 0; step < ms; step += 50) {
+            now_ += 50;
+            panes_.Tick();
+        }
+    }
+    bool Deliver(SPacket* packet) {
+        Event event(EventKind::NetworkData);
+        event.packet.reset(packet);
+        const bool handled = panes_.Route(&event);
+        event.ReleaseOwned();
+        return handled;
+    }
+
+    // As the front end enters the world: the pieces, the holders in their places, the dialogs.
+    void Enter() {
+        profile_ = new UserProfile(u"Hero");
+        GameEntryArgs args;
+        args.userId = u"Hero";
+        args.address = 0x0100007F;
+        args.port = 7000;
+        for (GamePiece piece : kPieces) game_.Make(piece, args);
+        for (const GameHolderPlace& place : GameHolderPlaces()) {
+            Holder* holder = skins_->CreateHolder(place.index, 0);
+            if (!holder) continue;
+            Rect r = holder->GetRect();
+            const Point offset = GameHolderOffset(place.index, r, kWidth, kHeight);
+            Rect::Offset(r, offset.x, offset.y);
+            holder->Register(&r, nullptr, nullptr, kHolderLayer);
+        }
+        for (const EntryRow& row : kEntry) {
+            Pane* pane = game_.MakeDialog(row.dialog);
+            if (pane && row.hidden) pane->Show(false);
+        }
+        MapPane* map = MapPane::Instance();
+        SUserAppearancePacket look;
+        look.objectId = kPlayer;
+        look.look.first = 1;
+        look.last = 1;
+        map->OnUserAppearance(look);
+        map->LoadMap(1, u"map");
+        map->SetUserPosition(Point{kCentreY, kCentreX}, Point{9, 9});
+        UserObject* user = UserObject::Instance();
+        user->SetViewOffset(9, 9);
+        user->SetTile(kCentreX, kCentreY, true);
+        user->SetInfo(0, u"Hero", 100);
+        map->CenterView(Point{kCentreY, kCentreX});
+        ScreenLink::Get().ShowMapName(u"Market Town");
+    }
+    void Leave() {
+        skins_->CloseAllDialogs();
+        for (GamePiece piece : {GamePiece::kEquipment, GamePiece::kAbility, GamePiece::kLastingSpellInventory,
+                                GamePiece::kActionInventory, GamePiece::kInventory, GamePiece::kStatus,
+                                GamePiece::kKeyBindingPane, GamePiece::kMapPane})
+            game_.Delete(piece);
+        for (GameDialog dialog : {GameDialog::kUserPosDialog, GameDialog::kLastingSpellDialog, GameDialog::kBackPackManager,
+                                  GameDialog::kGroupMemberDialog, GameDialog::kItemEstimateDialog,
+                                  GameDialog::kNPCMessageDialog, GameDialog::kItemManufactureDialog})
+            game_.DeleteDialog(dialog);
+        game_.DestroyMessageScroll();
+        skins_->CloseAllHolders();
+        bin_.Flush();
+        bin_.Flush();
+        delete profile_;
+        skins_.reset();
+    }
+
+    // The crowd of the map frame, the player's state and every dialog's contents.
+    void Fill() {
+        MapPane* map = MapPane::Instance();
+        std::vector<HumanObject*> humans;
+        for (int i = 0; i < 40; ++i) {
+            auto* human = new HumanObject(Look(i), 0, 0, 0, static_cast<uint32_t>(i % 8), 1000u + i, u"walker", 100,
+                                          kCentreX - 8 + (i % 8) * 2, kCentreY - 7 + (i / 8) * 3);
+            map->AddObject(human);
+            humans.push_back(human);
+        }
+        for (int i = 0; i < 40; ++i)
+            map->AddObject(new MonsterObject(1, 255, Beetle(), static_cast<uint32_t>(i % 8), 2000u + i, u"beetle",
+                                             kCentreX - 7 + (i % 8) * 2, kCentreY - 6 + (i / 8) * 3, 100));
+        for (int i = 0; i < 20; ++i)
+            map->AddObject(new ItemObject(0x8001, 3000u + i, u"potion", kCentreX - 8 + (i % 10) * 2,
+                                          kCentreY - 8 + (i / 10) * 14, 0, 0));
+        // The runners end with their owners.
+        for (int i = 0; i < 10; ++i) new EffectRunner(humans[static_cast<size_t>(i) * 4], nullptr, worldgen::kAuraEffect, true);
+        for (int i = 0; i < 10; ++i) map->AddObject(new SayObject(humans[static_cast<size_t>(i) * 4 + 1], 0, u"Well met, traveller!"));
+        map->AddObject(InfoStringObject::ShowFor(humans[2]));
+
+        auto* status = new SStatusPacket();
+        status->flags = SStatusPacket::kMaxima | SStatusPacket::kExperience;
+        for (int i = 0; i < 5; ++i) status->abilities[i] = static_cast<uint8_t>(20 + i);
+        status->words1[0] = 300, status->words1[1] = 400, status->words2[0] = 50, status->words2[1] = 60;
+        status->maxHit = 400, status->maxMana = 300, status->maxStamina = 200;
+        status->experienceNext = 123456;
+        Deliver(status);
+
+        // 40 lines in the chat window's history, opened.
+        for (int i = 0; i < 40; ++i) {
+            auto* line = new SMessagePacket();
+            line->kind = static_cast<uint8_t>(i % 6);
+            line->text = u"Line " + platform::FromUtf8(std::to_string(i)) + u": a trader calls out the prices of the day";
+            Deliver(line);
+        }
+        if (ChatInputDialog* chat = ChatInputDialog::Instance()) chat->Show(true);
+
+        // The object information shows the monster under the pointer.
+        if (auto* strip = dynamic_cast<LeftIconsDialog*>(skins_->GetDialog(LeftIconsDialog::kKind))) {
+            const Color red{200, 40, 40, 255};
+            strip->GetObjectInfo()->ShowObject(0x8001, u"Beetle", &red);
+        }
+
+        // 90 counted stacks and 16 worn items.
+        for (uint8_t slot = 1; slot <= 90; ++slot)
+            Inventory::Instance()->Set(slot, new InventoryEntry(slot, static_cast<uint16_t>(0x8000 + slot % 5), u"Potion",
+                                                                u"1:a", InventoryEntry::kStack, 5,
+                                                                static_cast<uint16_t>(slot + 1), 0, 0, {}, 1, 1, 0, u"",
+                                                                kUntinted));
+        InventoryDialog* inventory = InventoryDialog::Instance();
+        for (uint8_t slot = 1; slot <= 16; ++slot) {
+            const Color tint{static_cast<uint8_t>(40 + slot * 10), 120, static_cast<uint8_t>(200 - slot * 8), 255};
+            Equipment::GetCurrent()->Set(slot, static_cast<uint16_t>(0x8000 + slot % 5), u"Worn", u"1:a", 0, 0, tint);
+            if (inventory) inventory->GetEquipControl(slot)->SetEquip(slot, static_cast<uint16_t>(0x8000 + slot % 5), tint);
+        }
+
+        // Skills on the first page.
+        for (uint8_t index = 1; index <= 24; ++index) {
+            auto* action = new SAddActionPacket();
+            action->page = 0;
+            action->index = index;
+            action->icon = static_cast<uint16_t>(index % 5);
+            action->name = u"Skill " + platform::FromUtf8(std::to_string(index));
+            Deliver(action);
+        }
+
+        // The user list asks on its first showing; the answer is 100 users.
+        skins_->ShowDialog(UserListDialog::kKind, true);
+        auto* users = new SMemberListPacket();
+        users->subType = 2;
+        users->operation = 1;
+        for (int i = 0; i < 100; ++i)
+            users->members.push_back({u"Wanderer" + platform::FromUtf8(std::to_string(i)), static_cast<uint8_t>(i), static_cast<uint8_t>(i % 4)});
+        Deliver(users);
+        skins_->ShowDialog(UserListDialog::kKind, false);
+
+        // A conversation's text with its links.
+        auto* step = new SMerchantPacket();
+        step->subCode = 0;
+        step->context = 7;
+        step->number = 9001;
+        for (int i = 0; i < 8; ++i) step->text += u"The keeper leans over the counter and tells of the roads to the north. ";
+        step->choices = {{u"Tell me more", 1}, {u"What do you sell?", 2}, {u"Farewell", 3}};
+        Deliver(step);
+
+        // An exchange with five items on each side.
+        auto* open = new SExchangePacket();
+        open->subType = 0;
+        open->id = 500;
+        open->text = u"Tamsin";
+        Deliver(open);
+        for (uint8_t side : {0, 1})
+            for (int i = 0; i < 5; ++i) {
+                auto* item = new SExchangePacket();
+                item->subType = SExchangePacket::kItem;
+                item->side = side;
+                item->icon = static_cast<uint16_t>(0x8000 + i);
+                item->count = static_cast<uint16_t>(i + 1);
+                item->text = u"Potion";
+                item->known = 1;
+                Deliver(item);
+            }
+
+        // A shop visited, its wares listed.
+        TradeLink::Get().SetTradeMode(TradeDialog::kVisiting);
+        skins_->ShowDialog(TradeDialog::kKind, true);
+        auto* goods = new STradePacket();
+        goods->subType = STradePacket::kList;
+        for (uint8_t cell = 1; cell <= 20; ++cell) {
+            STradePacket::Ware ware;
+            ware.cell = cell;
+            ware.icon = static_cast<uint16_t>(0x8000 + cell % 5);
+            ware.name = u"Gem";
+            ware.helpKey = u"none";
+            ware.price = 100u * cell;
+            ware.count = cell;
+            goods->wares.push_back(ware);
+        }
+        Deliver(goods);
+    }
+
+    PrivateFolders folders_;
+    WorldServices services_;
+    LanguageMan strings_{1};
+    uint32_t now_ = 0;
+    ChangeMan changes_;
+    BlackHole bin_;
+    PaneMan panes_;
+    NetServices net_;
+    GameAssembly game_;
+    ChatDialogs chat_;
+    ScreenDialogs screen_;
+    CommunityDialogs community_;
+    WebDialogs web_;
+    ItemsDialogs items_;
+    TradeDialogs trade_;
+    InfoDialogs info_;
+    SkillsDialogs skills_;
+    SkinAnswers skin_;
+    SmallDepthCanvas canvas_{kWidth, kHeight};
+    RecordingCanvas recorder_;
+    Canvas* previous_ = nullptr;
+    std::unique_ptr<SkinMan> skins_;
+    UserProfile* profile_ = nullptr;
+};
+
+GameScene& TheScene() {
+    static GameScene scene;
+    return scene;
+}
+
+// A row's frame and its peer, each the fastest of several batches in the thread's processor time
+// (on a shared machine the load changes from one moment to the next), drawn in turn.
+struct Measured {
+    double frameUs, peerUs;
+    size_t draws;
+};
+
+Measured Measure(int32_t kind, int rounds) {
+    GameScene& scene = TheScene();
+    scene.Show(kind);
+    const std::vector<PlainDraw> draws = scene.Record();
+    // The view's ground is flat: its cells hold no depth, as the client's cache gives them.
+    const std::vector<uint16_t> ground(static_cast<size_t>(kWidth) * kHeight, 0x1234);
+    const std::vector<int16_t> cells(static_cast<size_t>(kWidth / 2) * (kHeight / 2), kEmptyDepth);
+    auto time = [](int count, auto work) {
+        const double start = benchsupport::ThreadSeconds();
+        for (int i = 0; i < count; ++i) work();
+        return (benchsupport::ThreadSeconds() - start) * 1e6 / count;
+    };
+    Measured m{1e9, 1e9, draws.size()};
+    for (int round = 0; round < rounds; ++round) {
+        m.frameUs = std::min(m.frameUs, time(20, [&] { scene.Draw(); }));
+        m.peerUs = std::min(m.peerUs, time(20, [&] { PlainFrame(scene.Screen(), ground, cells, draws); }));
+    }
+    scene.Draw();
+    return m;
+}
+
+void BM_GameFrame(benchmark::State& state, int32_t kind) {
+    GameScene& scene = TheScene();
+    scene.Show(kind);
+    for (auto _ : state) scene.Draw();
+    const Measured m = Measure(kind, 3);
+    state.counters["target_us"] = kTargetUs;
+    state.counters["peer_us"] = m.peerUs;
+    state.counters["draws"] = static_cast<double>(m.draws);
+    // Time per frame over the peer's time: target 1.3.
+    state.counters["vs_peer"] = benchmark::Counter(static_cast<double>(state.iterations()) * m.peerUs * 1e-6,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["peer_target"] = kPeerTarget;
+}
+
+// With MORVAI_BENCH_SHOTS naming a folder, each row's frame is kept there as ROW.ppm: what was
+// measured can be looked at.
+void KeepShot(const char* name) {
+    const char* folder = std::getenv("MORVAI_BENCH_SHOTS");
+    if (!folder) return;
+    const SmallDepthCanvas& screen = TheScene().Screen();
+    const std::string path = (std::filesystem::path(folder) / (std::string(name) + ".ppm")).string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+    std::vector<uint8_t> row(static_cast<size_t>(kWidth) * 3);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const uint16_t* pixels = screen.GetPixels() + static_cast<size_t>(y) * screen.GetStride();
+        for (int32_t x = 0; x < kWidth; ++x) {
+            row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>((pixels[x] >> 11) << 3);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(((pixels[x] >> 5) & 63) << 2);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>((pixels[x] & 31) << 3);
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    std::fclose(file);
+}
+
+void PrintTargets() {
+    std::printf("The game frame, each row against its targets (under %.0f us; at most %.1f times the plain loops):\n",
+                kTargetUs, kPeerTarget);
+    for (const SideDialog& side : kSideDialogs) {
+        const Measured m = Measure(side.kind, 15);
+        KeepShot(side.name);
+        const double ratio = m.frameUs / m.peerUs;
+        std::printf("  %-10s %7.1f us (%s)  plain loops %7.1f us over %zu draws, ratio %.2f (%s)\n", side.name, m.frameUs,
+                    m.frameUs < kTargetUs ? "met" : "NOT met", m.peerUs, m.draws, ratio,
+                    ratio <= kPeerTarget ? "met" : "NOT met");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (const SideDialog& side : kSideDialogs)
+        benchmark::RegisterBenchmark((std::string("BM_GameFrame/") + side.name).c_str(), BM_GameFrame, side.kind)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    PrintTargets();
+    benchmark::Shutdown();
+    return 0;
+}
