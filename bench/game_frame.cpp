@@ -442,6 +442,8 @@ public:
             if (side.kind >= 0 && side.kind != kind && skins_->IsDialogVisible(side.kind)) skins_->ShowDialog(side.kind, false);
         if (kind >= 0) skins_->ShowDialog(kind, true);
         Advance(1000);
+        // The banner anew, shown whole for the row's frames.
+        ScreenLink::Get().ShowMapName(u"Market Town");
         for (int i = 0; i < 3; ++i) Draw();
     }
     // The draws of one frame, and the view's ground as the frame left it before anything else.
@@ -507,7 +509,6 @@ private:
         user->SetTile(kCentreX, kCentreY, true);
         user->SetInfo(0, u"Hero", 100);
         map->CenterView(Point{kCentreY, kCentreX});
-        ScreenLink::Get().ShowMapName(u"Market Town");
     }
     void Leave() {
         skins_->CloseAllDialogs();
@@ -549,10 +550,12 @@ private:
         map->AddObject(InfoStringObject::ShowFor(humans[2]));
 
         auto* status = new SStatusPacket();
-        status->flags = SStatusPacket::kMaxima | SStatusPacket::kExperience;
+        status->flags = SStatusPacket::kMaxima | SStatusPacket::kPoints | SStatusPacket::kExperience;
         for (int i = 0; i < 5; ++i) status->abilities[i] = static_cast<uint8_t>(20 + i);
         status->words1[0] = 300, status->words1[1] = 400, status->words2[0] = 50, status->words2[1] = 60;
         status->maxHit = 400, status->maxMana = 300, status->maxStamina = 200;
+        status->hit = 250, status->mana = 120, status->stamina = 180;
+        status->experience = 61000;
         status->experienceNext = 123456;
         Deliver(status);
 
