@@ -176,6 +176,16 @@ public:
     RecordingCanvas() : SmallDepthCanvas(kWidth, kHeight) {}
 
     std::vector<PlainDraw> draws;
+    // The canvas (pixels and depth cells) as the first noted draw found it: the view's ground,
+    // which the map screen copies in without a draw.
+    std::vector<uint16_t> ground;
+    std::vector<int16_t> cells;
+
+    void Start() {
+        draws.clear();
+        ground.clear();
+        cells.clear();
+    }
 
     void DrawNormal(const Image* image, const Rect* source, const Point* at) override {
         Note(PlainKind::kCopy, image, source, at);
@@ -207,6 +217,7 @@ public:
     }
     // Glyphs inside the clip are filled without DrawColorFill: each is noted here.
     void DrawGlyphs(const GlyphPlace* glyphs, size_t count) override {
+        KeepGround();
         for (size_t i = 0; i < count; ++i) {
             const Image* image = glyphs[i].image;
             if (!image || !image->GetRowTable()) continue;
@@ -223,24 +234,35 @@ public:
         recordingGlyphs_ = false;
     }
     void FillRect(const Rect* rect) override {
+        KeepGround();
         Rect r = rect ? *rect : Rect{0, 0, kHeight, kWidth};
         if (Rect::Intersect(r, clip_, &r)) {
-            PlainDraw d{GetTranslucencyKind(), r.top, r.left, r.right - r.left, r.bottom - r.top, {}, {}, {}};
+            // A fill's level comes from its colour's alpha.
+            PlainDraw d{PlainKind::kCopy, r.top, r.left, r.right - r.left, r.bottom - r.top, {}, {}, {}};
             d.pixels.assign(static_cast<size_t>(d.width) * d.height, Pack(color_));
-            d.levels.assign(d.pixels.size(), 31);
-            d.alpha = alpha_;
+            d.levels.assign(d.pixels.size(), static_cast<uint8_t>(2 * (color_.a / 17) + 1));
             draws.push_back(std::move(d));
         }
         SmallDepthCanvas::FillRect(rect);
     }
 
 private:
-    PlainKind GetTranslucencyKind() const { return alpha_ < 31 ? PlainKind::kTranslucent : PlainKind::kCopy; }
+    void KeepGround() {
+        if (!ground.empty()) return;
+        ground.resize(static_cast<size_t>(kWidth) * kHeight);
+        for (int32_t y = 0; y < kHeight; ++y)
+            std::memcpy(ground.data() + static_cast<size_t>(y) * kWidth, GetPixels() + static_cast<size_t>(y) * GetStride(),
+                        kWidth * 2);
+        cells.resize(static_cast<size_t>(kWidth / 2) * (kHeight / 2));
+        for (int32_t y = 0; y < kHeight; y += 2)
+            std::memcpy(cells.data() + static_cast<size_t>(y / 2) * (kWidth / 2), GetCellRow(y), kWidth);
+    }
     static uint16_t Pack(const Color& c) { return static_cast<uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3); }
 
     void Note(PlainKind kind, const Image* image, const Rect* source, const Point* at) {
         // The glyphs were noted whole by DrawGlyphs.
         if (recordingGlyphs_ || !image || !image->GetRowTable()) return;
+        KeepGround();
         PlainDraw d{kind, at->y, at->x, source->right - source->left, source->bottom - source->top, {}, {}, {}};
         if (d.width <= 0 || d.height <= 0) return;
         d.pixels.resize(static_cast<size_t>(d.width) * d.height);
@@ -447,12 +469,13 @@ public:
         for (int i = 0; i < 3; ++i) Draw();
     }
     // The draws of one frame, and the view's ground as the frame left it before anything else.
-    std::vector<PlainDraw> Record() {
-        recorder_.draws.clear();
+    // One frame drawn on the recording canvas: its draws and the ground they went over.
+    const RecordingCanvas& Record() {
+        recorder_.Start();
         Canvas::SetCurrent(&recorder_);
         DrawOn(recorder_);
         Canvas::SetCurrent(&canvas_);
-        return std::move(recorder_.draws);
+        return recorder_;
     }
     SmallDepthCanvas& Screen() { return canvas_; }
 
@@ -682,30 +705,51 @@ GameScene& TheScene() {
     return scene;
 }
 
-// A row's frame and its peer, each the fastest of several batches in the thread's processor time
-// (on a shared machine the load changes from one moment to the next), drawn in turn.
+// A row's frame and its peer, each the fastest of many batches of four in the thread's
+// processor time (on a shared machine the load changes from one moment to the next), drawn in
+// turn; and the share of the peer's pixels that match the frame's (each channel within 2 steps):
+// the peer does the frame's work only when it draws the frame's picture.
 struct Measured {
-    double frameUs, peerUs;
+    double frameUs, peerUs, matching;
     size_t draws;
 };
+
+double Matching(const SmallDepthCanvas& screen, const std::vector<uint16_t>& frame) {
+    auto near = [](uint32_t a, uint32_t b) { return (a > b ? a - b : b - a) <= 2; };
+    size_t same = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const uint16_t* peer = screen.GetPixels() + static_cast<size_t>(y) * screen.GetStride();
+        const uint16_t* ours = frame.data() + static_cast<size_t>(y) * kWidth;
+        for (int32_t x = 0; x < kWidth; ++x)
+            same += near(peer[x] >> 11, ours[x] >> 11) && near((peer[x] >> 5) & 63, (ours[x] >> 5) & 63) &&
+                    near(peer[x] & 31, ours[x] & 31);
+    }
+    return static_cast<double>(same) / (static_cast<double>(kWidth) * kHeight);
+}
 
 Measured Measure(int32_t kind, int rounds) {
     GameScene& scene = TheScene();
     scene.Show(kind);
-    const std::vector<PlainDraw> draws = scene.Record();
-    // The view's ground is flat: its cells hold no depth, as the client's cache gives them.
-    const std::vector<uint16_t> ground(static_cast<size_t>(kWidth) * kHeight, 0x1234);
-    const std::vector<int16_t> cells(static_cast<size_t>(kWidth / 2) * (kHeight / 2), kEmptyDepth);
+    const RecordingCanvas& recorded = scene.Record();
+    SmallDepthCanvas& screen = scene.Screen();
     auto time = [](int count, auto work) {
         const double start = benchsupport::ThreadSeconds();
         for (int i = 0; i < count; ++i) work();
         return (benchsupport::ThreadSeconds() - start) * 1e6 / count;
     };
-    Measured m{1e9, 1e9, draws.size()};
+    auto peer = [&] { PlainFrame(screen, recorded.ground, recorded.cells, recorded.draws); };
+    Measured m{1e9, 1e9, 0, recorded.draws.size()};
     for (int round = 0; round < rounds; ++round) {
-        m.frameUs = std::min(m.frameUs, time(20, [&] { scene.Draw(); }));
-        m.peerUs = std::min(m.peerUs, time(20, [&] { PlainFrame(scene.Screen(), ground, cells, draws); }));
+        m.frameUs = std::min(m.frameUs, time(4, [&] { scene.Draw(); }));
+        m.peerUs = std::min(m.peerUs, time(4, peer));
     }
+    scene.Draw();
+    std::vector<uint16_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        std::memcpy(frame.data() + static_cast<size_t>(y) * kWidth, screen.GetPixels() + static_cast<size_t>(y) * screen.GetStride(),
+                    kWidth * 2);
+    peer();
+    m.matching = Matching(screen, frame);
     scene.Draw();
     return m;
 }
@@ -751,12 +795,13 @@ void PrintTargets() {
     std::printf("The game frame, each row against its targets (under %.0f us; at most %.1f times the plain loops):\n",
                 kTargetUs, kPeerTarget);
     for (const SideDialog& side : kSideDialogs) {
-        const Measured m = Measure(side.kind, 15);
+        const Measured m = Measure(side.kind, 25);
         KeepShot(side.name);
         const double ratio = m.frameUs / m.peerUs;
-        std::printf("  %-10s %7.1f us (%s)  plain loops %7.1f us over %zu draws, ratio %.2f (%s)\n", side.name, m.frameUs,
-                    m.frameUs < kTargetUs ? "met" : "NOT met", m.peerUs, m.draws, ratio,
-                    ratio <= kPeerTarget ? "met" : "NOT met");
+        std::printf("  %-10s %7.1f us (%s)  plain loops %7.1f us over %zu draws (%.1f %% of their pixels as the "
+                    "frame's), ratio %.2f (%s)\n",
+                    side.name, m.frameUs, m.frameUs < kTargetUs ? "met" : "NOT met", m.peerUs, m.draws, m.matching * 100,
+                    ratio, ratio <= kPeerTarget ? "met" : "NOT met");
     }
 }
 
