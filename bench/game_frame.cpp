@@ -28,6 +28,7 @@
 #include "app/Event.h"
 #include "app/LanguageMan.h"
 #include "app/UserProfile.h"
+#include "bench/MapCrowd.h"
 #include "bench/ThreadClock.h"
 #include "dialogs/GameAssembly.h"
 #include "dialogs/SkinAnswers.h"
@@ -52,10 +53,8 @@
 #include "dialogs/trade/TradeDialogs.h"
 #include "dialogs/web/WebDialogs.h"
 #include "frontend/GameLink.h"
-#include "graphics/HumanLook.h"
 #include "graphics/Image.h"
 #include "graphics/InventoryEntry.h"
-#include "graphics/MonsterLook.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "net/NetServices.h"
 #include "net/packets/SAddActionPacket.h"
@@ -67,20 +66,14 @@
 #include "net/packets/STradePacket.h"
 #include "net/packets/SUserAppearancePacket.h"
 #include "tests/support/WorldServices.h"
-#include "tools/worldgen/lib/EffectContent.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/GameHolders.h"
 #include "ui/dialogs/Holder.h"
 #include "ui/dialogs/SkinMan.h"
-#include "world/EffectRunner.h"
 #include "world/Equipment.h"
-#include "world/HumanObject.h"
 #include "world/InfoStringObject.h"
 #include "world/Inventory.h"
-#include "world/ItemObject.h"
 #include "world/MapPane.h"
-#include "world/MonsterObject.h"
-#include "world/SayObject.h"
 #include "world/UserObject.h"
 
 #ifndef MORVAI_BENCH_WORLD
@@ -90,7 +83,6 @@
 namespace {
 
 constexpr int32_t kWidth = 800, kHeight = 600;
-constexpr int32_t kCentreX = 20, kCentreY = 16;
 constexpr uint32_t kPlayer = 77;
 constexpr int32_t kHolderLayer = 2;
 constexpr Color kUntinted{255, 0, 255, 255};
@@ -98,23 +90,17 @@ constexpr double kTargetUs = 1000, kPeerTarget = 1.3;
 // The skin kind of a conversation's text with its links.
 constexpr int32_t kConversationKind = 16;
 
-// The profile writes nowhere near the user's own folders, and the current folder (where the
-// profile's file goes) is a private one too.
-struct PrivateFolders {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "morvai-bench-game-frame";
+using benchsupport::Add565;
+using benchsupport::kCrowdX;
+using benchsupport::kCrowdY;
+
+// The profile's file goes to the current folder: a private one for the run.
+struct PrivateCurrentFolder {
     std::filesystem::path oldDir = std::filesystem::current_path();
-    PrivateFolders() {
-        std::filesystem::create_directories(dir / "config");
-        std::filesystem::create_directories(dir / "state");
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-        std::filesystem::current_path(dir);
-    }
-    ~PrivateFolders() {
-        std::filesystem::current_path(oldDir);
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
-    }
+    explicit PrivateCurrentFolder(const std::filesystem::path& dir) { std::filesystem::current_path(dir); }
+    ~PrivateCurrentFolder() { std::filesystem::current_path(oldDir); }
+    PrivateCurrentFolder(const PrivateCurrentFolder&) = delete;
+    PrivateCurrentFolder& operator=(const PrivateCurrentFolder&) = delete;
 };
 
 // ---- The peer -------------------------------------------------------------------------------
@@ -136,21 +122,8 @@ struct PlainDraw {
     uint8_t alpha = 31;
 };
 
-// Level 0 to 31 as a weight of 0 to 32.
-uint16_t Blend565(uint16_t s, uint16_t d, uint32_t level) {
-    const uint32_t a = level + (level >> 4);
-    const uint32_t r = ((s >> 11) * a + (d >> 11) * (32 - a)) >> 5;
-    const uint32_t g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * (32 - a)) >> 5;
-    const uint32_t b = ((s & 31) * a + (d & 31) * (32 - a)) >> 5;
-    return static_cast<uint16_t>(r << 11 | g << 5 | b);
-}
-
-uint16_t Add565(uint16_t s, uint16_t d) {
-    const uint32_t r = std::min<uint32_t>((s >> 11) + (d >> 11), 31);
-    const uint32_t g = std::min<uint32_t>(((s >> 5) & 63) + ((d >> 5) & 63), 63);
-    const uint32_t b = std::min<uint32_t>((s & 31) + (d & 31), 31);
-    return static_cast<uint16_t>(r << 11 | g << 5 | b);
-}
+// Level 0 to 31 as the weight of 0 to 32 of the blend.
+uint16_t Blend565(uint16_t s, uint16_t d, uint32_t level) { return benchsupport::Blend565(s, d, level + (level >> 4)); }
 
 uint16_t Multiply565(uint16_t s, uint16_t d) {
     const uint32_t r = ((s >> 11) * (d >> 11)) >> 5;
@@ -356,20 +329,6 @@ void PlainFrame(SmallDepthCanvas& screen, const std::vector<uint16_t>& ground, c
 
 // ---- The game ------------------------------------------------------------------------------
 
-HumanLook Look(int i) {
-    HumanLook look;
-    look.weapon = 1;
-    look.shield = 1;
-    look.bodyColor = Color{static_cast<uint8_t>(i * 5), 80, 40, 255};
-    return look;
-}
-
-MonsterLook Beetle() {
-    MonsterLook look;
-    look.imageCode = 16386;
-    return look;
-}
-
 // The dialogs shown over the frame's, one row each.
 struct SideDialog {
     const char* name;
@@ -458,6 +417,15 @@ public:
     }
 
     void Draw() { DrawOn(canvas_); }
+    // The map screen alone, where the frame draws it.
+    void DrawMap() {
+        MapPane* map = MapPane::Instance();
+        Point at;
+        panes_.GetAbsolutePosition(&at, map);
+        canvas_.ResetDrawState();
+        map->Draw(at.y, at.x);
+        benchmark::ClobberMemory();
+    }
     // The frame with only the side or middle dialog of the kind shown (-1: none).
     void Show(int32_t kind) {
         for (const SideDialog& side : kSideDialogs)
@@ -526,12 +494,12 @@ private:
         look.last = 1;
         map->OnUserAppearance(look);
         map->LoadMap(1, u"map");
-        map->SetUserPosition(Point{kCentreY, kCentreX}, Point{9, 9});
+        map->SetUserPosition(Point{kCrowdY, kCrowdX}, Point{9, 9});
         UserObject* user = UserObject::Instance();
         user->SetViewOffset(9, 9);
-        user->SetTile(kCentreX, kCentreY, true);
+        user->SetTile(kCrowdX, kCrowdY, true);
         user->SetInfo(0, u"Hero", 100);
-        map->CenterView(Point{kCentreY, kCentreX});
+        map->CenterView(Point{kCrowdY, kCrowdX});
     }
     void Leave() {
         skins_->CloseAllDialogs();
@@ -553,24 +521,7 @@ private:
 
     // The crowd of the map frame, the player's state and every dialog's contents.
     void Fill() {
-        MapPane* map = MapPane::Instance();
-        std::vector<HumanObject*> humans;
-        for (int i = 0; i < 40; ++i) {
-            auto* human = new HumanObject(Look(i), 0, 0, 0, static_cast<uint32_t>(i % 8), 1000u + i, u"walker", 100,
-                                          kCentreX - 8 + (i % 8) * 2, kCentreY - 7 + (i / 8) * 3);
-            map->AddObject(human);
-            humans.push_back(human);
-        }
-        for (int i = 0; i < 40; ++i)
-            map->AddObject(new MonsterObject(1, 255, Beetle(), static_cast<uint32_t>(i % 8), 2000u + i, u"beetle",
-                                             kCentreX - 7 + (i % 8) * 2, kCentreY - 6 + (i / 8) * 3, 100));
-        for (int i = 0; i < 20; ++i)
-            map->AddObject(new ItemObject(0x8001, 3000u + i, u"potion", kCentreX - 8 + (i % 10) * 2,
-                                          kCentreY - 8 + (i / 10) * 14, 0, 0));
-        // The runners end with their owners.
-        for (int i = 0; i < 10; ++i) new EffectRunner(humans[static_cast<size_t>(i) * 4], nullptr, worldgen::kAuraEffect, true);
-        for (int i = 0; i < 10; ++i) map->AddObject(new SayObject(humans[static_cast<size_t>(i) * 4 + 1], 0, u"Well met, traveller!"));
-        map->AddObject(InfoStringObject::ShowFor(humans[2]));
+        benchsupport::FillCrowd(*MapPane::Instance());
 
         auto* status = new SStatusPacket();
         status->flags = SStatusPacket::kMaxima | SStatusPacket::kPoints | SStatusPacket::kExperience;
@@ -675,7 +626,8 @@ private:
         Deliver(goods);
     }
 
-    PrivateFolders folders_;
+    benchsupport::PrivateFolders folders_{"morvai-bench-game-frame"};
+    PrivateCurrentFolder current_{folders_.dir};
     WorldServices services_;
     LanguageMan strings_{1};
     uint32_t now_ = 0;
@@ -710,7 +662,7 @@ GameScene& TheScene() {
 // turn; and the share of the peer's pixels that match the frame's (each channel within 2 steps):
 // the peer does the frame's work only when it draws the frame's picture.
 struct Measured {
-    double frameUs, peerUs, matching;
+    double frameUs, peerUs, matching, mapUs;
     size_t draws;
 };
 
@@ -738,10 +690,11 @@ Measured Measure(int32_t kind, int rounds) {
         return (benchsupport::ThreadSeconds() - start) * 1e6 / count;
     };
     auto peer = [&] { PlainFrame(screen, recorded.ground, recorded.cells, recorded.draws); };
-    Measured m{1e9, 1e9, 0, recorded.draws.size()};
+    Measured m{1e9, 1e9, 0, 1e9, recorded.draws.size()};
     for (int round = 0; round < rounds; ++round) {
         m.frameUs = std::min(m.frameUs, time(4, [&] { scene.Draw(); }));
         m.peerUs = std::min(m.peerUs, time(4, peer));
+        m.mapUs = std::min(m.mapUs, time(4, [&] { scene.DrawMap(); }));
     }
     scene.Draw();
     std::vector<uint16_t> frame(static_cast<size_t>(kWidth) * kHeight);
@@ -762,6 +715,7 @@ void BM_GameFrame(benchmark::State& state, int32_t kind) {
     state.counters["target_us"] = kTargetUs;
     state.counters["peer_us"] = m.peerUs;
     state.counters["draws"] = static_cast<double>(m.draws);
+    state.counters["map_us"] = m.mapUs;
     // Time per frame over the peer's time: target 1.3.
     state.counters["vs_peer"] = benchmark::Counter(static_cast<double>(state.iterations()) * m.peerUs * 1e-6,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -798,10 +752,10 @@ void PrintTargets() {
         const Measured m = Measure(side.kind, 25);
         KeepShot(side.name);
         const double ratio = m.frameUs / m.peerUs;
-        std::printf("  %-10s %7.1f us (%s)  plain loops %7.1f us over %zu draws (%.1f %% of their pixels as the "
-                    "frame's), ratio %.2f (%s)\n",
-                    side.name, m.frameUs, m.frameUs < kTargetUs ? "met" : "NOT met", m.peerUs, m.draws, m.matching * 100,
-                    ratio, ratio <= kPeerTarget ? "met" : "NOT met");
+        std::printf("  %-10s %7.1f us (%s; the map screen alone %.1f)  plain loops %7.1f us over %zu draws (%.1f %% of "
+                    "their pixels as the frame's), ratio %.2f (%s)\n",
+                    side.name, m.frameUs, m.frameUs < kTargetUs ? "met" : "NOT met", m.mapUs, m.peerUs, m.draws,
+                    m.matching * 100, ratio, ratio <= kPeerTarget ? "met" : "NOT met");
     }
 }
 

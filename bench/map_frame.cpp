@@ -19,6 +19,7 @@
 #include "app/ChangeMan.h"
 #include "app/Message.h"
 #include "app/UserProfile.h"
+#include "bench/MapCrowd.h"
 #include "bench/ThreadClock.h"
 #include "graphics/HumanImageLib.h"
 #include "graphics/Image.h"
@@ -45,7 +46,6 @@
 namespace {
 
 constexpr int32_t kPaneTop = -36, kPaneLeft = -56;
-constexpr int32_t kCentreX = 20, kCentreY = 16;
 
 void Target(benchmark::State& state, double targetUs) {
     state.counters["vs_target"] = benchmark::Counter(static_cast<double>(state.iterations()) * targetUs * 1e-6,
@@ -53,34 +53,11 @@ void Target(benchmark::State& state, double targetUs) {
     state.counters["target_us"] = targetUs;
 }
 
-// The profile writes nowhere near the user's own folders.
-struct PrivateFolders {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "morvai-bench-map-frame";
-    PrivateFolders() {
-        std::filesystem::create_directories(dir / "config");
-        std::filesystem::create_directories(dir / "state");
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-    }
-    ~PrivateFolders() {
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
-    }
-};
-
-MonsterLook Beetle() {
-    MonsterLook look;
-    look.imageCode = 16386;
-    return look;
-}
-
-HumanLook Look(int i) {
-    HumanLook look;
-    look.weapon = 1;
-    look.shield = 1;
-    look.bodyColor = Color{static_cast<uint8_t>(i * 5), 80, 40, 255};
-    return look;
-}
+using benchsupport::Add565;
+using benchsupport::Beetle;
+using benchsupport::Blend565;
+using benchsupport::kCrowdX;
+using benchsupport::kCrowdY;
 
 // The peer's pixels: the transparent ones hold the colour key, which no shown pixel uses.
 constexpr uint16_t kKey = 0xF81F;
@@ -112,25 +89,10 @@ public:
         previous_ = Canvas::SetCurrent(&canvas_);
         map_ = std::make_unique<MapPane>(0x0100007F, 7000);
         map_->LoadMap(1, u"map");
-        map_->SetUserPosition(Point{kCentreY, kCentreX}, Point{9, 9});
-        for (int i = 0; i < 40; ++i) {
-            auto* human = new HumanObject(Look(i), 0, 0, 0, static_cast<uint32_t>(i % 8), 1000u + i, u"walker", 100,
-                                          kCentreX - 8 + (i % 8) * 2, kCentreY - 7 + (i / 8) * 3);
-            map_->AddObject(human);
-            humans_.push_back(human);
-        }
-        for (int i = 0; i < 40; ++i)
-            map_->AddObject(new MonsterObject(1, 255, Beetle(), static_cast<uint32_t>(i % 8), 2000u + i, u"beetle",
-                                              kCentreX - 7 + (i % 8) * 2, kCentreY - 6 + (i / 8) * 3, 100));
-        for (int i = 0; i < 20; ++i) {
-            auto* item = new ItemObject(0x8001, 3000u + i, u"potion", kCentreX - 8 + (i % 10) * 2,
-                                        kCentreY - 8 + (i / 10) * 14, 0, 0);
-            map_->AddObject(item);
-            items_.push_back(item);
-        }
-        for (int i = 0; i < 10; ++i) runners_.push_back(new EffectRunner(humans_[i * 4], nullptr, worldgen::kAuraEffect, true));
-        for (int i = 0; i < 10; ++i) map_->AddObject(new SayObject(humans_[i * 4 + 1], 0, u"Well met, traveller!"));
-        map_->AddObject(InfoStringObject::ShowFor(humans_[2]));
+        map_->SetUserPosition(Point{kCrowdY, kCrowdX}, Point{9, 9});
+        benchsupport::Crowd crowd = benchsupport::FillCrowd(*map_);
+        items_ = std::move(crowd.items);
+        runners_ = std::move(crowd.runners);
         Advance(100);  // the runners start their objects
     }
     ~Crowd() {
@@ -153,7 +115,7 @@ public:
     void AddMonsters(int count) {
         for (int i = 0; i < count; ++i)
             map_->AddObject(new MonsterObject(1, 255, Beetle(), static_cast<uint32_t>(i % 8), 10000u + i, u"beetle",
-                                              kCentreX - 9 + i % 19, kCentreY - 8 + (i / 19) % 17, 100));
+                                              kCrowdX - 9 + i % 19, kCrowdY - 8 + (i / 19) % 17, 100));
     }
     size_t Registered() { return CountDrawingOrder(*map_->GetObjects()); }
     // The same sprites as plain arrays: characters and monsters with their shadows, items, the
@@ -188,7 +150,7 @@ public:
         };
         YPFDrawInfo frame;
         frame.frame = 8;
-        for (int i = 0; i < 40; ++i) add(HumanImageLib::Instance()->GetComposedImage(Look(i), frame)->image, PlainKind::kBody);
+        for (int i = 0; i < 40; ++i) add(HumanImageLib::Instance()->GetComposedImage(benchsupport::CrowdLook(i), frame)->image, PlainKind::kBody);
         for (int i = 0; i < 40; ++i) add(MonsterImageLib::GetFrameImage(Beetle(), 4), PlainKind::kBody);
         for (int i = 0; i < 20; ++i) add(items_[i]->GetCurrentImage(), PlainKind::kBody);
         for (EffectRunner* runner : runners_)
@@ -203,7 +165,7 @@ public:
     SmallDepthCanvas& Canvas_() { return canvas_; }
 
 private:
-    PrivateFolders folders_;
+    benchsupport::PrivateFolders folders_{"morvai-bench-map-frame"};
     WorldServices services_;
     UserProfile profile_;
     uint32_t now_ = 0;
@@ -213,7 +175,6 @@ private:
     SmallDepthCanvas canvas_{800, 600};
     Canvas* previous_ = nullptr;
     std::unique_ptr<MapPane> map_;
-    std::vector<HumanObject*> humans_;
     std::vector<ItemObject*> items_;
     std::vector<EffectRunner*> runners_;
     std::vector<uint16_t> box_;
@@ -222,20 +183,6 @@ private:
 // The peer: the view's ground pixels and depth cells copied row by row, then each sprite pixel
 // by pixel as the client's canvas does it: keyed pixels skipped, the 2 x 2 cell's depth tested
 // and, for a body, written by the cell's bottom-right pixel.
-uint16_t Blend565(uint16_t s, uint16_t d, uint32_t a) {
-    const uint32_t r = ((s >> 11) * a + (d >> 11) * (32 - a)) >> 5;
-    const uint32_t g = (((s >> 5) & 63) * a + ((d >> 5) & 63) * (32 - a)) >> 5;
-    const uint32_t b = ((s & 31) * a + (d & 31) * (32 - a)) >> 5;
-    return static_cast<uint16_t>(r << 11 | g << 5 | b);
-}
-
-uint16_t Add565(uint16_t s, uint16_t d) {
-    const uint32_t r = std::min<uint32_t>((s >> 11) + (d >> 11), 31);
-    const uint32_t g = std::min<uint32_t>(((s >> 5) & 63) + ((d >> 5) & 63), 63);
-    const uint32_t b = std::min<uint32_t>((s & 31) + (d & 31), 31);
-    return static_cast<uint16_t>(r << 11 | g << 5 | b);
-}
-
 void PlainFrame(SmallDepthCanvas& screen, const std::vector<uint16_t>& ground, const std::vector<int16_t>& cells,
                 const std::vector<PlainSprite>& sprites) {
     for (int32_t y = 0; y < 600; ++y)
