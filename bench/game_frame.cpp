@@ -530,6 +530,7 @@ private:
         status->maxHit = 400, status->maxMana = 300, status->maxStamina = 200;
         status->hit = 250, status->mana = 120, status->stamina = 180;
         status->experience = 61000;
+        status->experienceWord = 62;
         status->experienceNext = 123456;
         Deliver(status);
 
