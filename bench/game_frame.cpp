@@ -10,8 +10,11 @@
 // work over the same rectangles (the view's ground copied whole with its depth cells, then every
 // image the frame drew, copied, blended, added, shaded or filled pixel by pixel from its alpha
 // levels, depth-tested where the frame tested). The peer's work is recorded from one drawn frame
-// by a canvas that notes each draw it is asked for.
+// by a canvas that notes each draw it is asked for; each row also says how much of the frame's
+// picture the peer's pixels give (the peer does the frame's work only when it draws its picture)
+// and what the map screen alone takes of the frame.
 // Targets for every row: under 1 ms a frame, at most 1.3 times the peer.
+// With MORVAI_BENCH_SHOTS naming a folder, each row's frame is kept there as a picture.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
