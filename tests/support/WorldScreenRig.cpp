@@ -159,8 +159,11 @@ bool WorldScreenRig::Start() {
     if (!display_->AttachWindow(client_->Pid(), 20s)) return Fail("no client window");
     const bool ready = !options_.ready.empty()      ? WaitTrace(options_.ready)
                        // In the world the client has also answered its own character's arrival
-                       // (the path end and the facing it sends) before the test acts.
-                       : options_.screen == "world" ? WaitTrace("^loading cleared$") && WaitLog("C 17 CChangeDirPacket")
+                       // (the path end and the facing it sends) and taken in everything the
+                       // server sent with it (the town's others): a slow client would otherwise
+                       // meet the test's first click before the character it aims at.
+                       : options_.screen == "world"
+                           ? WaitTrace("^loading cleared$") && WaitLog("C 17 CChangeDirPacket") && Ping()
                                                     : WaitLines([this] { return FileLines(dir_.Join("client.log")); },
                                                                 "^ready$", 1, 15s);
     startMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
