@@ -99,7 +99,10 @@ if ((asan)); then
   export ASAN_OPTIONS=detect_leaks=1:log_path=$work/asan
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$work/ubsan
 fi
-(cd "$world" && MORVAI_UITRACE=$trace LANG=en_US.UTF-8 SDL_AUDIODRIVER=dummy exec ./morvai) \
+# A runtime folder of its own: the client's single-instance lock must not meet another client
+# running on the machine.
+mkdir -m 700 "$work/run"
+(cd "$world" && XDG_RUNTIME_DIR=$work/run MORVAI_UITRACE=$trace LANG=en_US.UTF-8 SDL_AUDIODRIVER=dummy exec ./morvai) \
   > "$work/client.out" 2> "$work/client.err" &
 client=$!
 pids+=($client)
