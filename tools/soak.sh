@@ -96,20 +96,24 @@ partner=$(awk '/^partner / { print $2 }' "$work/partner.out")
 trace=$work/trace
 : > "$trace"
 if ((asan)); then
+  # The desktop bus library SDL loads on a real display keeps an allocation of its own to the
+  # end of the process; every other leak counts.
+  echo "leak:libdbus-1.so" > "$work/lsan.supp"
   export ASAN_OPTIONS=detect_leaks=1:log_path=$work/asan
+  export LSAN_OPTIONS=suppressions=$work/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$work/ubsan
 fi
-# A runtime folder of its own: the client's single-instance lock must not meet another client
-# running on the machine.
+# Folders of its own: the client's single-instance lock must not meet another client running on
+# the machine, and its settings stay out of the user's.
 mkdir -m 700 "$work/run"
-(cd "$world" && XDG_RUNTIME_DIR=$work/run MORVAI_UITRACE=$trace LANG=en_US.UTF-8 SDL_AUDIODRIVER=dummy exec ./morvai) \
+(cd "$world" && XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state MORVAI_UITRACE=$trace LANG=en_US.UTF-8 SDL_AUDIODRIVER=dummy exec ./morvai) \
   > "$work/client.out" 2> "$work/client.err" &
 client=$!
 pids+=($client)
 
 # --- the player's hands ---
 alive() { kill -0 "$client" 2>/dev/null; }
-lines() { grep -c -e "$1" "$trace" || true; }
+lines() { grep -cE -e "$1" "$trace" || true; }
 # Waits until the trace holds more than `count` lines matching; false after the limit (s).
 wait_trace() {
   local pattern=$1 count=$2 limit=${3:-15} i
@@ -121,12 +125,12 @@ wait_trace() {
   return 1
 }
 key() { xdotool key --clearmodifiers "$@"; }
-# A click at (x, y) after a motion onto the spot (the client takes a button where it last saw
+# A click at (x, y) (repeat times, of the button) after a motion onto the spot (the client takes a button where it last saw
 # the pointer move).
 click() {
   xdotool mousemove "$(($1 - 1))" "$2"
   sleep 0.05
-  xdotool mousemove "$1" "$2" click --repeat "${3:-1}" --delay 100 1
+  xdotool mousemove "$1" "$2" click --repeat "${3:-1}" --delay 100 "${4:-1}"
 }
 # The tile dx right and dy below the player's, who stands at the screen's centre.
 tile() { click $((400 + 48 * $1)) $((300 + 32 * $2)) "${3:-1}"; }
@@ -192,13 +196,19 @@ scripts=(hello ingame showcase lists ctl)
 script_turn=0
 next_script=$start
 due() { (($(date +%s) < end)); }
-# The server pushes one of its scripts each minute.
+# The server pushes one of its scripts each minute and stops it a few seconds later, as its
+# server ends a run (a script's dialog takes the mouse while it is up). A few runs of "clear"
+# empty the client's store of bodies, so that they are fetched again.
 push_script() {
-  if (($(date +%s) >= next_script)); then
-    control "script run ${scripts[script_turn % ${#scripts[@]}]} $((script_turn + 1))"
-    script_turn=$((script_turn + 1))
-    next_script=$((next_script + 60))
-  fi
+  (($(date +%s) >= next_script)) || return 0
+  local name=${scripts[script_turn % ${#scripts[@]}]}
+  ((script_turn % 7 == 6)) && control "script clear"
+  control "script run $name $((script_turn + 1))"
+  pause 4
+  control "script stop $name"
+  pause 1
+  script_turn=$((script_turn + 1))
+  next_script=$((next_script + 60))
 }
 # Leaves through an exit to (x, y) of the map (after the video) and waits until it is shown.
 go() {
@@ -223,14 +233,28 @@ sweep() {
 walk() {
   tile 3 0; pause 2; tile -3 1; pause 2; tile 0 -3 2; pause 2.5; tile 1 2; pause 2
 }
+# Shows (yes) or hides (no) the skin dialog of the kind with its key, which switches it: the
+# trace says which way each press went (a script may have slid it in or out meanwhile).
+toggle_to() {
+  local want=$1 kind=$2 keys=$3 press last before
+  for press in 1 2 3; do
+    before=$(grep -cE "^(show|close) $kind\$" "$trace" || true)
+    key "$keys"
+    wait_trace "^(show|close) $kind\$" "$before" 5 || true
+    last=$(grep -E "^(show|close) $kind\$" "$trace" | tail -n 1)
+    [[ ($want == yes && $last == "show $kind") || ($want == no && $last == "close $kind") ]] && { pause 0.3; return 0; }
+  done
+  fail "dialog $kind did not $([[ $want == yes ]] && echo show || echo close)"
+}
 items() {
   key ctrl+Escape; pause 0.3
-  key ctrl+s; pause 1
+  toggle_to yes 4 ctrl+s
+  pause 1                  # while it slides in
   # The ring of slot 2 onto the ground: it lies on the player's tile.
   drag 476 284 256 364; pause 1
   tile 0 1; pause 1.5      # a step down
   tile 0 -1; pause 1.5     # and the ring picked up from the tile above
-  key ctrl+s; pause 0.3
+  toggle_to no 4 ctrl+s
 }
 fight() {
   # A beetle in front of the player (who faces down after its last step): three blows of the
@@ -248,11 +272,41 @@ chat() {
   key ctrl+1; pause 0.5
 }
 trade() {
+  local closed partner_confirmed
+  closed=$(lines '^exchange closed$')
+  partner_confirmed=$(lines '^exchange confirmed 1$')
   control "exchange $partner"
-  pause 3
-  click 304 324            # CONFIRM, once the partner has offered and confirmed
-  pause 1.5
+  # CONFIRM once the partner has offered and confirmed; CANCEL when the exchange hangs on.
+  if wait_trace '^exchange confirmed 1$' "$partner_confirmed" 15; then
+    pause 0.3
+    click 304 324
+    wait_trace '^exchange closed$' "$closed" 5 || click 304 324
+  fi
+  if ! wait_trace '^exchange closed$' "$closed" 10; then
+    click 304 352
+    wait_trace '^exchange closed$' "$closed" 15 || fail "the exchange did not close"
+  fi
+  pause 0.5
   key ctrl+Escape; pause 0.3
+}
+
+# The dialogs the world's people and the server open: the community lists, another player's
+# information (a Ctrl+click on the partner), a group, a lasting spell, a back pack's window and a
+# companion's panel. The player stands at (19, 17), beside the partner at the spawn (20, 16).
+people() {
+  local x y
+  key ctrl+f; pause 0.8
+  for x in 623 693 763; do click "$x" 55; pause 1.2; done  # GUILD, FRIENDS, USERS
+  key ctrl+Escape; pause 0.3; key ctrl+f; pause 0.5
+  x=$((400 + 48)) y=$((300 - 32 - 12))
+  xdotool mousemove "$((x - 1))" "$y"; sleep 0.05
+  xdotool mousemove "$x" "$y" keydown ctrl click 1 keyup ctrl; pause 1.5
+  key ctrl+Escape; pause 0.3
+  control "group partner2"; control "value partner2 60"; control "spell 7 0 3 30 60 Shield"; pause 1.5
+  control "leave partner2"; control "unspell 7"; pause 0.5
+  control "backpack open 3"; pause 1; key ctrl+Escape; pause 0.5
+  control "protector"; pause 1; control "protector hide"; pause 0.5
+  control "level $((RANDOM % 90 + 1))"; pause 0.3
 }
 
 round=0
@@ -272,6 +326,8 @@ while due; do
   items
   fight 22 20
   push_script
+  go 1 19 17
+  people
   chat "$round"
   trade
   key ctrl+Escape; pause 0.3
