@@ -4,11 +4,12 @@
 # memory (VmRSS, RssAnon of /proc/PID/status) every 30 s as a table.
 #   tools/soak.sh MINUTES [--asan]
 # The player (xdotool, waiting on the client's trace) logs in and then, round after round, walks
-# between the market town, the cave and (every third round, behind its video) the isle, opens and
-# closes every dialog, drops an item and picks it up again, fights a monster to its death and
-# takes blows, chats, and trades with a headless second player (build/tools/soak_partner) that
-# talks, whispers and shouts on its own and offers money in every exchange; the server pushes
-# one of its scripts every minute.
+# between the market town, the cave and (every third round, behind its video) the isle; opens and
+# closes the side dialogs, the options, the world map, the help, the community lists, another
+# player's information, a group, a back pack's window and a companion's panel; drops an item and
+# picks it up again; fights a monster to its death and takes blows; chats; and trades with a
+# headless second player (build/tools/soak_partner) that talks, whispers and shouts on its own
+# and offers money in every exchange. The server pushes one of its scripts every minute.
 # At the end the client leaves the game and ends as a player ends it (Alt+F4). The run fails when
 # the client died or did not end with 0, or when its memory did not stay flat: from the baseline
 # on (after the first 10 minutes, or the first half of a run shorter than 20 minutes) neither
@@ -22,7 +23,6 @@
 # Builds what it needs in build/ (and build-asan/ with --asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 
 usage() { echo "usage: tools/soak.sh MINUTES [--asan]" >&2; exit 2; }
 [[ $# -ge 1 && $# -le 2 && $1 =~ ^[1-9][0-9]*$ ]] || usage
