@@ -422,8 +422,9 @@ struct BlitLevel {
 constexpr int32_t kCellSegment = 512;
 
 // Lays out the levels of the drawn stretch of the part [from, to) of a row's columns into levels
-// (kCellSegment lanes and sixteen to spare, lane 0 for column from) and answers the stretch
-// [first, last) from the first drawn pixel to the end of the last; empty when nothing is drawn.
+// (kCellSegment lanes and sixteen to spare, lane 0 for column from; image column x lands on canvas
+// column `column` + x) and answers the stretch [first, last) from the first drawn pixel to the
+// end of the last; empty when nothing is drawn.
 // Only the stretch's lanes are written (transparent parts inside it as 0): the margins around a
 // sprite's shape cost no stores. The stretch then takes in a transparent neighbour on either side
 // where that puts its ends on cell boundaries, with a lane of 0, which neither draws nor writes its
