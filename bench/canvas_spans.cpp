@@ -299,36 +299,54 @@ void BM_BusyFrame(benchmark::State& state) {
                           static_cast<int>(rng() % (kWidth + 32)) - 32, static_cast<int16_t>(rng() % 400)});
     std::vector<std::u16string> lines;
     for (int line = 0; line < 10; ++line) lines.push_back(benchsupport::ChatLine(line));
-    std::vector<double> times;
+    // The whole frame's times and its parts': the clears, the ground, the sprites and the text.
+    // Parts that all grow together in a slow run show a slower processor (another program on the
+    // same core, a lower clock), not a slower drawing.
+    std::vector<double> times, parts[4];
     const Rect whole{0, 0, kHeight, kWidth};
     for (auto _ : state) {
         const double start = benchsupport::ThreadSeconds();
+        double mark = start;
+        auto part = [&](std::vector<double>& into) {
+            const double now = benchsupport::ThreadSeconds();
+            into.push_back((now - mark) * 1e3);
+            mark = now;
+        };
         canvas.ResetDrawState();
         canvas.SetColor(Color{0, 0, 0, 255});
         canvas.FillRect(&whole);
         canvas.ClearDepth(nullptr);
+        part(parts[0]);
         for (int ty = 0; ty < kHeight; ty += 32)
             for (int tx = 0; tx < kWidth; tx += 48) canvas.DrawImage(tiles[(tx / 48 + ty / 32) % 4].get(), ty, tx);
+        part(parts[1]);
         canvas.SetDepthMode(DepthMode::PerPixel);
         canvas.SetDepthWrite(1);
         for (const Placed& p : placed) {
             canvas.SetDepthOffset(p.offset);
             canvas.DrawImage(sprites[p.sprite].get(), p.top, p.left);
         }
+        part(parts[2]);
         canvas.ResetDrawState();
         canvas.SetColor(Color{255, 255, 255, 255});
         int32_t advance = 0;
         for (int line = 0; line < 10; ++line) advance += fonts.DrawText(lines[line].c_str(), Point{440 + line * 14, 8}, -1);
         benchmark::DoNotOptimize(advance);
         benchmark::ClobberMemory();
-        times.push_back((benchsupport::ThreadSeconds() - start) * 1e3);
+        part(parts[3]);
+        times.push_back((mark - start) * 1e3);
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    state.counters["median_ms"] = median;
+    auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const char* const kPartNames[] = {"clear_ms", "ground_ms", "sprites_ms", "text_ms"};
+    for (int i = 0; i < 4; ++i) state.counters[kPartNames[i]] = median(parts[i]);
+    const double frame = median(times);
+    state.counters["median_ms"] = frame;
     state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    state.counters["target_met"] = median < 0.6 ? 1 : 0;
-    g_busyMedian = median;
+    state.counters["target_met"] = frame < 0.6 ? 1 : 0;
+    g_busyMedian = frame;
 }
 
 void PrintBusyFrame() {

@@ -1,17 +1,19 @@
 // The map screen's ground cache: drawing a full view (up to 36 blocks of pixels and
 // half-resolution depth) onto the screen's depth canvas, target under 0.25 ms and within 1.5
-// times a plain copy of the same bytes timed in the same run; and one scroll step that shifts
+// times a plain copy of the same bytes timed in the same run (batches of each in turn); and one scroll step that shifts
 // the window of blocks, which must make or free no canvas (the surfaces made while scrolling are
 // counted and printed).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "app/DATFilePool.h"
+#include "bench/ThreadClock.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/Surface.h"
@@ -92,6 +94,11 @@ void PlainCopy(SmallDepthCanvas& screen, const std::vector<uint16_t>& pixels, co
     benchmark::ClobberMemory();
 }
 
+// The last run's figures, printed at the end.
+struct GroundFigures {
+    double cacheUs = -1, peerUs = -1;
+} g_ground;
+
 void BM_DrawFullView(benchmark::State& state) {
     World world;
     FlatGround ground;
@@ -105,15 +112,29 @@ void BM_DrawFullView(benchmark::State& state) {
     Target(state, 250);
     std::vector<uint16_t> pixels(size_t{912} * 672, 0x1234);
     std::vector<int16_t> cells(size_t{456} * 336, 7);
-    constexpr int kPeerRuns = 2000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPeerRuns; ++i) PlainCopy(screen.canvas, pixels, cells);
-    const double peerUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kPeerRuns;
+    // The ratio from batches of both sides drawn in turn, the fastest batch of each in the
+    // thread's processor time: the load of a shared machine changes between two loops run one
+    // after the other, and the wall clock counts other programs' turns.
+    auto batch = [](auto draw) {
+        constexpr int kRuns = 20;
+        const double start = benchsupport::ThreadSeconds();
+        for (int i = 0; i < kRuns; ++i) draw();
+        return (benchsupport::ThreadSeconds() - start) * 1e6 / kRuns;
+    };
+    double cacheUs = 1e9, peerUs = 1e9;
+    for (int round = 0; round < 50; ++round) {
+        cacheUs = std::min(cacheUs, batch([&] {
+            cache.Draw(-56, -36);
+            benchmark::ClobberMemory();
+        }));
+        peerUs = std::min(peerUs, batch([&] { PlainCopy(screen.canvas, pixels, cells); }));
+    }
+    state.counters["cache_us"] = cacheUs;
     state.counters["peer_us"] = peerUs;
-    // Time per draw over the peer's time: target 1.5.
-    state.counters["vs_peer"] = benchmark::Counter(static_cast<double>(state.iterations()) * peerUs * 1e-6,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The cache's draw over the peer's copy: target 1.5.
+    state.counters["vs_peer"] = cacheUs / peerUs;
     state.counters["peer_target"] = 1.5;
+    g_ground = {cacheUs, peerUs};
 }
 BENCHMARK(BM_DrawFullView)->Unit(benchmark::kMicrosecond);
 
@@ -136,4 +157,14 @@ BENCHMARK(BM_ScrollStepWithShifts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_ground.cacheUs >= 0) {
+        const double ratio = g_ground.cacheUs / g_ground.peerUs;
+        std::printf("Map ground, full view: %.1f us, a plain copy of the same bytes %.1f us; ratio %.2f (target 1.5: %s)\n",
+                    g_ground.cacheUs, g_ground.peerUs, ratio, ratio <= 1.5 ? "met" : "NOT met");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,14 +1,20 @@
 // One VideoPlayer::Update that decodes and converts an 800 x 600 picture of the test world's
 // kind (FFV1, four slices), median ms; target under 4 ms, since it runs on the main thread
 // inside the 16 ms frame. The peer is the decoder alone (FFmpeg's decode and its conversion to
-// RGB24 through the video layer); ratio = Update / peer.
+// RGB24 through the video layer); ratio = Update / peer. The decoder's slice threads run beside
+// the main thread, so the figure holds only for the processors the run names: the printed line
+// lists those the process may use (taskset picks them). On one processor the threads wait behind
+// the main thread and the picture costs the whole decode (the peer's time): the target is for
+// two or more.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/DATFilePool.h"
@@ -26,6 +32,27 @@ constexpr double kTargetMs = 4.0;
 
 uint32_t now = 0;
 uint32_t BenchClock() { return now; }
+
+// The processors this process may run on, as taskset names them ("2,3"), and their number.
+cpu_set_t Affinity() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) CPU_SET(0, &set);
+    return set;
+}
+std::string Processors() {
+    const cpu_set_t set = Affinity();
+    std::string list;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    return list;
+}
+int ProcessorCount() {
+    const cpu_set_t set = Affinity();
+    return CPU_COUNT(&set);
+}
+
+double g_median = -1;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -88,6 +115,8 @@ void BM_VideoUpdate800x600(benchmark::State& state) {
         state.counters["peer_ms"] = peer;
         state.counters["ratio"] = peer > 0 ? median / peer : 0;
         state.counters["target_ms"] = kTargetMs;
+        state.counters["processors"] = ProcessorCount();
+        g_median = median;
     }
     std::filesystem::remove_all(folder);
 }
@@ -95,4 +124,14 @@ BENCHMARK(BM_VideoUpdate800x600)->Iterations(120)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_median >= 0)
+        std::printf("Video update 800x600: median %.2f ms with the decoder's threads on processors %s (target under %.0f "
+                    "on two or more: %s)\n",
+                    g_median, Processors().c_str(), kTargetMs,
+                    ProcessorCount() < 2 ? "not measured, one processor" : g_median < kTargetMs ? "met" : "NOT met");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -323,7 +323,9 @@ struct CellRun {
         if (kLanes) fail = _mm256_or_si256(fail, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
         const __m256i opaque = _mm256_cmpeq_epi16(a, k.low5);
         __m256i out = s;
-        if (_mm256_movemask_epi8(opaque) != -1) {
+        // The formula only where a lane that is drawn needs it: failing lanes (transparent ones
+        // among them) keep the canvas's pixel whatever it gives.
+        if (_mm256_movemask_epi8(_mm256_or_si256(opaque, fail)) != -1) {
             const __m256i na = _mm256_sub_epi16(k.low5, a);
             const Factors f{a, na, _mm256_slli_epi16(a, 11), _mm256_slli_epi16(na, 11), k};
             out = _mm256_blendv_epi8(Exact<k565>(Mix<k565>(s, d, f), k), s, opaque);
@@ -419,27 +421,49 @@ struct BlitLevel {
 // of a chunk instead of a run's set-up each.
 constexpr int32_t kCellSegment = 512;
 
-// Lays out the levels of the part [from, to) of a row's drawn columns into levels (kCellSegment
-// lanes and sixteen to spare) and answers the stretch [first, last) from the first drawn pixel
-// to the end of the last; empty when nothing is drawn.
+// Lays out the levels of the drawn stretch of the part [from, to) of a row's columns into levels
+// (kCellSegment lanes and sixteen to spare, lane 0 for column from; image column x lands on canvas
+// column `column` + x) and answers the stretch [first, last) from the first drawn pixel to the
+// end of the last; empty when nothing is drawn.
+// Only the stretch's lanes are written (transparent parts inside it as 0): the margins around a
+// sprite's shape cost no stores. The stretch then takes in a transparent neighbour on either side
+// where that puts its ends on cell boundaries, with a lane of 0, which neither draws nor writes its
+// cell: a lone pixel at an end would otherwise take the one-pixel path.
 struct LevelStretch {
     int32_t first, last;
 };
-WIDE inline LevelStretch LayLevels(const uint8_t* row, int32_t from, int32_t to, const BlitLevel& rule, uint16_t* levels) {
+WIDE inline LevelStretch LayLevels(const uint8_t* run, int32_t column, int32_t from, int32_t to, const BlitLevel& rule,
+                                   uint16_t* levels) {
     LevelStretch s{to, from};
-    RunParts parts{row, from, to};
-    int32_t x = 0, n = 0;
-    uint8_t level = 0;
-    while (parts.Next(&x, &n, &level)) {
-        const uint32_t a = level == 0 ? 0u : rule.Of(level);
-        if (a != 0) {
-            s.first = std::min(s.first, x);
-            s.last = x + n;
-        }
-        const __m256i lanes = Splat16(a);
-        uint16_t* out = levels + (x - from);
-        for (int32_t i = 0; i < n; i += 16) Store16(out + i, lanes);
+    // The runs that end before from are passed over; from there on only the last part is cut.
+    int32_t start = 0, end = 0;
+    while ((end = start + static_cast<int32_t>(RunLength(run))) <= from) {
+        start = end;
+        run += 2;
     }
+    start = std::max(start, from);
+    for (;;) {
+        const uint8_t level = RunLevel(run);
+        const int32_t stop = std::min(end, to);
+        if (level != 0 && stop > start) {
+            // A transparent gap since the last drawn part takes zeros.
+            if (s.last > s.first)
+                for (int32_t i = s.last - from; i < start - from; i += 16) Store16(levels + i, _mm256_setzero_si256());
+            else
+                s.first = start;
+            const __m256i lanes = Splat16(rule.Of(level));
+            uint16_t* out = levels + (start - from);
+            for (int32_t i = 0; i < stop - start; i += 16) Store16(out + i, lanes);
+            s.last = stop;
+        }
+        if (end >= to) break;
+        start = end;
+        run += 2;
+        end = start + static_cast<int32_t>(RunLength(run));
+    }
+    if (s.first >= s.last) return s;
+    if (((column + s.first) & 1) && s.first > from) levels[--s.first - from] = 0;
+    if (((column + s.last) & 1) && s.last < to) levels[s.last++ - from] = 0;
     return s;
 }
 
@@ -458,7 +482,7 @@ WIDE void CellRows(const CellImageBlit& c) {
         uint8_t* const mask = kMask ? c.mask + static_cast<ptrdiff_t>(row) * c.maskPitch : nullptr;
         for (int32_t from = b.left; from < b.right; from += kCellSegment) {
             const int32_t to = std::min(b.right, from + kCellSegment), at = from - b.left;
-            const LevelStretch s = LayLevels(b.rows[row], from, to, rule, levels);
+            const LevelStretch s = LayLevels(b.rows[row], c.column - b.left, from, to, rule, levels);
             if (kMask) {
                 // Transparent parts clear the mask; inside the stretch their lanes do.
                 const int32_t first = std::min(s.first, to), last = std::max(s.last, first);
