@@ -23,9 +23,13 @@ void ChangeMan::Attach(SubjectObserver* subject, SubjectObserver* observer, uint
         // registrations are its.
         for (auto& [who, reg] : entry.registrations) reg->removed = 1;
         entry.removed = 0;
+        MarkForPurge(subject);
     }
     std::unique_ptr<Registration>& regSlot = entry.registrations[observer];
-    if (!regSlot) regSlot = std::make_unique<Registration>();
+    if (!regSlot) {
+        regSlot = std::make_unique<Registration>();
+        observed_[observer].push_back(subject);
+    }
     Registration& reg = *regSlot;
     if (reg.removed) {
         reg.removed = 0;
@@ -52,7 +56,10 @@ void ChangeMan::Detach(SubjectObserver* subject, SubjectObserver* observer, uint
     } else {
         reg.range.Exclude(code);
     }
-    if (reg.range.IsEmpty()) reg.removed = 1;
+    if (reg.range.IsEmpty()) {
+        reg.removed = 1;
+        MarkForPurge(subject);
+    }
 }
 
 void ChangeMan::Notify(SubjectObserver* subject, Message* message) {
@@ -83,27 +90,46 @@ void ChangeMan::Notify(SubjectObserver* subject, Message* message) {
 }
 
 void ChangeMan::RemoveAll(SubjectObserver* object) {
-    for (auto& [subject, entry] : subjects_) {
-        if (subject == object) {
-            entry->removed = 1;
-            continue;
-        }
-        auto regIt = entry->registrations.find(object);
-        if (regIt != entry->registrations.end()) regIt->second->removed = 1;
+    if (auto own = subjects_.find(object); own != subjects_.end()) {
+        own->second->removed = 1;
+        MarkForPurge(object);
     }
+    auto observed = observed_.find(object);
+    if (observed == observed_.end()) return;
+    for (SubjectObserver* subject : observed->second) {
+        // An object observing itself goes with its own entry.
+        if (subject == object) continue;
+        Registration& reg = *subjects_.find(subject)->second->registrations.find(object)->second;
+        reg.removed = 1;
+        MarkForPurge(subject);
+    }
+}
+
+void ChangeMan::Forget(SubjectObserver* subject, SubjectObserver* observer) {
+    auto it = observed_.find(observer);
+    std::erase(it->second, subject);
+    if (it->second.empty()) observed_.erase(it);
 }
 
 void ChangeMan::Purge() {
     if (notifyDepth_ > 0) return;
-    for (auto it = subjects_.begin(); it != subjects_.end();) {
+    // A subject named twice has nothing left to erase the second time.
+    for (SubjectObserver* subject : marked_) {
+        auto it = subjects_.find(subject);
+        if (it == subjects_.end()) continue;
         SubjectEntry& entry = *it->second;
-        if (!entry.removed) std::erase_if(entry.registrations, [](const auto& r) { return r.second->removed != 0; });
+        if (!entry.removed)
+            std::erase_if(entry.registrations, [&](const auto& r) {
+                if (r.second->removed == 0) return false;
+                Forget(subject, r.first);
+                return true;
+            });
         if (entry.removed || entry.registrations.empty()) {
-            it = subjects_.erase(it);
-        } else {
-            ++it;
+            for (const auto& r : entry.registrations) Forget(subject, r.first);
+            subjects_.erase(it);
         }
     }
+    marked_.clear();
 }
 
 const ChangeMan::SubjectEntry* ChangeMan::FindEntry(SubjectObserver* subject) const {

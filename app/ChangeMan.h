@@ -1,5 +1,8 @@
 // The registry of change notifications: which observers each subject notifies, for which
 // codes. Dropping a registration only marks it; Purge, every 61st frame, erases what is marked.
+// An object's end and a purge cost what the object and the marks name, not the whole registry:
+// the registry keeps which subjects each observer is registered with, and which subjects hold
+// marks.
 // Main thread only. A notification may attach, detach, notify again or destroy flagged objects
 // while it walks: the walk meets no freed registration and skips those marked on the way.
 #pragma once
@@ -8,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "app/LObject.h"
 #include "app/Singleton.h"
@@ -60,6 +64,15 @@ public:
     const SubjectEntry* FindEntry(SubjectObserver* subject) const;
 
 private:
+    // The subject holds a mark for the next purge.
+    void MarkForPurge(SubjectObserver* subject) { marked_.push_back(subject); }
+    void Forget(SubjectObserver* subject, SubjectObserver* observer);
+
     std::unordered_map<SubjectObserver*, std::unique_ptr<SubjectEntry>> subjects_;
+    // For every observer, the subjects whose entries hold a registration of it (marked or not):
+    // the registrations an object's end must mark, without a walk over every subject.
+    std::unordered_map<SubjectObserver*, std::vector<SubjectObserver*>> observed_;
+    // Subjects marked (or holding marked registrations) since the last purge, possibly twice.
+    std::vector<SubjectObserver*> marked_;
     int notifyDepth_ = 0;
 };

@@ -44,6 +44,8 @@ if(MORVAI_TSAN)
 endif()
 if(MORVAI_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # The standard library's own code is run, checked by the sanitizers, but not traced.
+  add_compile_options(-fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(MORVAI_SANITIZE=1 MORVAI_FUZZ=1)
 endif()

@@ -301,6 +301,9 @@ void MapData::PieceBox(uint8_t kind, uint16_t number, int32_t x, int32_t y, Rect
 }
 
 void MapData::GetStaticsEntering(const Rect& now, const Rect& old, std::vector<uint32_t>& out) const {
+    // A view placed where it was (every placement by the server that keeps the player's screen)
+    // has nothing entering: no walk over the map's pieces.
+    if (now == old) return;
     for (uint32_t i = 0; i < staticCount_; ++i) {
         Rect box;
         StaticBox(i, box);
@@ -309,6 +312,7 @@ void MapData::GetStaticsEntering(const Rect& now, const Rect& old, std::vector<u
 }
 
 void MapData::GetEffectsEntering(const Rect& now, const Rect& old, std::vector<uint32_t>& out) const {
+    if (now == old) return;
     for (uint32_t i = 0; i < effectCount_; ++i) {
         int16_t x = 0, y = 0;
         GetEffect(i, nullptr, &x, &y, nullptr);
