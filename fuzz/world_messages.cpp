@@ -539,6 +539,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     map->GetEffectPool().EndAll();
     map->DisposeUser();
     map->DisposeOutside(Rect{});
+    // The view goes off the map as a map load leaves it, so that the next input's placement finds
+    // the scenery entering again: each input then starts from the same world, whatever the one
+    // before it did, and a finding replays from its own input.
+    Point away;
+    MakePoint(away, 30000, 30000);
+    map->PlaceView(away, Point{});
     // The spells end with the player's inventory of them (a strip no message reached is as made).
     if (world->spellsTold) {
         spells->Reset();
