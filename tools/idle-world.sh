@@ -63,18 +63,23 @@ for size in 800x600 1024x768; do
     export DISPLAY=:$display
     "$build/tools/testserver" --port "$port" --world "$world" --chat-control --account player1:secret1 \
       > "$world/server.out" 2>&1 & server_pid=$!
-    for ((i = 0; i < 100; ++i)); do grep -q '^listening' "$world/server.out" && break; sleep 0.1; done
+    for ((i = 0; i < 600; ++i)); do grep -q "^listening" "$world/server.out" && break; sleep 0.1; done
     grep -q '^listening' "$world/server.out" || fail "the test server did not start"
     trace=$world/trace-$size-$run.txt
+    : > "$trace"
     # A runtime folder of its own: the single-instance lock of another client on this machine
     # (a test, a player) does not hold this one back.
     mkdir -p -m 700 "$world/runtime"
     (cd "$world" && XDG_RUNTIME_DIR="$world/runtime" MORVAI_UITRACE="$trace" LANG=en_US.UTF-8 SDL_AUDIODRIVER=dummy \
       SDL_VIDEODRIVER=x11 exec ./morvai > client.out 2> client.err) & client_pid=$!
-    # The play-check's road into the world: the server, the terms, the log-in dialog.
-    wait_trace '^ready 27$'; click 307 471
-    wait_trace '^ready 28$'; click 327 481
-    wait_trace '^focus '; click 399 325
+    # The play-check's road into the world: the server, the terms, the main menu's log-in and
+    # its dialog; each answered once it is up and has settled.
+    # The terms come only until a player of the folder has agreed to them.
+    wait_trace '^ready 27$'; sleep 0.5; click 307 471
+    wait_trace '^(ready 28|build 0)$'
+    if grep -q '^ready 28$' "$trace"; then sleep 0.5; click 327 481; fi
+    wait_trace '^build 0$'; sleep 0.5; click 399 325
+    wait_trace '^build 1$'; sleep 0.5
     xdotool type --delay 20 player1; xdotool key Tab; xdotool type --delay 20 secret1; xdotool key Return
     wait_trace '^loading cleared$'
     # The pointer rests where it points at nothing that answers.
