@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
         // The short run of tools/bench.sh --brief: only show that it runs.
         if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) seconds = 0;
     }
+    // As the client sets SDL up: the software renderer's window surface goes straight to the X
+    // server, without an OpenGL renderer behind it, and presents do not wait for the retrace.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("idle peer: not measured (%s)\n", SDL_GetError());
         return 0;
