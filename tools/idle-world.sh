@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The world part of tools/idle-cpu.sh (which builds the programs and writes the world): for each
 # screen size and run, a virtual X server, the test server on the world's port and the client in
-# the world folder (its morvai and idle_peer copied there). The client logs in as a player does,
+# the world folder (its morvai and idle_peer copied there); one test server serves every run. The client logs in as a player does,
 # stands in map 1, then walks to and fro; the peer then presents at the client's rate of shown
 # frames on the same server. Prints each run's figures and the medians.
 #   tools/idle-world.sh BUILD WORLD PORT SECONDS RUNS
@@ -54,6 +54,12 @@ measure() {
   peer_rate[$phase]=$rate
 }
 
+# One test server for every run: the player logs in again each time.
+"$build/tools/testserver" --port "$port" --world "$world" --chat-control --account player1:secret1 \
+  > "$world/server.out" 2>&1 & server_pid=$!
+for ((i = 0; i < 600; ++i)); do grep -q "^listening" "$world/server.out" && break; sleep 0.1; done
+grep -q '^listening' "$world/server.out" || fail "the test server did not start"
+
 for size in 800x600 1024x768; do
   width=${size%x*} height=${size#*x}
   for ((run = 1; run <= runs; ++run)); do
@@ -61,10 +67,6 @@ for size in 800x600 1024x768; do
     read -r _ xvfb_pid <&$fd
     read -r display <&$fd || fail "Xvfb did not start"
     export DISPLAY=:$display
-    "$build/tools/testserver" --port "$port" --world "$world" --chat-control --account player1:secret1 \
-      > "$world/server.out" 2>&1 & server_pid=$!
-    for ((i = 0; i < 600; ++i)); do grep -q "^listening" "$world/server.out" && break; sleep 0.1; done
-    grep -q '^listening' "$world/server.out" || fail "the test server did not start"
     trace=$world/trace-$size-$run.txt
     : > "$trace"
     # A runtime folder of its own: the single-instance lock of another client on this machine
@@ -93,7 +95,6 @@ for size in 800x600 1024x768; do
     measure walking; walking=$phase_figures
     kill "$walker_pid" 2>/dev/null; wait "$walker_pid" 2>/dev/null || true; walker_pid=
     kill "$client_pid" 2>/dev/null; wait "$client_pid" 2>/dev/null || true; client_pid=
-    kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null || true; server_pid=
     for figures in "$standing" "$walking"; do
       phase=${figures%% *}
       peer_line=$(cd "$world" && SDL_VIDEODRIVER=x11 ./idle_peer --seconds "$seconds" --fps "${peer_rate[$phase]}" \
