@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The world part of tools/idle-cpu.sh (which builds the programs and writes the world): for each
-# screen size and run, a virtual X server, the test server on the world's port and the client in
-# the world folder (its morvai and idle_peer copied there); one test server serves every run. The client logs in as a player does,
-# stands in map 1, then walks to and fro; the peer then presents at the client's rate of shown
-# frames on the same server. Prints each run's figures and the medians.
+# The world part of tools/idle-cpu.sh (which builds the programs and writes the world): one test
+# server on the world's port for every run; for each screen size and run, a virtual X server and
+# the client in the world folder (its morvai and idle_peer copied there). The client logs in as a
+# player does, stands in map 1, then walks to and fro; the peer then presents at the client's
+# rate of shown frames on the same X server. Prints each run's figures and the medians.
 #   tools/idle-world.sh BUILD WORLD PORT SECONDS RUNS
 set -euo pipefail
 build=$1 world=$2 port=$3 seconds=$4 runs=$5

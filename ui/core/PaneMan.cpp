@@ -125,10 +125,10 @@ void PaneMan::CountTick(uint32_t now, bool due, bool drawn) {
     if (drawn) ++loopCounts_.drawn;
     // The trace's loop line, about once a second: what the loop had to do, for tools/idle-cpu.sh
     // to set the process's wake-ups and processor time against.
-    if (!UITrace::IsOn() || now - loopCounts_.traced < kLoopTraceMs) return;
+    if (now - loopCounts_.traced < kLoopTraceMs || !UITrace::IsFileOn()) return;
     loopCounts_.traced = now;
     const Screen* screen = Screen::Instance();
-    UITrace::Record("loop " + std::to_string(now) + " " + std::to_string(loopCounts_.due) + " " +
+    UITrace::RecordToFile("loop " + std::to_string(now) + " " + std::to_string(loopCounts_.due) + " " +
                     std::to_string(loopCounts_.drawn) + " " + std::to_string(screen ? screen->GetShownFrames() : 0));
 }
 
