@@ -4,8 +4,8 @@
 // measures the client on and prints the two side by side.
 // With --fps N it is the peer of the client in the world instead: a plain game loop that, N
 // times a second, writes an 800 x 600 picture that differs from the last one, uploads it and
-// presents it, waiting for events in between. It then also prints its wake-ups (voluntary and
-// involuntary switches of its threads) and the frames it showed.
+// presents it, waiting for events in between. It then also prints its wake-ups (voluntary
+// switches of its threads), its preemptions (involuntary ones) and the frames it showed.
 //   bench_idle_peer [--seconds N, default 3] [--accelerated] [--fps N] [--window WxH]
 #include <SDL.h>
 
@@ -32,16 +32,17 @@ double ProcessSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// Voluntary and involuntary context switches of every thread of this process.
-uint64_t Switches() {
+// Context switches of every thread of this process: the voluntary ones (it slept and was woken)
+// or the involuntary ones (another process took the processor).
+uint64_t Switches(bool voluntary) {
+    const std::string name = voluntary ? "voluntary_ctxt_switches:" : "nonvoluntary_ctxt_switches:";
     uint64_t total = 0;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
         std::ifstream status(task.path() / "status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
-                total += std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
+            if (line.starts_with(name)) total += std::strtoull(line.c_str() + name.size(), nullptr, 10);
         }
     }
     return total;
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
     run(Clock::now() + std::chrono::seconds(seconds > 0 ? 1 : 0));
 
     const double cpuStart = ProcessSeconds();
-    const uint64_t switchesStart = Switches();
+    const uint64_t wakesStart = Switches(true);
+    const uint64_t preemptionsStart = Switches(false);
     const uint32_t shownStart = shown;
     const auto start = Clock::now();
     run(start + std::chrono::seconds(seconds));
@@ -138,9 +140,10 @@ int main(int argc, char** argv) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (fps > 0) {
         const double perSecond = wall > 0 ? 1.0 / wall : 0.0;
-        std::printf("idle peer: %.2f %% of one core over %.0f s, %.1f wake-ups/s, %.1f frames/s shown (a %dx%d %s "
-                    "window, %s renderer, an %dx%d picture at %.1f frames/s)\n",
-                    share, wall, static_cast<double>(Switches() - switchesStart) * perSecond,
+        std::printf("idle peer: %.2f %% of one core over %.0f s, %.1f wake-ups/s, %.1f preemptions/s, %.1f frames/s "
+                    "shown (a %dx%d %s window, %s renderer, an %dx%d picture at %.1f frames/s)\n",
+                    share, wall, static_cast<double>(Switches(true) - wakesStart) * perSecond,
+                    static_cast<double>(Switches(false) - preemptionsStart) * perSecond,
                     static_cast<double>(shown - shownStart) * perSecond, windowWidth, windowHeight,
                     driver ? driver : "?", accelerated ? "accelerated" : "software", kWidth, kHeight, fps);
     } else {

@@ -11,9 +11,10 @@
 # Then the world: on a virtual X server of 800 x 600 and one of 1024 x 768 (where the client's
 # frame is scaled to the screen), the test server and the client; the client logs in as a player
 # does (clicks and keys) and stands in map 1, then walks to and fro. Over each, the client's
-# processor time, its main thread's wake-ups (voluntary and involuntary switches) and, from its
-# trace's loop lines, the ticks that had work (a frame drawn or a timer fired) and the frames
-# shown. Then the peer on the same server: a plain SDL loop presenting a changing 800 x 600
+# processor time, its main thread's wake-ups (voluntary switches: it slept and was woken; the
+# involuntary ones, preemptions by the other processes of a loaded machine, are shown apart) and,
+# from its trace's loop lines, the ticks that had work (a frame drawn or a timer due) and the
+# frames shown. Then the peer on the same server: a plain SDL loop presenting a changing 800 x 600
 # picture at the client's rate of shown frames. Medians of the runs.
 # Targets: processor time at most 1.2 times the peer's; wake-ups at most twice the ticks with work.
 #   tools/idle-cpu.sh [build folder, default build-run] [seconds, default 30; 0: no first screen]

@@ -30,11 +30,13 @@ wait_trace() {
 }
 # A click at a point of the client's 800 x 600 frame, scaled to the screen.
 click() { xdotool mousemove "$((($1 * width + 400) / 800))" "$((($2 * height + 300) / 600))" click 1; }
-# The process's user and system ticks; the main thread's switches; the last loop line.
+# The process's user and system ticks; the main thread's voluntary switches (wake-ups: it slept
+# and was woken) and involuntary ones (preemptions by other processes); the last loop line.
 sample() {
   local ticks switches loop
   ticks=$(awk '{ print $14 + $15 }' "/proc/$client_pid/stat") || fail "the client ended during the measurement"
-  switches=$(awk '/^(non)?voluntary_ctxt_switches:/ { s += $2 } END { print s }' "/proc/$client_pid/status")
+  switches=$(awk '/^voluntary_ctxt_switches:/ { v = $2 } /^nonvoluntary_ctxt_switches:/ { n = $2 } END { print v, n }' \
+    "/proc/$client_pid/status")
   loop=$(grep '^loop ' "$trace" | tail -n 1)
   [[ -n $loop ]] || fail "the client's trace has no loop line"
   echo "$(date +%s.%N) $ticks $switches ${loop#loop }"
@@ -45,13 +47,13 @@ measure() {
   before=$(sample)
   sleep "$seconds"
   after=$(sample)
-  read -r client_pct wakes due drawn shown rate < <(awk -v b="$before" -v a="$after" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+  read -r client_pct wakes preempted due drawn shown < <(awk -v b="$before" -v a="$after" -v hz="$(getconf CLK_TCK)" 'BEGIN {
     split(b, x, " "); split(a, y, " ");
-    wall = y[1] - x[1]; loop = (y[4] - x[4]) / 1000;
+    wall = y[1] - x[1]; loop = (y[5] - x[5]) / 1000;
     printf "%.2f %.1f %.1f %.1f %.1f %.1f\n", 100 * (y[2] - x[2]) / hz / wall, (y[3] - x[3]) / wall,
-      (y[5] - x[5]) / loop, (y[6] - x[6]) / loop, (y[7] - x[7]) / loop, (y[7] - x[7]) / loop }')
-  phase_figures="$phase $client_pct $wakes $due $drawn $shown"
-  peer_rate[$phase]=$rate
+      (y[4] - x[4]) / wall, (y[6] - x[6]) / loop, (y[7] - x[7]) / loop, (y[8] - x[8]) / loop }')
+  phase_figures="$phase $client_pct $wakes $due $drawn $shown $preempted"
+  peer_rate[$phase]=$shown
 }
 
 # One test server for every run: the player logs in again each time.
@@ -99,10 +101,11 @@ for size in 800x600 1024x768; do
       phase=${figures%% *}
       peer_line=$(cd "$world" && SDL_VIDEODRIVER=x11 ./idle_peer --seconds "$seconds" --fps "${peer_rate[$phase]}" \
         --window "$size" 2>/dev/null | grep '^idle peer:') || fail "the peer did not run"
-      read -r peer_pct peer_wakes < <(awk '{ print $3, $11 }' <<< "$peer_line")
-      echo "$size $figures $peer_pct $peer_wakes" | tee -a "$results" | awk '{
-        printf "  %s %s run: client %.2f%% peer %.2f%% (%.2fx), wake-ups %.0f/s against %.0f ticks with work/s (%.2fx; peer %.0f/s), drawn %.0f/s, shown %.0f/s\n",
-          $1, $2, $3, $8, ($8 > 0 ? $3 / $8 : 0), $4, $5, ($5 > 0 ? $4 / $5 : 0), $9, $6, $7 }'
+      read -r peer_pct peer_wakes peer_preempted < <(awk '{ print $3, $11, $13 }' <<< "$peer_line")
+      # Fields: size phase client% wakes due drawn shown preempted peer% peer-wakes peer-preempted.
+      echo "$size $figures $peer_pct $peer_wakes $peer_preempted" | tee -a "$results" | awk '{
+        printf "  %s %s run: client %.2f%% peer %.2f%% (%.2fx); wake-ups %.0f/s against %.0f ticks with work/s (%.2fx; peer %.0f/s); preemptions %.0f/s (peer %.0f/s); drawn %.0f/s, shown %.0f/s\n",
+          $1, $2, $3, $9, ($9 > 0 ? $3 / $9 : 0), $4, $5, ($5 > 0 ? $4 / $5 : 0), $10, $8, $11, $6, $7 }'
     done
     kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=
     exec {fd}<&-
@@ -116,7 +119,7 @@ sort -k1,1 -k2,2 "$results" | awk '
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
   { key = $1 " " $2; keys[key] = 1;
-    cpu[key] = cpu[key] " " ($8 > 0 ? $3 / $8 : 0); pct[key] = pct[key] " " $3; peer[key] = peer[key] " " $8;
+    cpu[key] = cpu[key] " " ($9 > 0 ? $3 / $9 : 0); pct[key] = pct[key] " " $3; peer[key] = peer[key] " " $9;
     wake[key] = wake[key] " " ($5 > 0 ? $4 / $5 : 0); w[key] = w[key] " " $4; due[key] = due[key] " " $5;
     shown[key] = shown[key] " " $7 }
   END {
