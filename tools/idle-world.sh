@@ -9,11 +9,11 @@ set -euo pipefail
 build=$1 world=$2 port=$3 seconds=$4 runs=$5
 results=$world/idle-world.txt
 : > "$results"
-server_pid= client_pid= xvfb_pid= walker_pid=
+server_pid='' client_pid='' xvfb_pid='' walker_pid=''
 stop() {
   for pid in $walker_pid $client_pid $server_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
   for pid in $walker_pid $client_pid $server_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
-  walker_pid= client_pid= server_pid= xvfb_pid=
+  walker_pid='' client_pid='' server_pid='' xvfb_pid=''
 }
 trap stop EXIT
 fail() { echo "idle-cpu: FAILED: $*" >&2; [[ -f $world/client.err ]] && tail -n 20 "$world/client.err" >&2; exit 1; }
