@@ -39,15 +39,32 @@ bool IsOn() {
     return g_memory || g_file;
 }
 
+bool IsFileOn() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_file != nullptr;
+}
+
+namespace {
+
+void WriteLocked(std::string_view line) {
+    if (!g_file) return;
+    // One write a line: a reader polling the file never sees half a line.
+    std::string text(line);
+    text += '\n';
+    g_file->Write(text.data(), text.size());
+}
+
+}  // namespace
+
 void Record(std::string_view line) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_memory) g_lines.emplace_back(line);
-    if (g_file) {
-        // One write a line: a reader polling the file never sees half a line.
-        std::string text(line);
-        text += '\n';
-        g_file->Write(text.data(), text.size());
-    }
+    WriteLocked(line);
+}
+
+void RecordToFile(std::string_view line) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    WriteLocked(line);
 }
 
 void DialogBuilt(int kind) { Record("build " + std::to_string(kind)); }

@@ -11,8 +11,10 @@
 // tile), "slot <container> <slot> <icon>" and "slot <container> <slot> empty" (a slot of the
 // player's "inventory", "equipment" or "action" list set or emptied), "rows K N" (the community
 // list of skin kind K now holds N rows), "shortcut ROW COLUMN TYPE SLOT" and "shortcut ROW COLUMN
-// empty" (a cell of the shortcut bar kept or cleared in the profile), and free steps such as
-// "enter-game". Tests wait for these
+// empty" (a cell of the shortcut bar kept or cleared in the profile), "loop MS DUE DRAWN SHOWN"
+// (in the file only, about once a second: the frame tick's clock, and since the start the ticks
+// that had work, a timer or a frame, the frames drawn and the frames that reached the window),
+// and free steps such as "enter-game". Tests wait for these
 // lines before they press, instead of pressing again until something happens.
 #pragma once
 
@@ -29,6 +31,9 @@ void Enable(bool enabled);
 bool IsOn();
 
 void Record(std::string_view line);
+// The record file alone (the loop line): an in-memory record keeps to what the player sees.
+bool IsFileOn();
+void RecordToFile(std::string_view line);
 void DialogBuilt(int kind);
 void DialogShown(int kind);
 void DialogClosed(int kind);

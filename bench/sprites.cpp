@@ -81,7 +81,8 @@ BENCHMARK(BM_DecodeFrame)->Arg(0)->Arg(1)->ArgName("mode555");
 
 class Store {
 public:
-    Store() : pool_(std::make_unique<ImagePool>([this] { return now_; })), lib_(std::make_unique<ImageLib>()) {}
+    // A store that keeps nothing past the age, so the age eviction of the frame tick runs.
+    Store() : pool_(std::make_unique<ImagePool>([this] { return now_; }, 0)), lib_(std::make_unique<ImageLib>()) {}
     ~Store() {
         lib_.reset();
         pool_.reset();

@@ -1,6 +1,9 @@
 #include "graphics/ImagePool.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -43,7 +46,8 @@ void ReleaseLoad(uintptr_t p1, uintptr_t) { delete reinterpret_cast<YPFObject*>(
 
 }  // namespace
 
-ImagePool::ImagePool(Clock clock) : Thread(kQueueCapacity), clock_(std::move(clock)), generation_(NewGeneration()) {
+ImagePool::ImagePool(Clock clock, size_t keptBytes)
+    : Thread(kQueueCapacity), clock_(std::move(clock)), generation_(NewGeneration()), keptBytes_(keptBytes) {
     map_.reserve(100);
     // Every record wakes the loader (idle ones while idle records are served): it sleeps until
     // one comes rather than waking on a time-out with nothing to do.
@@ -75,11 +79,15 @@ void ImagePool::AddArray(int32_t n, const int32_t* widths, const int32_t* height
                          Handle& out) {
     auto array = std::make_unique<ImageArray>(n, widths, heights, flags);
     ImageArray* raw = array.get();
+    size_t bytes = 0;
+    for (int32_t i = 0; i < raw->GetCount(); ++i)
+        bytes += static_cast<size_t>(std::max(widths[i], 0)) * static_cast<size_t>(std::max(heights[i], 0)) * 2;
     const uint32_t now = Now();
     std::lock_guard<std::mutex> guard(lock_);
     uint32_t id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    map_[id] = Entry{std::move(array), now};
+    map_[id] = Entry{std::move(array), now, bytes};
+    bytes_ += bytes;
     out.id = id;
     out.array = raw;
 }
@@ -104,12 +112,29 @@ bool ImagePool::TouchAndLock(const Handle& handle) {
 
 void ImagePool::EvictStale() {
     const uint32_t now = Now();
-    EvictIf([now](uint32_t lastUse) { return now - lastUse > kMaxAge; });
+    std::lock_guard<std::mutex> guard(lock_);
+    if (bytes_ <= keptBytes_) return;
+    std::vector<std::pair<uint32_t, uint32_t>> stale;  // (age, id)
+    for (const auto& [id, entry] : map_) {
+        if (const uint32_t age = now - entry.lastUse; age > kMaxAge) stale.emplace_back(age, id);
+    }
+    std::sort(stale.begin(), stale.end(), std::greater<>());
+    for (const auto& [age, id] : stale) {
+        if (bytes_ <= keptBytes_) break;
+        Erase(map_.find(id));
+    }
+}
+
+std::unordered_map<uint32_t, ImagePool::Entry>::iterator ImagePool::Erase(std::unordered_map<uint32_t, Entry>::iterator it) {
+    bytes_ -= it->second.bytes;
+    Destroy(std::move(it->second.array));
+    return map_.erase(it);
 }
 
 void ImagePool::EvictAll() {
     generation_.store(NewGeneration(), std::memory_order_release);
-    EvictIf([](uint32_t) { return true; });
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = map_.begin(); it != map_.end();) it = Erase(it);
 }
 
 void ImagePool::Destroy(std::unique_ptr<ImageArray> array) {
@@ -119,30 +144,22 @@ void ImagePool::Destroy(std::unique_ptr<ImageArray> array) {
     array->Unlock();
 }
 
-void ImagePool::EvictIf(const std::function<bool(uint32_t lastUse)>& stale) {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (auto it = map_.begin(); it != map_.end();) {
-        if (stale(it->second.lastUse)) {
-            Destroy(std::move(it->second.array));
-            it = map_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void ImagePool::Evict(uint32_t id) {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = map_.find(id);
     if (it == map_.end()) return;
     generation_.store(NewGeneration(), std::memory_order_release);
-    Destroy(std::move(it->second.array));
-    map_.erase(it);
+    Erase(it);
 }
 
 size_t ImagePool::GetArrayCount() {
     std::lock_guard<std::mutex> guard(lock_);
     return map_.size();
+}
+
+size_t ImagePool::GetPixelBytes() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return bytes_;
 }
 
 void ImagePool::PostFill(FillerFunc* job) { Post(kFillMessage, reinterpret_cast<uintptr_t>(job), 0, ReleaseJob); }

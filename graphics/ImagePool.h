@@ -1,5 +1,7 @@
-// The image store: decoded sprite images in arrays named by 32-bit ids, dropped when unused for
-// 10000 ms, and the loader thread that fills them.
+// The image store: decoded sprite images in arrays named by 32-bit ids, and the loader thread
+// that fills them. An array unused for 10000 ms may be dropped, oldest first, while the store
+// holds more pixels than it keeps: the characters and monsters on screen play their actions in
+// turn, each unused for a while, and standing still must not decode them again and again.
 //
 // Locks: the store's lock guards the map of ids; each array has a mutex that the job filling it
 // holds. The store's lock is always taken first: a job looks its id up and takes the array's
@@ -74,6 +76,8 @@ public:
 
     static constexpr int32_t kQueueCapacity = 8192;
     static constexpr uint32_t kMaxAge = 10000;
+    // The pixel bytes (two a pixel) of the arrays the store keeps however old they are.
+    static constexpr size_t kKeptBytes = size_t{48} << 20;
     enum : uint32_t { kFillMessage = 3, kLoadMessage = 4 };
 
     struct Handle {
@@ -91,7 +95,7 @@ public:
     // Milliseconds of the main loop's clock; tests give their own.
     using Clock = std::function<uint32_t()>;
 
-    explicit ImagePool(Clock clock = {});
+    explicit ImagePool(Clock clock = {}, size_t keptBytes = kKeptBytes);
     ~ImagePool() override;
 
     void AddArray(int32_t n, const int32_t* widths, const int32_t* heights, const uint8_t* flags, Handle& out);
@@ -101,7 +105,9 @@ public:
     // Touch and take the array's mutex as one step under the store's lock: false when the id is
     // gone (or the mutex cannot be taken); otherwise the caller unlocks the array.
     bool TouchAndLock(const Handle& handle);
-    // Drops the arrays unused for more than kMaxAge ms (ages, so the clock may wrap).
+    // While the store holds more pixel bytes than it keeps, drops the arrays unused for more
+    // than kMaxAge ms, least recently used first, until it holds no more (ages, so the clock may
+    // wrap).
     void EvictStale();
     void EvictAll();
     // Drops one array now (waiting for a job that fills it).
@@ -120,6 +126,8 @@ public:
 
     bool IsLoaderThread() const { return std::this_thread::get_id() == loaderId_.load(); }
     size_t GetArrayCount();
+    // The pixel bytes of the arrays in the store (two a pixel of each image).
+    size_t GetPixelBytes();
     uint32_t Now();
 
 protected:
@@ -130,8 +138,10 @@ private:
     struct Entry {
         std::unique_ptr<ImageArray> array;
         uint32_t lastUse = 0;
+        size_t bytes = 0;
     };
-    void EvictIf(const std::function<bool(uint32_t lastUse)>& stale);
+    // Takes the entry out of the map (store lock held).
+    std::unordered_map<uint32_t, Entry>::iterator Erase(std::unordered_map<uint32_t, Entry>::iterator it);
     // Deletes an array whose entry was just taken out of the map (store lock held).
     static void Destroy(std::unique_ptr<ImageArray> array);
 
@@ -142,5 +152,7 @@ private:
     std::mutex lock_;
     std::atomic<uint32_t> generation_;
     std::unordered_map<uint32_t, Entry> map_;
+    size_t bytes_ = 0;
+    size_t keptBytes_;
     uint32_t nextId_ = 1;
 };

@@ -143,6 +143,8 @@ bool Screen::NeedsFrame() const {
     return primary_->NeedsFrame();
 }
 
+uint64_t Screen::GetShownFrames() const { return primary_ ? primary_->GetUploadCount() : 0; }
+
 int32_t Screen::GetPixelFormatKind() const {
     if (!primary_) return 0;
     const platform::PixelMasks masks = primary_->GetPixelFormat();

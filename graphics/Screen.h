@@ -46,6 +46,8 @@ public:
     // The window needs a frame drawn again though nothing on screen changed (an expose, a lost
     // or restored display, a present that failed).
     bool NeedsFrame() const;
+    // Frames that reached the window so far (a frame equal to the one shown is not counted).
+    uint64_t GetShownFrames() const;
     // Fills the canvas with black.
     void ClearCanvas();
     // Set while a view leaves parts of the screen undrawn.

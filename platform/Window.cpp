@@ -61,9 +61,11 @@ const MainWindow* g_displayFdWindow = nullptr;
 void* g_display = nullptr;
 // SDL's pump reads the X connection even when nothing came (a system call each time, twice per
 // server message). Under X it is left out while the last pump is younger than this and left
-// nothing behind; SDL's own timed duties (key repeat, focus changes) run at least this often
-// while the loop is busy, and a wait that left it out ends by then.
+// nothing behind; SDL's own timed duties (key repeat, focus changes) then run at the pump that
+// ends the wait, no later than after a wait that had just pumped.
 constexpr uint32_t kPumpAgeMs = 2;
+// The thread that runs WaitForMessage (the main loop's).
+std::atomic<std::thread::id> g_waitThread{};
 // When SDL's queues were last pumped, and the connection's request mark then (main thread only).
 uint32_t g_lastPump = 0;
 unsigned long g_pumpMark = 0;
@@ -474,25 +476,27 @@ bool WindowShowsBlack() { return g_showsBlack.load(std::memory_order_relaxed); }
 void NoteWindowPainted(bool black) { g_showsBlack.store(black, std::memory_order_relaxed); }
 
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
+    g_waitThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     const uint32_t start = TickCount();
     const int wakeFd = WakeFd();
     bool displayReadable = false;
     for (;;) {
         // The quit event wins over waiting input, as the first object of the wait.
         if (quitEvent.exchange(false) || IsQuitSignalled()) return WaitResult::Quit;
-        const bool pumped = PumpIfDue(displayReadable);
+        PumpIfDue(displayReadable);
         if (!g_queue.empty()) return WaitResult::Message;
         const uint32_t waited = TickCount() - start;
         if (waited >= timeoutMs) return WaitResult::Timeout;
         const int displayFd = SDL_WasInit(SDL_INIT_EVENTS) && wakeFd >= 0 ? DisplayFd() : kWaitInSdl;
         g_watchingDescriptors.store(displayFd != kWaitInSdl);
         if (displayFd != kWaitInSdl) {
-            // The pump above left nothing in SDL's or the X library's queue: whatever comes next
-            // arrives on the X connection or the wake descriptor, which posts, quit requests and
-            // quit signals write. Without a display, SDL events another thread pushes are seen
-            // at the next slice; without the pump, the next one is due within kPumpAgeMs.
+            // The pump above (or a young one that left nothing behind) left nothing in SDL's or
+            // the X library's queue: whatever comes next arrives on the X connection or the wake
+            // descriptor, which posts, quit requests and quit signals write, so the wait sleeps
+            // through to its end. Without a display, SDL events another thread pushes are seen at
+            // the next slice.
             pollfd fds[2] = {{wakeFd, POLLIN, 0}, {displayFd, POLLIN, 0}};
-            const uint32_t left = std::min(timeoutMs - waited, pumped ? timeoutMs : kPumpAgeMs);
+            const uint32_t left = timeoutMs - waited;
             const int limit = static_cast<int>(displayFd >= 0 ? left : std::min(left, kHeadlessSliceMs));
             const bool any = poll(fds, displayFd >= 0 ? 2 : 1, limit) > 0;
             displayReadable = any && displayFd >= 0 && fds[1].revents;
@@ -519,6 +523,8 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
 }
 
 void WakeMessageWait() { SignalWake(); }
+
+bool OnMessageWaitThread() { return g_waitThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
 bool PeekMessage(WindowMessage& out) {
     if (g_queue.empty()) PumpIfDue();

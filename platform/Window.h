@@ -176,6 +176,9 @@ enum class WaitResult { Quit, Message, Timeout };
 WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent);
 // Ends a WaitForMessage under way at once, from any thread (after setting its quit event).
 void WakeMessageWait();
+// True on the thread that runs WaitForMessage: it is not in that wait while it asks, and what it
+// changes now is seen before it waits again, so it need not wake the wait.
+bool OnMessageWaitThread();
 // Takes the next queued message off the queue; false when none is left.
 bool PeekMessage(WindowMessage& out);
 // Hands a message to the window procedure; its result.

@@ -269,6 +269,10 @@ void MapPane::StartViewSlide(int32_t direction, uint32_t duration) {
     slideOffset_ = Point{};
 }
 
+bool MapPane::IsViewMoving(const UserObject* user) const {
+    return ((slideVector_.x != 0 || slideVector_.y != 0) && slideDuration_ != 0) || (user && user->IsQuaking());
+}
+
 void MapPane::ResetViewSlide() {
     slideVector_ = Point{};
     slideOffset_ = Point{};

@@ -295,6 +295,8 @@ public:
     void ResetViewSlide();
     // Recomputes the slide offset for the current time.
     void UpdateViewSlide();
+    // The view itself moves with the clock: it slides over a step or shakes.
+    bool IsViewMoving(const UserObject* user) const;
     void GetUserScreenPosition(Point& out) const;
     const Point& GetViewOrigin() const { return viewOrigin_; }
     const Point& GetSlideOffset() const { return slideOffset_; }

@@ -304,11 +304,13 @@ void MapPane::DrawIsolated(int32_t top, int32_t left) {
 }
 
 void MapPane::Draw(int32_t top, int32_t left) {
-    // The view slides, shakes and fades with the clock: the world is drawn on every frame.
-    PaneManLink::RequestFrame();
+    // While the view slides or shakes with the clock every frame shows it elsewhere; otherwise
+    // the world changes only by its animations' timers, its characters' glides and the events
+    // and messages that reach it, which ask for their own frames.
+    UserObject* user = UserObject::Instance();
+    if (IsViewMoving(user)) PaneManLink::RequestFrame();
     Canvas* canvas = Canvas::GetCurrent();
     if (!canvas) return;
-    UserObject* user = UserObject::Instance();
     if (user && user->IsIsolated()) {
         DrawIsolated(top, left);
         return;

@@ -1,6 +1,7 @@
 #include "world/TargetBlink.h"
 
 #include "app/Application.h"
+#include "app/PaneManLink.h"
 #include "ui/core/PaneMan.h"
 #include "world/MapPane.h"
 
@@ -20,6 +21,8 @@ void StepTargetBlink(uint32_t id, bool& blink, uint32_t& lastToggle) {
             blink = !blink;
             lastToggle = now;
         }
+        // The next toggle needs a frame of its own.
+        PaneManLink::RequestFrameAfter(kTargetBlinkMs + 1 - (now - lastToggle));
     } else if (!targeted || mode == 0) {
         blink = false;
     }

@@ -42,7 +42,8 @@ protected:
         fonts.WriteTo(dir_.Join("Font.dat"));
         pool_ = std::make_unique<DATFilePool>();
         ASSERT_TRUE(pool_->Open(FontImageLib::kFontSlot, platform::FromUtf8(dir_.Join("Font.dat")), true));
-        images_ = std::make_unique<ImagePool>([this] { return now_; });
+        // A store that keeps nothing past the age: age eviction shows at once.
+        images_ = std::make_unique<ImagePool>([this] { return now_; }, 0);
         canvas_ = std::make_unique<Canvas>(kCanvasSize, kCanvasSize);
         canvas_->Create(0);
         previousCanvas_ = Canvas::SetCurrent(canvas_.get());

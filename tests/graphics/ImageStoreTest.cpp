@@ -39,7 +39,9 @@ private:
 
 class ImageStoreTest : public ::testing::Test {
 protected:
-    ImageStoreTest() : pool_(std::make_unique<ImagePool>([this] { return now_.load(); })) {}
+    // A store that keeps nothing past the age unless a test gives it room.
+    explicit ImageStoreTest(size_t keptBytes = 0)
+        : pool_(std::make_unique<ImagePool>([this] { return now_.load(); }, keptBytes)) {}
     ~ImageStoreTest() override {
         lib_.reset();
         pool_.reset();
@@ -88,6 +90,74 @@ TEST_F(ImageStoreTest, ArraysAreEvictedAfterTenSecondsUnused) {
         EXPECT_EQ(pool_->Touch(busy), 0u) << "touched every frame";
         pool_->EvictAll();
     }
+}
+
+// A store with room for two 10 x 10 arrays (200 pixel bytes each).
+class KeptImageStoreTest : public ImageStoreTest {
+protected:
+    KeptImageStoreTest() : ImageStoreTest(400) {}
+    ImagePool::Handle Add() {
+        int32_t w = 10, h = 10;
+        uint8_t flags = 0;
+        ImagePool::Handle handle;
+        pool_->AddArray(1, &w, &h, &flags, handle);
+        return handle;
+    }
+    bool Kept(const ImagePool::Handle& handle) { return pool_->Touch(handle) == 0; }
+};
+
+// Age alone drops nothing while the store holds no more than it keeps; beyond that the stale
+// arrays go, least recently used first, only until it holds no more, and a fresh one never.
+TEST_F(KeptImageStoreTest, StaleArraysGoOldestFirstOnlyBeyondWhatTheStoreKeeps) {
+    now_ = 0;
+    const ImagePool::Handle oldest = Add();
+    now_ = 1000;
+    const ImagePool::Handle older = Add();
+    now_ = 60000;
+    pool_->EvictStale();
+    EXPECT_EQ(pool_->GetPixelBytes(), 400u) << "both stale, kept: the store is not over";
+    const ImagePool::Handle fresh = Add();
+    pool_->EvictStale();
+    EXPECT_FALSE(Kept(oldest));
+    EXPECT_TRUE(Kept(older));
+    EXPECT_TRUE(Kept(fresh));
+    EXPECT_EQ(pool_->GetPixelBytes(), 400u);
+    // Over the store's room with nothing stale (`older` was touched at 60000): nothing goes.
+    now_ = 65000;
+    const ImagePool::Handle fresher = Add();
+    pool_->EvictStale();
+    EXPECT_EQ(pool_->GetPixelBytes(), 600u);
+    now_ = 75001;
+    Kept(fresh);
+    pool_->EvictStale();
+    EXPECT_FALSE(Kept(older)) << "stale and the least recently used";
+    EXPECT_TRUE(Kept(fresher)) << "stale too, but the store is no longer over";
+    EXPECT_TRUE(Kept(fresh));
+    EXPECT_EQ(pool_->GetPixelBytes(), 400u);
+    pool_->EvictAll();
+    EXPECT_EQ(pool_->GetPixelBytes(), 0u);
+}
+
+// The characters and monsters on screen play their actions in turn: a picture shown again after
+// longer than the age is still decoded, with the store's own room.
+class RoomyImageStoreTest : public ImageStoreTest {
+protected:
+    RoomyImageStoreTest() : ImageStoreTest(ImagePool::kKeptBytes) {}
+};
+
+TEST_F(RoomyImageStoreTest, AFrameShownInTurnWithOthersIsNotDecodedAgain) {
+    ImageLib& lib = Lib();
+    Image* first = lib.GetFrameImage(sprite_, 0);
+    ASSERT_NE(first, nullptr);
+    for (uint32_t second = 1; second <= 60; ++second) {
+        now_ = second * 1000;
+        lib.GetFrameImage(sprite_, 1);  // what is shown meanwhile
+        pool_->EvictStale();
+        if (second % 15 == 0) {
+            EXPECT_EQ(lib.GetFrameImage(sprite_, 0), first) << second << " s";
+        }
+    }
+    EXPECT_EQ(pool_->GetArrayCount(), 2u);
 }
 
 TEST_F(ImageStoreTest, EvictionWaitsForTheJobFillingTheArray) {

@@ -3,12 +3,16 @@
 // after the housekeeping.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/Application.h"
 #include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/PaneManLink.h"
+#include "platform/Window.h"
 #include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
@@ -163,6 +167,30 @@ TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
     EXPECT_EQ(panes_.UntilDue(), 20u);
     PaneManLink::RequestFrameAfter(5);
     EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one drawn at 120
+}
+
+// The loop asks for frames itself while it draws (a glide, a slide): its next wait counts the
+// request (UntilDue) and sleeps; only another thread's request ends a wait under way.
+TEST_F(FrameTick, OnlyAnotherThreadsRequestEndsTheLoopsWait) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> quit{false};
+    EXPECT_TRUE(DrawnAt(0));  // takes the first frame's request
+    platform::WaitForMessage(10, quit);  // this thread runs the loop's wait, which takes earlier wakes
+    PaneManLink::RequestFrame();
+    auto start = Clock::now();
+    EXPECT_EQ(platform::WaitForMessage(40, quit), platform::WaitResult::Timeout);
+    // Counted in whole milliseconds of the tick clock; a wake would end it within microseconds.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30)) << "the loop's own request ends no wait";
+    EXPECT_EQ(panes_.UntilDue(), 16u);
+    EXPECT_TRUE(DrawnAt(16));
+    std::thread other([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PaneManLink::RequestFrame();
+    });
+    start = Clock::now();
+    EXPECT_EQ(platform::WaitForMessage(20000, quit), platform::WaitResult::Timeout);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "another thread's request ends the wait";
+    other.join();
 }
 
 TEST_F(FrameTick, AnUnhandledCloseRequestQuits) {

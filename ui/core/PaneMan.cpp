@@ -12,6 +12,7 @@
 #include "app/InputMan.h"
 #include "app/Message.h"
 #include "app/SubjectObserver.h"
+#include "app/UITrace.h"
 #include "graphics/ImagePool.h"
 #include "graphics/Screen.h"
 #include "platform/File.h"
@@ -86,19 +87,23 @@ uint32_t PaneMan::UntilDue() const {
 
 void PaneMan::Tick() {
     const uint32_t now = Now();
+    const bool timerDue = timers_.GetCount() != 0 && static_cast<int32_t>(now - timers_.GetNextDue()) >= 0;
     if (timers_.Fire(now) != 0) RequestFrame();
-    if (nextFrame_ > now) return;
+    const bool drawn = nextFrame_ <= now && FrameDue(now);
+    CountTick(now, timerDue || drawn, drawn);
+}
 
+bool PaneMan::FrameDue(uint32_t now) {
     if (BlackHole* bin = BlackHole::Instance()) bin->Flush();
     if (frameCounter_++ == kHousekeepingFrames) {
         Housekeeping();
         frameCounter_ = 0;
     }
     Application* app = Application::Instance();
-    if (!app || app->IsQuitting()) return;
+    if (!app || app->IsQuitting()) return false;
     // This build always runs full screen: while inactive nothing is drawn and the frame stays
     // due, so the deferred deletes still run on every tick.
-    if (!app->IsActive()) return;
+    if (!app->IsActive()) return false;
 
     // An unchanged screen costs neither a drawing nor a comparison with the last frame.
     bool draw = TakeFrameRequest();
@@ -108,9 +113,23 @@ void PaneMan::Tick() {
     }
     if (const Screen* screen = Screen::Instance(); screen && screen->NeedsFrame()) draw = true;
     // A screen not ready yet keeps the request for its first frame.
-    if (draw && !RedrawAll()) RequestFrame();
+    const bool drawn = draw && RedrawAll();
+    if (draw && !drawn) RequestFrame();
     nextFrame_ += kFrameInterval;
     if (now > nextFrame_) nextFrame_ = now;
+    return drawn;
+}
+
+void PaneMan::CountTick(uint32_t now, bool due, bool drawn) {
+    if (due) ++loopCounts_.due;
+    if (drawn) ++loopCounts_.drawn;
+    // The trace's loop line, about once a second: what the loop had to do, for tools/idle-cpu.sh
+    // to set the process's wake-ups and processor time against.
+    if (now - loopCounts_.traced < kLoopTraceMs || !UITrace::IsFileOn()) return;
+    loopCounts_.traced = now;
+    const Screen* screen = Screen::Instance();
+    UITrace::RecordToFile("loop " + std::to_string(now) + " " + std::to_string(loopCounts_.due) + " " +
+                    std::to_string(loopCounts_.drawn) + " " + std::to_string(screen ? screen->GetShownFrames() : 0));
 }
 
 void PaneMan::ScheduleFrame(uint32_t ms) {

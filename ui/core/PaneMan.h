@@ -138,6 +138,10 @@ private:
     }
 
     void ScheduleFrame(uint32_t ms) override;
+    // The part of the tick that runs when a frame is due; true when it drew one.
+    bool FrameDue(uint32_t now);
+    // due: the tick had work (a timer fired or a frame was drawn).
+    void CountTick(uint32_t now, bool due, bool drawn);
     void Housekeeping();
     void ToggleCapture();
     void RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
@@ -157,6 +161,12 @@ private:
     uint32_t scheduledFrame_ = 0;
     // A frame was drawn since the last housekeeping.
     bool drawnSinceHousekeeping_ = false;
+    static constexpr uint32_t kLoopTraceMs = 1000;
+    struct LoopCounts {
+        uint64_t due = 0;
+        uint64_t drawn = 0;
+        uint32_t traced = 0;
+    } loopCounts_;
     Slot focus_;
     Slot hover_;
     Slot dropTarget_;
