@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libdw-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   liblua5.4-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   xvfb xdotool x11-apps imagemagick
   libssl-dev openssl
