@@ -39,6 +39,7 @@ YPFState::YPFState(uint32_t slot, uint32_t entry, uint16_t object, uint16_t init
 }
 
 YPFState::~YPFState() {
+    if (ended_) *ended_ = true;
     onEnd_.reset();
     KillTimers();
 }
@@ -58,13 +59,19 @@ void YPFState::SetTimer(uint32_t id, uint32_t delay) {
 }
 
 void YPFState::CancelCallback() {
-    if (std::unique_ptr<FunctionObject> callback = std::move(onEnd_)) callback->Call(0);
+    if (std::unique_ptr<FunctionObject> callback = std::move(onEnd_)) {
+        called_ = true;
+        callback->Call(0);
+    }
 }
 
 void YPFState::ShowFrame(uint16_t frame) {
     if (frame == frame_) return;
     frame_ = frame;
-    if (frameListener_) frameListener_->Call(frame);
+    if (frameListener_) {
+        called_ = true;
+        frameListener_->Call(frame);
+    }
 }
 
 void YPFState::SetState(uint16_t state, uint32_t force) {
@@ -134,7 +141,10 @@ void YPFState::StartAction(uint16_t action, float percent, FunctionObject* onEnd
     actionCount_ = static_cast<uint16_t>(count);
     onEnd_.reset(onEnd);
     actionElem_ = 0;
-    if (actionListener_) actionListener_->Call(action);
+    if (actionListener_) {
+        called_ = true;
+        actionListener_->Call(action);
+    }
     play_.reset();
     if (count == 0) {
         action_ = kNone;
@@ -260,6 +270,10 @@ void YPFState::StopAction() {
 
 void YPFState::GetDrawInfo(YPFDrawInfo& out) const {
     drawn_ = true;
+    ReadDrawInfo(out);
+}
+
+void YPFState::ReadDrawInfo(YPFDrawInfo& out) const {
     out.frame = frame_;
     if (action_ != kNone) {
         out.direct = 0;
@@ -295,22 +309,25 @@ void YPFState::SetImage(uint32_t slot, uint32_t entry, uint16_t object, uint16_t
 }
 
 void YPFState::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
-    // Listeners may change anything on screen, and may end this object's owner.
-    if (frameListener_ || onEnd_) {
+    YPFDrawInfo before;
+    ReadDrawInfo(before);
+    // A listener may change anything on screen, and may end this object with its owner.
+    bool ended = false;
+    ended_ = &ended;
+    called_ = false;
+    Step(id, a, b);
+    if (ended) {
         PaneManLink::RequestFrame();
-        Step(id, a, b);
         return;
     }
-    const bool drawn = drawn_;
-    YPFDrawInfo before;
-    GetDrawInfo(before);
-    Step(id, a, b);
+    ended_ = nullptr;
     YPFDrawInfo after;
-    GetDrawInfo(after);
-    drawn_ = drawn;
+    ReadDrawInfo(after);
     const bool changed = before.frame != after.frame || before.direct != after.direct ||
                          before.action != after.action || before.element != after.element;
-    if (changed && drawn_) {
+    // A step that shows what the last one showed (a state element chosen again, an action's
+    // element on the same picture) and called nobody needs no frame.
+    if (called_ || (changed && drawn_)) {
         drawn_ = false;
         PaneManLink::RequestFrame();
     }
@@ -341,5 +358,8 @@ void YPFState::Step(uint32_t id, uint32_t a, uint32_t) {
     } else {
         StartStateElem(ChooseNextStateElem());
     }
-    if (callback) callback->Call(1);
+    if (callback) {
+        called_ = true;
+        callback->Call(1);
+    }
 }

@@ -51,7 +51,8 @@ public:
 
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
     // A step asks for a frame when what it shows changed and it was drawn since its last
-    // request: an animation nobody draws (a hidden control) costs no frames.
+    // request (an animation nobody draws, a hidden control, costs no frames), or when it called
+    // a listener or the end callback, which may change anything.
     bool RequestsItsOwnFrames() const override { return true; }
 
     // (cumulative ms x factor) truncated, in single precision as the animation has always been
@@ -81,6 +82,8 @@ private:
     };
 
     const YPFImages& Images() const;
+    // GetDrawInfo without counting as drawn.
+    void ReadDrawInfo(YPFDrawInfo& out) const;
     // Sets the timer of the play's next element, if any.
     void ScheduleNextStep();
     void StartStateElem(uint16_t index);
@@ -103,6 +106,10 @@ private:
     // GetDrawInfo was asked since the last step that asked for a frame.
     mutable bool drawn_ = false;
     bool requested_ = false;
+    // A listener or the end callback was called during the current step.
+    bool called_ = false;
+    // Set during a step: told when a listener destroys this object.
+    bool* ended_ = nullptr;
     uint16_t action_ = kNone;
     uint16_t actionCount_ = 0;
     uint16_t actionElem_ = 0;

@@ -216,6 +216,54 @@ TEST_F(YPFStateTest, AStepAsksForAFrameOnlyWhileItsAnimationIsDrawn) {
     EXPECT_FALSE(FrameRequests::Take());
 }
 
+// With listeners, a step asks for a frame when it called one (they may change anything on
+// screen, drawn or not) and never for a step that shows the same picture again.
+TEST_F(YPFStateTest, AStepWithListenersAsksForAFrameOnlyWhenItCalledOne) {
+    struct Case {
+        const char* name;
+        std::vector<worldgen::YPFStateElemDesc> elems;
+        std::deque<int> randoms;
+        bool drawn;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"the same picture again, drawn", {{1, 0, 100, 1, 100, {}}}, {99, 10}, true, false},
+        {"another element on the same picture", {{1, 0, 50, 1, 100, {}}, {1, 0, 50, 1, 100, {}}}, {99, 60}, true,
+         false},
+        {"a new picture, never drawn", {{1, 0, 50, 1, 100, {}}, {1, 0, 50, 2, 100, {}}}, {99, 60}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        worldgen::YPFFileDesc file = File({});
+        file.objects[0].states[0].elems = c.elems;
+        now_ = 0;
+        auto state = Play(file);
+        randoms_ = c.randoms;
+        FrameRequests::Take();
+        YPFDrawInfo info;
+        if (c.drawn) state->GetDrawInfo(info);
+        RunUntil(100);
+        EXPECT_EQ(FrameRequests::Take(), c.expected);
+    }
+
+    // An end callback that ends the animation with its owner: the step asks for a frame and
+    // touches nothing of it afterwards.
+    struct EndOwner : FunctionObject {
+        std::unique_ptr<YPFState>* owner;
+        explicit EndOwner(std::unique_ptr<YPFState>* o) : owner(o) {}
+        void Call(uint32_t) override { owner->reset(); }
+        size_t GetSize() const override { return sizeof(*this); }
+    };
+    lib_.InstallImages(11, 0, spritetest::Parse(File({Action({1, 2}, {50, 50})})));
+    now_ = 0;
+    auto owner = std::make_unique<YPFState>(11, 0, 0, 0);
+    owner->PlayAction(0, 100, new EndOwner(&owner));
+    FrameRequests::Take();
+    RunUntil(100);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_TRUE(FrameRequests::Take());
+}
+
 TEST_F(YPFStateTest, TransitionsAndForcedStates) {
     worldgen::YPFFileDesc file = File({Action({3, 4}, {50, 50})});
     file.objects[0].states.emplace_back().elems = {{1, 0, 100, 5, 0, {}}};
