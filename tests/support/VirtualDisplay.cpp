@@ -45,6 +45,10 @@ VirtualDisplay::~VirtualDisplay() {
     server_->Wait(5s);
 }
 
+// A key or mouse tool is waited for this long: on a loaded machine starting it can take seconds,
+// and a tool cut short sends nothing, which fails the test as a lost key or click.
+constexpr std::chrono::milliseconds kInputLimit = std::chrono::seconds(10);
+
 bool VirtualDisplay::Tool(const std::vector<std::string>& args, std::chrono::milliseconds limit, std::string* out) {
     ChildProcess tool("/usr/bin/env", args, {{"DISPLAY", name_}});
     const std::optional<int> status = tool.Wait(limit);
@@ -96,7 +100,7 @@ std::pair<int, int> VirtualDisplay::Spot(int y, int x) const {
             windowY_ + pictureY_ + y * pictureHeight_ / kPictureHeight};
 }
 
-void VirtualDisplay::Key(const std::string& keys) { Tool({"xdotool", "key", keys}, 2s); }
+void VirtualDisplay::Key(const std::string& keys) { Tool({"xdotool", "key", keys}, kInputLimit); }
 
 void VirtualDisplay::Type(const std::string& text) { Tool({"xdotool", "type", "--delay", "40", text}, 10s); }
 
@@ -105,22 +109,22 @@ void VirtualDisplay::MoveTo(int y, int x) {
     const auto [x1, y1] = Spot(y, x);
     Tool({"xdotool", "mousemove", std::to_string(x0), std::to_string(y0), "mousemove", std::to_string(x1),
           std::to_string(y1)},
-         2s);
+         kInputLimit);
 }
 
 void VirtualDisplay::Click(int y, int x, int button, int repeat) {
     MoveTo(y, x);
-    Tool({"xdotool", "click", "--repeat", std::to_string(repeat), "--delay", "100", std::to_string(button)}, 2s);
+    Tool({"xdotool", "click", "--repeat", std::to_string(repeat), "--delay", "100", std::to_string(button)}, kInputLimit);
 }
 
 void VirtualDisplay::ClickHolding(const std::string& keys, int y, int x) {
     MoveTo(y, x);
-    Tool({"xdotool", "keydown", keys, "click", "1", "keyup", keys}, 2s);
+    Tool({"xdotool", "keydown", keys, "click", "1", "keyup", keys}, kInputLimit);
 }
 
-void VirtualDisplay::Press(int button) { Tool({"xdotool", "mousedown", std::to_string(button)}, 2s); }
+void VirtualDisplay::Press(int button) { Tool({"xdotool", "mousedown", std::to_string(button)}, kInputLimit); }
 
-void VirtualDisplay::Release(int button) { Tool({"xdotool", "mouseup", std::to_string(button)}, 2s); }
+void VirtualDisplay::Release(int button) { Tool({"xdotool", "mouseup", std::to_string(button)}, kInputLimit); }
 
 void VirtualDisplay::Drag(std::pair<int, int> from, std::pair<int, int> to, int button) {
     MoveTo(from.first, from.second);
