@@ -18,10 +18,12 @@
 # At the end the client leaves the game and ends as a player ends it (Alt+F4). The run fails when
 # the client died or did not end with 0, or when its memory did not stay flat: from the baseline
 # on (after the first 10 minutes, or the first half of a run shorter than 20 minutes, and never
-# before the first round has opened every dialog once: what a dialog keeps is no growth) neither
-# figure may grow by more than the allowance (5 MB over the 50 minutes after the baseline of an
-# hour's run, in proportion for a shorter span, never less than 2 MB: the allocator keeps a few
-# arenas' worth of pages that come and go), and the resident memory must stay under 150 MB.
+# before the client has warmed up: the first round has opened every dialog once and the server
+# has pushed each of its scripts once; what they keep is no growth) neither figure may grow by
+# more than the allowance (5 MB over the 50 minutes after the baseline of an hour's run, in
+# proportion for a shorter span, never less than 2 MB: the allocator keeps a few arenas' worth of
+# pages that come and go), and the resident memory must stay under 150 MB. A run too short to
+# warm up (CI's two minutes) prints its table and is held to the 150 MB only.
 # --asan plays the sanitizer tree's client (build-asan, tools/sanitize-tree.sh): any report of
 # AddressSanitizer, LeakSanitizer (at the end) or UndefinedBehaviorSanitizer fails the run; its
 # table is printed, but the sanitizer's shadow memory and quarantine make the figures no measure
@@ -514,14 +516,21 @@ if ((asan)); then
   fi
   grep -q "runtime error" "$work/client.err" && { echo "soak: FAILED: undefined behaviour" >&2; failed=1; }
 else
-  # Baseline: the first sample from 10 minutes on (half the run when shorter than 20).
+  # Baseline: the first sample from 10 minutes on (half the run when shorter than 20), once warm.
   baseline=$((minutes >= 20 ? 600 : minutes * 30))
-  ((baseline >= first_round)) || baseline=$first_round
+  warm=$((${#scripts[@]} * 60 > first_round ? ${#scripts[@]} * 60 : first_round))
+  ((baseline >= warm)) || baseline=$warm
   awk -v base="$baseline" '
     { t[NR] = $1; r[NR] = $2; a[NR] = $3; if ($2 > peak) peak = $2 }
     !b && $1 >= base { b = NR }
     END {
-      if (!b || NR < 2) { print "soak: FAILED: too few samples"; exit 1 }
+      if (NR < 2) { print "soak: FAILED: too few samples"; exit 1 }
+      if (!b || b == NR) {
+        printf "soak: too short to judge growth (warm from %d:%02d); peak VmRSS %.1f MB (allowed 150)\n",
+          base / 60, base % 60, peak / 1024
+        if (peak >= 150 * 1024) { print "soak: FAILED: the resident memory reached 150 MB"; exit 1 }
+        exit 0
+      }
       span = t[NR] - t[b]
       allow = 5120 * span / 3000; if (allow < 2048) allow = 2048
       dr = r[NR] - r[b]; da = a[NR] - a[b]
