@@ -11,10 +11,11 @@
 # companion's panel (a behaviour), the Grey Wolf's conversation (through to its end in odd
 # rounds, closed at its first step in even ones), the item manufacture (an item combined) in odd
 # rounds, Merchant Ola's shop (her goods looked at) and the player's own shop (set up, opened,
-# closed) in even ones and the first (which opens every dialog); drops an item and picks it up again; fights a monster to its death and
-# takes blows; chats; and trades with a headless second player (build/tools/soak_partner) that
-# talks, whispers and shouts on its own and offers money in every exchange. The server pushes one
-# of its scripts every minute. The controls' places come from the default skin (worldgen --where).
+# closed) in even ones and the first (so the first round opens every dialog); drops an item and
+# picks it up again; fights a monster to its death and takes blows; chats; and trades with a
+# headless second player (build/tools/soak_partner) that talks, whispers and shouts on its own
+# and offers money in every exchange. The server pushes one of its scripts every minute. The
+# controls' places come from the default skin (worldgen --where).
 # At the end the client leaves the game and ends as a player ends it (Alt+F4). The run fails when
 # the client died or did not end with 0, or when its memory did not stay flat: from the baseline
 # on (after the first 10 minutes, or the first half of a run shorter than 20 minutes, and never
