@@ -5,17 +5,26 @@
 #   tools/soak.sh MINUTES [--asan]
 # The player (xdotool, waiting on the client's trace) logs in and then, round after round, walks
 # between the market town, the cave and (every third round, behind its video) the isle; opens and
-# closes the side dialogs, the options, the world map, the help, the community lists, another
-# player's information, a group, a back pack's window and a companion's panel; drops an item and
+# closes the side dialogs, the world map, the help, the community lists, a group, a back pack's
+# window; works the dialogs through their controls and closes each with its close button: the
+# options (two boxes switched), another player's information and legend (both pages), the
+# companion's panel (a behaviour), the Grey Wolf's conversation (through to its end in odd
+# rounds, closed at its first step in even ones), the item manufacture (an item combined) in odd
+# rounds, Merchant Ola's shop (her goods looked at) and the player's own shop (set up, opened,
+# closed) in even ones and the first (so the first round opens every dialog); drops an item and
 # picks it up again; fights a monster to its death and takes blows; chats; and trades with a
 # headless second player (build/tools/soak_partner) that talks, whispers and shouts on its own
-# and offers money in every exchange. The server pushes one of its scripts every minute.
+# and offers money in every exchange. The server pushes one of its scripts every minute. The
+# controls' places come from the default skin (worldgen --where).
 # At the end the client leaves the game and ends as a player ends it (Alt+F4). The run fails when
 # the client died or did not end with 0, or when its memory did not stay flat: from the baseline
-# on (after the first 10 minutes, or the first half of a run shorter than 20 minutes) neither
-# figure may grow by more than the allowance (5 MB over the 50 minutes after the baseline of an
-# hour's run, in proportion for a shorter span, never less than 2 MB: the allocator keeps a few
-# arenas' worth of pages that come and go), and the resident memory must stay under 150 MB.
+# on (after the first 10 minutes, or the first half of a run shorter than 20 minutes, and never
+# before the client has warmed up: the first round has opened every dialog once and the server
+# has pushed each of its scripts once; what they keep is no growth) neither figure may grow by
+# more than the allowance (5 MB over the 50 minutes after the baseline of an hour's run, in
+# proportion for a shorter span, never less than 2 MB: the allocator keeps a few arenas' worth of
+# pages that come and go), and the resident memory must stay under 150 MB. A run too short to
+# warm up (CI's two minutes) prints its table and is held to the 150 MB only.
 # --asan plays the sanitizer tree's client (build-asan, tools/sanitize-tree.sh): any report of
 # AddressSanitizer, LeakSanitizer (at the end) or UndefinedBehaviorSanitizer fails the run; its
 # table is printed, but the sanitizer's shadow memory and quarantine make the figures no measure
@@ -77,7 +86,7 @@ export DISPLAY=:$(head -n 1 "$work/display")
 mkfifo "$work/control"
 sleep infinity > "$work/control" &
 pids+=($!)
-build/tools/testserver --world "$world" --port 0 --control --chat-control \
+build/tools/testserver --world "$world" --port 0 --control --chat-control --log "$work/server.log" \
   --account player1:secret1 --account partner2:secret2 < "$work/control" > "$work/server.out" 2> "$work/server.err" &
 pids+=($!)
 for _ in $(seq 100); do grep -q '^listening' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
@@ -114,16 +123,26 @@ pids+=($client)
 # --- the player's hands ---
 alive() { kill -0 "$client" 2>/dev/null; }
 lines() { grep -cE -e "$1" "$trace" || true; }
-# Waits until the trace holds more than `count` lines matching; false after the limit (s).
-wait_trace() {
-  local pattern=$1 count=$2 limit=${3:-15} i
+logged() { grep -cE -e "$1" "$work/server.log" 2>/dev/null || true; }
+# Waits until the trace (or with wait_log the server's log) holds more than `count` lines
+# matching; false after the limit (s).
+wait_in() {
+  local counter=$1 pattern=$2 count=$3 limit=${4:-15} i
   for ((i = 0; i < limit * 10; i++)); do
-    (($(lines "$pattern") > count)) && return 0
+    (($($counter "$pattern") > count)) && return 0
     alive || fail "the client died (its error output: $(tail -n 20 "$work/client.err"))"
     sleep 0.1
   done
   return 1
 }
+wait_trace() { wait_in lines "$@"; }
+wait_log() { wait_in logged "$@"; }
+# The screen's "Y X" of each dialog record the player presses, from the default skin with each
+# dialog at its place (where the client shows them, holders' offsets included).
+declare -A spot
+for record in 16.1 17.2 19.1 20.21 23.1 23.3 23.10 24.3 24.5 34.1 34.2 34.6 35.2 35.10; do
+  spot[$record]=$(build/tools/worldgen --where "${record%.*}" "${record#*.}") || fail "no record $record in the skin"
+done
 key() { xdotool key --clearmodifiers "$@"; }
 # A click at (x, y) (repeat times, of the button) after a motion onto the spot (the client takes a button where it last saw
 # the pointer move).
@@ -147,6 +166,24 @@ drag() {
   xdotool mouseup 1
 }
 pause() { sleep "$1"; alive || fail "the client died (its error output: $(tail -n 20 "$work/client.err"))"; }
+# A click on record INDEX of dialog KIND (one of the spots above).
+press() {
+  local at
+  read -r -a at <<< "${spot[$1.$2]}"
+  click "${at[1]}" "${at[0]}"
+}
+# Runs an action until the trace has one more line matching (a control that wakes late, a click
+# lost while a dialog slides); fails naming the step after a few tries.
+until_trace() {
+  local pattern=$1 what=$2 before try
+  shift 2
+  before=$(lines "$pattern")
+  for try in 1 2 3 4 5; do
+    "$@"
+    wait_trace "$pattern" "$before" 3 && { pause 0.3; return 0; }
+  done
+  fail "$what"
+}
 
 # --- the memory table ---
 table=$work/memory
@@ -225,10 +262,19 @@ sweep() {
   for k in ctrl+a ctrl+s ctrl+d ctrl+f ctrl+q ctrl+w Tab; do
     key "$k"; pause 0.8; key "$k"; pause 0.3
   done
-  # The options, the world map and the help close with the others.
-  for k in ctrl+e ctrl+Tab F1; do
+  # The world map and the help close with the others.
+  for k in ctrl+Tab F1; do
     key "$k"; pause 1; key ctrl+Escape; pause 0.3
   done
+  options
+}
+# The options: the whisper and translucency boxes switched (back again the next round) and OK,
+# which sends the toggle and rebuilds the view.
+options() {
+  until_trace '^options shown$' "the options did not show" key ctrl+e
+  press 23 3; pause 0.3; press 23 10; pause 0.3
+  until_trace '^options applied' "the options were not applied" press 23 1
+  pause 0.5
 }
 walk() {
   tile 3 0; pause 2; tile -3 1; pause 2; tile 0 -3 2; pause 2.5; tile 1 2; pause 2
@@ -255,6 +301,21 @@ items() {
   tile 0 1; pause 1.5      # a step down
   tile 0 -1; pause 1.5     # and the ring picked up from the tile above
   toggle_to no 4 ctrl+s
+}
+# The server's window of four cells (centred on the screen, the inventory brought in): the item
+# of slot 2 into the first cell and the button; the new item takes the freed slot, so slot 2
+# always holds one thing for the next round.
+manufacture() {
+  local finished put shown
+  finished=$(logged ' manufacture finished$') put=$(logged ' puts 1 of slot 2 into cell 1$') shown=$(lines '^show 4$')
+  control "manufacture 0 1 4"
+  wait_trace '^show 4$' "$shown" 5 || true
+  pause 1
+  drag 476 284 "$((400 - 60 + 27 + 16))" "$((300 - 203 / 2 + 74 + 16))"
+  wait_log ' puts 1 of slot 2 into cell 1$' "$put" 5 || fail "no item went into the manufacture"
+  click 400 $((300 - 203 / 2 + 159))
+  wait_log ' manufacture finished$' "$finished" 10 || fail "the manufacture did not finish"
+  pause 0.5
 }
 fight() {
   # A beetle in front of the player (who faces down after its last step): three blows of the
@@ -294,22 +355,101 @@ trade() {
 # information (a Ctrl+click on the partner), a group, a lasting spell, a back pack's window and a
 # companion's panel. The player stands at (19, 17), beside the partner at the spawn (20, 16).
 people() {
-  local x y
+  local x y shown
   key ctrl+f; pause 0.8
   for x in 623 693 763; do click "$x" 55; pause 1.2; done  # GUILD, FRIENDS, USERS
   key ctrl+Escape; pause 0.3; key ctrl+f; pause 0.5
   x=$((400 + 48)) y=$((300 - 32 - 12))
   xdotool mousemove "$((x - 1))" "$y"; sleep 0.05
-  xdotool mousemove "$x" "$y" keydown ctrl click 1 keyup ctrl; pause 1.5
+  shown=$(lines '^show 20$')
+  xdotool mousemove "$x" "$y" keydown ctrl click 1 keyup ctrl
+  wait_trace '^show 20$' "$shown" 5 || fail "no character information"
+  pause 1
+  # Its legend: the first page, the second, and the legend's close button.
+  until_trace '^legend page 0 ' "no legend" press 20 21
+  until_trace '^legend page 1 ' "no second page of the legend" press 24 5
+  until_trace '^close 24$' "the legend did not close" press 24 3
   key ctrl+Escape; pause 0.3
   control "group partner2"; control "value partner2 60"; control "spell 7 0 3 30 60 Shield"; pause 1.5
   control "leave partner2"; control "unspell 7"; pause 0.5
   control "backpack open 3"; pause 1; key ctrl+Escape; pause 0.5
-  control "protector"; pause 1; control "protector hide"; pause 0.5
+  # The companion's panel: a behaviour, then its close control (awake 2 s after the showing).
+  shown=$(lines '^show 35$')
+  control "protector"
+  wait_trace '^show 35$' "$shown" 5 || fail "no protector panel"
+  pause 0.5
+  press 35 10; pause 1.5
+  until_trace '^close 35$' "the protector panel did not close" press 35 2
   control "level $((RANDOM % 90 + 1))"; pause 0.3
 }
 
+# The Grey Wolf's conversation (the server's "npc"): in odd rounds every step answered as a
+# player does (a link, a name typed, a ware picked, an own item, a link, a vow sent), in even
+# ones closed at its first step.
+npc() {
+  local shown sent focused ended
+  shown=$(lines '^show 16$')
+  control npc
+  wait_trace '^show 16$' "$shown" 10 || fail "no conversation"
+  pause 0.5
+  if ((round % 2 == 0)); then
+    until_trace '^close 16$' "the conversation did not close" press 16 1
+    return 0
+  fi
+  sent=$(logged 'npc answer accepted')
+  link() { click 136 $((243 + 18 * $1)); }
+  answered() {
+    wait_log 'npc answer accepted' "$sent" 5 || fail "the conversation stuck at $1"
+    sent=$(logged 'npc answer accepted')
+  }
+  focused=$(lines '^focus TextEditControlPane$')
+  link 1; answered "its first links"
+  wait_trace '^focus TextEditControlPane$' "$focused" 5 || true
+  pause 0.5
+  xdotool type --delay 20 "Soaker"; key Return; answered "the name"
+  pause 0.8
+  click 230 $((199 + 37)); pause 0.3
+  press 17 2; answered "the wares"
+  pause 0.8
+  click 230 $((199 + 37)) 2; answered "the own items"
+  pause 0.8
+  link 0; answered "its second links"
+  pause 0.8
+  ended=$(lines '^close 19$')
+  xdotool type --delay 20 "I stay"; press 19 1; answered "the vow"
+  wait_trace '^close 19$' "$ended" 5 || fail "the conversation did not end"
+  pause 0.5
+}
+# Merchant Ola's shop (a right click on her, three tiles east and four north of the player at
+# (19, 17)): a ware looked at, and the close button, which leaves it.
+merchant() {
+  until_trace '^shop 3$' "no merchant's shop" click $((400 + 48 * 3)) $((300 - 32 * 4 - 10)) 1 3
+  pause 0.5
+  local cell
+  read -r -a cell <<< "${spot[34.6]}"
+  click "${cell[1]}" "$((cell[0] - 65 + 16 + 33))"; pause 0.5
+  until_trace '^shop 0$' "the merchant's shop did not close" press 34 2
+}
+# The player's own shop (Alt+S, beside the inventory): three of slot 1's potions priced 250,
+# Confirm (the server opens it), and the close button, which ends it.
+own_shop() {
+  local cell count
+  until_trace '^shop 1$' "no shop to set up" key alt+s
+  pause 1
+  read -r -a cell <<< "${spot[34.6]}"
+  count=$(lines '^build 22$')
+  drag 443 284 "${cell[1]}" "$((cell[0] - 65 + 16))"
+  wait_trace '^build 22$' "$count" 5 || fail "no count for the shop"
+  pause 0.3
+  xdotool type 3; key Return; pause 0.3
+  xdotool type 250; key Return; pause 0.3
+  until_trace '^shop 2$' "the shop did not open" press 34 1
+  until_trace '^shop 0$' "the shop did not close" press 34 2
+  key ctrl+Escape; pause 0.3
+}
+
 round=0
+first_round=$((minutes * 60))
 while due; do
   round=$((round + 1))
   push_script
@@ -324,13 +464,19 @@ while due; do
   due || break
   go 1 22 18
   items
+  ((round % 2 == 1)) && manufacture
   fight 22 20
+  # The end comes between the round's parts, so that a short run ends on time.
+  due || break
   push_script
   go 1 19 17
   people
+  npc
+  if ((round % 2 == 0 || round == 1)); then merchant; own_shop; fi
   chat "$round"
   trade
   key ctrl+Escape; pause 0.3
+  ((round == 1)) && first_round=$(($(date +%s) - start))
 done
 echo "soak: $round rounds played"
 
@@ -371,13 +517,21 @@ if ((asan)); then
   fi
   grep -q "runtime error" "$work/client.err" && { echo "soak: FAILED: undefined behaviour" >&2; failed=1; }
 else
-  # Baseline: the first sample from 10 minutes on (half the run when shorter than 20).
+  # Baseline: the first sample from 10 minutes on (half the run when shorter than 20), once warm.
   baseline=$((minutes >= 20 ? 600 : minutes * 30))
+  warm=$((${#scripts[@]} * 60 > first_round ? ${#scripts[@]} * 60 : first_round))
+  ((baseline >= warm)) || baseline=$warm
   awk -v base="$baseline" '
     { t[NR] = $1; r[NR] = $2; a[NR] = $3; if ($2 > peak) peak = $2 }
     !b && $1 >= base { b = NR }
     END {
-      if (!b || NR < 2) { print "soak: FAILED: too few samples"; exit 1 }
+      if (NR < 2) { print "soak: FAILED: too few samples"; exit 1 }
+      if (!b || b == NR) {
+        printf "soak: too short to judge growth (warm from %d:%02d); peak VmRSS %.1f MB (allowed 150)\n",
+          base / 60, base % 60, peak / 1024
+        if (peak >= 150 * 1024) { print "soak: FAILED: the resident memory reached 150 MB"; exit 1 }
+        exit 0
+      }
       span = t[NR] - t[b]
       allow = 5120 * span / 3000; if (allow < 2048) allow = 2048
       dr = r[NR] - r[b]; da = a[NR] - a[b]

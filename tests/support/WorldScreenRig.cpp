@@ -74,11 +74,8 @@ bool PlaceClient(const fs::path& world) {
 }  // namespace
 
 std::pair<int, int> SkinControlCentre(int kind, size_t index) {
-    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
-    const worldgen::SkinDialogDesc& d = skin.dialogs.at(static_cast<size_t>(kind));
-    const worldgen::SkinControlDesc& c = d.controls.at(index);
-    const worldgen::SkinScreenPlace at = worldgen::ScreenPlaceOf(skin, kind);
-    return {at.y + (c.top + c.bottom) / 2, at.x + (c.left + c.right) / 2};
+    const worldgen::SkinScreenPlace at = worldgen::ControlCentreOf(worldgen::DefaultSkinDesc(), kind, index);
+    return {at.y, at.x};
 }
 
 struct WorldScreenRig::TimedLog {

@@ -1,6 +1,8 @@
 // worldgen OUTDIR [--port N]: writes a complete client folder (every archive of the slot table,
 // the default skin, the string table, the login-server list, the game-server list "Server.dat"
 // and the archive size list). The same command always writes the same bytes.
+// worldgen --where KIND INDEX: prints "Y X", the centre of record INDEX of the default skin's
+// dialog KIND on the 800 x 600 screen with the dialog at its place, for scripts that click it.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -168,11 +170,31 @@ void Generate(const fs::path& out, uint16_t port) {
     worldgen::WriteServerListFile(out / "Server.dat", worldgen::TestGameServers(port));
 }
 
+// A whole decimal number of at most four digits, or -1.
+int SmallNumber(const std::string& word) {
+    if (word.empty() || word.size() > 4 || word.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(word);
+}
+
+int PrintWhere(const std::string& kindWord, const std::string& indexWord) {
+    const int kind = SmallNumber(kindWord), index = SmallNumber(indexWord);
+    const worldgen::SkinDesc skin = worldgen::DefaultSkinDesc();
+    if (kind < 0 || index < 0 || static_cast<size_t>(kind) >= skin.dialogs.size() ||
+        static_cast<size_t>(index) >= skin.dialogs[static_cast<size_t>(kind)].controls.size()) {
+        std::fprintf(stderr, "worldgen: the default skin has no record %s of dialog %s\n", indexWord.c_str(), kindWord.c_str());
+        return 1;
+    }
+    const worldgen::SkinScreenPlace at = worldgen::ControlCentreOf(skin, kind, static_cast<size_t>(index));
+    std::printf("%d %d\n", at.y, at.x);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--where") return PrintWhere(argv[2], argv[3]);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: worldgen OUTDIR [--port N]\n");
+        std::fprintf(stderr, "usage: worldgen OUTDIR [--port N] | worldgen --where KIND INDEX\n");
         return 2;
     }
     uint16_t port = kDefaultPort;

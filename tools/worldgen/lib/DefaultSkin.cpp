@@ -903,4 +903,10 @@ SkinScreenPlace ScreenPlaceOf(const SkinDesc& skin, int kind) {
     return {d.x + offset.x, d.y + offset.y};
 }
 
+SkinScreenPlace ControlCentreOf(const SkinDesc& skin, int kind, size_t index) {
+    const SkinControlDesc& c = skin.dialogs.at(static_cast<size_t>(kind)).controls.at(index);
+    const SkinScreenPlace at = ScreenPlaceOf(skin, kind);
+    return {at.x + (c.left + c.right) / 2, at.y + (c.top + c.bottom) / 2};
+}
+
 }  // namespace worldgen

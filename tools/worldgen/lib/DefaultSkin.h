@@ -4,6 +4,7 @@
 // in-game kinds have a holder and a place and no controls until their dialogs are built.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,5 +28,8 @@ struct SkinScreenPlace {
     int32_t y;
 };
 SkinScreenPlace ScreenPlaceOf(const SkinDesc& skin, int kind);
+// The centre of the dialog's record (index counts its records, radio items included) on the
+// 800 x 600 screen, the dialog at its place; out_of_range for a record the dialog lacks.
+SkinScreenPlace ControlCentreOf(const SkinDesc& skin, int kind, size_t index);
 
 }  // namespace worldgen
