@@ -300,8 +300,8 @@ void BM_BusyFrame(benchmark::State& state) {
     std::vector<std::u16string> lines;
     for (int line = 0; line < 10; ++line) lines.push_back(benchsupport::ChatLine(line));
     // The whole frame's times and its parts': the clears, the ground, the sprites and the text.
-    // Parts that all grow together in a slow run show a slower processor (another program on the
-    // same core, a lower clock), not a slower drawing.
+    // When the clears, the ground, the sprites and the text all slow down together in one run,
+    // the processor was slower (another program on the same core, a lower clock), not the drawing.
     std::vector<double> times, parts[4];
     const Rect whole{0, 0, kHeight, kWidth};
     for (auto _ : state) {
