@@ -33,28 +33,19 @@
 #include "app/UserProfile.h"
 #include "bench/MapCrowd.h"
 #include "bench/ThreadClock.h"
-#include "dialogs/GameAssembly.h"
-#include "dialogs/SkinAnswers.h"
-#include "dialogs/chat/ChatDialogs.h"
+#include "dialogs/DialogAreas.h"
 #include "dialogs/chat/ChatInputDialog.h"
-#include "dialogs/community/CommunityDialogs.h"
 #include "dialogs/community/UserListDialog.h"
-#include "dialogs/info/InfoDialogs.h"
 #include "dialogs/info/OptionDialog.h"
 #include "dialogs/items/EquipControlPane.h"
 #include "dialogs/items/InventoryDialog.h"
-#include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/LeftIconsDialog.h"
 #include "dialogs/screen/ObjectInfoDialog.h"
-#include "dialogs/screen/ScreenDialogs.h"
 #include "dialogs/screen/StatusDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
-#include "dialogs/skills/SkillsDialogs.h"
 #include "dialogs/trade/ExchangeDialog.h"
 #include "dialogs/trade/TradeDialog.h"
-#include "dialogs/trade/TradeDialogs.h"
-#include "dialogs/web/WebDialogs.h"
 #include "frontend/GameLink.h"
 #include "graphics/Image.h"
 #include "graphics/InventoryEntry.h"
@@ -376,16 +367,7 @@ constexpr GamePiece kPieces[] = {GamePiece::kMapPane,   GamePiece::kKeyBindingPa
 class GameScene {
 public:
     GameScene() : services_(MORVAI_BENCH_WORLD) {
-        GameLink::Install(&game_);
-        ChatLink::Install(&chat_);
-        ScreenLink::Install(&screen_);
-        CommunityLink::Install(&community_);
-        WebLink::Install(&web_);
-        ItemsLink::Install(&items_);
-        TradeLink::Install(&trade_);
-        InfoLink::Install(&info_);
-        SkillsLink::Install(&skills_);
-        SkinLink::Install(&skin_);
+        dialogs_.InstallLinks();
         NetLink::Install(&net_);
         panes_.SetClock([this] { return now_; });
         MapPane::SetPacketSender([](CPacket*) {});
@@ -407,16 +389,7 @@ public:
         MapPane::SetPacketSender(nullptr);
         MapPane::SetTickSource(nullptr);
         NetLink::Uninstall(&net_);
-        SkinLink::Uninstall(&skin_);
-        SkillsLink::Uninstall(&skills_);
-        InfoLink::Uninstall(&info_);
-        TradeLink::Uninstall(&trade_);
-        ItemsLink::Uninstall(&items_);
-        WebLink::Uninstall(&web_);
-        CommunityLink::Uninstall(&community_);
-        ScreenLink::Uninstall(&screen_);
-        ChatLink::Uninstall(&chat_);
-        GameLink::Uninstall(&game_);
+        dialogs_.UninstallLinks();
     }
 
     void Draw() { DrawOn(canvas_); }
@@ -477,7 +450,7 @@ private:
         args.userId = u"Hero";
         args.address = 0x0100007F;
         args.port = 7000;
-        for (GamePiece piece : kPieces) game_.Make(piece, args);
+        for (GamePiece piece : kPieces) dialogs_.Game().Make(piece, args);
         for (const GameHolderPlace& place : GameHolderPlaces()) {
             Holder* holder = skins_->CreateHolder(place.index, 0);
             if (!holder) continue;
@@ -487,7 +460,7 @@ private:
             holder->Register(&r, nullptr, nullptr, kHolderLayer);
         }
         for (const EntryRow& row : kEntry) {
-            Pane* pane = game_.MakeDialog(row.dialog);
+            Pane* pane = dialogs_.Game().MakeDialog(row.dialog);
             if (pane && row.hidden) pane->Show(false);
         }
         MapPane* map = MapPane::Instance();
@@ -509,12 +482,12 @@ private:
         for (GamePiece piece : {GamePiece::kEquipment, GamePiece::kAbility, GamePiece::kLastingSpellInventory,
                                 GamePiece::kActionInventory, GamePiece::kInventory, GamePiece::kStatus,
                                 GamePiece::kKeyBindingPane, GamePiece::kMapPane})
-            game_.Delete(piece);
+            dialogs_.Game().Delete(piece);
         for (GameDialog dialog : {GameDialog::kUserPosDialog, GameDialog::kLastingSpellDialog, GameDialog::kBackPackManager,
                                   GameDialog::kGroupMemberDialog, GameDialog::kItemEstimateDialog,
                                   GameDialog::kNPCMessageDialog, GameDialog::kItemManufactureDialog})
-            game_.DeleteDialog(dialog);
-        game_.DestroyMessageScroll();
+            dialogs_.Game().DeleteDialog(dialog);
+        dialogs_.Game().DestroyMessageScroll();
         skins_->CloseAllHolders();
         bin_.Flush();
         bin_.Flush();
@@ -639,16 +612,8 @@ private:
     BlackHole bin_;
     PaneMan panes_;
     NetServices net_;
-    GameAssembly game_;
-    ChatDialogs chat_;
-    ScreenDialogs screen_;
-    CommunityDialogs community_;
-    WebDialogs web_;
-    ItemsDialogs items_;
-    TradeDialogs trade_;
-    InfoDialogs info_;
-    SkillsDialogs skills_;
-    SkinAnswers skin_;
+    // As the application holds them.
+    DialogAreas dialogs_;
     SmallDepthCanvas canvas_{kWidth, kHeight};
     RecordingCanvas recorder_;
     Canvas* previous_ = nullptr;
