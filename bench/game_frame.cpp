@@ -59,6 +59,7 @@
 #include "net/packets/SStatusPacket.h"
 #include "net/packets/STradePacket.h"
 #include "net/packets/SUserAppearancePacket.h"
+#include "tests/support/SkinHolders.h"
 #include "tests/support/WorldServices.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/GameHolders.h"
@@ -78,7 +79,6 @@ namespace {
 
 constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr uint32_t kPlayer = 77;
-constexpr int32_t kHolderLayer = 2;
 constexpr Color kUntinted{255, 0, 255, 255};
 constexpr double kTargetUs = 1000, kPeerTarget = 1.3;
 // The skin kind of a conversation's text with its links.
@@ -451,14 +451,8 @@ private:
         args.address = 0x0100007F;
         args.port = 7000;
         for (GamePiece piece : kPieces) dialogs_.Game().Make(piece, args);
-        for (const GameHolderPlace& place : GameHolderPlaces()) {
-            Holder* holder = skins_->CreateHolder(place.index, 0);
-            if (!holder) continue;
-            Rect r = holder->GetRect();
-            const Point offset = GameHolderOffset(place.index, r, kWidth, kHeight);
-            Rect::Offset(r, offset.x, offset.y);
-            holder->Register(&r, nullptr, nullptr, kHolderLayer);
-        }
+        for (const GameHolderPlace& place : GameHolderPlaces())
+            testsupport::MakeHolder(*skins_, place.index, testsupport::HolderPlace::kGame);
         for (const EntryRow& row : kEntry) {
             Pane* pane = dialogs_.Game().MakeDialog(row.dialog);
             if (pane && row.hidden) pane->Show(false);
