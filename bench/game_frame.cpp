@@ -60,6 +60,7 @@
 #include "net/packets/SStatusPacket.h"
 #include "net/packets/STradePacket.h"
 #include "net/packets/SUserAppearancePacket.h"
+#include "tests/support/DeliverPacket.h"
 #include "tests/support/SkinHolders.h"
 #include "tests/support/WorldServices.h"
 #include "ui/core/PaneMan.h"
@@ -421,13 +422,7 @@ public:
     SmallDepthCanvas& Screen() { return canvas_; }
     SkinMan& Skins() { return *skins_; }
     // Offered to the panes as the server's message.
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
+    bool Deliver(SPacket* packet) { return testsupport::DeliverPacket(panes_, packet); }
 
 private:
     void DrawOn(SmallDepthCanvas& canvas) {

@@ -101,13 +101,6 @@ protected:
         return out;
     }
     Lines TakeSent() { return std::exchange(sent_, {}); }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     // A member list message: list, its byte, then the entries (or the one name).
     bool Members(uint8_t list, uint8_t byte, std::vector<Entry> entries) {
         auto* packet = new SMemberListPacket();

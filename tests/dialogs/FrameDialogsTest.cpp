@@ -77,13 +77,6 @@ protected:
         testsupport::WriteDefaultSkin(dir_.Join("Default.skn"));
         return dir_.WJoin("Default.skn");
     }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     bool Mouse(uint8_t kind, int32_t x, int32_t y) {
         Event event(kind);
         event.x = x;

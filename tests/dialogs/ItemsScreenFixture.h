@@ -72,13 +72,6 @@ protected:
         testsupport::WriteDefaultSkin(dir_.Join("Default.skn"));
         return dir_.WJoin("Default.skn");
     }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     // The packet offered to the pane alone; whether it took it.
     bool Tell(Pane* pane, SPacket* packet) {
         Event event(EventKind::NetworkData);

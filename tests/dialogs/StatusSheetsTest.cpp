@@ -87,14 +87,6 @@ protected:
         user->SetAppearance(look);
         user->SetInfo(0, u"Hero", 100);
     }
-    // Offered to the panes as the server's message; whether one handled it.
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     static SStatusPacket* Maxima(uint32_t hit, uint32_t mana, uint32_t stamina) {
         auto* packet = new SStatusPacket();
         packet->flags = SStatusPacket::kMaxima;
