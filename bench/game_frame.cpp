@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,28 +34,19 @@
 #include "app/UserProfile.h"
 #include "bench/MapCrowd.h"
 #include "bench/ThreadClock.h"
-#include "dialogs/GameAssembly.h"
-#include "dialogs/SkinAnswers.h"
-#include "dialogs/chat/ChatDialogs.h"
+#include "dialogs/DialogAreas.h"
 #include "dialogs/chat/ChatInputDialog.h"
-#include "dialogs/community/CommunityDialogs.h"
 #include "dialogs/community/UserListDialog.h"
-#include "dialogs/info/InfoDialogs.h"
 #include "dialogs/info/OptionDialog.h"
 #include "dialogs/items/EquipControlPane.h"
 #include "dialogs/items/InventoryDialog.h"
-#include "dialogs/items/ItemsDialogs.h"
 #include "dialogs/screen/LeftIconsDialog.h"
 #include "dialogs/screen/ObjectInfoDialog.h"
-#include "dialogs/screen/ScreenDialogs.h"
 #include "dialogs/screen/StatusDialog.h"
 #include "dialogs/skills/NPCMessageDialog.h"
 #include "dialogs/skills/SkillSpellDialog.h"
-#include "dialogs/skills/SkillsDialogs.h"
 #include "dialogs/trade/ExchangeDialog.h"
 #include "dialogs/trade/TradeDialog.h"
-#include "dialogs/trade/TradeDialogs.h"
-#include "dialogs/web/WebDialogs.h"
 #include "frontend/GameLink.h"
 #include "graphics/Image.h"
 #include "graphics/InventoryEntry.h"
@@ -68,6 +60,8 @@
 #include "net/packets/SStatusPacket.h"
 #include "net/packets/STradePacket.h"
 #include "net/packets/SUserAppearancePacket.h"
+#include "tests/support/DeliverPacket.h"
+#include "tests/support/SkinHolders.h"
 #include "tests/support/WorldServices.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/GameHolders.h"
@@ -87,7 +81,6 @@ namespace {
 
 constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr uint32_t kPlayer = 77;
-constexpr int32_t kHolderLayer = 2;
 constexpr Color kUntinted{255, 0, 255, 255};
 constexpr double kTargetUs = 1000, kPeerTarget = 1.3;
 // The skin kind of a conversation's text with its links.
@@ -332,21 +325,14 @@ void PlainFrame(SmallDepthCanvas& screen, const std::vector<uint16_t>& ground, c
 
 // ---- The game ------------------------------------------------------------------------------
 
-// The dialogs shown over the frame's, one row each.
-struct SideDialog {
+class GameScene;
+
+// A row of the benchmark: the side or middle dialog shown over the frame's (-1: none), and what
+// the row puts in the scene (null: nothing of its own).
+struct Row {
     const char* name;
     int32_t kind;
-};
-constexpr SideDialog kSideDialogs[] = {
-    {"frame", -1},
-    {"status", StatusDialog::kKind},
-    {"inventory", InventoryDialog::kKind},
-    {"skills", SkillSpellDialog::kKind},
-    {"user_list", UserListDialog::kKind},
-    {"npc_text", kConversationKind},
-    {"exchange", ExchangeDialog::kKind},
-    {"shop", TradeDialog::kKind},
-    {"options", OptionDialog::kKind},
+    void (*setUp)(GameScene& scene);
 };
 
 // The in-game dialogs in the order the entry makes them, the hidden ones hidden after.
@@ -375,17 +361,9 @@ constexpr GamePiece kPieces[] = {GamePiece::kMapPane,   GamePiece::kKeyBindingPa
 
 class GameScene {
 public:
-    GameScene() : services_(MORVAI_BENCH_WORLD) {
-        GameLink::Install(&game_);
-        ChatLink::Install(&chat_);
-        ScreenLink::Install(&screen_);
-        CommunityLink::Install(&community_);
-        WebLink::Install(&web_);
-        ItemsLink::Install(&items_);
-        TradeLink::Install(&trade_);
-        InfoLink::Install(&info_);
-        SkillsLink::Install(&skills_);
-        SkinLink::Install(&skin_);
+    // The crowd of map 1 first, then each row's set-up in the rows' order, once.
+    explicit GameScene(std::span<const Row> rows) : rows_(rows), services_(MORVAI_BENCH_WORLD) {
+        dialogs_.InstallLinks();
         NetLink::Install(&net_);
         panes_.SetClock([this] { return now_; });
         MapPane::SetPacketSender([](CPacket*) {});
@@ -396,7 +374,9 @@ public:
         skins_ = std::make_unique<SkinMan>(
             platform::FromUtf8((std::filesystem::path(MORVAI_BENCH_WORLD) / "Skins" / "Default.skn").string()), u"");
         Enter();
-        Fill();
+        benchsupport::FillCrowd(*MapPane::Instance());
+        for (const Row& row : rows_)
+            if (row.setUp) row.setUp(*this);
         Show(-1);
         Advance(1000);
     }
@@ -407,16 +387,7 @@ public:
         MapPane::SetPacketSender(nullptr);
         MapPane::SetTickSource(nullptr);
         NetLink::Uninstall(&net_);
-        SkinLink::Uninstall(&skin_);
-        SkillsLink::Uninstall(&skills_);
-        InfoLink::Uninstall(&info_);
-        TradeLink::Uninstall(&trade_);
-        ItemsLink::Uninstall(&items_);
-        WebLink::Uninstall(&web_);
-        CommunityLink::Uninstall(&community_);
-        ScreenLink::Uninstall(&screen_);
-        ChatLink::Uninstall(&chat_);
-        GameLink::Uninstall(&game_);
+        dialogs_.UninstallLinks();
     }
 
     void Draw() { DrawOn(canvas_); }
@@ -431,8 +402,8 @@ public:
     }
     // The frame with only the side or middle dialog of the kind shown (-1: none).
     void Show(int32_t kind) {
-        for (const SideDialog& side : kSideDialogs)
-            if (side.kind >= 0 && side.kind != kind && skins_->IsDialogVisible(side.kind)) skins_->ShowDialog(side.kind, false);
+        for (const Row& row : rows_)
+            if (row.kind >= 0 && row.kind != kind && skins_->IsDialogVisible(row.kind)) skins_->ShowDialog(row.kind, false);
         if (kind >= 0) skins_->ShowDialog(kind, true);
         Advance(1000);
         // The banner anew, shown whole for the row's frames.
@@ -449,6 +420,9 @@ public:
         return recorder_;
     }
     SmallDepthCanvas& Screen() { return canvas_; }
+    SkinMan& Skins() { return *skins_; }
+    // Offered to the panes as the server's message.
+    bool Deliver(SPacket* packet) { return testsupport::DeliverPacket(panes_, packet); }
 
 private:
     void DrawOn(SmallDepthCanvas& canvas) {
@@ -462,13 +436,6 @@ private:
             panes_.Tick();
         }
     }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
 
     // As the front end enters the world: the pieces, the holders in their places, the dialogs.
     void Enter() {
@@ -477,17 +444,11 @@ private:
         args.userId = u"Hero";
         args.address = 0x0100007F;
         args.port = 7000;
-        for (GamePiece piece : kPieces) game_.Make(piece, args);
-        for (const GameHolderPlace& place : GameHolderPlaces()) {
-            Holder* holder = skins_->CreateHolder(place.index, 0);
-            if (!holder) continue;
-            Rect r = holder->GetRect();
-            const Point offset = GameHolderOffset(place.index, r, kWidth, kHeight);
-            Rect::Offset(r, offset.x, offset.y);
-            holder->Register(&r, nullptr, nullptr, kHolderLayer);
-        }
+        for (GamePiece piece : kPieces) dialogs_.Game().Make(piece, args);
+        for (const GameHolderPlace& place : GameHolderPlaces())
+            testsupport::MakeHolder(*skins_, place.index, testsupport::HolderPlace::kGame);
         for (const EntryRow& row : kEntry) {
-            Pane* pane = game_.MakeDialog(row.dialog);
+            Pane* pane = dialogs_.Game().MakeDialog(row.dialog);
             if (pane && row.hidden) pane->Show(false);
         }
         MapPane* map = MapPane::Instance();
@@ -509,12 +470,12 @@ private:
         for (GamePiece piece : {GamePiece::kEquipment, GamePiece::kAbility, GamePiece::kLastingSpellInventory,
                                 GamePiece::kActionInventory, GamePiece::kInventory, GamePiece::kStatus,
                                 GamePiece::kKeyBindingPane, GamePiece::kMapPane})
-            game_.Delete(piece);
+            dialogs_.Game().Delete(piece);
         for (GameDialog dialog : {GameDialog::kUserPosDialog, GameDialog::kLastingSpellDialog, GameDialog::kBackPackManager,
                                   GameDialog::kGroupMemberDialog, GameDialog::kItemEstimateDialog,
                                   GameDialog::kNPCMessageDialog, GameDialog::kItemManufactureDialog})
-            game_.DeleteDialog(dialog);
-        game_.DestroyMessageScroll();
+            dialogs_.Game().DeleteDialog(dialog);
+        dialogs_.Game().DestroyMessageScroll();
         skins_->CloseAllHolders();
         bin_.Flush();
         bin_.Flush();
@@ -522,114 +483,7 @@ private:
         skins_.reset();
     }
 
-    // The crowd of the map frame, the player's state and every dialog's contents.
-    void Fill() {
-        benchsupport::FillCrowd(*MapPane::Instance());
-
-        auto* status = new SStatusPacket();
-        status->flags = SStatusPacket::kMaxima | SStatusPacket::kPoints | SStatusPacket::kExperience;
-        for (int i = 0; i < 5; ++i) status->abilities[i] = static_cast<uint8_t>(20 + i);
-        status->words1[0] = 300, status->words1[1] = 400, status->words2[0] = 50, status->words2[1] = 60;
-        status->maxHit = 400, status->maxMana = 300, status->maxStamina = 200;
-        status->hit = 250, status->mana = 120, status->stamina = 180;
-        status->experience = 61000;
-        status->experienceWord = 62;
-        status->experienceNext = 123456;
-        Deliver(status);
-
-        // 40 lines in the chat window's history, opened.
-        for (int i = 0; i < 40; ++i) {
-            auto* line = new SMessagePacket();
-            line->kind = static_cast<uint8_t>(i % 6);
-            line->text = u"Line " + platform::FromUtf8(std::to_string(i)) + u": a trader calls out the prices of the day";
-            Deliver(line);
-        }
-        if (ChatInputDialog* chat = ChatInputDialog::Instance()) chat->Show(true);
-
-        // The object information shows the monster under the pointer.
-        if (auto* strip = dynamic_cast<LeftIconsDialog*>(skins_->GetDialog(LeftIconsDialog::kKind))) {
-            const Color red{200, 40, 40, 255};
-            strip->GetObjectInfo()->ShowObject(0x8001, u"Beetle", &red);
-        }
-
-        // 90 counted stacks and 16 worn items.
-        for (uint8_t slot = 1; slot <= 90; ++slot)
-            Inventory::Instance()->Set(slot, new InventoryEntry(slot, static_cast<uint16_t>(0x8000 + slot % 5), u"Potion",
-                                                                u"1:a", InventoryEntry::kStack, 5,
-                                                                static_cast<uint16_t>(slot + 1), 0, 0, {}, 1, 1, 0, u"",
-                                                                kUntinted));
-        InventoryDialog* inventory = InventoryDialog::Instance();
-        for (uint8_t slot = 1; slot <= 16; ++slot) {
-            const Color tint{static_cast<uint8_t>(40 + slot * 10), 120, static_cast<uint8_t>(200 - slot * 8), 255};
-            Equipment::GetCurrent()->Set(slot, static_cast<uint16_t>(0x8000 + slot % 5), u"Worn", u"1:a", 0, 0, tint);
-            if (inventory) inventory->GetEquipControl(slot)->SetEquip(slot, static_cast<uint16_t>(0x8000 + slot % 5), tint);
-        }
-
-        // Skills on the first page.
-        for (uint8_t index = 1; index <= 24; ++index) {
-            auto* action = new SAddActionPacket();
-            action->page = 0;
-            action->index = index;
-            action->icon = static_cast<uint16_t>(index % 5);
-            action->name = u"Skill " + platform::FromUtf8(std::to_string(index));
-            Deliver(action);
-        }
-
-        // The user list asks on its first showing; the answer is 100 users.
-        skins_->ShowDialog(UserListDialog::kKind, true);
-        auto* users = new SMemberListPacket();
-        users->subType = 2;
-        users->operation = 1;
-        for (int i = 0; i < 100; ++i)
-            users->members.push_back({u"Wanderer" + platform::FromUtf8(std::to_string(i)), static_cast<uint8_t>(i), static_cast<uint8_t>(i % 4)});
-        Deliver(users);
-        skins_->ShowDialog(UserListDialog::kKind, false);
-
-        // A conversation's text with its links.
-        auto* step = new SMerchantPacket();
-        step->subCode = 0;
-        step->context = 7;
-        step->number = 9001;
-        for (int i = 0; i < 8; ++i) step->text += u"The keeper leans over the counter and tells of the roads to the north. ";
-        step->choices = {{u"Tell me more", 1}, {u"What do you sell?", 2}, {u"Farewell", 3}};
-        Deliver(step);
-
-        // An exchange with five items on each side.
-        auto* open = new SExchangePacket();
-        open->subType = 0;
-        open->id = 500;
-        open->text = u"Tamsin";
-        Deliver(open);
-        for (uint8_t side : {0, 1})
-            for (int i = 0; i < 5; ++i) {
-                auto* item = new SExchangePacket();
-                item->subType = SExchangePacket::kItem;
-                item->side = side;
-                item->icon = static_cast<uint16_t>(0x8000 + i);
-                item->count = static_cast<uint16_t>(i + 1);
-                item->text = u"Potion";
-                item->known = 1;
-                Deliver(item);
-            }
-
-        // A shop visited, its wares listed.
-        TradeLink::Get().SetTradeMode(TradeDialog::kVisiting);
-        skins_->ShowDialog(TradeDialog::kKind, true);
-        auto* goods = new STradePacket();
-        goods->subType = STradePacket::kList;
-        for (uint8_t cell = 1; cell <= 20; ++cell) {
-            STradePacket::Ware ware;
-            ware.cell = cell;
-            ware.icon = static_cast<uint16_t>(0x8000 + cell % 5);
-            ware.name = u"Gem";
-            ware.helpKey = u"none";
-            ware.price = 100u * cell;
-            ware.count = cell;
-            goods->wares.push_back(ware);
-        }
-        Deliver(goods);
-    }
-
+    std::span<const Row> rows_;
     benchsupport::PrivateFolders folders_{"morvai-bench-game-frame"};
     PrivateCurrentFolder current_{folders_.dir};
     WorldServices services_;
@@ -639,16 +493,8 @@ private:
     BlackHole bin_;
     PaneMan panes_;
     NetServices net_;
-    GameAssembly game_;
-    ChatDialogs chat_;
-    ScreenDialogs screen_;
-    CommunityDialogs community_;
-    WebDialogs web_;
-    ItemsDialogs items_;
-    TradeDialogs trade_;
-    InfoDialogs info_;
-    SkillsDialogs skills_;
-    SkinAnswers skin_;
+    // As the application holds them.
+    DialogAreas dialogs_;
     SmallDepthCanvas canvas_{kWidth, kHeight};
     RecordingCanvas recorder_;
     Canvas* previous_ = nullptr;
@@ -656,8 +502,130 @@ private:
     UserProfile* profile_ = nullptr;
 };
 
+// The rows, each with the contents of its dialog; the frame's row puts in the player's state
+// (the gauges and the experience bar show it, as does the status sheet), the chat window's 40
+// lines of history, opened, and the monster the object information shows.
+constexpr Row kRows[] = {
+    {"frame", -1,
+     [](GameScene& scene) {
+         auto* status = new SStatusPacket();
+         status->flags = SStatusPacket::kMaxima | SStatusPacket::kPoints | SStatusPacket::kExperience;
+         for (int i = 0; i < 5; ++i) status->abilities[i] = static_cast<uint8_t>(20 + i);
+         status->words1[0] = 300, status->words1[1] = 400, status->words2[0] = 50, status->words2[1] = 60;
+         status->maxHit = 400, status->maxMana = 300, status->maxStamina = 200;
+         status->hit = 250, status->mana = 120, status->stamina = 180;
+         status->experience = 61000;
+         status->experienceWord = 62;
+         status->experienceNext = 123456;
+         scene.Deliver(status);
+         for (int i = 0; i < 40; ++i) {
+             auto* line = new SMessagePacket();
+             line->kind = static_cast<uint8_t>(i % 6);
+             line->text = u"Line " + platform::FromUtf8(std::to_string(i)) + u": a trader calls out the prices of the day";
+             scene.Deliver(line);
+         }
+         if (ChatInputDialog* chat = ChatInputDialog::Instance()) chat->Show(true);
+         if (auto* strip = dynamic_cast<LeftIconsDialog*>(scene.Skins().GetDialog(LeftIconsDialog::kKind))) {
+             const Color red{200, 40, 40, 255};
+             strip->GetObjectInfo()->ShowObject(0x8001, u"Beetle", &red);
+         }
+     }},
+    {"status", StatusDialog::kKind, nullptr},
+    // 90 counted stacks and 16 worn items.
+    {"inventory", InventoryDialog::kKind,
+     [](GameScene&) {
+         for (uint8_t slot = 1; slot <= 90; ++slot)
+             Inventory::Instance()->Set(slot, new InventoryEntry(slot, static_cast<uint16_t>(0x8000 + slot % 5), u"Potion",
+                                                                 u"1:a", InventoryEntry::kStack, 5,
+                                                                 static_cast<uint16_t>(slot + 1), 0, 0, {}, 1, 1, 0, u"",
+                                                                 kUntinted));
+         InventoryDialog* inventory = InventoryDialog::Instance();
+         for (uint8_t slot = 1; slot <= 16; ++slot) {
+             const Color tint{static_cast<uint8_t>(40 + slot * 10), 120, static_cast<uint8_t>(200 - slot * 8), 255};
+             Equipment::GetCurrent()->Set(slot, static_cast<uint16_t>(0x8000 + slot % 5), u"Worn", u"1:a", 0, 0, tint);
+             if (inventory) inventory->GetEquipControl(slot)->SetEquip(slot, static_cast<uint16_t>(0x8000 + slot % 5), tint);
+         }
+     }},
+    // Skills on the first page.
+    {"skills", SkillSpellDialog::kKind,
+     [](GameScene& scene) {
+         for (uint8_t index = 1; index <= 24; ++index) {
+             auto* action = new SAddActionPacket();
+             action->page = 0;
+             action->index = index;
+             action->icon = static_cast<uint16_t>(index % 5);
+             action->name = u"Skill " + platform::FromUtf8(std::to_string(index));
+             scene.Deliver(action);
+         }
+     }},
+    // The user list asks on its first showing; the answer is 100 users.
+    {"user_list", UserListDialog::kKind,
+     [](GameScene& scene) {
+         scene.Skins().ShowDialog(UserListDialog::kKind, true);
+         auto* users = new SMemberListPacket();
+         users->subType = 2;
+         users->operation = 1;
+         for (int i = 0; i < 100; ++i)
+             users->members.push_back({u"Wanderer" + platform::FromUtf8(std::to_string(i)), static_cast<uint8_t>(i),
+                                       static_cast<uint8_t>(i % 4)});
+         scene.Deliver(users);
+         scene.Skins().ShowDialog(UserListDialog::kKind, false);
+     }},
+    // A conversation's text with its links.
+    {"npc_text", kConversationKind,
+     [](GameScene& scene) {
+         auto* step = new SMerchantPacket();
+         step->subCode = 0;
+         step->context = 7;
+         step->number = 9001;
+         for (int i = 0; i < 8; ++i) step->text += u"The keeper leans over the counter and tells of the roads to the north. ";
+         step->choices = {{u"Tell me more", 1}, {u"What do you sell?", 2}, {u"Farewell", 3}};
+         scene.Deliver(step);
+     }},
+    // An exchange with five items on each side.
+    {"exchange", ExchangeDialog::kKind,
+     [](GameScene& scene) {
+         auto* open = new SExchangePacket();
+         open->subType = 0;
+         open->id = 500;
+         open->text = u"Tamsin";
+         scene.Deliver(open);
+         for (uint8_t side : {0, 1})
+             for (int i = 0; i < 5; ++i) {
+                 auto* item = new SExchangePacket();
+                 item->subType = SExchangePacket::kItem;
+                 item->side = side;
+                 item->icon = static_cast<uint16_t>(0x8000 + i);
+                 item->count = static_cast<uint16_t>(i + 1);
+                 item->text = u"Potion";
+                 item->known = 1;
+                 scene.Deliver(item);
+             }
+     }},
+    // A shop visited, its wares listed.
+    {"shop", TradeDialog::kKind,
+     [](GameScene& scene) {
+         TradeLink::Get().SetTradeMode(TradeDialog::kVisiting);
+         scene.Skins().ShowDialog(TradeDialog::kKind, true);
+         auto* goods = new STradePacket();
+         goods->subType = STradePacket::kList;
+         for (uint8_t cell = 1; cell <= 20; ++cell) {
+             STradePacket::Ware ware;
+             ware.cell = cell;
+             ware.icon = static_cast<uint16_t>(0x8000 + cell % 5);
+             ware.name = u"Gem";
+             ware.helpKey = u"none";
+             ware.price = 100u * cell;
+             ware.count = cell;
+             goods->wares.push_back(ware);
+         }
+         scene.Deliver(goods);
+     }},
+    {"options", OptionDialog::kKind, nullptr},
+};
+
 GameScene& TheScene() {
-    static GameScene scene;
+    static GameScene scene(kRows);
     return scene;
 }
 
@@ -752,13 +720,13 @@ void KeepShot(const char* name) {
 void PrintTargets() {
     std::printf("The game frame, each row against its targets (under %.0f us; at most %.1f times the plain loops):\n",
                 kTargetUs, kPeerTarget);
-    for (const SideDialog& side : kSideDialogs) {
-        const Measured m = Measure(side.kind, 25);
-        KeepShot(side.name);
+    for (const Row& row : kRows) {
+        const Measured m = Measure(row.kind, 25);
+        KeepShot(row.name);
         const double ratio = m.frameUs / m.peerUs;
         std::printf("  %-10s %7.1f us (%s; the map screen alone %.1f)  plain loops %7.1f us over %zu draws (%.1f %% of "
                     "their pixels as the frame's), ratio %.2f (%s)\n",
-                    side.name, m.frameUs, m.frameUs < kTargetUs ? "met" : "NOT met", m.mapUs, m.peerUs, m.draws,
+                    row.name, m.frameUs, m.frameUs < kTargetUs ? "met" : "NOT met", m.mapUs, m.peerUs, m.draws,
                     m.matching * 100, ratio, ratio <= kPeerTarget ? "met" : "NOT met");
     }
 }
@@ -767,8 +735,8 @@ void PrintTargets() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    for (const SideDialog& side : kSideDialogs)
-        benchmark::RegisterBenchmark((std::string("BM_GameFrame/") + side.name).c_str(), BM_GameFrame, side.kind)
+    for (const Row& row : kRows)
+        benchmark::RegisterBenchmark((std::string("BM_GameFrame/") + row.name).c_str(), BM_GameFrame, row.kind)
             ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintTargets();

@@ -32,6 +32,7 @@
 #include "graphics/SmallDepthCanvas.h"
 #include "net/packets/SStatusPacket.h"
 #include "platform/Text.h"
+#include "tests/support/SkinHolders.h"
 #include "tests/support/WorldServices.h"
 #include "ui/core/PaneMan.h"
 #include "ui/dialogs/GameHolders.h"
@@ -66,11 +67,7 @@ public:
         skins_ = std::make_unique<SkinMan>(
             platform::FromUtf8((std::filesystem::path(MORVAI_BENCH_WORLD) / "Skins" / "Default.skn").string()), u"");
         Equipment::SetCurrent(&equipment_);
-        Holder* holder = skins_->CreateHolder(kSideHolder, 0);
-        Rect place = holder->GetRect();
-        const Point offset = GameHolderOffset(kSideHolder, place, 800, 600);
-        Rect::Offset(place, offset.x, offset.y);
-        holder->Register(&place, nullptr, nullptr, 2);
+        testsupport::MakeHolder(*skins_, kSideHolder, testsupport::HolderPlace::kGame);
         inventory_ = new InventoryDialog();
         skins_->ShowDialog(InventoryDialog::kKind, true);
         for (uint8_t slot = 1; slot < kFirstPack; ++slot)

@@ -50,7 +50,7 @@ constexpr uint32_t kBannerSeconds = 60;
 }  // namespace
 
 void VexalApp::Init(WindowSize size) {
-    InstallDialogLinks();
+    dialogs_.InstallLinks();
     TraceStep("ShowSplash");
     ShowSplash();
     CreateService<DATFilePool>("DATFilePool");
@@ -131,36 +131,7 @@ void VexalApp::Shutdown() {
         TraceStep("ShowAdBanner");
         ShowAdBanner(instance_, bannerPage.c_str(), kBannerWidth, kBannerHeight, kBannerSeconds);
     }
-    UninstallDialogLinks();
-}
-
-// The dialogs layer's answers to the layers below, for the whole run: the assembly the front end
-// enters and leaves the world through, and each dialog area's link (world/DialogLink.h lists
-// them) beside it once the area's dialogs exist, as a member of this application.
-void VexalApp::InstallDialogLinks() {
-    GameLink::Install(&game_);
-    ChatLink::Install(&chat_);
-    ScreenLink::Install(&screen_);
-    CommunityLink::Install(&community_);
-    WebLink::Install(&web_);
-    ItemsLink::Install(&items_);
-    TradeLink::Install(&trade_);
-    InfoLink::Install(&info_);
-    SkillsLink::Install(&skills_);
-    SkinLink::Install(&skin_);
-}
-
-void VexalApp::UninstallDialogLinks() {
-    SkinLink::Uninstall(&skin_);
-    CommunityLink::Uninstall(&community_);
-    WebLink::Uninstall(&web_);
-    ItemsLink::Uninstall(&items_);
-    TradeLink::Uninstall(&trade_);
-    InfoLink::Uninstall(&info_);
-    SkillsLink::Uninstall(&skills_);
-    ScreenLink::Uninstall(&screen_);
-    ChatLink::Uninstall(&chat_);
-    GameLink::Uninstall(&game_);
+    dialogs_.UninstallLinks();
 }
 
 void VexalApp::CreateDisplayDevice() {

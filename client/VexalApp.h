@@ -3,16 +3,7 @@
 #pragma once
 
 #include "app/Application.h"
-#include "dialogs/GameAssembly.h"
-#include "dialogs/SkinAnswers.h"
-#include "dialogs/chat/ChatDialogs.h"
-#include "dialogs/community/CommunityDialogs.h"
-#include "dialogs/info/InfoDialogs.h"
-#include "dialogs/items/ItemsDialogs.h"
-#include "dialogs/screen/ScreenDialogs.h"
-#include "dialogs/skills/SkillsDialogs.h"
-#include "dialogs/trade/TradeDialogs.h"
-#include "dialogs/web/WebDialogs.h"
+#include "dialogs/DialogAreas.h"
 #include "net/CrashLogUploader.h"
 
 class VexalApp : public Application {
@@ -34,18 +25,9 @@ protected:
 private:
     // Ends the world as the map screen's leaving does, when the program ends in it.
     void LeaveWorld();
-    void InstallDialogLinks();
-    void UninstallDialogLinks();
 
     CrashLogUploader crashLogs_;
-    GameAssembly game_;
-    ChatDialogs chat_;
-    ScreenDialogs screen_;
-    CommunityDialogs community_;
-    WebDialogs web_;
-    ItemsDialogs items_;
-    TradeDialogs trade_;
-    InfoDialogs info_;
-    SkillsDialogs skills_;
-    SkinAnswers skin_;
+    // The dialogs layer's answers to the layers below, installed for the whole run: from the
+    // start of Init (the front end enters the world through the assembly) to the end of Shutdown.
+    DialogAreas dialogs_;
 };

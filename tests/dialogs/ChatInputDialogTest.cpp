@@ -115,12 +115,6 @@ protected:
         Type(text);
         Key(kEnterKey);
     }
-    void Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        panes_.Route(&event);
-        event.ReleaseOwned();
-    }
     void Message(uint8_t kind, const std::u16string& text) {
         auto* packet = new SMessagePacket();
         packet->kind = kind;

@@ -25,6 +25,7 @@
 #include "net/packets/CMemberListPacket.h"
 #include "net/packets/SMemberListPacket.h"
 #include "platform/Text.h"
+#include "tests/support/SkinHolders.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
@@ -56,12 +57,7 @@ protected:
         UITrace::Enable(true);
         MapPane::SetPacketSender([this](CPacket* packet) { sent_.push_back(Describe(packet)); });
         new UserProfile(u"in/memory");
-        for (int32_t kind : {ChatInputDialog::kKind, CommunityMenuDialog::kKind, FriendListDialog::kKind}) {
-            const int32_t index = skins_.GetDialogEntry(kind).holder;
-            if (skins_.GetHolder(index)) continue;
-            Holder* holder = skins_.CreateHolder(index, 0);
-            holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
-        }
+        testsupport::MakeDialogHolders(skins_, {ChatInputDialog::kKind, CommunityMenuDialog::kKind, FriendListDialog::kKind});
         chat_ = new ChatInputDialog();
         menu_ = new CommunityMenuDialog();
         friends_ = new FriendListDialog();
@@ -105,13 +101,6 @@ protected:
         return out;
     }
     Lines TakeSent() { return std::exchange(sent_, {}); }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     // A member list message: list, its byte, then the entries (or the one name).
     bool Members(uint8_t list, uint8_t byte, std::vector<Entry> entries) {
         auto* packet = new SMemberListPacket();

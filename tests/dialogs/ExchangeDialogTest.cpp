@@ -37,7 +37,8 @@ constexpr uint32_t kSlideMs = 1000;
 class Exchange : public ItemsScreen {
 protected:
     Exchange() {
-        for (int32_t kind : {ChatInputDialog::kKind, Dialog::kKind, kInformation}) PlaceHolder(kind);
+        for (int32_t kind : {ChatInputDialog::kKind, Dialog::kKind, kInformation})
+            testsupport::MakeHolder(skins_, skins_.GetDialogEntry(kind).holder, testsupport::HolderPlace::kGame);
         PlaceUser(7, 1, Tile(20, 20));
         chat_ = new ChatInputDialog();
         inventory_ = new InventoryDialog();
@@ -53,15 +54,6 @@ protected:
         bin_.Flush();
     }
 
-    void PlaceHolder(int32_t kind) {
-        const int32_t index = skins_.GetDialogEntry(kind).holder;
-        if (skins_.GetHolder(index)) return;
-        Holder* holder = skins_.CreateHolder(index, 0);
-        Rect place = holder->GetRect();
-        const Point offset = GameHolderOffset(index, place, 800, 600);
-        Rect::Offset(place, offset.x, offset.y);
-        holder->Register(&place, nullptr, nullptr, 2);
-    }
     bool Server(uint8_t subType, uint8_t side = 0, const std::u16string& text = u"", uint32_t amount = 0) {
         auto* packet = new SExchangePacket();
         packet->subType = subType;

@@ -30,6 +30,7 @@
 #include "net/packets/SUpdateGroupMembersPacket.h"
 #include "net/packets/SUserPositionPacket.h"
 #include "platform/Text.h"
+#include "tests/support/SkinHolders.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
@@ -56,13 +57,9 @@ protected:
         UITrace::Enable(true);
         // The holders the game's entry makes, each in its place (the object information makes
         // its own).
-        for (int32_t kind : {RightIconsDialog::kKind, RightIconsDialog::kStatusKind, RightIconsDialog::kCommunityKind,
-                             LeftIconsDialog::kKind, MapNameDialog::kKind}) {
-            const int32_t index = skins_.GetDialogEntry(kind).holder;
-            if (skins_.GetHolder(index)) continue;
-            Holder* holder = skins_.CreateHolder(index, 0);
-            holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
-        }
+        testsupport::MakeDialogHolders(skins_, {RightIconsDialog::kKind, RightIconsDialog::kStatusKind,
+                                                RightIconsDialog::kCommunityKind, LeftIconsDialog::kKind,
+                                                MapNameDialog::kKind});
         UITrace::Take();
     }
     ~FrameDialogs() override {
@@ -79,13 +76,6 @@ protected:
     std::u16string SkinPath() {
         testsupport::WriteDefaultSkin(dir_.Join("Default.skn"));
         return dir_.WJoin("Default.skn");
-    }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
     }
     bool Mouse(uint8_t kind, int32_t x, int32_t y) {
         Event event(kind);

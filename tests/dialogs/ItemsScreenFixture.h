@@ -16,6 +16,7 @@
 #include "dialogs/screen/ScreenDialogs.h"
 #include "graphics/InventoryEntry.h"
 #include "net/NetServices.h"
+#include "tests/support/SkinHolders.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
@@ -46,11 +47,7 @@ protected:
         Equipment::SetCurrent(&equipment_);
         new BackPackManager();
         // The side dialogs' holder, in its place in the game.
-        Holder* holder = skins_.CreateHolder(kSideHolder, 0);
-        Rect place = holder->GetRect();
-        const Point offset = GameHolderOffset(kSideHolder, place, 800, 600);
-        Rect::Offset(place, offset.x, offset.y);
-        holder->Register(&place, nullptr, nullptr, 2);
+        testsupport::MakeHolder(skins_, kSideHolder, testsupport::HolderPlace::kGame);
         UITrace::Take();
     }
     ~ItemsScreen() override {
@@ -74,13 +71,6 @@ protected:
     std::u16string SkinPath() {
         testsupport::WriteDefaultSkin(dir_.Join("Default.skn"));
         return dir_.WJoin("Default.skn");
-    }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
     }
     // The packet offered to the pane alone; whether it took it.
     bool Tell(Pane* pane, SPacket* packet) {

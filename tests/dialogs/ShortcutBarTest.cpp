@@ -75,8 +75,8 @@ protected:
         PutAction(5, 5, 2, u"Strike");
         PutAction(43, 6, 8, u"Bless");
         PutItem(2, 0x8001, u"Red Potion", InventoryEntry::kStack, 4);
-        PlaceHolder(skins_.GetDialogEntry(ShortcutDialog::kKind).holder);
-        PlaceHolder(skins_.GetDialogEntry(kChatKind).holder);
+        for (int32_t kind : {ShortcutDialog::kKind, kChatKind})
+            testsupport::MakeHolder(skins_, skins_.GetDialogEntry(kind).holder, testsupport::HolderPlace::kGame);
         chatWindow_ = new ChatInputDialog();
         bar_ = new ShortcutDialog();
         skins_.ShowDialog(kChatKind, true);
@@ -102,14 +102,6 @@ protected:
         }
     }
 
-    void PlaceHolder(int32_t index) {
-        if (skins_.GetHolder(index)) return;
-        Holder* holder = skins_.CreateHolder(index, 0);
-        Rect place = holder->GetRect();
-        const Point offset = GameHolderOffset(index, place, 800, 600);
-        Rect::Offset(place, offset.x, offset.y);
-        holder->Register(&place, nullptr, nullptr, 2);
-    }
     void PutAction(uint8_t slot, uint16_t icon, uint8_t kind, const char16_t* name) {
         ActionInventory::Instance()->Set(
             slot, new ActionEntry(icon, 0, kind, ActionEntry::kQuietBit, 0, name,

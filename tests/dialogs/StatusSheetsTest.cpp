@@ -22,6 +22,7 @@
 #include "net/packets/SObjectInfoReplyPacket.h"
 #include "net/packets/SStatusPacket.h"
 #include "tests/dialogs/ObjectInfoReply.h"
+#include "tests/support/SkinHolders.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFolder.h"
 #include "tests/world/MapScreenFixture.h"
@@ -57,12 +58,7 @@ protected:
             if (auto* add = dynamic_cast<CAddAbilityPacket*>(packet)) added_.push_back(add->ability);
         });
         new Status(u"Bob");
-        for (int32_t kind : {StatusDialog::kKind, HitManaStaminaDialog::kKind}) {
-            const int32_t index = skins_.GetDialogEntry(kind).holder;
-            if (skins_.GetHolder(index)) continue;
-            Holder* holder = skins_.CreateHolder(index, 0);
-            holder->Register(&holder->GetRect(), nullptr, nullptr, 2);
-        }
+        testsupport::MakeDialogHolders(skins_, {StatusDialog::kKind, HitManaStaminaDialog::kKind});
         sheet_ = new StatusDialog();
         gauges_ = new HitManaStaminaDialog();
         bar_ = new ExpBarDialog();
@@ -90,14 +86,6 @@ protected:
         look.job = kJob;
         user->SetAppearance(look);
         user->SetInfo(0, u"Hero", 100);
-    }
-    // Offered to the panes as the server's message; whether one handled it.
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
     }
     static SStatusPacket* Maxima(uint32_t hit, uint32_t mana, uint32_t stamina) {
         auto* packet = new SStatusPacket();

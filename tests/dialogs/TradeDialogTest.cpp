@@ -36,11 +36,7 @@ class Shop : public ItemsScreen {
 protected:
     Shop() {
         TradeLink::Install(&trade_);
-        Holder* holder = skins_.CreateHolder(kShopHolder, 0);
-        Rect place = holder->GetRect();
-        const Point offset = GameHolderOffset(kShopHolder, place, 800, 600);
-        Rect::Offset(place, offset.x, offset.y);
-        holder->Register(&place, nullptr, nullptr, 2);
+        testsupport::MakeHolder(skins_, kShopHolder, testsupport::HolderPlace::kGame);
         dialog_ = new Dialog();
         skins_.ShowDialog(Dialog::kKind, false);
         user_ = PlaceUser(7, 1, Tile(20, 20));

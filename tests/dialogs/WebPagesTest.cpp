@@ -118,13 +118,6 @@ protected:
                 out.push_back(line);
         return out;
     }
-    bool Deliver(SPacket* packet) {
-        Event event(EventKind::NetworkData);
-        event.packet.reset(packet);
-        const bool handled = panes_.Route(&event);
-        event.ReleaseOwned();
-        return handled;
-    }
     static SWebBoardPacket* BoardAnswer(uint8_t result, const char16_t* base, const char16_t* page) {
         auto* answer = new SWebBoardPacket();
         answer->result = result;

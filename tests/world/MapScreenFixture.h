@@ -18,6 +18,7 @@
 #include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SUserAppearancePacket.h"
+#include "tests/support/DeliverPacket.h"
 #include "tests/support/WorldServices.h"
 #include "ui/core/PaneMan.h"
 #include "world/MapData.h"
@@ -89,6 +90,8 @@ protected:
         now_ += ms;
         panes_.Tick();
     }
+    // Offered to the panes as the server's message; whether one handled it.
+    bool Deliver(SPacket* packet) { return testsupport::DeliverPacket(panes_, packet); }
     // From now on every packet the map screen sends is kept, as its bytes, in sent_.
     void KeepSentBytes() {
         MapPane::SetPacketSender([this](CPacket* packet) {
