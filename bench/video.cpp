@@ -8,7 +8,7 @@
 // two or more. Beside the wall times, the processor time of the whole process (every decoder
 // thread) per picture, for Update and for the peer: their difference is the client's own part
 // (the copy into the screen's pixel mode and the check for a still picture), which the decoder's
-// threads cannot hide, and it holds on a loaded machine, where the wall times do not.
+// threads cannot hide. Each peer step runs right after an Update, so that both see the same load.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -94,19 +94,24 @@ const std::vector<uint8_t>& ScreenVideo() {
     return bytes;
 }
 
-StepTimes PeerTimes() {
-    StepTimes times;
-    std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(ScreenVideo().data(), ScreenVideo().size(), nullptr);
-    if (!video) return times;
-    std::vector<uint8_t> rgb(800 * 600 * 3);
-    for (int i = 0; i < 120; ++i)
+// The peer: the same video's pictures through the decoder alone, one step beside each Update so
+// that both see the same load.
+class Peer {
+public:
+    Peer() : video_(platform::OpenVideo(ScreenVideo().data(), ScreenVideo().size(), nullptr)), rgb_(800 * 600 * 3) {}
+    void Step(StepTimes& times) {
+        if (!video_) return;
         times.Time([&] {
-            if (video->NextFrame(rgb.data())) return true;
-            video->Rewind();
+            if (video_->NextFrame(rgb_.data())) return true;
+            video_->Rewind();
             return false;
         });
-    return times;
-}
+    }
+
+private:
+    std::unique_ptr<platform::VideoStream> video_;
+    std::vector<uint8_t> rgb_;
+};
 
 void BM_VideoUpdate800x600(benchmark::State& state) {
     PixelModeScope mode(PixelMode::Rgb565);
@@ -123,7 +128,8 @@ void BM_VideoUpdate800x600(benchmark::State& state) {
         }
         VideoPlayer::SetClock(&BenchClock);
         std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(0, 1, 0));
-        StepTimes times;
+        StepTimes times, peerTimes;
+        Peer peer;
         for (auto _ : state) {
             // Every Update is due: one picture decoded and converted each time.
             now += 100;
@@ -131,15 +137,17 @@ void BM_VideoUpdate800x600(benchmark::State& state) {
                 benchmark::DoNotOptimize(player->Update());
                 return true;
             });
+            state.PauseTiming();
+            peer.Step(peerTimes);
+            state.ResumeTiming();
         }
         player.reset();
         VideoPlayer::SetClock(nullptr);
-        const StepTimes peerTimes = PeerTimes();
-        const double median = Median(times.wall), peer = Median(peerTimes.wall);
+        const double median = Median(times.wall), peerMedian = Median(peerTimes.wall);
         const double cpu = Median(times.cpu), peerCpu = Median(peerTimes.cpu);
         state.counters["median_ms"] = median;
-        state.counters["peer_ms"] = peer;
-        state.counters["ratio"] = peer > 0 ? median / peer : 0;
+        state.counters["peer_ms"] = peerMedian;
+        state.counters["ratio"] = peerMedian > 0 ? median / peerMedian : 0;
         state.counters["cpu_ms"] = cpu;
         state.counters["peer_cpu_ms"] = peerCpu;
         g_ownMs = cpu - peerCpu;
@@ -162,7 +170,7 @@ int main(int argc, char** argv) {
                     "on two or more: %s)\n",
                     g_median, Processors().c_str(), kTargetMs,
                     ProcessorCount() < 2 ? "not measured, one processor" : g_median < kTargetMs ? "met" : "NOT met");
-    if (g_ownMs > -1)
+    if (g_decoderCpuMs >= 0)
         std::printf("  processor time per picture: the decoder and its conversion %.2f ms, the client's own part %.2f ms\n",
                     g_decoderCpuMs, g_ownMs);
     benchmark::Shutdown();
