@@ -5,13 +5,17 @@
 // the main thread, so the figure holds only for the processors the run names: the printed line
 // lists those the process may use (taskset picks them). On one processor the threads wait behind
 // the main thread and the picture costs the whole decode (the peer's time): the target is for
-// two or more.
+// two or more. Beside the wall times, the processor time of the whole process (every decoder
+// thread) per picture, for Update and for the peer: their difference is the client's own part
+// (the copy into the screen's pixel mode and the check for a still picture), which the decoder's
+// threads cannot hide. Each peer step runs right after an Update, so that both see the same load.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,7 +56,29 @@ int ProcessorCount() {
     return CPU_COUNT(&set);
 }
 
-double g_median = -1;
+double g_median = -1, g_ownMs = -1, g_decoderCpuMs = -1;
+
+double ProcessMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall and processor (whole process) milliseconds of each timed step.
+struct StepTimes {
+    std::vector<double> wall, cpu;
+    template <typename Step>
+    void Time(Step step) {
+        const double cpuStart = ProcessMs();
+        const auto started = std::chrono::steady_clock::now();
+        const bool counted = step();
+        const auto ended = std::chrono::steady_clock::now();
+        const double cpuEnd = ProcessMs();
+        if (!counted) return;
+        wall.push_back(std::chrono::duration<double, std::milli>(ended - started).count());
+        cpu.push_back(cpuEnd - cpuStart);
+    }
+};
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -68,21 +94,24 @@ const std::vector<uint8_t>& ScreenVideo() {
     return bytes;
 }
 
-double PeerMedianMs() {
-    std::unique_ptr<platform::VideoStream> video = platform::OpenVideo(ScreenVideo().data(), ScreenVideo().size(), nullptr);
-    if (!video) return 0;
-    std::vector<uint8_t> rgb(800 * 600 * 3);
-    std::vector<double> times;
-    for (int i = 0; i < 120; ++i) {
-        const auto started = std::chrono::steady_clock::now();
-        if (!video->NextFrame(rgb.data())) {
-            video->Rewind();
-            continue;
-        }
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+// The peer: the same video's pictures through the decoder alone, one step beside each Update so
+// that both see the same load.
+class Peer {
+public:
+    Peer() : video_(platform::OpenVideo(ScreenVideo().data(), ScreenVideo().size(), nullptr)), rgb_(800 * 600 * 3) {}
+    void Step(StepTimes& times) {
+        if (!video_) return;
+        times.Time([&] {
+            if (video_->NextFrame(rgb_.data())) return true;
+            video_->Rewind();
+            return false;
+        });
     }
-    return Median(times);
-}
+
+private:
+    std::unique_ptr<platform::VideoStream> video_;
+    std::vector<uint8_t> rgb_;
+};
 
 void BM_VideoUpdate800x600(benchmark::State& state) {
     PixelModeScope mode(PixelMode::Rgb565);
@@ -99,21 +128,30 @@ void BM_VideoUpdate800x600(benchmark::State& state) {
         }
         VideoPlayer::SetClock(&BenchClock);
         std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(0, 1, 0));
-        std::vector<double> times;
+        StepTimes times, peerTimes;
+        Peer peer;
         for (auto _ : state) {
             // Every Update is due: one picture decoded and converted each time.
             now += 100;
-            const auto started = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(player->Update());
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            times.Time([&] {
+                benchmark::DoNotOptimize(player->Update());
+                return true;
+            });
+            state.PauseTiming();
+            peer.Step(peerTimes);
+            state.ResumeTiming();
         }
         player.reset();
         VideoPlayer::SetClock(nullptr);
-        const double median = Median(times);
-        const double peer = PeerMedianMs();
+        const double median = Median(times.wall), peerMedian = Median(peerTimes.wall);
+        const double cpu = Median(times.cpu), peerCpu = Median(peerTimes.cpu);
         state.counters["median_ms"] = median;
-        state.counters["peer_ms"] = peer;
-        state.counters["ratio"] = peer > 0 ? median / peer : 0;
+        state.counters["peer_ms"] = peerMedian;
+        state.counters["ratio"] = peerMedian > 0 ? median / peerMedian : 0;
+        state.counters["cpu_ms"] = cpu;
+        state.counters["peer_cpu_ms"] = peerCpu;
+        g_ownMs = cpu - peerCpu;
+        g_decoderCpuMs = peerCpu;
         state.counters["target_ms"] = kTargetMs;
         state.counters["processors"] = ProcessorCount();
         g_median = median;
@@ -132,6 +170,9 @@ int main(int argc, char** argv) {
                     "on two or more: %s)\n",
                     g_median, Processors().c_str(), kTargetMs,
                     ProcessorCount() < 2 ? "not measured, one processor" : g_median < kTargetMs ? "met" : "NOT met");
+    if (g_decoderCpuMs >= 0)
+        std::printf("  processor time per picture: the decoder and its conversion %.2f ms, the client's own part %.2f ms\n",
+                    g_decoderCpuMs, g_ownMs);
     benchmark::Shutdown();
     return 0;
 }

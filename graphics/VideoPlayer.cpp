@@ -46,15 +46,28 @@ void ChooseSoundRoute() {
 }
 
 // One row of red, green and blue bytes into the pixel mode, as PixelPack does it.
-void PackRow(const uint8_t* rgb, uint16_t* out, int32_t count, bool rgb555) {
-    if (rgb555) {
-        for (int32_t x = 0; x < count; ++x, rgb += 3)
-            out[x] = static_cast<uint16_t>((rgb[0] & 0xF8) << 7 | (rgb[1] & 0xF8) << 2 | rgb[2] >> 3);
-    } else {
-        for (int32_t x = 0; x < count; ++x, rgb += 3)
-            out[x] = static_cast<uint16_t>((rgb[0] & 0xF8) << 8 | (rgb[1] & 0xFC) << 3 | rgb[2] >> 3);
-    }
+template <bool kRgb555>
+inline void PackRowOf(const uint8_t* __restrict rgb, uint16_t* __restrict out, int32_t count) {
+    for (int32_t x = 0; x < count; ++x, rgb += 3)
+        out[x] = kRgb555 ? static_cast<uint16_t>((rgb[0] & 0xF8) << 7 | (rgb[1] & 0xF8) << 2 | rgb[2] >> 3)
+                         : static_cast<uint16_t>((rgb[0] & 0xF8) << 8 | (rgb[1] & 0xFC) << 3 | rgb[2] >> 3);
 }
+
+void PackRowPlain(const uint8_t* rgb, uint16_t* out, int32_t count, bool rgb555) {
+    rgb555 ? PackRowOf<true>(rgb, out, count) : PackRowOf<false>(rgb, out, count);
+}
+
+// Every picture of a video is packed on the main thread, beside the decoder's threads: where the
+// processor has AVX2 the compiler takes the row thirty-two pixels at a time, the three colours
+// apart by byte shuffles, instead of one pixel at a time.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void PackRowWide(const uint8_t* rgb, uint16_t* out, int32_t count, bool rgb555) {
+    rgb555 ? PackRowOf<true>(rgb, out, count) : PackRowOf<false>(rgb, out, count);
+}
+const auto PackRow = __builtin_cpu_supports("avx2") ? &PackRowWide : &PackRowPlain;
+#else
+const auto PackRow = &PackRowPlain;
+#endif
 
 }  // namespace
 
