@@ -298,6 +298,8 @@ void MapData::PieceBox(uint8_t kind, uint16_t number, int32_t x, int32_t y, Rect
         }
     }
     Rect::Union(sprite, shadow, out);
+    // An object without frames has no box: moved, the unset one would pass the ends of int.
+    if (Rect::IsEmpty(out)) out = Rect{};
     Rect::Offset(out, x, y);
 }
 
