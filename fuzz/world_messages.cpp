@@ -112,11 +112,11 @@ public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool AtEnd() const { return at_ >= size_; }
     uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::vector<uint8_t> Bytes(size_t n) {
+    // The next n bytes (fewer at the end) after what `out` holds.
+    void Append(size_t n, std::vector<uint8_t>& out) {
         n = std::min(n, size_ - at_);
-        std::vector<uint8_t> out(data_ + at_, data_ + at_ + n);
+        out.insert(out.end(), data_ + at_, data_ + at_ + n);
         at_ += n;
-        return out;
     }
 
 private:
@@ -266,6 +266,9 @@ struct World {
     // the rest of an input when nothing is there.
     bool spellsTold = false;
     bool fieldMapTold = false;
+    // Whether a message reached the inventory window: one that none reached still shows the
+    // fresh status and empty equipment slots it was left with.
+    bool windowTold = false;
 
     World() {
         factory.RegisterAll();
@@ -299,6 +302,7 @@ struct World {
             made = new InventoryDialog();
             window = made;
             windowShown = made->IsShown();
+            windowTold = false;
             return made;
         }
         const auto tell = [made](SPacket* packet) {
@@ -306,11 +310,14 @@ struct World {
             event.packet.reset(packet);
             made->OnPacketEvent(&event);
         };
-        tell(new SStatusPacket());
-        for (int32_t slot = 1; slot <= InventoryDialog::kEquipSlots; ++slot) {
-            auto* removed = new SRemoveEquipmentPacket();
-            removed->slot = static_cast<uint8_t>(slot);
-            tell(removed);
+        if (windowTold) {
+            tell(new SStatusPacket());
+            for (int32_t slot = 1; slot <= InventoryDialog::kEquipSlots; ++slot) {
+                auto* removed = new SRemoveEquipmentPacket();
+                removed->slot = static_cast<uint8_t>(slot);
+                tell(removed);
+            }
+            windowTold = false;
         }
         made->SetStateAnimation(0);
         if (ItemListPane* grid = made->GetList(); grid && grid->GetSelected() != -1) grid->Select(-1);
@@ -338,9 +345,8 @@ struct World {
 
 
 // A message as the server's bytes: the type, then the body.
-void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> payload{type};
-    payload.insert(payload.end(), body.begin(), body.end());
+void Deliver(World& world, MapPane& map, const std::vector<uint8_t>& payload) {
+    const uint8_t type = payload[0];
     std::unique_ptr<SPacket> packet(world.factory.Create(type));
     if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
     const SPacket* told = packet.get();
@@ -353,7 +359,10 @@ void Deliver(World& world, MapPane& map, uint8_t type, const std::vector<uint8_t
     if (world.player && std::find(std::begin(kDialogTypes), std::end(kDialogTypes), type) != std::end(kDialogTypes)) {
         if (DraggedItemCell* dragged = world.dragged.Get(); dragged && dragged->IsRegistered())
             dragged->OnPacketEvent(&event);
-        if (InventoryDialog* window = world.window.Get()) window->OnPacketEvent(&event);
+        if (InventoryDialog* window = world.window.Get()) {
+            window->OnPacketEvent(&event);
+            world.windowTold = true;
+        }
     }
     if (world.community->Offer(&event)) return;
     if (GroupMemberDialog* group = GroupMemberDialog::Instance(); group && group->OnPacketEvent(&event)) return;
@@ -436,18 +445,40 @@ std::vector<uint8_t> Objects() {
 // What the fuzzed bytes may not choose: a map change goes to one of the world's maps, or
 // (one time in four) to whatever number it names, which is mostly a missing map; a hand-over
 // goes to this machine, to the port that takes it or to the one that refuses it.
-void Steer(World& world, uint8_t type, std::vector<uint8_t>& body) {
-    if (type == kMapSize && body.size() >= 2 && body[0] % 4 != 3) {
+void Steer(World& world, uint8_t type, uint8_t* body, size_t size) {
+    if (type == kMapSize && size >= 2 && body[0] % 4 != 3) {
         static constexpr uint16_t kMaps[] = {1, 2, 10001};
         const uint16_t number = kMaps[body[0] % 4];
         body[0] = static_cast<uint8_t>(number);
         body[1] = static_cast<uint8_t>(number >> 8);
     }
-    if (type == kTransfer && body.size() >= 6) {
+    if (type == kTransfer && size >= 6) {
         const uint16_t port = body[4] & 1 ? world.refusing.port : world.taking.port;
         const uint8_t loopback[] = {127, 0, 0, 1, static_cast<uint8_t>(port), static_cast<uint8_t>(port >> 8)};
-        std::copy(std::begin(loopback), std::end(loopback), body.begin());
+        std::copy(std::begin(loopback), std::end(loopback), body);
     }
+}
+
+// What the server sends as each input starts, as whole messages (the type first), written once:
+// the player's place and appearance, two characters (one with a shop) and the other objects.
+std::vector<std::vector<uint8_t>> StartMessages() {
+    const auto message = [](uint8_t type, const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> out{type};
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    };
+    std::vector<uint8_t> place;
+    U16(place, 20);
+    U16(place, 16);
+    U16(place, 8);
+    U16(place, 9);
+    std::vector<uint8_t> appearance;
+    U32(appearance, kPlayerId);
+    appearance.insert(appearance.end(), {0, 0, 0});
+    Look(appearance, 1, 0);
+    appearance.push_back(2);
+    return {message(4, place), message(5, appearance), message(51, PutHuman(1001, 21, 15, 0)),
+            message(51, PutHuman(1002, 22, 13, 0x2000)), message(7, Objects())};
 }
 
 }  // namespace
@@ -475,31 +506,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world->dragged = new DraggedItemCell(1, grid ? grid->GetListId() : 0, 0, &image, 0, &rect, 116, 116,
                                              DraggedItemCell::kFromInventory);
     }
-    std::vector<uint8_t> place;
-    U16(place, 20);
-    U16(place, 16);
-    U16(place, 8);
-    U16(place, 9);
-    Deliver(*world, *map, 4, place);
-    std::vector<uint8_t> appearance;
-    U32(appearance, kPlayerId);
-    appearance.insert(appearance.end(), {0, 0, 0});
-    Look(appearance, 1, 0);
-    appearance.push_back(2);
-    Deliver(*world, *map, 5, appearance);
-    Deliver(*world, *map, 51, PutHuman(1001, 21, 15, 0));
-    Deliver(*world, *map, 51, PutHuman(1002, 22, 13, 0x2000));
-    Deliver(*world, *map, 7, Objects());
+    static const std::vector<std::vector<uint8_t>> start = StartMessages();
+    for (const std::vector<uint8_t>& message : start) Deliver(*world, *map, message);
     Reader in(data, size);
+    std::vector<uint8_t> message;
     while (!in.AtEnd()) {
         uint8_t type = kTypes[in.Byte() % sizeof kTypes];
-        std::vector<uint8_t> body = in.Bytes(in.Byte());
+        message.assign(1, 0);
+        in.Append(in.Byte(), message);
+        uint8_t* body = message.data() + 1;
+        const size_t length = message.size() - 1;
         if (type == kPlayerPut) {
             type = 51;
-            for (size_t i = 0; i < 4 && i < body.size(); ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
+            for (size_t i = 0; i < 4 && i < length; ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
         }
-        Steer(*world, type, body);
-        Deliver(*world, *map, type, body);
+        message[0] = type;
+        Steer(*world, type, body, length);
+        Deliver(*world, *map, message);
         if (type == kTransfer) world->taking.HangUp();
         const uint8_t pace = in.Byte();
         if ((pace & 7) == 6) {

@@ -42,10 +42,11 @@ std::vector<uint32_t> HandleIds(const ImageLib::FileEntry& entry) {
 
 DEFINE_CLASS_RECORD(ImageLib, LObject)
 
-ImageLib::ImageLib() = default;
+ImageLib::ImageLib() { ++contentVersion_; }
 
 void ImageLib::ForgetSlot(uint32_t slot) {
     if (slot >= kSlots) return;
+    ++contentVersion_;
     std::vector<uint32_t> ids;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -64,6 +65,7 @@ void ImageLib::ForgetSlot(uint32_t slot) {
 }
 
 ImageLib::~ImageLib() {
+    ++contentVersion_;
     // Queued and running fill jobs read the files about to be freed: evicting every array first
     // turns the queued ones into no-ops and waits for a running one; the flush then waits for a
     // load message the loader may be serving.
@@ -112,6 +114,9 @@ ImageLib::FileEntry* ImageLib::LoadLocked(uint32_t slot, uint32_t entry) {
 
 YPFImages* ImageLib::InstallImages(uint32_t slot, uint32_t entry, std::unique_ptr<YPFImages> images) {
     std::lock_guard<std::mutex> guard(lock_);
+    // A file given from elsewhere may replace one read before; one read lazily from the archive
+    // only shows what was always there.
+    ++contentVersion_;
     return InstallLocked(slot, entry, std::move(images));
 }
 

@@ -77,6 +77,10 @@ public:
     void ForgetSlot(uint32_t slot);
     void DrawState(const YPFObject& object, const YPFDrawInfo& info, int32_t top, int32_t left);
 
+    // Changes whenever any image library is made or ends, or a file of one is installed or
+    // forgotten: what was measured from the images under one value holds while it stays.
+    static uint32_t ContentVersion() { return contentVersion_.load(); }
+
     uint32_t GetAcceptAlphaReady() const { return acceptAlphaReady_.load(); }
     void SetAcceptAlphaReady(uint32_t accept) { acceptAlphaReady_.store(accept); }
 
@@ -106,4 +110,5 @@ private:
     bool closing_ = false;
     std::array<std::unique_ptr<std::vector<FileEntry>>, kSlots> tables_;
     std::atomic<uint32_t> acceptAlphaReady_{0};
+    static inline std::atomic<uint32_t> contentVersion_{0};
 };

@@ -10,6 +10,10 @@ source tools/sanitize-tree.sh
 rm -f build-asan/fuzz/fuzz_*
 cmake --build build-asan -j "$(nproc)" --target fuzz_all
 export SDL_VIDEODRIVER=dummy MORVAI_MESSAGEBOX=stderr
+# Allocation and release stacks five calls deep: recording thirty for every allocation cost the
+# map screen's target about a tenth of its time. A finding replays from its single input, under the
+# full depth when its stacks are wanted.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=5
 # One target per processor at a time, each for the same number of seconds; each target's output
 # is kept apart and shown whole when it ends, and a finding fails the run.
 run_one() {

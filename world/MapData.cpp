@@ -9,6 +9,7 @@
 #include "app/Error.h"
 #include "graphics/CacheImageCanvas.h"
 #include "graphics/Image.h"
+#include "graphics/ImageLib.h"
 #include "graphics/StaticObjImageLib.h"
 #include "platform/FaultSignals.h"
 #include "platform/Text.h"
@@ -297,6 +298,8 @@ void MapData::PieceBox(uint8_t kind, uint16_t number, int32_t x, int32_t y, Rect
         }
     }
     Rect::Union(sprite, shadow, out);
+    // An object without frames has no box: moved, the unset one would pass the ends of int.
+    if (Rect::IsEmpty(out)) out = Rect{};
     Rect::Offset(out, x, y);
 }
 
@@ -304,11 +307,23 @@ void MapData::GetStaticsEntering(const Rect& now, const Rect& old, std::vector<u
     // A view placed where it was (every placement by the server that keeps the player's screen)
     // has nothing entering: no walk over the map's pieces.
     if (now == old) return;
-    for (uint32_t i = 0; i < staticCount_; ++i) {
-        Rect box;
-        StaticBox(i, box);
-        if (Rect::Intersect(box, now, nullptr) && !Rect::Intersect(box, old, nullptr)) out.push_back(i);
-    }
+    const std::vector<Rect>& boxes = StaticBoxes();
+    for (uint32_t i = 0; i < staticCount_; ++i)
+        if (Rect::Intersect(boxes[i], now, nullptr) && !Rect::Intersect(boxes[i], old, nullptr)) out.push_back(i);
+}
+
+const std::vector<Rect>& MapData::StaticBoxes() const {
+    const bool withLib = StaticObjImageLib::Instance() != nullptr;
+    const uint32_t version = ImageLib::ContentVersion();
+    if (boxesMeasured_ && boxesWithLib_ == withLib && boxesVersion_ == version) return staticBoxes_;
+    // Measured apart and kept only when whole: an archive that throws on the way leaves none.
+    std::vector<Rect> boxes(staticCount_);
+    for (uint32_t i = 0; i < staticCount_; ++i) StaticBox(i, boxes[i]);
+    staticBoxes_ = std::move(boxes);
+    boxesMeasured_ = true;
+    boxesWithLib_ = withLib;
+    boxesVersion_ = version;
+    return staticBoxes_;
 }
 
 void MapData::GetEffectsEntering(const Rect& now, const Rect& old, std::vector<uint32_t>& out) const {

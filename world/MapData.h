@@ -115,6 +115,9 @@ private:
     void Fail(const char* fault);
     const uint8_t* StaticAt(uint32_t i) const { return objects_ + kObjectSize * i; }
     bool StaticBox(uint32_t i, Rect& out) const;
+    // Every entry's box, measured once per image content: each move of the view tests them all,
+    // and measuring an animated object reads every frame of it.
+    const std::vector<Rect>& StaticBoxes() const;
 
     uint16_t number_;
     char16_t name_[kMaxName + 1] = {};
@@ -133,6 +136,12 @@ private:
     std::vector<uint32_t> marks_;
     uint32_t staticCount_ = 0;
     const uint8_t* objects_ = nullptr;
+    mutable std::vector<Rect> staticBoxes_;
+    // What the boxes were measured under: whether the object library was there, and the
+    // image library's content version. Unmeasured while false.
+    mutable bool boxesMeasured_ = false;
+    mutable bool boxesWithLib_ = false;
+    mutable uint32_t boxesVersion_ = 0;
     uint32_t effectCount_ = 0;
     const uint8_t* effects_ = nullptr;
     uint32_t multiStateCount_ = 0;

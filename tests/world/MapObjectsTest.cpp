@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "graphics/ImageLib.h"
+#include "graphics/StaticObjImageLib.h"
+#include "graphics/YPFImages.h"
 #include "graphics/YPFState.h"
 #include "tests/world/MapScreenFixture.h"
 #include "world/MultiStateObject.h"
@@ -108,6 +111,45 @@ TEST_F(MapScreen, PlacedObjectsCountAsInViewByAllFramesAndTheirShadow) {
     EXPECT_TRUE(banner.IsOutside(Rect{box.bottom, box.right, box.bottom + 50, box.right + 50}));
     EXPECT_TRUE(banner.IsOutside(Rect{box.top - 50, box.left - 50, box.top, box.left}));
     banner.Dispose();
+}
+
+// The map's objects whose box meets the rectangle, each box measured now.
+std::vector<uint32_t> MeetingNow(const MapData& data, const Rect& pixels) {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < data.GetStaticCount(); ++i) {
+        uint8_t kind = 0;
+        uint16_t number = 0;
+        int16_t x = 0, y = 0;
+        data.GetStatic(i, &kind, &number, &x, &y);
+        Rect box;
+        MapData::PieceBox(kind, number, x, y, box);
+        if (Rect::Intersect(box, pixels, nullptr)) out.push_back(i);
+    }
+    return out;
+}
+
+TEST_F(MapScreen, ObjectsEnteringTheViewFollowTheImagesInstalledAfterTheyWereFirstMeasured) {
+    // A map of its own: no object of the map screen holds the images replaced below.
+    const MapData data(1, u"map");
+    ASSERT_GT(data.GetStaticCount(), 0u);
+    const Rect pixels{-10000, -10000, 100000, 100000};
+    std::vector<uint32_t> entering;
+    data.GetStaticsEntering(pixels, Rect{}, entering);
+    const std::vector<uint32_t> drawn = MeetingNow(data, pixels);
+    EXPECT_EQ(entering, drawn);
+    // The animated objects' file replaced by one without objects: they have no frames, and so
+    // no box, and no longer enter.
+    ImageLib::Instance()->InstallImages(StaticObjImageLib::kFirstSlot, 0, std::make_unique<YPFImages>());
+    const std::vector<uint32_t> bare = MeetingNow(data, pixels);
+    EXPECT_LT(bare.size(), drawn.size());
+    entering.clear();
+    data.GetStaticsEntering(pixels, Rect{}, entering);
+    EXPECT_EQ(entering, bare);
+    // Forgotten, the archive's file is read again.
+    ImageLib::Instance()->ForgetSlot(StaticObjImageLib::kFirstSlot);
+    entering.clear();
+    data.GetStaticsEntering(pixels, Rect{}, entering);
+    EXPECT_EQ(entering, drawn);
 }
 
 TEST_F(MapScreen, MultiStateObjectsShowTheirStateAndAnUnknownCodeShowsNothing) {
