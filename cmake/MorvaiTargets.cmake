@@ -48,6 +48,14 @@ if(MORVAI_FUZZ)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(MORVAI_SANITIZE=1 MORVAI_FUZZ=1)
 endif()
+# The code that tests the client (test programs, their helpers, the test world's tools) keeps the
+# address checks but goes without the undefined-behaviour checks, which made its compile half as
+# long again; the client's own code keeps both.
+function(morvai_test_side_code target)
+  if(MORVAI_SANITIZE OR MORVAI_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+endfunction()
 # The fuzzer's coverage feedback is needed only in the code it explores: the client's libraries
 # and the fuzz targets. The tests, their helpers and the tools of that tree go without it, which
 # takes a third off their compile and spares the tests the counters.
