@@ -131,8 +131,14 @@ public:
 private:
     Presenter() = default;
     bool MakeTexture();
-    // Records the frame as the one shown; false when it equals the one recorded last.
-    bool RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    // Rows [first, end) of a frame; empty when first >= end.
+    struct Rows {
+        int first = 0;
+        int end = 0;
+    };
+    // Records the frame as the one shown: the rows that differ from the one recorded last (all
+    // of them when the window needs the whole frame again), empty when it equals it.
+    Rows RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
     // True when the back buffer's bars around the frame must be painted black this time.
     bool NeedsClear();
 
