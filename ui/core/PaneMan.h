@@ -70,6 +70,9 @@ public:
 
     // The tooltip timers.
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // A tooltip that comes or goes is a pane registered or unregistered, which asks for the
+    // frame; a hide with nothing shown costs none.
+    bool RequestsItsOwnFrames() const override { return true; }
 
     // The layer trees. Register stores the layer index in the pane and accepts every class.
     void Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer);
@@ -179,4 +182,7 @@ private:
     std::deque<Pane*> modals_;
     Pane* dragPane_ = nullptr;
     Pane* targetingPane_ = nullptr;
+    // A repeated mouse move is being routed: only a pane that reaches it and may change the
+    // picture without asking asks for the frame.
+    bool routingRepeatedMove_ = false;
 };
