@@ -123,9 +123,9 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
     Asking asking(log_, "A");
     Rect r;
     asking.Register(&MakeRect(r, 20, 20, 40, 40), nullptr, nullptr, 1);
-    bool changes = false;
+    std::function<void()> answer;
     asking.onEvent = [&](Event*) {
-        if (changes) PaneManLink::RequestFrame();
+        if (answer) answer();
     };
     auto move = [](int32_t at, bool repeated) {
         Event event(EventKind::MouseMove);
@@ -133,25 +133,30 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
         event.repeat = repeated ? 1 : 0;
         return event;
     };
+    const auto nothing = [] {};
+    const auto asks = [] { PaneManLink::RequestFrame(); };
+    const auto lights = [&] { panes_.SetHover(&asking, 0); };
     const struct {
         const char* what;
         int32_t at;
         bool repeated;
-        bool answerChanges;
+        std::function<void()> answer;
         bool drawn;
     } cases[] = {
         // Positions reach a pane in its own pixels.
-        {"repeated over a pane that asks, nothing changed", 25, true, false, false},
-        {"repeated over a pane that asks, its picture changed", 25, true, true, true},
-        {"a move of the pointer over it", 25, false, false, true},
-        {"repeated over a pane that does not ask", 5, true, false, true},
-        {"repeated where no pane is", 60, true, false, false},
+        {"repeated over a pane that asks, nothing changed", 25, true, nothing, false},
+        {"repeated over a pane that asks, its picture changed", 25, true, asks, true},
+        {"repeated over a pane that asks, its part lit", 25, true, lights, true},
+        {"repeated over a pane that asks, its part still lit", 25, true, lights, false},
+        {"a move of the pointer over it", 25, false, nothing, true},
+        {"repeated over a pane that does not ask", 5, true, nothing, true},
+        {"repeated where no pane is", 60, true, nothing, false},
     };
     uint32_t now = 0;
     EXPECT_TRUE(DrawnAt(now));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        changes = c.answerChanges;
+        answer = c.answer;
         log_.clear();
         Event event = move(c.at, c.repeated);
         panes_.HandleEvent(&event);

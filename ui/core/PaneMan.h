@@ -100,7 +100,13 @@ public:
     void SetFocus(Pane* pane, int32_t part) { SetSlot(focus_, pane, part); }
     Pane* GetFocusPane() const { return focus_.pane; }
     int32_t GetFocusPart() const { return focus_.part; }
-    void SetHover(Pane* pane, int32_t part) { SetSlot(hover_, pane, part); }
+    // Controls draw the part under the pointer lit: a new one asks for the frame.
+    void SetHover(Pane* pane, int32_t part) {
+        Slot next;
+        SetSlot(next, pane, part);
+        if (next.pane != hover_.pane || next.part != hover_.part) RequestFrame();
+        hover_ = next;
+    }
     Pane* GetHoverPane() const { return hover_.pane; }
     int32_t GetHoverPart() const { return hover_.part; }
     void SetDropTarget(Pane* pane, int32_t part) { SetSlot(dropTarget_, pane, part); }
