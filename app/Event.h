@@ -110,7 +110,8 @@ public:
     int32_t wheelSteps = 0;
 
     // Key (12 to 14): the virtual key (12, 13), whether a key-down is an auto-repeat (12), and
-    // the modifier mask, which mouse, drag and targeting events carry too.
+    // the modifier mask, which mouse, drag and targeting events carry too. A mouse move (0) with
+    // repeat set is the last one sent again at the same place (the hover keys' re-send).
     uint8_t key = 0;
     uint32_t repeat = 0;
     uint8_t modifiers = 0;

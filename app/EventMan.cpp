@@ -78,8 +78,9 @@ void EventMan::Send(Event& event) {
     }
 }
 
-void EventMan::SendMouse(uint8_t kind, uint32_t time) {
+void EventMan::SendMouse(uint8_t kind, uint32_t time, bool repeated) {
     Event event(kind);
+    event.repeat = repeated ? 1 : 0;
     event.y = y_;
     event.x = x_;
     event.modifiers = modifiers_;
@@ -302,7 +303,7 @@ void EventMan::RemoveHoverTimer(uintptr_t key) {
 void EventMan::OnTimer(uint32_t id, uint32_t, uint32_t) {
     if (id != kHoverTimer) return;
     const Application* app = Application::Instance();
-    SendMouse(EventKind::MouseMove, app ? app->GetElapsedTime() : 0);
+    SendMouse(EventKind::MouseMove, app ? app->GetElapsedTime() : 0, true);
     // A pane may have removed the last hover key, or added one, while the move was routed:
     // the re-send goes on only while keys remain, and with one timer.
     if (hoverTimers_.empty()) return;

@@ -75,10 +75,13 @@ public:
     void AddHoverTimer(uintptr_t key, uint32_t intervalMs);
     void RemoveHoverTimer(uintptr_t key);
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // Its one timer re-sends the mouse move, which the pane manager answers with a frame only
+    // where it may change the picture.
+    bool RequestsItsOwnFrames() const override { return true; }
 
 private:
     void Send(Event& event);
-    void SendMouse(uint8_t kind, uint32_t time);
+    void SendMouse(uint8_t kind, uint32_t time, bool repeated = false);
     void SendButton(uint8_t kind, uint32_t time);
     void SendIme(uint8_t kind, uint32_t time);
     void SendNetwork(uint32_t raw, uint8_t* bytes, int32_t length, SPacket* packet);

@@ -235,11 +235,12 @@ int32_t Presenter::Clear() {
     return DisplayResult::Ok;
 }
 
-bool Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
+const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int height,
+                                                           FrameLayout layout) {
     const uint64_t blackPaints = WindowBlackPaints();
-    bool changed = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
-                   width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
-    if (changed) {
+    const bool whole = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
+                       width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
+    if (whole) {
         // Every row is copied below before it is compared again: the copy needs no zeroing.
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
         if (count > shownRoom_) {
@@ -251,16 +252,25 @@ bool Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int he
         shownLayout_ = layout;
         blackPaints_ = blackPaints;
     }
+    changedRows_.clear();
     const size_t rowBytes = static_cast<size_t>(width) * 2;
-    if (rowBytes == 0) return changed;
+    if (rowBytes == 0) return changedRows_;
+    // Every row is compared: a frame that changed in a few places (characters' steps) is
+    // widened and uploaded only over the runs of rows that changed. Runs a few rows apart are
+    // taken as one: a lock costs more than widening the rows between.
+    constexpr int kJoinedGap = 8;
     for (int y = 0; y < height; ++y) {
         const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
         uint16_t* kept = shown_.get() + static_cast<size_t>(y) * width;
-        if (!changed && std::memcmp(row, kept, rowBytes) == 0) continue;
-        changed = true;
+        if (!whole && std::memcmp(row, kept, rowBytes) == 0) continue;
         std::memcpy(kept, row, rowBytes);
+        if (!changedRows_.empty() && y - changedRows_.back().end < kJoinedGap) {
+            changedRows_.back().end = y + 1;
+        } else {
+            changedRows_.push_back(Rows{y, y + 1});
+        }
     }
-    return changed;
+    return changedRows_;
 }
 
 bool Presenter::NeedsFrame() const {
@@ -294,19 +304,25 @@ int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int hei
     const int w = std::clamp(width, 0, width_);
     const int h = std::clamp(height, 0, height_);
     // Comparing a frame costs far less than uploading and showing it again.
-    if (!RecordFrame(pixels, pitch, w, h, layout)) return DisplayResult::Ok;
-    void* memory = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &memory, &texturePitch) != 0) {
-        shownWidth_ = -1;
-        return DisplayResult::Failed;
-    }
+    const std::vector<Rows>& runs = RecordFrame(pixels, pitch, w, h, layout);
+    if (runs.empty()) return DisplayResult::Ok;
     const auto started = std::chrono::steady_clock::now();
-    WidenFrame(pixels, pitch, static_cast<uint32_t*>(memory), texturePitch / 4, w, h, layout);
+    for (const Rows& rows : runs) {
+        // The texture keeps the rows outside a lock; those locked are all written.
+        const SDL_Rect band{0, rows.first, w, rows.end - rows.first};
+        void* memory = nullptr;
+        int texturePitch = 0;
+        if (SDL_LockTexture(texture, &band, &memory, &texturePitch) != 0) {
+            shownWidth_ = -1;
+            return DisplayResult::Failed;
+        }
+        WidenFrame(pixels + static_cast<ptrdiff_t>(rows.first) * pitch, pitch, static_cast<uint32_t*>(memory),
+                   texturePitch / 4, w, band.h, layout);
+        SDL_UnlockTexture(texture);
+    }
     widenNanoseconds_ += static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
             .count());
-    SDL_UnlockTexture(texture);
     // The frame covers its viewport; only the bars beside it need black, and only until every
     // back buffer has them.
     if (NeedsClear()) {

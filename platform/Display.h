@@ -131,8 +131,15 @@ public:
 private:
     Presenter() = default;
     bool MakeTexture();
-    // Records the frame as the one shown; false when it equals the one recorded last.
-    bool RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    // Rows [first, end) of a frame.
+    struct Rows {
+        int first = 0;
+        int end = 0;
+    };
+    // Records the frame as the one shown: the runs of rows that differ from the one recorded
+    // last, top to bottom (all rows when the window needs the whole frame again); none when it
+    // equals it.
+    const std::vector<Rows>& RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
     // True when the back buffer's bars around the frame must be painted black this time.
     bool NeedsClear();
 
@@ -147,6 +154,7 @@ private:
     uint64_t uploads_ = 0;
     // The last frame shown, as handed over (rows of shownWidth_ pixels), and its room in pixels.
     std::unique_ptr<uint16_t[]> shown_;
+    std::vector<Rows> changedRows_;
     size_t shownRoom_ = 0;
     int shownWidth_ = -1;
     int shownHeight_ = 0;

@@ -201,6 +201,9 @@ public:
     bool OnTargetEvent(Event* event) override;
     // The player's walking orders; every mouse event is taken, and none while a map loads.
     bool OnMouseEvent(Event* event) override;
+    // What a move shows here (the pointer's shape, the object pointed at and its label, a
+    // tooltip) asks for its frame when it changes.
+    bool AsksFramesForRepeatedMoves() const override { return true; }
     // Esc ends target picking; no key is taken, so Esc still reaches the other panes.
     bool OnKeyEvent(Event* event) override;
     // Dragged items, equipment and gold dropped on the world: given, dropped or taken off.

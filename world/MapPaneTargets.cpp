@@ -8,6 +8,7 @@
 #include "app/EventMan.h"
 #include "app/FunctionObject.h"
 #include "app/Message.h"
+#include "app/PaneManLink.h"
 #include "app/UITrace.h"
 #include "frontend/FrontAnswers.h"
 #include "net/packets/CObjectInfoRequestPacket.h"
@@ -64,6 +65,8 @@ uint32_t MapPane::Ticks() const { return ticks_ ? ticks_() : platform::TickCount
 
 void MapPane::SetLocator(const Locator* locator) {
     if (locator ? locator_.IsSame(*locator) : locator_.kind == Locator::Nothing) return;
+    // The object pointed at is drawn outlined, with its label.
+    PaneManLink::RequestFrame();
     // One name label at a time: the one over the object pointed at until now goes.
     if (GetHoveredObject()) InfoStringObject::HideCurrent();
     if (locator)

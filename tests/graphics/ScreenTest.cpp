@@ -245,6 +245,45 @@ TEST(ScreenFrames, AnUnchangedFrameIsNotUploadedUntilTheWindowNeedsItAgain) {
     }
 }
 
+TEST(ScreenFrames, AFrameChangedInPlacesShowsEveryRowAsTheCanvasHasIt) {
+    DisplayRig rig;
+    Screen& screen = rig.GetScreen();
+    rig.Unscale();
+    const platform::Presenter& presenter = *screen.GetPresenter();
+    // Rows y0..y1 (inclusive) get a new colour between x0 and x1.
+    auto paint = [&](int y0, int y1, int x0, int x1, uint16_t value) {
+        uint16_t* pixels = screen.Lock();
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) pixels[static_cast<size_t>(y) * screen.GetStride() + x] = value;
+        }
+        screen.Unlock();
+    };
+    FillRandom(screen, 5);
+    screen.Present();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first row", [&] { paint(0, 0, 0, 799, 0x1111); }},
+        {"last row, last pixel", [&] { paint(599, 599, 799, 799, 0x2222); }},
+        {"a band in the middle", [&] { paint(250, 330, 100, 120, 0x3333); }},
+        {"two far apart, the rows between unchanged", [&] {
+             paint(10, 12, 5, 6, 0x4444);
+             paint(580, 590, 700, 790, 0x5555);
+         }},
+        {"the last pixel once more", [&] { paint(599, 599, 799, 799, 0x6666); }},
+        {"everything", [&] { FillRandom(screen, 6); }},
+    };
+    uint64_t uploads = presenter.GetUploadCount();
+    for (const Step& step : steps) {
+        step.change();
+        screen.Present();
+        EXPECT_EQ(presenter.GetUploadCount(), ++uploads) << step.what;
+        ExpectWindowShowsTheCanvas(rig);
+    }
+}
+
 TEST(ScreenFrames, ScaledToTheDesktopTheFrameFillsItWithItsAspectKept) {
     DisplayRig rig;
     Screen& screen = rig.GetScreen();

@@ -3,6 +3,7 @@
 // after the housekeeping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -108,6 +109,65 @@ TEST_F(FrameTick, OnlyAChangeBringsAFrame) {
     EXPECT_FALSE(DrawnAt(now += 16));
     EXPECT_FALSE(DrawnAt(now += 16));
     EXPECT_TRUE(DrawnAt(now += 16));
+    EXPECT_FALSE(DrawnAt(now += 16));
+    EXPECT_FALSE(DrawnAt(now += 16));
+}
+
+// The hover keys' re-send of the last move, with the pointer standing still: a frame only where
+// a pane that reaches it may change the picture without asking, or asks.
+TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
+    struct Asking : uitest::RecordingPane {
+        using RecordingPane::RecordingPane;
+        bool AsksFramesForRepeatedMoves() const override { return true; }
+    };
+    Asking asking(log_, "A");
+    Rect r;
+    asking.Register(&MakeRect(r, 20, 20, 40, 40), nullptr, nullptr, 1);
+    std::function<void()> answer;
+    asking.onEvent = [&](Event*) {
+        if (answer) answer();
+    };
+    auto move = [](int32_t at, bool repeated) {
+        Event event(EventKind::MouseMove);
+        event.y = event.x = at;
+        event.repeat = repeated ? 1 : 0;
+        return event;
+    };
+    const auto nothing = [] {};
+    const auto asks = [] { PaneManLink::RequestFrame(); };
+    const auto lights = [&] { panes_.SetHover(&asking, 0); };
+    const struct {
+        const char* what;
+        int32_t at;
+        bool repeated;
+        std::function<void()> answer;
+        bool drawn;
+    } cases[] = {
+        // Positions reach a pane in its own pixels.
+        {"repeated over a pane that asks, nothing changed", 25, true, nothing, false},
+        {"repeated over a pane that asks, its picture changed", 25, true, asks, true},
+        {"repeated over a pane that asks, its part lit", 25, true, lights, true},
+        {"repeated over a pane that asks, its part still lit", 25, true, lights, false},
+        {"a move of the pointer over it", 25, false, nothing, true},
+        {"repeated over a pane that does not ask", 5, true, nothing, true},
+        {"repeated where no pane is", 60, true, nothing, false},
+    };
+    uint32_t now = 0;
+    EXPECT_TRUE(DrawnAt(now));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answer = c.answer;
+        log_.clear();
+        Event event = move(c.at, c.repeated);
+        panes_.HandleEvent(&event);
+        const std::string reached = c.at == 25 ? "A m5,5" : c.at == 5 ? "P m5,5" : "";
+        if (!reached.empty()) {
+            EXPECT_NE(std::find(log_.begin(), log_.end(), reached), log_.end());
+        }
+        EXPECT_EQ(DrawnAt(now += 16), c.drawn);
+    }
+    // A tooltip hidden with none shown (what every move over the map does) costs no frame.
+    panes_.HideToolTip();
     EXPECT_FALSE(DrawnAt(now += 16));
     EXPECT_FALSE(DrawnAt(now += 16));
 }

@@ -48,6 +48,8 @@ public:
 
     int32_t GetLastPart() const override;
     bool OnMouseEvent(Event* event) override;
+    // Its looks (lit, pressed), the pointer's shape and the tooltip ask for their frames.
+    bool AsksFramesForRepeatedMoves() const override { return true; }
     void Draw(int32_t top, int32_t left) override;
     void FinishDraw() {}
 

@@ -5,6 +5,7 @@
 #include "app/Event.h"
 #include "app/EventMan.h"
 #include "app/Message.h"
+#include "app/PaneManLink.h"
 #include "graphics/ImageLib.h"
 #include "graphics/YPFImages.h"
 #include "ui/core/Cursor.h"
@@ -68,7 +69,11 @@ void ControlPane::SetMaximum(int32_t maximum) {
 
 void ControlPane::SetValue(int32_t value) { value_ = value; }
 
-void ControlPane::SetPressed(int32_t part) { pressed_ = part; }
+void ControlPane::SetPressed(int32_t part) {
+    // A pressed part is drawn pressed.
+    if (part != pressed_) PaneManLink::RequestFrame();
+    pressed_ = part;
+}
 
 uint32_t ControlPane::Enable() {
     const uint32_t previous = enabled_;

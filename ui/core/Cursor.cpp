@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/FunctionObject.h"
+#include "app/PaneManLink.h"
 #include "graphics/Canvas.h"
 #include "graphics/ImageLib.h"
 #include "graphics/YPFImages.h"
@@ -27,12 +28,14 @@ Cursor::~Cursor() = default;
 void Cursor::SetState(int32_t shape) {
     if (locked_) return;
     if (IsOneShot(shape)) {
+        PaneManLink::RequestFrame();
         player_->PlayAction(static_cast<uint16_t>(shape), 100.0f,
                             new SingleParamMemberFunctionObject<Cursor, uint8_t>(this, &Cursor::OnOneShotEnd,
                                                                                  static_cast<uint8_t>(shape)));
         return;
     }
     if (shape == player_->GetState()) return;
+    PaneManLink::RequestFrame();
     player_->SetState(static_cast<uint16_t>(shape));
 }
 

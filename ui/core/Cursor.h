@@ -44,6 +44,8 @@ public:
     const Point& GetMousePosition() const { return position_; }
 
     void Draw(int32_t top, int32_t left) override;
+    // A new shape asks for its frame; the position is the one already shown.
+    bool AsksFramesForRepeatedMoves() const override { return true; }
     // The end of a one-shot shape: back to the normal pointer, even while locked.
     void OnOneShotEnd(uint32_t ended, uint8_t shape);
 

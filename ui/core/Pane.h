@@ -70,6 +70,9 @@ public:
     virtual bool OnSystemEvent(Event* event);
     // (top, left) is the screen position of the pane's own origin.
     virtual void Draw(int32_t top, int32_t left);
+    // A mouse move repeated at the same place changes this pane's picture only through frame
+    // requests of its own; otherwise every repeated move that reaches it brings a frame.
+    virtual bool AsksFramesForRepeatedMoves() const { return false; }
 
     // Unregisters and hands the pane to the deferred-delete bin: it lives until the next frame,
     // so a handler may close its own pane. The panes bound to this one close first.

@@ -276,17 +276,25 @@ void PaneMan::UpdateImeMode() {
 // ---- Routing ----------------------------------------------------------------------------
 
 void PaneMan::HandleEvent(Event* event) {
-    RequestFrame();
+    // The hover keys' re-send at a pointer standing still mostly finds everything as it was.
+    // Drags and targeting answer every move with what lies under it: those keep the frame.
+    routingRepeatedMove_ = event->kind == EventKind::MouseMove && event->repeat != 0 && !dragPane_ && !targetingPane_;
+    if (!routingRepeatedMove_) RequestFrame();
     if (event->kind != EventKind::System) {
         const bool handled = Route(event);
         if (!handled && event->kind == EventKind::CloseRequest) {
             if (Application* app = Application::Instance()) app->RequestQuit();
         }
     }
+    routingRepeatedMove_ = false;
     event->ReleaseOwned();
 }
 
 bool PaneMan::DeliverEvent(Event* event, Pane* pane) {
+    if (routingRepeatedMove_ && !pane->AsksFramesForRepeatedMoves()) {
+        routingRepeatedMove_ = false;
+        RequestFrame();
+    }
     if (event->IsMouse()) return pane->OnMouseEvent(event);
     if (event->IsKey()) return pane->OnKeyEvent(event);
     if (event->IsIme()) return pane->OnImeEvent(event);

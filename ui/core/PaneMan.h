@@ -70,6 +70,9 @@ public:
 
     // The tooltip timers.
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // A tooltip that comes or goes is a pane registered or unregistered, which asks for the
+    // frame; a hide with nothing shown costs none.
+    bool RequestsItsOwnFrames() const override { return true; }
 
     // The layer trees. Register stores the layer index in the pane and accepts every class.
     void Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer);
@@ -97,7 +100,13 @@ public:
     void SetFocus(Pane* pane, int32_t part) { SetSlot(focus_, pane, part); }
     Pane* GetFocusPane() const { return focus_.pane; }
     int32_t GetFocusPart() const { return focus_.part; }
-    void SetHover(Pane* pane, int32_t part) { SetSlot(hover_, pane, part); }
+    // Controls draw the part under the pointer lit: a new one asks for the frame.
+    void SetHover(Pane* pane, int32_t part) {
+        Slot next;
+        SetSlot(next, pane, part);
+        if (next.pane != hover_.pane || next.part != hover_.part) RequestFrame();
+        hover_ = next;
+    }
     Pane* GetHoverPane() const { return hover_.pane; }
     int32_t GetHoverPart() const { return hover_.part; }
     void SetDropTarget(Pane* pane, int32_t part) { SetSlot(dropTarget_, pane, part); }
@@ -179,4 +188,7 @@ private:
     std::deque<Pane*> modals_;
     Pane* dragPane_ = nullptr;
     Pane* targetingPane_ = nullptr;
+    // A repeated mouse move is being routed: only a pane that reaches it and may change the
+    // picture without asking asks for the frame.
+    bool routingRepeatedMove_ = false;
 };
