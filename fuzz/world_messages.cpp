@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -54,11 +55,15 @@
 #include "net/Packet.h"
 #include "net/PacketFactory.h"
 #include "net/packets/SAddLastingSpellPacket.h"
+#include "net/packets/SDrawObjectsPacket.h"
 #include "net/packets/SFieldMapPacket.h"
+#include "net/packets/SPutHumanObjectPacket.h"
 #include "net/packets/SRemoveEquipmentPacket.h"
 #include "net/packets/SRemoveLastingSpellPacket.h"
 #include "net/packets/STransferServerPacket.h"
 #include "net/packets/SStatusPacket.h"
+#include "net/packets/SUserAppearancePacket.h"
+#include "net/packets/SUserPositionPacket.h"
 #include "net/Socket.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/WorldServices.h"
@@ -99,6 +104,8 @@ constexpr uint8_t kTypes[] = {4,  5,  6,  7,  11, 12, 13, 14,  15,  16, 17, 51, 
                               // The group panel's and the lasting-spell strip's own.
                               44, 45, 58};
 constexpr uint32_t kPlayerId = 101;
+// 127.0.0.1 as the socket takes it.
+constexpr uint32_t kLoopback = 0x0100007F;
 // What the inventory window sees before the map screen.
 constexpr uint8_t kDialogTypes[] = {8, 15, 16, 55, 56, 106};
 constexpr uint8_t kPackSlot = 3;
@@ -344,11 +351,8 @@ struct World {
 };
 
 
-// A message as the server's bytes: the type, then the body.
-void Deliver(World& world, MapPane& map, const std::vector<uint8_t>& payload) {
-    const uint8_t type = payload[0];
-    std::unique_ptr<SPacket> packet(world.factory.Create(type));
-    if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
+// A decoded message, handed to the panes as the client's pane manager does.
+void Hand(World& world, MapPane& map, uint8_t type, std::unique_ptr<SPacket> packet) {
     const SPacket* told = packet.get();
     world.spellsTold = world.spellsTold || dynamic_cast<const SAddLastingSpellPacket*>(told) ||
                        dynamic_cast<const SRemoveLastingSpellPacket*>(told) ||
@@ -370,13 +374,21 @@ void Deliver(World& world, MapPane& map, const std::vector<uint8_t>& payload) {
     map.OnPacketEvent(&event);
 }
 
+// A message as the server's bytes: the type, then the body.
+void Deliver(World& world, MapPane& map, const std::vector<uint8_t>& payload) {
+    std::unique_ptr<SPacket> packet(world.factory.Create(payload[0]));
+    if (!packet || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size()))) return;
+    Hand(world, map, payload[0], std::move(packet));
+}
+
+// Numbers in the server's byte order, the most significant byte first.
 void U16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
 }
 void U32(std::vector<uint8_t>& out, uint32_t v) {
-    U16(out, v & 0xFFFF);
     U16(out, v >> 16);
+    U16(out, v & 0xFFFF);
 }
 void Text(std::vector<uint8_t>& out, const char* text) {
     const std::string s(text);
@@ -449,13 +461,16 @@ void Steer(World& world, uint8_t type, uint8_t* body, size_t size) {
     if (type == kMapSize && size >= 2 && body[0] % 4 != 3) {
         static constexpr uint16_t kMaps[] = {1, 2, 10001};
         const uint16_t number = kMaps[body[0] % 4];
-        body[0] = static_cast<uint8_t>(number);
-        body[1] = static_cast<uint8_t>(number >> 8);
+        body[0] = static_cast<uint8_t>(number >> 8);
+        body[1] = static_cast<uint8_t>(number);
     }
     if (type == kTransfer && size >= 6) {
         const uint16_t port = body[4] & 1 ? world.refusing.port : world.taking.port;
-        const uint8_t loopback[] = {127, 0, 0, 1, static_cast<uint8_t>(port), static_cast<uint8_t>(port >> 8)};
-        std::copy(std::begin(loopback), std::end(loopback), body);
+        // The address word is the one the socket takes: 127.0.0.1 as it lies in memory.
+        std::vector<uint8_t> loopback;
+        U32(loopback, kLoopback);
+        U16(loopback, port);
+        std::copy(loopback.begin(), loopback.end(), body);
     }
 }
 
@@ -481,6 +496,40 @@ std::vector<std::vector<uint8_t>> StartMessages() {
             message(51, PutHuman(1002, 22, 13, 0x2000)), message(7, Objects())};
 }
 
+// The start messages decoded once: each input is handed copies of them, field for field what
+// decoding their bytes again gives (their decoding was a fair share of a short input's time).
+struct StartMessage {
+    uint8_t type;
+    std::unique_ptr<SPacket> decoded;
+    std::unique_ptr<SPacket> (*copy)(const SPacket&);
+};
+
+template <class T>
+std::unique_ptr<SPacket> CopyOf(const SPacket& packet) {
+    return std::make_unique<T>(static_cast<const T&>(packet));
+}
+
+template <class T>
+StartMessage Decoded(const PacketFactory& factory, const std::vector<uint8_t>& payload) {
+    std::unique_ptr<SPacket> packet(factory.Create(payload[0]));
+    // The start messages are this file's own: a class or a decode that no longer fits them
+    // would fuzz an empty world unseen.
+    if (!dynamic_cast<T*>(packet.get()) || !packet->Decode(payload.data(), static_cast<uint32_t>(payload.size())))
+        std::abort();
+    return StartMessage{payload[0], std::move(packet), &CopyOf<T>};
+}
+
+std::vector<StartMessage> DecodeStart(const PacketFactory& factory) {
+    const std::vector<std::vector<uint8_t>> bytes = StartMessages();
+    std::vector<StartMessage> out;
+    out.push_back(Decoded<SUserPositionPacket>(factory, bytes[0]));
+    out.push_back(Decoded<SUserAppearancePacket>(factory, bytes[1]));
+    out.push_back(Decoded<SPutHumanObjectPacket>(factory, bytes[2]));
+    out.push_back(Decoded<SPutHumanObjectPacket>(factory, bytes[3]));
+    out.push_back(Decoded<SDrawObjectsPacket>(factory, bytes[4]));
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -489,7 +538,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One map screen for the whole run; each input starts on map 1 (loaded again when the input
     // before left it) with the server's placement of the player, in an empty world that is then
     // peopled afresh.
-    static MapPane* map = new MapPane(0x0100007F, 7000);
+    static MapPane* map = new MapPane(kLoopback, 7000);
     static GroupMemberDialog* group = new GroupMemberDialog();
     static LastingSpellDialog* spells = new LastingSpellDialog();
     if (map->GetMapNumber() != 1) map->LoadMap(1, u"fuzz");
@@ -506,8 +555,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world->dragged = new DraggedItemCell(1, grid ? grid->GetListId() : 0, 0, &image, 0, &rect, 116, 116,
                                              DraggedItemCell::kFromInventory);
     }
-    static const std::vector<std::vector<uint8_t>> start = StartMessages();
-    for (const std::vector<uint8_t>& message : start) Deliver(*world, *map, message);
+    static const std::vector<StartMessage> start = DecodeStart(world->factory);
+    for (const StartMessage& message : start) Hand(*world, *map, message.type, message.copy(*message.decoded));
     Reader in(data, size);
     std::vector<uint8_t> message;
     while (!in.AtEnd()) {
@@ -518,7 +567,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t length = message.size() - 1;
         if (type == kPlayerPut) {
             type = 51;
-            for (size_t i = 0; i < 4 && i < length; ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * i));
+            for (size_t i = 0; i < 4 && i < length; ++i) body[i] = static_cast<uint8_t>(kPlayerId >> (8 * (3 - i)));
         }
         message[0] = type;
         Steer(*world, type, body, length);
