@@ -262,12 +262,14 @@ TEST_F(Runners, OnlyStepsThatChangeThePictureAskForAFrame) {
     // The glow rises at 150 and goes at 301 with the runner's end.
     const Point pixel = Pixel(984, 528);
     auto* spark = new EffectRunner(&pixel, kGround, worldgen::kSparkEffect);
+    Heard heard;
+    heard.Watch(spark);
     At(0);
     EXPECT_TRUE(FrameRequests::Take());
     const std::set<uint32_t> sparkMoments = asked(400);
     EXPECT_EQ(sparkMoments.count(150), 1u);
     EXPECT_EQ(sparkMoments.count(301), 1u);
-    EXPECT_TRUE(spark->HasEnded());
+    EXPECT_EQ(heard.codes, kRegularEnd);
     // The aura's ring stands still while its loop waits, branches and counts every 250 ms and its
     // view checks find it in view: none of those moments asks. (The map's own animations ask on
     // every 150 ms of the clock; started at 410 the runner's moments never meet theirs.)
