@@ -7,6 +7,7 @@
 
 #include "app/BlackHole.h"
 #include "app/Message.h"
+#include "app/PaneManLink.h"
 #include "app/UITrace.h"
 #include "graphics/EffectImageLib.h"
 #include "platform/Clock.h"
@@ -218,6 +219,7 @@ void EffectRunner::DropAll() {
 }
 
 void EffectRunner::Release(EffectObject* object) {
+    PaneManLink::RequestFrame();
     if (!map_) {
         delete object;
         return;
@@ -263,6 +265,16 @@ void EffectRunner::RunStep(uint32_t index) {
     const auto& action = static_cast<const Action&>(*step.element);
     const SuccessorList* successors = &action.successors;
     uint32_t delay = 0;
+    // Waiting, counting and branching change nothing on the screen; every other step may (its
+    // hearers included).
+    switch (action.kind) {
+    case Elem::kWait:
+    case Elem::kResetCounter:
+    case Elem::kResetTimer:
+    case Elem::kCount:
+    case Elem::kBranch: break;
+    default: PaneManLink::RequestFrame(); break;
+    }
     switch (action.kind) {
     case Elem::kWait: {
         const auto& wait = static_cast<const NopAction&>(action);
@@ -468,6 +480,7 @@ void EffectRunner::Place(EffectObject* object, const Matrix& matrix, const Vecto
     Matrix::Project(Matrix::TransformPoint(full, Vector3{}), pixel, elevation);
     object->SetElevation(elevation);
     object->SetPosition(pixel.x, pixel.y);
+    PaneManLink::RequestFrame();
 }
 
 void EffectRunner::MoveObject(uint32_t index) {
@@ -537,6 +550,8 @@ void EffectRunner::Cut() {
 void EffectRunner::Finish() {
     if (ended_) return;
     ended_ = true;
+    // Whoever hears of the end may change the picture.
+    PaneManLink::RequestFrame();
     // While the map they stand on is known to be there.
     DropAll();
     DetachAll();

@@ -98,6 +98,9 @@ public:
     std::vector<EffectObject*> GetLiveObjects() const;
 
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
+    // Most of its timers only wait, count or branch: a frame is asked for only by a step that
+    // changes what is drawn (an object made, moved or gone, a hit, a sound, the end).
+    bool RequestsItsOwnFrames() const override { return true; }
     void OnNotify(SubjectObserver* subject, Message* message) override;
 
     // Effect-space point of a tile's centre, and of a pixel point at an elevation.

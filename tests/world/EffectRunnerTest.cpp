@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/Message.h"
+#include "app/PaneManLink.h"
+#include "app/TimerHeap.h"
 #include "app/UITrace.h"
 #include "graphics/YPFState.h"
 #include "platform/Clock.h"
@@ -40,6 +42,11 @@ constexpr int16_t kGround = 0;
 
 const std::vector<uint32_t> kRegularEnd{EffectRunner::kHitMark, EffectRunner::kWantsRemoval, EffectRunner::kEnded};
 const std::vector<uint32_t> kCutShort{EffectRunner::kEnded};
+
+// The frame requests the pane manager would take.
+struct FrameRequests : PaneManLink {
+    static bool Take() { return TakeFrameRequest(); }
+};
 
 // A character stand-in whose anchor the test moves.
 class Caster : public StubLiving {
@@ -233,6 +240,53 @@ TEST_F(Runners, LastingAuraFollowsItsOwnerUntilReplaced) {
     EXPECT_EQ(heard.codes, kCutShort);
     Advance(20);
     EXPECT_EQ(Registered(), before);
+}
+
+// Waiting, counting and branching show nothing new: a frame is asked for only where an object
+// appears, moves or goes, or the runner ends.
+TEST_F(Runners, OnlyStepsThatChangeThePictureAskForAFrame) {
+    // The moments of the clock at which something asked for a frame, up to `end`.
+    auto asked = [this](uint32_t end) {
+        std::set<uint32_t> moments;
+        for (uint32_t ms = now_ + 1; ms <= end; ++ms) {
+            At(ms);
+            if (FrameRequests::Take()) moments.insert(ms);
+        }
+        return moments;
+    };
+    // An image's own animation asks for its frames: stopped, so that only the runner asks.
+    auto stillImages = [](const EffectRunner* runner) {
+        for (EffectObject* object : runner->GetLiveObjects())
+            TimerHeap::Current()->KillTimer(object->GetAnimation(), -1, false, 0, false, 0);
+    };
+    // The glow rises at 150 and goes at 301 with the runner's end.
+    const Point pixel = Pixel(984, 528);
+    auto* spark = new EffectRunner(&pixel, kGround, worldgen::kSparkEffect);
+    Heard heard;
+    heard.Watch(spark);
+    At(0);
+    EXPECT_TRUE(FrameRequests::Take());
+    const std::set<uint32_t> sparkMoments = asked(400);
+    EXPECT_EQ(sparkMoments.count(150), 1u);
+    EXPECT_EQ(sparkMoments.count(301), 1u);
+    EXPECT_EQ(heard.codes, kRegularEnd);
+    // The aura's ring stands still while its loop waits, branches and counts every 250 ms and its
+    // view checks find it in view: none of those moments asks. (The map's own animations ask on
+    // every 150 ms of the clock; started at 410 the runner's moments never meet theirs.)
+    At(410);
+    FrameRequests::Take();
+    Caster owner(2, 20, 16);
+    auto* aura = new EffectRunner(&owner, nullptr, worldgen::kAuraEffect, true);
+    Advance(0);
+    stillImages(aura);
+    EXPECT_TRUE(FrameRequests::Take());
+    const std::set<uint32_t> auraMoments = asked(410 + 2600);
+    for (uint32_t loop = 250; loop <= 2500; loop += 250) EXPECT_EQ(auraMoments.count(410 + loop), 0u) << loop;
+    EXPECT_EQ(aura->GetCounter(), 2);
+    Message replaced(LivingObject::kLastingReplaced);
+    owner.Notify(&replaced);
+    EXPECT_TRUE(FrameRequests::Take());
+    Advance(20);
 }
 
 TEST_F(Runners, LeavingTheMapEndsEveryRunnerWithoutTheirHits) {
