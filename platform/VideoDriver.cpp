@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/File.h"
@@ -31,13 +32,17 @@ bool AcquireVideo() {
     // window (a few hundred milliseconds and some 35 MB), and every frame is uploaded to it and
     // drawn once more before it reaches the server.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The reason goes to standard error: the error code alone cannot tell a display that refused
+    // the connection from one that was never there.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "no display: %s\n", SDL_GetError());
         SetLastErrorCode(ENODEV);
         return false;
     }
     // With no display SDL falls back to a driver that shows nothing; a client nobody can see
     // is no use unless such a driver was asked for (tests).
     if (IsHeadlessName(SDL_GetCurrentVideoDriver()) && !IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr, "no display: only the %s video driver started\n", SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SetLastErrorCode(ENODEV);
         return false;

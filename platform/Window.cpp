@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -346,6 +347,7 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
     const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(ChosenDisplay()));
     SDL_Window* window = SDL_CreateWindow(utf8.c_str(), position, position, width, height, SDL_WINDOW_HIDDEN);
     if (!window) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         SetLastErrorCode(ENODEV);
         return nullptr;
     }
@@ -353,6 +355,7 @@ MainWindow* MainWindow::Create(std::u16string_view title, int width, int height,
         SDL_CreateRenderer(window, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
+        std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
         SDL_DestroyWindow(window);
         SetLastErrorCode(ENODEV);
         return nullptr;
