@@ -74,7 +74,15 @@ size_t Message::KeyHash::operator()(const Key& key) const {
     return std::hash<std::u16string>{}(key.name) ^ (size_t{key.type} * 0x9E3779B97F4A7C15ull);
 }
 
-Message::Message(uint32_t code) : code(code) { entries_.reserve(kInitialEntries); }
+Message::Message(uint32_t code) : code(code) {}
+
+// The table's room is made with its first entry: most notifications carry only their code, and
+// making the room for every one of them was a fair share of moving and placing objects. Made
+// before any entry, it is the room a new table would have had, so entries keep their order.
+Message::Table& Message::Entries() {
+    if (entries_.empty()) entries_.reserve(kInitialEntries);
+    return entries_;
+}
 
 Message::~Message() { Clear(); }
 
@@ -90,7 +98,7 @@ Message::ValueList* Message::FindEntry(uint32_t type, const char16_t* name, bool
     auto it = entries_.find(key);
     if (it != entries_.end()) return &it->second;
     if (!create) return nullptr;
-    return &entries_.emplace(std::move(key), ValueList{}).first->second;
+    return &Entries().emplace(std::move(key), ValueList{}).first->second;
 }
 
 const Message::ValueList* Message::FindEntry(uint32_t type, const char16_t* name) const {
@@ -425,7 +433,7 @@ bool Message::Decode(const uint8_t* buffer, uint32_t size) {
             list.push_back(std::move(v));
         }
         if (!d.IsOk()) break;
-        entries_[MakeKey(type, name)] = std::move(list);
+        Entries()[MakeKey(type, name)] = std::move(list);
     }
     return d.Finish();
 }

@@ -114,5 +114,7 @@ private:
     Value& Append(uint32_t type, const char16_t* name);
     const Value* Find(uint32_t type, const char16_t* name, int32_t index) const;
 
-    std::unordered_map<Key, ValueList, KeyHash> entries_;
+    using Table = std::unordered_map<Key, ValueList, KeyHash>;
+    Table& Entries();
+    Table entries_;
 };

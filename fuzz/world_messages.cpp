@@ -584,7 +584,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         world->now += pace * 8u;
         world->panes.Tick();
-        if ((pace & 7) == 7) {
+        // A frame after one message in sixteen: drawing the whole view costs as much as a dozen
+        // messages, and a frame more shows little that the last one did not.
+        if ((pace & 15) == 15) {
             world->canvas.ResetDrawState();
             map->Draw(0, 0);
             world->community->Draw();
@@ -613,7 +615,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     map->DisposeOutside(Rect{});
     // The view goes off the map as a map load leaves it, so that the next input's placement finds
     // the scenery entering again: each input then starts from the same world, whatever the one
-    // before it did, and a finding replays from its own input.
+    // before it did, and a finding replays from its own input. The ground cache keeps its
+    // pictures of map 1 meanwhile (a block is the same picture whenever it is painted), so the
+    // next input shows them without painting them again.
     Point away;
     MakePoint(away, 30000, 30000);
     map->PlaceView(away, Point{});

@@ -12,8 +12,11 @@ cmake --build build-asan -j "$(nproc)" --target fuzz_all
 export SDL_VIDEODRIVER=dummy MORVAI_MESSAGEBOX=stderr
 # Allocation and release stacks five calls deep: recording thirty for every allocation cost the
 # map screen's target about a tenth of its time. A finding replays from its single input, under the
-# full depth when its stacks are wanted.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=5
+# full depth when its stacks are wanted. Freed memory waits in a quarantine of 16 MB before it is
+# used again (256 MB by default): a short fuzzing pass still catches a use after release of what
+# the last few inputs freed, and the map screen's target no longer spends a seventh of its time
+# faulting in fresh pages.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=5:quarantine_size_mb=16
 # One target per processor at a time, each for the same number of seconds; each target's output
 # is kept apart and shown whole when it ends, and a finding fails the run.
 run_one() {

@@ -48,6 +48,7 @@ MapStaticImage::MapStaticImage(const MapData* map, int32_t viewWidth, int32_t vi
     slotUsed_.assign(cells, 0);
     unpainted_.assign(cells, 0);
     slots_.resize(cells);
+    shows_.assign(cells, kNoBlock);
     for (uint32_t side = 0; side < 4; ++side) preload_[side].resize(static_cast<size_t>(IsNorthSouth(side) ? columns_ : rows_));
     SetMap(map);
 }
@@ -62,6 +63,7 @@ void MapStaticImage::SetMap(const MapData* map) {
     std::fill(grid_.begin(), grid_.end(), -1);
     std::fill(slotUsed_.begin(), slotUsed_.end(), 0u);
     std::fill(unpainted_.begin(), unpainted_.end(), uint8_t{0});
+    std::fill(shows_.begin(), shows_.end(), kNoBlock);
     if (mapRows_ > 0 && mapColumns_ > 0) MakeCanvases();
 }
 
@@ -71,6 +73,7 @@ void MapStaticImage::MakeCanvases() {
     if (kind == canvasKind_) return;
     canvasKind_ = kind;
     for (auto& slot : slots_) slot = MakeBlockCanvas(kind);
+    std::fill(shows_.begin(), shows_.end(), kNoBlock);
     for (auto& side : preload_)
         for (PreloadElem& e : side) e.canvas = MakeBlockCanvas(kind);
 }
@@ -141,10 +144,19 @@ void MapStaticImage::FreeSlot(int32_t slot) {
 
 int32_t MapStaticImage::FillEntry(int32_t bx, int32_t by, uint32_t side, int32_t index) {
     if (!ColumnInMap(bx) || !RowInMap(by)) return -1;
-    const auto free = std::find(slotUsed_.begin(), slotUsed_.end(), 0u);
-    if (free == slotUsed_.end()) return -1;
-    *free = 1;
-    const auto slot = static_cast<size_t>(free - slotUsed_.begin());
+    // A free slot whose picture no block of the window needs first: a picture kept is one
+    // painting saved should its block come back.
+    size_t slot = slotUsed_.size();
+    for (size_t i = 0; i < slotUsed_.size(); ++i) {
+        if (slotUsed_[i]) continue;
+        if (slot == slotUsed_.size()) slot = i;
+        if (shows_[i] == kNoBlock) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot == slotUsed_.size()) return -1;
+    slotUsed_[slot] = 1;
     SmallDepthCanvas* taken = nullptr;
     if (index >= 0) taken = TakePreloaded(side, ElemCoordinate(side, index), slots_[slot].get());
     if (taken) {
@@ -153,6 +165,7 @@ int32_t MapStaticImage::FillEntry(int32_t bx, int32_t by, uint32_t side, int32_t
         slots_[slot].reset(taken);
     }
     unpainted_[slot] = taken ? 0 : 1;
+    shows_[slot] = taken ? BlockKey(bx, by) : kNoBlock;
     return static_cast<int32_t>(slot);
 }
 
@@ -192,6 +205,20 @@ void MapStaticImage::SetOrigin(int32_t x, int32_t y) {
     firstRow_ = row;
     endColumn_ = firstColumn_ + columns_;
     endRow_ = firstRow_ + rows_;
+    // The blocks that come back into the window while a free slot still shows them take that
+    // slot as it is (the view placed away and back, or a jump to where it was before).
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < columns_; ++c) {
+            const size_t cell = static_cast<size_t>(r) * columns_ + c;
+            if (kept[cell] >= 0 || !ColumnInMap(firstColumn_ + c) || !RowInMap(firstRow_ + r)) continue;
+            const int64_t block = BlockKey(firstColumn_ + c, firstRow_ + r);
+            for (size_t slot = 0; slot < shows_.size(); ++slot)
+                if (!slotUsed_[slot] && shows_[slot] == block) {
+                    slotUsed_[slot] = 1;
+                    kept[cell] = static_cast<int32_t>(slot);
+                    break;
+                }
+        }
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < columns_; ++c) {
             const size_t cell = static_cast<size_t>(r) * columns_ + c;
@@ -394,6 +421,7 @@ void MapStaticImage::PaintUnpainted() {
             if (slot < 0 || !unpainted_[static_cast<size_t>(slot)]) continue;
             PaintBlock(slots_[static_cast<size_t>(slot)].get(), firstColumn_ + c, firstRow_ + r);
             unpainted_[static_cast<size_t>(slot)] = 0;
+            shows_[static_cast<size_t>(slot)] = BlockKey(firstColumn_ + c, firstRow_ + r);
         }
 }
 

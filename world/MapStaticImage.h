@@ -5,7 +5,8 @@
 // block painted every 250 ms), so crossing an edge usually only swaps canvases. A block that
 // enters the window unprepared is painted when it is next drawn: placing the view any number of
 // times between two frames paints each block once, and placing it again over the same map keeps
-// the blocks that stay in the window. The canvases are made when the cache first meets a map
+// the blocks that stay in the window; a block that comes back into it while the slot that
+// showed it is still free is shown again without painting. The canvases are made when the cache first meets a map
 // with ground and are kept for the maps after it (an empty map makes none).
 #pragma once
 
@@ -129,6 +130,12 @@ private:
     std::vector<uint32_t> slotUsed_;
     // Per slot: its canvas does not show its block yet.
     std::vector<uint8_t> unpainted_;
+    // Per slot: the block its canvas shows (BlockKey), kept while the slot is free until the slot
+    // takes another block; kNoBlock when unknown. Blocks are pure pictures of the map's tiles,
+    // so one painted stays right until the map or the kind of canvas changes.
+    static constexpr int64_t kNoBlock = INT64_MIN;
+    static int64_t BlockKey(int32_t bx, int32_t by) { return static_cast<int64_t>(bx) << 32 | static_cast<uint32_t>(by); }
+    std::vector<int64_t> shows_;
     std::vector<std::unique_ptr<SmallDepthCanvas>> slots_;
     std::vector<PreloadElem> preload_[4];
     // The kind the canvases were made as (1 display memory, 0 main memory), -1 before any.

@@ -90,10 +90,24 @@ TEST_F(GroundCache, PlacingTheViewAgainPaintsOnlyTheBlocksThatEnter) {
     DrawFrame();
     ASSERT_EQ(source_.painted.size(), 42u);
     for (size_t i = 36; i < 42; ++i) EXPECT_EQ(source_.painted[i].left, 8 * MapStaticImage::kBlockTiles);
-    cache_->SetOrigin(40, 40);  // nothing of the map stays
+    // Away from the map and back: the slots still show their blocks, and nothing is painted.
+    cache_->SetOrigin(40, 40);
     cache_->SetOrigin(12, 11);
     DrawFrame();
-    EXPECT_EQ(source_.painted.size(), 78u);
+    EXPECT_EQ(source_.painted.size(), 42u);
+    // Back to the first place: the window has no slot to spare, so the column that left was
+    // painted over by the one that entered and is painted again.
+    cache_->SetOrigin(8, 11);
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 48u);
+    cache_->SetOrigin(0, 0);
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 48u + 20u);  // 16 of the 36 blocks stay in the window
+    // A new map forgets every picture.
+    cache_->SetMap(map_->GetMap());
+    cache_->SetOrigin(0, 0);
+    DrawFrame();
+    EXPECT_EQ(source_.painted.size(), 68u + 36u);
 }
 
 // A map without ground makes no canvas; later maps keep the canvases of the first one with

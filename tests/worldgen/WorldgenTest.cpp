@@ -2,6 +2,7 @@
 // the size check passes, the string table and the server list read back, and the output is the
 // same every time.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -64,6 +65,27 @@ protected:
 };
 
 }  // namespace
+
+// A mistyped command writes nothing: an option where the folder belongs was once taken as the
+// folder's name, and a port that is not a number as port 0.
+TEST_F(GeneratedWorld, AMistypedCommandWritesNoWorld) {
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {{"--help", 0}, {"-h", 0}, {"--port 7000", 2}, {"out --port abc", 2},
+                          {"out --port 70000", 2}, {"out --port", 2}, {"out --colour 3", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "cd '" + dir_.Join("") + "' && '" + (BuildFolder() / "tools" / "worldgen").string() +
+                                    "' " + c.arguments + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_FALSE(fs::exists(dir_.Join("out"))) << "a world was written";
+        EXPECT_FALSE(fs::exists(dir_.Join("--help")));
+    }
+}
 
 TEST_F(GeneratedWorld, EveryArchiveOpensAndTheSizesMatch) {
     DATFilePool pool;

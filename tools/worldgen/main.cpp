@@ -189,17 +189,28 @@ int PrintWhere(const std::string& kindWord, const std::string& indexWord) {
     return 0;
 }
 
+int Usage(FILE* to, int status) {
+    std::fprintf(to, "usage: worldgen OUTDIR [--port N] | worldgen --where KIND INDEX\n");
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--where") return PrintWhere(argv[2], argv[3]);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: worldgen OUTDIR [--port N] | worldgen --where KIND INDEX\n");
-        return 2;
-    }
+    if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return Usage(stdout, 0);
+    // An option where the folder belongs is a mistyped command, not a folder to fill.
+    if (argc < 2 || argv[1][0] == '-' || argc % 2 != 0) return Usage(stderr, 2);
     uint16_t port = kDefaultPort;
     for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--port") port = static_cast<uint16_t>(std::atoi(argv[i + 1]));
+        const std::string option = argv[i], value = argv[i + 1];
+        char* end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 10);
+        if (option != "--port" || value.empty() || *end != '\0' || number < 1 || number > 65535) {
+            std::fprintf(stderr, "worldgen: bad option %s %s\n", option.c_str(), value.c_str());
+            return Usage(stderr, 2);
+        }
+        port = static_cast<uint16_t>(number);
     }
     try {
         Generate(argv[1], port);
