@@ -33,6 +33,11 @@ case "${1:-}" in
     tsan_tests='Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest|ScriptsAtTheFrontEnd|ScriptServer'
     # The tree compiles only the test files with a test of that selection (and their helpers).
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF "-DMORVAI_TSAN_FILTER=$tsan_tests")
+    # The test world is written by the normal tree's generator (built here when that tree lacks
+    # it or it is out of date): the same world, without the detector's cost.
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --target worldgen
+    flags+=("-DMORVAI_WORLDGEN=$PWD/build/tools/worldgen")
     # The exhaustion tests ask for more memory than exists and expect a refusal.
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
     filter=(-R "$tsan_tests")
