@@ -67,6 +67,7 @@
 #include "net/Socket.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/WorldServices.h"
+#include "tools/testserver/lib/Wire.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 #include "tools/worldgen/lib/DefaultSkin.h"
@@ -381,77 +382,62 @@ void Deliver(World& world, MapPane& map, const std::vector<uint8_t>& payload) {
     Hand(world, map, payload[0], std::move(packet));
 }
 
-// Numbers in the server's byte order, the most significant byte first.
-void U16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-void U32(std::vector<uint8_t>& out, uint32_t v) {
-    U16(out, v >> 16);
-    U16(out, v & 0xFFFF);
-}
-void Text(std::vector<uint8_t>& out, const char* text) {
-    const std::string s(text);
-    out.push_back(static_cast<uint8_t>(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-}
-
 // The appearance block with the given flags (no optional parts but the shop's).
-void Look(std::vector<uint8_t>& out, uint16_t body, uint32_t flags) {
-    U16(out, body);
-    for (int i = 0; i < 12; ++i) out.push_back(static_cast<uint8_t>(i * 20));
-    U32(out, flags);
-    for (int i = 0; i < 3; ++i) out.push_back(200);
+void Look(testserver::WireOut& out, uint16_t body, uint32_t flags) {
+    out.U16(body);
+    for (uint32_t i = 0; i < 12; ++i) out.U8(i * 20);
+    out.U32(flags);
+    for (int i = 0; i < 3; ++i) out.U8(200);
 }
 
 std::vector<uint8_t> PutHuman(uint32_t id, uint16_t x, uint16_t y, uint32_t flags) {
-    std::vector<uint8_t> out;
-    U16(out, x);
-    U16(out, y);
-    out.push_back(2);
-    U32(out, id);
-    out.insert(out.end(), {0, 1, 0});
+    testserver::WireOut out(51);
+    out.U16(x);
+    out.U16(y);
+    out.U8(2);
+    out.U32(id);
+    out.Bytes({0, 1, 0});
     Look(out, 1, flags);
-    out.push_back(0);
-    Text(out, "someone");
-    if (flags & 0x2000) Text(out, "a shop");
-    out.insert(out.end(), {0, 0});
-    U16(out, 100);
-    out.push_back(0);
-    return out;
+    out.U8(0);
+    out.Str8(u"someone");
+    if (flags & 0x2000) out.Str8(u"a shop");
+    out.Bytes({0, 0});
+    out.U16(100);
+    out.U8(0);
+    return out.Payload();
 }
 
 // Monsters of the three kinds (one hidden and pulsing), three items, a door and a kind-13 record.
 std::vector<uint8_t> Objects() {
-    std::vector<uint8_t> out;
-    U16(out, 8);
+    testserver::WireOut out(7);
+    out.U16(8);
     const auto head = [&](uint16_t x, uint16_t y, uint8_t kind, uint32_t id, uint16_t number) {
-        U16(out, x);
-        U16(out, y);
-        out.push_back(kind);
-        U32(out, id);
-        U16(out, number);
+        out.U16(x);
+        out.U16(y);
+        out.U8(kind);
+        out.U32(id);
+        out.U16(number);
     };
     const uint8_t kinds[] = {1, 2, 4};
     for (uint32_t i = 0; i < 3; ++i) {
         head(static_cast<uint16_t>(22 + i), 17, kinds[i], 2001 + i, static_cast<uint16_t>(16384 + i));
-        out.insert(out.end(), {120, 200, 120, static_cast<uint8_t>(i), 0});
-        U16(out, 100);
-        U32(out, i == 2 ? 0x2 : 0);
-        if (i == 2) out.push_back(4);
-        Text(out, "beast");
+        out.Bytes({120, 200, 120, static_cast<uint8_t>(i), 0});
+        out.U16(100);
+        out.U32(i == 2 ? 0x2 : 0);
+        if (i == 2) out.U8(4);
+        out.Str8(u"beast");
     }
     for (uint32_t i = 0; i < 3; ++i) {
         head(24, 18, 3, 3001 + i, static_cast<uint16_t>(32768 + i));
-        out.insert(out.end(), {static_cast<uint8_t>(i), 1, 0, 0, 0});
-        Text(out, "thing");
+        out.Bytes({static_cast<uint8_t>(i), 1, 0, 0, 0});
+        out.Str8(u"thing");
     }
     head(18, 15, 14, 4001, 2);
-    out.push_back(1);
+    out.U8(1);
     head(19, 15, 13, 4002, 0);
-    out.insert(out.end(), {0, 0, 0, 0, 0});
-    Text(out, "mark");
-    return out;
+    out.Bytes({0, 0, 0, 0, 0});
+    out.Str8(u"mark");
+    return out.Payload();
 }
 
 // What the fuzzed bytes may not choose: a map change goes to one of the world's maps, or
@@ -467,33 +453,25 @@ void Steer(World& world, uint8_t type, uint8_t* body, size_t size) {
     if (type == kTransfer && size >= 6) {
         const uint16_t port = body[4] & 1 ? world.refusing.port : world.taking.port;
         // The address word is the one the socket takes: 127.0.0.1 as it lies in memory.
-        std::vector<uint8_t> loopback;
-        U32(loopback, kLoopback);
-        U16(loopback, port);
-        std::copy(loopback.begin(), loopback.end(), body);
+        testserver::WireOut loopback(kTransfer);
+        loopback.U32(kLoopback);
+        loopback.U16(port);
+        std::copy(loopback.Payload().begin() + 1, loopback.Payload().end(), body);
     }
 }
 
 // What the server sends as each input starts, as whole messages (the type first), written once:
 // the player's place and appearance, two characters (one with a shop) and the other objects.
 std::vector<std::vector<uint8_t>> StartMessages() {
-    const auto message = [](uint8_t type, const std::vector<uint8_t>& body) {
-        std::vector<uint8_t> out{type};
-        out.insert(out.end(), body.begin(), body.end());
-        return out;
-    };
-    std::vector<uint8_t> place;
-    U16(place, 20);
-    U16(place, 16);
-    U16(place, 8);
-    U16(place, 9);
-    std::vector<uint8_t> appearance;
-    U32(appearance, kPlayerId);
-    appearance.insert(appearance.end(), {0, 0, 0});
+    testserver::WireOut place(4);
+    for (uint32_t value : {20, 16, 8, 9}) place.U16(value);
+    testserver::WireOut appearance(5);
+    appearance.U32(kPlayerId);
+    appearance.Bytes({0, 0, 0});
     Look(appearance, 1, 0);
-    appearance.push_back(2);
-    return {message(4, place), message(5, appearance), message(51, PutHuman(1001, 21, 15, 0)),
-            message(51, PutHuman(1002, 22, 13, 0x2000)), message(7, Objects())};
+    appearance.U8(2);
+    return {place.Payload(), appearance.Payload(), PutHuman(1001, 21, 15, 0), PutHuman(1002, 22, 13, 0x2000),
+            Objects()};
 }
 
 // The start messages decoded once: each input is handed copies of them, field for field what
