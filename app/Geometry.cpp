@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-void Rect::Offset(Rect& rect, int32_t dx, int32_t dy) {
-    rect.top += dy;
-    rect.bottom += dy;
-    rect.left += dx;
-    rect.right += dx;
-}
-
 void Rect::Inflate(Rect& rect, int32_t dx, int32_t dy) {
     rect.top -= dy;
     rect.left -= dx;
@@ -16,14 +9,6 @@ void Rect::Inflate(Rect& rect, int32_t dx, int32_t dy) {
     rect.right += dx;
     if (rect.left > rect.right) rect.left = rect.right = (rect.left + rect.right) / 2;
     if (rect.top > rect.bottom) rect.top = rect.bottom = (rect.top + rect.bottom) / 2;
-}
-
-bool Rect::Intersect(const Rect& a, const Rect& b, Rect* out) {
-    Rect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-           std::min(a.right, b.right)};
-    const bool nonEmpty = r.bottom > r.top && r.right > r.left;
-    if (out) *out = nonEmpty ? r : Rect{};
-    return nonEmpty;
 }
 
 Rect& Rect::Union(const Rect& a, const Rect& b, Rect& out) {

@@ -22,11 +22,24 @@ struct Rect {
     int32_t Height() const { return bottom - top; }
     bool operator==(const Rect&) const = default;
 
-    static void Offset(Rect& rect, int32_t dx, int32_t dy);
+    // Offset and Intersect are inline: every pane, control and picture of every frame passes
+    // through them, often many times.
+    static void Offset(Rect& rect, int32_t dx, int32_t dy) {
+        rect.top += dy;
+        rect.bottom += dy;
+        rect.left += dx;
+        rect.right += dx;
+    }
     // Grows by dx, dy on each side; shrinking past the centre collapses to the centre.
     static void Inflate(Rect& rect, int32_t dx, int32_t dy);
     // The overlap into out (zeros when empty; out may be null); true when not empty.
-    static bool Intersect(const Rect& a, const Rect& b, Rect* out);
+    static bool Intersect(const Rect& a, const Rect& b, Rect* out) {
+        const Rect r{a.top > b.top ? a.top : b.top, a.left > b.left ? a.left : b.left,
+                     a.bottom < b.bottom ? a.bottom : b.bottom, a.right < b.right ? a.right : b.right};
+        const bool nonEmpty = r.bottom > r.top && r.right > r.left;
+        if (out) *out = nonEmpty ? r : Rect{};
+        return nonEmpty;
+    }
     static Rect& Union(const Rect& a, const Rect& b, Rect& out);
     static bool Contains(int32_t y, int32_t x, const Rect& rect) {
         return rect.top <= y && y < rect.bottom && rect.left <= x && x < rect.right;

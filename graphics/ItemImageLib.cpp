@@ -1,6 +1,5 @@
 #include "graphics/ItemImageLib.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "graphics/CacheImageCanvas.h"
@@ -100,10 +99,16 @@ void ItemImageLib::DrawIcon(uint16_t iconId, const Rect& cell, uint32_t, uint16_
     canvas->DrawImage(image, top, left);
     FontImageLib* fonts = FontImageLib::Instance();
     if (count <= 1 || !fonts) return;
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(count));
-    char16_t text[8] = {};
-    for (int i = 0; digits[i]; ++i) text[i] = static_cast<char16_t>(digits[i]);
+    // The count's digits written from the last: formatting through the C library cost more
+    // than drawing them, for every counted cell of every frame.
+    char16_t digits[8];
+    char16_t* text = digits + 7;
+    *text = 0;
+    unsigned rest = count;
+    do {
+        *--text = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
     const int32_t width = fonts->GetTextWidth(text, -1);
     canvas->SetColor(Color{255, 255, 255, 255});
     fonts->DrawText(text, Point{cell.bottom - 2, cell.right - width - 2}, -1);

@@ -14,6 +14,9 @@ constexpr uint32_t kNumberArchiveSlot = 0;
 constexpr uint32_t kDigitEntry = 3;
 constexpr uint32_t kOccupationEntry = 17;
 
+// The frames of a digit set: the ten digits, "%", "+", "/" and "-".
+constexpr int32_t kDigitFrames = 14;
+
 // The frame of a character in a digit set, -1 for one without an image.
 int32_t NumberFrameOf(wchar_t c) {
     if (c >= L'0' && c <= L'9') return c - L'0';
@@ -60,10 +63,23 @@ void NumberControl::Draw(int32_t top, int32_t left) {
     Canvas* canvas = Canvas::GetCurrent();
     if (!canvas) return;
     const YPFObject digits(kNumberArchiveSlot, kDigitEntry, digitSet_);
+    // Each frame's box and picture are looked up once however often the text repeats it: every
+    // look-up takes the image store's lock, and the numbers are drawn on every frame.
+    struct Shown {
+        bool known = false;
+        Rect box;
+        Image* image = nullptr;
+    };
+    Shown frames[kDigitFrames];
+    auto shown = [&](int32_t frame) -> const Shown& {
+        Shown& f = frames[frame];
+        if (!f.known) f = {true, FrameBox(digits, frame), FrameImage(digits, frame)};
+        return f;
+    };
     int32_t width = 0;
     for (const wchar_t* c = text_; *c != 0; ++c) {
         const int32_t frame = NumberFrameOf(*c);
-        if (frame >= 0) width += FrameBox(digits, frame).Width();
+        if (frame >= 0) width += shown(frame).box.Width();
     }
     if (blend == kImageAlpha) {
         canvas->SetDrawMode(DrawMode::Normal);
@@ -78,10 +94,10 @@ void NumberControl::Draw(int32_t top, int32_t left) {
     for (const wchar_t* c = text_; *c != 0; ++c) {
         const int32_t frame = NumberFrameOf(*c);
         if (frame < 0) continue;
-        Image* image = FrameImage(digits, frame);
-        if (!image) continue;
-        canvas->DrawImage(image, top + FrameBox(digits, frame).top, x);
-        x += image->GetWidth();
+        const Shown& f = shown(frame);
+        if (!f.image) continue;
+        canvas->DrawImage(f.image, top + f.box.top, x);
+        x += f.image->GetWidth();
     }
 }
 

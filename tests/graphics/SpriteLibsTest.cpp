@@ -3,11 +3,15 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/UserProfile.h"
 #include "graphics/ByteSource.h"
 #include "graphics/DataBlock.h"
+#include "graphics/FontImageLib.h"
 #include "graphics/InventoryEntry.h"
+#include "graphics/ItemImageLib.h"
 #include "graphics/MonsterLook.h"
 #include "graphics/YPFImages.h"
 #include "graphics/YPFState.h"
@@ -131,6 +135,34 @@ TEST_F(SpriteLibs, ItemIconsBakePerColourAndShowCounts) {
     };
     EXPECT_EQ(cell(1), cell(0));
     EXPECT_GT(cell(2), cell(1)) << "a white 2 in the corner";
+}
+
+// A count shows as the font's text of its decimal digits, right-aligned two pixels inside the
+// cell's bottom-right corner, over the icon.
+TEST_F(SpriteLibs, ItemCountsShowTheirDigits) {
+    ItemImageLib& items = *world_->items;
+    FontImageLib& fonts = *world_->fonts;
+    constexpr int32_t kCellW = 70, kCellH = 40;
+    Rect cell;
+    MakeRect(cell, 0, 0, kCellW, kCellH);
+    auto pixels = [&] {
+        std::vector<uint16_t> out;
+        for (int y = 0; y < kCellH; ++y)
+            for (int x = 0; x < kCellW; ++x) out.push_back(At(x, y));
+        return out;
+    };
+    const std::pair<uint16_t, const char16_t*> cases[] = {{2, u"2"}, {10, u"10"}, {305, u"305"}, {1000, u"1000"},
+                                                          {65535, u"65535"}};
+    for (const auto& [count, digits] : cases) {
+        MakeCanvas(kCellW, kCellH, 0);
+        items.DrawIcon(0x8000, cell, 0, count, kNoTint);
+        const std::vector<uint16_t> drawn = pixels();
+        MakeCanvas(kCellW, kCellH, 0);
+        items.DrawIcon(0x8000, cell, 0, 1, kNoTint);
+        canvas_->SetColor(Color{255, 255, 255, 255});
+        fonts.DrawText(digits, Point{kCellH - 2, kCellW - 2 - fonts.GetTextWidth(digits, -1)}, -1);
+        EXPECT_EQ(drawn, pixels()) << count;
+    }
 }
 
 TEST_F(SpriteLibs, ItemCacheKeepsTheMostRecent63) {
