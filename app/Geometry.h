@@ -45,6 +45,11 @@ struct Rect {
         return rect.top <= y && y < rect.bottom && rect.left <= x && x < rect.right;
     }
     static bool IsEmpty(const Rect& rect) { return rect.bottom <= rect.top || rect.right <= rect.left; }
+    // Every point of inner lies in outer.
+    static bool Covers(const Rect& outer, const Rect& inner) {
+        return outer.top <= inner.top && outer.left <= inner.left && inner.bottom <= outer.bottom &&
+               inner.right <= outer.right;
+    }
 };
 
 inline Point& MakePoint(Point& point, int32_t x, int32_t y) {

@@ -212,6 +212,9 @@ public:
     // lost connection asks whether to reconnect.
     bool OnSystemEvent(Event* event) override;
     void Draw(int32_t top, int32_t left) override;
+    // The ground covers the area when the view stands still (no slide, no shake) and is neither
+    // isolated, loading nor fading; the rest is drawn over it.
+    bool PaintsWhole(int32_t top, int32_t left, const Rect& area) const override;
 
     // Leaving the world: the chat and group display flags go to the profile, the quit message
     // (when asked) goes out before anything is disposed, 'MPqu' is told, the world is emptied,

@@ -356,6 +356,13 @@ void MapPane::Draw(int32_t top, int32_t left) {
     DrawMiniMap();
 }
 
+bool MapPane::PaintsWhole(int32_t top, int32_t left, const Rect& area) const {
+    // A sliding view's offset is set only as it is drawn.
+    if (!ground_ || loading_ || fade_ || slideVector_.x != 0 || slideVector_.y != 0) return false;
+    if (const UserObject* user = UserObject::Instance(); user && (user->IsIsolated() || user->IsQuaking())) return false;
+    return ground_->Covers(left + slideOffset_.x, top + slideOffset_.y, area);
+}
+
 void MapPane::DrawMiniMap() {
     Canvas* canvas = Canvas::GetCurrent();
     if (!miniMap_ || !canvas || !map_ || !map_->GetMiniMap()) return;

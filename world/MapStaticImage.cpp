@@ -425,13 +425,37 @@ void MapStaticImage::PaintUnpainted() {
         }
 }
 
+Point MapStaticImage::WindowCorner(int32_t x, int32_t y) const {
+    return Point{y + (firstRow_ * kBlockTiles - origin_.y) * 32, x + (firstColumn_ * kBlockTiles - origin_.x) * 48};
+}
+
+bool MapStaticImage::Covers(int32_t x, int32_t y, const Rect& area) const {
+    // A block in video memory may be lost when copied; one outside the map is not drawn.
+    if (origin_.x == kUnset || canvasKind_ < 0) return false;
+    const Point corner = WindowCorner(x, y);
+    const Rect window{corner.y, corner.x, corner.y + rows_ * kBlockHeight, corner.x + columns_ * kBlockWidth};
+    if (!Rect::Covers(window, area)) return false;
+    for (int32_t r = 0; r < rows_; ++r)
+        for (int32_t c = 0; c < columns_; ++c) {
+            const Rect block{corner.y + r * kBlockHeight, corner.x + c * kBlockWidth,
+                             corner.y + (r + 1) * kBlockHeight, corner.x + (c + 1) * kBlockWidth};
+            if (!Rect::Intersect(block, area, nullptr)) continue;
+            const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
+            if (slot < 0) return false;
+            const SmallDepthCanvas& canvas = *slots_[static_cast<size_t>(slot)];
+            if (canvas.IsVideoMemory() || !canvas.GetPixels()) return false;
+        }
+    return true;
+}
+
 void MapStaticImage::Draw(int32_t x, int32_t y) {
     Canvas* target = Canvas::GetCurrent();
     // Before a map with ground the cache has no canvas and nothing to show.
     if (!target || origin_.x == kUnset || canvasKind_ < 0) return;
     PaintUnpainted();
-    const int32_t baseTop = y + (firstRow_ * kBlockTiles - origin_.y) * 32;
-    const int32_t baseLeft = x + (firstColumn_ * kBlockTiles - origin_.x) * 48;
+    const Point corner = WindowCorner(x, y);
+    const int32_t baseTop = corner.y;
+    const int32_t baseLeft = corner.x;
     // Memory canvases are copied under one lock of the target.
     const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
     if (lockTarget && !target->Lock()) return;

@@ -56,6 +56,9 @@ public:
     // The view origin tile's top-left corner lands on (x, y) of the current canvas; blocks not
     // painted yet are painted first.
     void Draw(int32_t x, int32_t y);
+    // Draw(x, y) would paint every pixel of area (in the current canvas's coordinates, inside
+    // its clip): each block over it is in the map and copied opaque from memory.
+    bool Covers(int32_t x, int32_t y, const Rect& area) const;
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
     // The painted canvas of a preload element (the spare takes its place), else null; a
     // scheduled element is cancelled.
@@ -112,6 +115,8 @@ private:
     std::vector<PreloadElem>& Side(uint32_t side) { return preload_[side & 3]; }
     const std::vector<PreloadElem>& Side(uint32_t side) const { return preload_[side & 3]; }
     void BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left);
+    // Where Draw(x, y) puts the window's first block's top-left corner.
+    Point WindowCorner(int32_t x, int32_t y) const;
 
     const MapData* map_ = nullptr;
     GroundSource* source_;

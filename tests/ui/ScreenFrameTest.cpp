@@ -2,6 +2,8 @@
 // shows each frame; nothing is drawn while the application is inactive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Application.h"
 #include "graphics/Canvas.h"
 #include "graphics/PixelMode.h"
@@ -64,6 +66,52 @@ TEST_F(ScreenFrame, NothingIsDrawnWhileInactive) {
     app_.SetActive(false);
     panes_.Tick();
     EXPECT_EQ(pane_.draws, 0);
+}
+
+// Paints nothing, but may say it paints every pixel of the screen.
+class ClaimingPane : public Pane {
+public:
+    bool PaintsWhole(int32_t top, int32_t left, const Rect& area) const override {
+        return claims && top == 0 && left == 0 && area == Rect{0, 0, 600, 800};
+    }
+    bool claims = false;
+};
+
+// The frame is cleared first unless a shown pane, wholly over the screen, says it paints every
+// pixel; what lay there before then stays where the pane paints nothing.
+TEST_F(ScreenFrame, TheFrameIsClearedUnlessAShownPaneOverTheWholeScreenPaintsEveryPixel) {
+    struct Case {
+        const char* name;
+        bool claims;
+        Rect rect;
+        bool shown;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"claims, over the screen", true, Rect{0, 0, 600, 800}, true, false},
+        {"says nothing", false, Rect{0, 0, 600, 800}, true, true},
+        {"claims, short of the right edge", true, Rect{0, 0, 600, 799}, true, true},
+        {"claims, hidden", true, Rect{0, 0, 600, 800}, false, true},
+    };
+    Screen& screen = rig_.GetScreen();
+    screen.SetClearEachFrame(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClaimingPane claiming;
+        claiming.claims = c.claims;
+        claiming.Register(&c.rect, nullptr, nullptr, 0);
+        claiming.Show(c.shown);
+        uint16_t* pixels = screen.Lock();
+        ASSERT_NE(pixels, nullptr);
+        std::fill_n(pixels, static_cast<size_t>(screen.GetStride()) * 600, uint16_t{0xFFFF});
+        screen.Unlock();
+        ASSERT_TRUE(panes_.RedrawAll());
+        pixels = screen.Lock();
+        // Beside the square the other pane fills.
+        EXPECT_EQ(pixels[500 * screen.GetStride() + 700], c.cleared ? 0 : 0xFFFF);
+        screen.Unlock();
+        claiming.Unregister();
+    }
 }
 
 }  // namespace

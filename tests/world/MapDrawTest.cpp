@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/UserProfile.h"
@@ -133,6 +134,40 @@ TEST_F(MapDrawing, TheMiniMapSitsAtTheScreensLeftWhateverThePanesPlace) {
             ++changed;
         }
     EXPECT_GT(changed, 20);
+}
+
+// A frame is not cleared under a map pane that says it paints the whole screen: it must then
+// draw the same picture whatever lay under it.
+TEST_F(MapDrawing, ThePaneSaysItPaintsTheWholeScreenOnlyWhenNothingUnderItShows) {
+    struct Case {
+        const char* name;
+        Point tile;
+        bool slide;
+        bool whole;
+        bool showsUnder;
+    };
+    const Case cases[] = {
+        {"in the map's middle", Tile(20, 16), false, true, false},
+        {"at the map's corner, beyond its edge", Tile(2, 2), false, false, true},
+        {"while the view slides", Tile(20, 16), true, false, false},
+    };
+    const Rect screen{0, 0, 600, 800};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterMap(1, c.tile);
+        if (c.slide) map_->StartViewSlide(1, 300);
+        EXPECT_EQ(map_->PaintsWhole(kPaneTop, kPaneLeft, screen), c.whole);
+        Fill(0xFFFF);
+        DrawMap();
+        const std::vector<uint16_t> overWhite(canvas_.GetPixels(), canvas_.GetPixels() + 600 * canvas_.GetStride());
+        Fill(0);
+        DrawMap();
+        const std::vector<uint16_t> overBlack(canvas_.GetPixels(), canvas_.GetPixels() + 600 * canvas_.GetStride());
+        EXPECT_EQ(overWhite != overBlack, c.showsUnder);
+    }
+    // Loading, the pane is black but says nothing.
+    map_->LoadMap(1, u"town");
+    EXPECT_FALSE(map_->PaintsWhole(kPaneTop, kPaneLeft, screen));
 }
 
 namespace {

@@ -105,6 +105,19 @@ void Layer::GetAbsolutePosition(Point* out, const Pane* pane) const {
 
 void Layer::Draw() { DrawChildren(0, 0, 0); }
 
+bool Layer::Covers(const Rect& area) const {
+    for (int32_t c = tree_[0].firstChild; c >= 0; c = tree_[c].next) {
+        if (tree_[c].free) continue;
+        const Pane* pane = tree_[c].value.pane;
+        if (!(tree_[c].value.flags & kShownInTree) || !pane->IsShown()) continue;
+        // Drawn clipped to its rectangle, as DrawChildren draws it.
+        Rect rect;
+        pane->GetParentRect(&rect);
+        if (Rect::Covers(rect, area) && pane->PaintsWhole(pane->GetOrigin().y, pane->GetOrigin().x, area)) return true;
+    }
+    return false;
+}
+
 void Layer::DrawChildren(int32_t node, int32_t y, int32_t x) {
     for (int32_t c = tree_[node].firstChild; c >= 0; c = tree_[c].next) {
         if (tree_[c].free) continue;

@@ -47,6 +47,8 @@ public:
 
     // Draws every shown subtree into the current canvas, each child clipped to its parent.
     void Draw();
+    // A shown pane of the top level, wholly inside its rectangle, paints every pixel of area.
+    bool Covers(const Rect& area) const;
     // The non-positional walk over the whole tree (network and system events, drag and
     // targeting events handed on without a position test).
     bool Dispatch(Event* event);

@@ -70,6 +70,9 @@ public:
     virtual bool OnSystemEvent(Event* event);
     // (top, left) is the screen position of the pane's own origin.
     virtual void Draw(int32_t top, int32_t left);
+    // Drawn at (top, left) now, the pane would paint every pixel of area (screen coordinates)
+    // opaque, whatever lay under it: the frame needs no clearing first.
+    virtual bool PaintsWhole(int32_t /*top*/, int32_t /*left*/, const Rect& /*area*/) const { return false; }
     // A mouse move repeated at the same place changes this pane's picture only through frame
     // requests of its own; otherwise every repeated move that reaches it brings a frame.
     virtual bool AsksFramesForRepeatedMoves() const { return false; }

@@ -154,11 +154,17 @@ bool PaneMan::RedrawAll() {
     drawnSinceHousekeeping_ = true;
     screen->BeginFrame();
     // Every pane draws itself anew each frame; what none of them draws would otherwise keep an
-    // older frame's picture: a dialog that has closed, the pointer where it was.
-    if (!screen->GetClearEachFrame()) screen->ClearCanvas();
+    // older frame's picture: a dialog that has closed, the pointer where it was. A pane that
+    // paints over the whole screen (the world's ground) leaves nothing of it.
+    if (!screen->GetClearEachFrame() && !CoversScreen(*screen)) screen->ClearCanvas();
     DrawLayers();
     screen->Present();
     return true;
+}
+
+bool PaneMan::CoversScreen(const Screen& screen) const {
+    const Rect whole{0, 0, screen.GetHeight(), screen.GetWidth()};
+    return std::any_of(layers_.begin(), layers_.end(), [&](const auto& layer) { return layer->Covers(whole); });
 }
 
 void PaneMan::DrawLayers() {

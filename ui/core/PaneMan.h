@@ -19,6 +19,7 @@
 
 class Event;
 class Pane;
+class Screen;
 
 class PaneMan : public TimerReceiver, public Singleton<PaneMan>, public LObject, public PaneManLink {
 public:
@@ -47,6 +48,8 @@ public:
     bool RedrawAll();
     // Draws the six layers, bottom first, into the current canvas.
     void DrawLayers();
+    // A pane would paint every pixel of the screen's canvas this frame.
+    bool CoversScreen(const Screen& screen) const;
 
     // One-shot timers, fired by the frame tick in due order: due = clock + delay.
     void SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b) {
