@@ -212,6 +212,15 @@ struct Community {
     }
 };
 
+// The start of a hand-over's body: this machine's address, as the word the socket takes
+// (127.0.0.1 as it lies in memory), and the port.
+std::vector<uint8_t> HandOverTo(uint16_t port) {
+    testserver::WireOut out(kTransfer);
+    out.U32(kLoopback);
+    out.U16(port);
+    return {out.Payload().begin() + 1, out.Payload().end()};
+}
+
 // Those archives opened, with the libraries over them, as the client makes them.
 struct World {
     WorldServices services{WriteArchives()};
@@ -267,6 +276,9 @@ struct World {
     // The hand-over's two servers on this machine, and the socket that reaches them.
     LoopbackPort taking{true};
     LoopbackPort refusing{false};
+    // A hand-over's address and port to each of them, as the message carries them.
+    std::vector<uint8_t> toTaking = HandOverTo(taking.port);
+    std::vector<uint8_t> toRefusing = HandOverTo(refusing.port);
     Socket socket;
     std::unique_ptr<Community> community;
     // What the input's messages may have left that the end of the input must undo: the
@@ -451,12 +463,8 @@ void Steer(World& world, uint8_t type, uint8_t* body, size_t size) {
         body[1] = static_cast<uint8_t>(number);
     }
     if (type == kTransfer && size >= 6) {
-        const uint16_t port = body[4] & 1 ? world.refusing.port : world.taking.port;
-        // The address word is the one the socket takes: 127.0.0.1 as it lies in memory.
-        testserver::WireOut loopback(kTransfer);
-        loopback.U32(kLoopback);
-        loopback.U16(port);
-        std::copy(loopback.Payload().begin() + 1, loopback.Payload().end(), body);
+        const std::vector<uint8_t>& to = body[4] & 1 ? world.toRefusing : world.toTaking;
+        std::copy(to.begin(), to.end(), body);
     }
 }
 

@@ -46,7 +46,6 @@ MapStaticImage::MapStaticImage(const MapData* map, int32_t viewWidth, int32_t vi
     const size_t cells = static_cast<size_t>(rows_) * columns_;
     grid_.assign(cells, -1);
     slotUsed_.assign(cells, 0);
-    unpainted_.assign(cells, 0);
     slots_.resize(cells);
     shows_.assign(cells, kNoBlock);
     for (uint32_t side = 0; side < 4; ++side) preload_[side].resize(static_cast<size_t>(IsNorthSouth(side) ? columns_ : rows_));
@@ -62,7 +61,6 @@ void MapStaticImage::SetMap(const MapData* map) {
     firstRow_ = firstColumn_ = endRow_ = endColumn_ = 0;
     std::fill(grid_.begin(), grid_.end(), -1);
     std::fill(slotUsed_.begin(), slotUsed_.end(), 0u);
-    std::fill(unpainted_.begin(), unpainted_.end(), uint8_t{0});
     std::fill(shows_.begin(), shows_.end(), kNoBlock);
     if (mapRows_ > 0 && mapColumns_ > 0) MakeCanvases();
 }
@@ -164,7 +162,6 @@ int32_t MapStaticImage::FillEntry(int32_t bx, int32_t by, uint32_t side, int32_t
         (void)slots_[slot].release();
         slots_[slot].reset(taken);
     }
-    unpainted_[slot] = taken ? 0 : 1;
     shows_[slot] = taken ? BlockKey(bx, by) : kNoBlock;
     return static_cast<int32_t>(slot);
 }
@@ -418,9 +415,8 @@ void MapStaticImage::PaintUnpainted() {
     for (int32_t r = 0; r < rows_; ++r)
         for (int32_t c = 0; c < columns_; ++c) {
             const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
-            if (slot < 0 || !unpainted_[static_cast<size_t>(slot)]) continue;
+            if (slot < 0 || shows_[static_cast<size_t>(slot)] != kNoBlock) continue;
             PaintBlock(slots_[static_cast<size_t>(slot)].get(), firstColumn_ + c, firstRow_ + r);
-            unpainted_[static_cast<size_t>(slot)] = 0;
             shows_[static_cast<size_t>(slot)] = BlockKey(firstColumn_ + c, firstRow_ + r);
         }
 }

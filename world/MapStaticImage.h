@@ -133,11 +133,10 @@ private:
     int32_t columns_;
     std::vector<int32_t> grid_;
     std::vector<uint32_t> slotUsed_;
-    // Per slot: its canvas does not show its block yet.
-    std::vector<uint8_t> unpainted_;
     // Per slot: the block its canvas shows (BlockKey), kept while the slot is free until the slot
-    // takes another block; kNoBlock when unknown. Blocks are pure pictures of the map's tiles,
-    // so one painted stays right until the map or the kind of canvas changes.
+    // takes another block; kNoBlock when unknown, which for a slot in the window means its block
+    // waits to be painted. Blocks are pure pictures of the map's tiles, so one painted stays
+    // right until the map or the kind of canvas changes.
     static constexpr int64_t kNoBlock = INT64_MIN;
     static int64_t BlockKey(int32_t bx, int32_t by) { return static_cast<int64_t>(bx) << 32 | static_cast<uint32_t>(by); }
     std::vector<int64_t> shows_;

@@ -107,9 +107,8 @@ void Layer::Draw() { DrawChildren(0, 0, 0); }
 
 bool Layer::Covers(const Rect& area) const {
     for (int32_t c = tree_[0].firstChild; c >= 0; c = tree_[c].next) {
-        if (tree_[c].free) continue;
+        if (!IsDrawn(c)) continue;
         const Pane* pane = tree_[c].value.pane;
-        if (!(tree_[c].value.flags & kShownInTree) || !pane->IsShown()) continue;
         // Drawn clipped to its rectangle, as DrawChildren draws it.
         Rect rect;
         pane->GetParentRect(&rect);
@@ -118,11 +117,15 @@ bool Layer::Covers(const Rect& area) const {
     return false;
 }
 
+bool Layer::IsDrawn(int32_t node) const {
+    const auto& entry = tree_[node];
+    return !entry.free && (entry.value.flags & kShownInTree) && entry.value.pane->IsShown();
+}
+
 void Layer::DrawChildren(int32_t node, int32_t y, int32_t x) {
     for (int32_t c = tree_[node].firstChild; c >= 0; c = tree_[c].next) {
-        if (tree_[c].free) continue;
+        if (!IsDrawn(c)) continue;
         Pane* pane = tree_[c].value.pane;
-        if (!(tree_[c].value.flags & kShownInTree) || !pane->IsShown()) continue;
         Canvas* canvas = Canvas::GetCurrent();
         Rect old;
         if (canvas) {

@@ -74,6 +74,8 @@ private:
     int32_t FindNode(const Pane* pane) const;
     void InsertAt(bool first, uint8_t flags, const Rect* rectInParent, Pane* pane, Pane* sibling, Pane* parent);
     void DrawChildren(int32_t node, int32_t y, int32_t x);
+    // The node holds a pane that a frame draws: shown, and shown in the tree.
+    bool IsDrawn(int32_t node) const;
     bool WalkPlain(int32_t node, Event* event, uint8_t classFlag);
     bool WalkPositional(int32_t node, Event* event, uint8_t classFlag);
     bool DispatchModal(Event* event, Pane* modal, bool positional);
