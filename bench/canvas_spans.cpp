@@ -24,6 +24,7 @@
 #include "graphics/Image.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
+#include "graphics/WideSpans.h"
 
 namespace {
 
@@ -352,8 +353,9 @@ void BM_BusyFrame(benchmark::State& state) {
 void PrintBusyFrame() {
     if (g_busyMedian < 0) return;
     std::printf("Busy frame, 800x600, 100 depth-tested sprites and 10 chat lines: median %.3f ms of the thread's "
-                "processor time (target under 0.6: %s)\n",
-                g_busyMedian, g_busyMedian < 0.6 ? "met" : "NOT met");
+                "processor time (target under 0.6: %s; pixel loops: %s)\n",
+                g_busyMedian, g_busyMedian < 0.6 ? "met" : "NOT met",
+                span::wide::HasMaskedSpans() ? "AVX-512" : span::wide::HasWideSpans() ? "AVX2" : "plain");
 }
 
 }  // namespace

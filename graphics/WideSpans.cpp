@@ -6,6 +6,7 @@
 
 #include "graphics/CanvasSpans.h"
 #include "graphics/PixelMode.h"
+#include "platform/Process.h"
 
 #if defined(__x86_64__) && !defined(MORVAI_PLAIN_SPANS)
 #define MORVAI_WIDE_SPANS 1
@@ -650,8 +651,14 @@ WIDE __attribute__((flatten)) void UniformImage(const ImageBlit& b, uint32_t a) 
 // a masked store's whole register span, and a row's next run starts right where one ends.
 #define MASKED __attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl")))
 
+// MORVAI_NO_AVX512 (any value but "0") runs the client as on a processor without AVX-512, so
+// that the paths such processors take can be measured and played on one that has it.
+bool AllowsAvx512() {
+    const std::string off = platform::GetEnvironmentValue("MORVAI_NO_AVX512");
+    return off.empty() || off == "0";
+}
 const bool g_maskedSupported = g_supported && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-                               __builtin_cpu_supports("bmi2");
+                               __builtin_cpu_supports("bmi2") && AllowsAvx512();
 std::atomic<bool> g_masked{g_maskedSupported};
 
 // Lanes 0..k-1 of sixteen, for 0 <= k <= 16.
