@@ -2,8 +2,9 @@
 // Screen::Present into an 800 x 600 window, and scaled to the driver's 1024 x 768 desktop.
 // Every frame differs from the last by one pixel, so each is compared, uploaded and shown.
 // Targets: median under 0.35 ms unscaled, under 0.8 ms scaled (target_met). The 16-to-32-bit
-// widening is reported on its own (widen_ms); an unchanged frame (the idle client's) on its own
-// line.
+// widening is reported on its own (widen_ms); an unchanged frame (the idle client's) and, scaled,
+// a frame that differs in every row (the walking client's, whose view scrolls) on lines of their
+// own.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -31,7 +32,10 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void PresentFrames(benchmark::State& state, bool scaled, bool changing, double targetMs) {
+// How each frame differs from the last.
+enum class Change { None, OnePixel, EveryRow };
+
+void PresentFrames(benchmark::State& state, bool scaled, Change change, double targetMs) {
     PixelModeScope mode(PixelMode::Unknown);
     if (!platform::RegisterWindowClass(MainWindowProc)) {
         state.SkipWithError("no video driver");
@@ -58,8 +62,11 @@ void PresentFrames(benchmark::State& state, bool scaled, bool changing, double t
         std::vector<double> widen;
         int frame = 0;
         for (auto _ : state) {
-            if (changing) {
-                screen->Lock()[(frame++ % 600) * screen->GetStride() + 400] ^= 0x0821;
+            if (change != Change::None) {
+                uint16_t* canvas = screen->Lock();
+                const int rows = change == Change::EveryRow ? 600 : 1;
+                for (int row = 0; row < rows; ++row) canvas[((frame + row) % 600) * screen->GetStride() + 400] ^= 0x0821;
+                ++frame;
                 screen->Unlock();
             }
             const uint64_t widenBefore = screen->GetPresenter()->GetWidenNanoseconds();
@@ -79,15 +86,18 @@ void PresentFrames(benchmark::State& state, bool scaled, bool changing, double t
     platform::UnregisterWindowClass();
 }
 
-void BM_PresentUnscaled(benchmark::State& state) { PresentFrames(state, false, true, 0.35); }
+void BM_PresentUnscaled(benchmark::State& state) { PresentFrames(state, false, Change::OnePixel, 0.35); }
 BENCHMARK(BM_PresentUnscaled)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
-void BM_PresentScaled(benchmark::State& state) { PresentFrames(state, true, true, 0.8); }
+void BM_PresentScaled(benchmark::State& state) { PresentFrames(state, true, Change::OnePixel, 0.8); }
 BENCHMARK(BM_PresentScaled)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // The idle client's frame: equal to the last one, compared and not shown again.
-void BM_PresentUnchanged(benchmark::State& state) { PresentFrames(state, true, false, 0.1); }
+void BM_PresentUnchanged(benchmark::State& state) { PresentFrames(state, true, Change::None, 0.1); }
 BENCHMARK(BM_PresentUnchanged)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_PresentScaledEveryRow(benchmark::State& state) { PresentFrames(state, true, Change::EveryRow, 1.5); }
+BENCHMARK(BM_PresentScaledEveryRow)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

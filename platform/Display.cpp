@@ -187,10 +187,17 @@ void DisplayDevice::Release(MainWindow& window) {
 
 std::unique_ptr<Presenter> Presenter::Create(MainWindow& window, int32_t* result) {
     std::unique_ptr<Presenter> presenter(new Presenter());
+    presenter->window_ = window.NativeWindow();
     presenter->renderer_ = window.NativeRenderer();
     presenter->width_ = window.Width();
     presenter->height_ = window.Height();
-    if (!presenter->renderer_ || !presenter->MakeTexture()) {
+    SDL_RendererInfo info{};
+    presenter->software_ = presenter->renderer_ &&
+                           SDL_GetRendererInfo(static_cast<SDL_Renderer*>(presenter->renderer_), &info) == 0 &&
+                           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The software renderer's frames go to the window's pixels; a texture is made only for a
+    // frame that cannot (one smaller than the window's logical size).
+    if (!presenter->renderer_ || (!presenter->software_ && !presenter->MakeTexture())) {
         *result = DisplayResult::Failed;
         return nullptr;
     }
@@ -213,7 +220,7 @@ bool Presenter::MakeTexture() {
 }
 
 int32_t Presenter::Restore() {
-    if (!MakeTexture()) return DisplayResult::Failed;
+    if ((texture_ || !software_) && !MakeTexture()) return DisplayResult::Failed;
     lost_.store(false, std::memory_order_relaxed);
     // A reset leaves the back buffers undefined.
     MarkExposed();
@@ -252,6 +259,7 @@ const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixel
         shownLayout_ = layout;
         blackPaints_ = blackPaints;
     }
+    recordedWhole_ = whole;
     changedRows_.clear();
     const size_t rowBytes = static_cast<size_t>(width) * 2;
     if (rowBytes == 0) return changedRows_;
@@ -297,12 +305,79 @@ bool Presenter::NeedsClear() {
     return true;
 }
 
+void Presenter::CountWidening(std::chrono::steady_clock::time_point started) {
+    widenNanoseconds_ += static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
+}
+
+void* Presenter::WindowPixels(int width, int height) {
+    if (!software_ || width != width_ || height != height_) return nullptr;
+    // Fetched each time: a size change makes the window new pixels.
+    SDL_Surface* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(window_));
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface)) return nullptr;
+    return surface;
+}
+
 int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
-    if (IsLost() || !texture_) return DisplayResult::Lost;
-    auto* renderer = static_cast<SDL_Renderer*>(renderer_);
-    auto* texture = static_cast<SDL_Texture*>(texture_);
+    if (IsLost()) return DisplayResult::Lost;
     const int w = std::clamp(width, 0, width_);
     const int h = std::clamp(height, 0, height_);
+    if (void* surface = WindowPixels(w, h)) return PresentToWindow(surface, pixels, pitch, layout);
+    if (!texture_ && (!software_ || !MakeTexture())) return DisplayResult::Lost;
+    return PresentToTexture(pixels, pitch, w, h, layout);
+}
+
+int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, int pitch, FrameLayout layout) {
+    auto* surface = static_cast<SDL_Surface*>(windowSurface);
+    if (surface != surface_ || !letterbox_.Fits(width_, height_, surface->w, surface->h)) {
+        // New pixels (a size change, or frames until now through the texture): nothing in them
+        // is known, so the frame and its bars are drawn whole.
+        surface_ = surface;
+        letterbox_.Fit(width_, height_, surface->w, surface->h);
+        MarkExposed();
+    }
+    // Comparing a frame costs far less than drawing and sending it again.
+    const std::vector<Rows>& runs = RecordFrame(pixels, pitch, width_, height_, layout);
+    if (runs.empty()) return DisplayResult::Ok;
+    auto* output = static_cast<uint32_t*>(surface->pixels);
+    const int outputPitch = surface->pitch / 4;
+    const auto started = std::chrono::steady_clock::now();
+    for (const Rows& rows : runs) letterbox_.Draw(pixels, pitch, layout, rows.first, rows.end, output, outputPitch);
+    CountWidening(started);
+    auto* window = static_cast<SDL_Window*>(window_);
+    int sent = 0;
+    if (recordedWhole_) {
+        // The display lost the window's contents, or they are new: the bars go with the frame.
+        letterbox_.PaintBars(output, outputPitch);
+        sent = SDL_UpdateWindowSurface(window);
+    } else {
+        const Letterbox::Place& place = letterbox_.GetPlace();
+        std::vector<SDL_Rect> bands;
+        for (const Rows& rows : runs) {
+            int first = 0;
+            int end = 0;
+            letterbox_.OutputRows(rows.first, rows.end, &first, &end);
+            if (end > first) bands.push_back(SDL_Rect{place.x, first, place.width, end - first});
+        }
+        if (!bands.empty()) sent = SDL_UpdateWindowSurfaceRects(window, bands.data(), static_cast<int>(bands.size()));
+    }
+    if (sent != 0) {
+        shownWidth_ = -1;
+        return DisplayResult::Failed;
+    }
+    NoteWindowPainted(false);
+    ++uploads_;
+    return DisplayResult::Ok;
+}
+
+int32_t Presenter::PresentToTexture(const uint16_t* pixels, int pitch, int w, int h, FrameLayout layout) {
+    auto* renderer = static_cast<SDL_Renderer*>(renderer_);
+    auto* texture = static_cast<SDL_Texture*>(texture_);
+    if (surface_) {
+        // The last frames went to the window's pixels, not to the texture.
+        surface_ = nullptr;
+        MarkExposed();
+    }
     // Comparing a frame costs far less than uploading and showing it again.
     const std::vector<Rows>& runs = RecordFrame(pixels, pitch, w, h, layout);
     if (runs.empty()) return DisplayResult::Ok;
@@ -320,9 +395,7 @@ int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int hei
                    texturePitch / 4, w, band.h, layout);
         SDL_UnlockTexture(texture);
     }
-    widenNanoseconds_ += static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
-            .count());
+    CountWidening(started);
     // The frame covers its viewport; only the bars beside it need black, and only until every
     // back buffer has them.
     if (NeedsClear()) {

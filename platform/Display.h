@@ -3,15 +3,20 @@
 //
 // The window runs in the desktop's own mode, scaled to its logical 800 x 600 with the aspect
 // kept, so taking the display never switches a monitor's mode. Frames are widened to 32 bits by
-// our own loop into a streaming texture: the renderers have no 16-bit texture format, and the
-// library's own conversion of one is many times slower. The renderer never waits for the
-// vertical retrace; the pane manager paces the frames.
+// our own loop: the renderers have no 16-bit texture format, and the library's own conversion of
+// one is many times slower. Under the software renderer the changed rows are widened (and
+// scaled) straight into the window's own pixels and only they are sent to the display; the
+// accelerated renderer gets them in a streaming texture. Nothing waits for the vertical retrace;
+// the pane manager paces the frames.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/Letterbox.h"
 
 namespace platform {
 
@@ -131,6 +136,12 @@ public:
 private:
     Presenter() = default;
     bool MakeTexture();
+    // The window's own pixels when this frame goes straight into them (the software renderer,
+    // a whole frame of the logical size, a surface of 32-bit pixels), else null.
+    void* WindowPixels(int width, int height);
+    int32_t PresentToWindow(void* surface, const uint16_t* pixels, int pitch, FrameLayout layout);
+    int32_t PresentToTexture(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    void CountWidening(std::chrono::steady_clock::time_point started);
     // Rows [first, end) of a frame.
     struct Rows {
         int first = 0;
@@ -143,8 +154,14 @@ private:
     // True when the back buffer's bars around the frame must be painted black this time.
     bool NeedsClear();
 
+    void* window_ = nullptr;
     void* renderer_ = nullptr;
     void* texture_ = nullptr;
+    // The renderer draws into the window's own pixels: frames may go there directly.
+    bool software_ = false;
+    // The window pixels the last direct frame went to, and the frame's place in them.
+    void* surface_ = nullptr;
+    Letterbox letterbox_;
     int width_ = 0;
     int height_ = 0;
     bool watching_ = false;
@@ -155,6 +172,8 @@ private:
     // The last frame shown, as handed over (rows of shownWidth_ pixels), and its room in pixels.
     std::unique_ptr<uint16_t[]> shown_;
     std::vector<Rows> changedRows_;
+    // The last recorded frame was taken whole (not compared with the one before).
+    bool recordedWhole_ = false;
     size_t shownRoom_ = 0;
     int shownWidth_ = -1;
     int shownHeight_ = 0;
