@@ -43,7 +43,7 @@ void TouchGrid::Mark(const Rect& area) {
     }
 }
 
-std::vector<Rect> TouchGrid::GetTouchedRuns() const {
+std::vector<Rect> TouchGrid::GetTouchedRuns(int32_t joinGap) const {
     std::vector<Rect> runs;
     if (all_) {
         if (width_ > 0 && height_ > 0) runs.push_back(Rect{0, 0, height_, width_});
@@ -57,7 +57,16 @@ std::vector<Rect> TouchGrid::GetTouchedRuns() const {
                 continue;
             }
             const int32_t first = column;
-            while (column < columns_ && cell[column]) ++column;
+            int32_t last = column;
+            for (int32_t gap = 0; column < columns_ && gap <= joinGap; ++column) {
+                if (!cell[column]) {
+                    ++gap;
+                    continue;
+                }
+                gap = 0;
+                last = column;
+            }
+            column = last + 1;
             runs.push_back(Rect{row * kCell, first * kCell, std::min((row + 1) * kCell, height_),
                                 std::min(column * kCell, width_)});
         }

@@ -34,8 +34,8 @@ public:
     size_t GetTouchedCount() const { return all_ ? cells_.size() : touched_; }
     size_t GetCellCount() const { return cells_.size(); }
     // The touched cells as rectangles of the canvas: runs of cells along each row of cells, cut
-    // to the canvas.
-    std::vector<Rect> GetTouchedRuns() const;
+    // to the canvas; two runs with at most joinGap untouched cells between them are one.
+    std::vector<Rect> GetTouchedRuns(int32_t joinGap = 0) const;
 
 private:
     Canvas* canvas_ = nullptr;

@@ -372,12 +372,12 @@ void MapStaticImage::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
     e.state = Painted;
 }
 
-void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top,
-                               int32_t left) {
+void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left,
+                               const Rect& area, SmallDepthCanvas* depth) {
     Canvas* target = Canvas::GetCurrent();
     Rect dest{top, left, top + kBlockHeight, left + kBlockWidth};
     Rect clipped;
-    if (!Rect::Intersect(dest, target->GetClipRect(), &clipped)) return;
+    if (!Rect::Intersect(dest, area, &clipped)) return;
     ++copies_;
     Rect source = clipped;
     Rect::Offset(source, -left, -top);
@@ -401,7 +401,6 @@ void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, 
                         static_cast<size_t>(clipped.Width()) * 2);
     }
 
-    auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
     if (!depth || !depth->GetDepthBuffer() || !block.GetDepthBuffer()) return;
     // Cells at half coordinates: the block's cell (0, 0) lands on the target's cell holding
     // the block's top-left pixel.
@@ -451,13 +450,18 @@ bool MapStaticImage::Covers(int32_t x, int32_t y, const Rect& area) const {
     return true;
 }
 
-void MapStaticImage::BlitWindow(const Point& corner) {
-    for (int32_t r = 0; r < rows_; ++r)
-        for (int32_t c = 0; c < columns_; ++c) {
+void MapStaticImage::BlitWindow(const Point& corner, const Rect& area, SmallDepthCanvas* depth) {
+    // Only the window's blocks that meet the area.
+    const int32_t rowFrom = std::max(FloorDiv(area.top - corner.y, kBlockHeight), 0);
+    const int32_t rowTo = std::min(FloorDiv(area.bottom - 1 - corner.y, kBlockHeight), rows_ - 1);
+    const int32_t columnFrom = std::max(FloorDiv(area.left - corner.x, kBlockWidth), 0);
+    const int32_t columnTo = std::min(FloorDiv(area.right - 1 - corner.x, kBlockWidth), columns_ - 1);
+    for (int32_t r = rowFrom; r <= rowTo; ++r)
+        for (int32_t c = columnFrom; c <= columnTo; ++c) {
             const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
             if (slot < 0) continue;
             BlitBlock(*slots_[static_cast<size_t>(slot)], firstColumn_ + c, firstRow_ + r, corner.y + r * kBlockHeight,
-                      corner.x + c * kBlockWidth);
+                      corner.x + c * kBlockWidth, area, depth);
         }
 }
 
@@ -482,21 +486,19 @@ void MapStaticImage::Draw(int32_t x, int32_t y) {
     const Rect clip = target->GetClipRect();
     const bool restore = CanRestore(*target, corner);
     // Taken before the lock below, which counts as touching everything.
-    const std::vector<Rect> runs = restore ? touched_.GetTouchedRuns() : std::vector<Rect>{};
+    const std::vector<Rect> runs = restore ? touched_.GetTouchedRuns(kRestoreJoinCells) : std::vector<Rect>{};
     copies_ = 0;
     // Memory canvases are copied under one lock of the target.
     const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
     if (lockTarget && !target->Lock()) return;
+    auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
     if (restore) {
         for (const Rect& run : runs) {
             Rect piece;
-            if (!Rect::Intersect(run, clip, &piece)) continue;
-            target->SetClipRect(&piece, nullptr);
-            BlitWindow(corner);
+            if (Rect::Intersect(run, clip, &piece)) BlitWindow(corner, piece, depth);
         }
-        target->SetClipRect(&clip, nullptr);
     } else {
-        BlitWindow(corner);
+        BlitWindow(corner, clip, depth);
     }
     if (lockTarget) target->Unlock();
     partial_ = restore;

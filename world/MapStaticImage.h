@@ -63,7 +63,10 @@ public:
     void Draw(int32_t x, int32_t y);
     // Above this share of the canvas's cells touched since the last frame, the next frame copies
     // the whole ground again (one pass over it is cheaper than many short runs).
-    static constexpr double kRestoreShare = 0.9;
+    static constexpr double kRestoreShare = 0.6;
+    // Touched runs this few untouched cells apart are restored as one: the cells between hold
+    // the ground already, and one longer copy costs less than two short ones.
+    static constexpr int32_t kRestoreJoinCells = 2;
     // Blocks the last Draw copied (each once per piece of it that was restored).
     uint32_t GetLastCopyCount() const { return copies_; }
     // The last Draw brought the ground back only where the canvas was written since.
@@ -126,11 +129,14 @@ private:
     void RotateSide(uint32_t side, bool forward);
     std::vector<PreloadElem>& Side(uint32_t side) { return preload_[side & 3]; }
     const std::vector<PreloadElem>& Side(uint32_t side) const { return preload_[side & 3]; }
-    void BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left);
+    // Copies the part of block (bx, by), its corner at (top, left), inside area; depth is the
+    // target when it keeps depth cells.
+    void BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left, const Rect& area,
+                   SmallDepthCanvas* depth);
     // Where Draw(x, y) puts the window's first block's top-left corner.
     Point WindowCorner(int32_t x, int32_t y) const;
-    // Copies the window's blocks with their corner at `corner`, inside the target's clip.
-    void BlitWindow(const Point& corner);
+    // Copies the window's blocks with their corner at `corner`, inside area (of the target's clip).
+    void BlitWindow(const Point& corner, const Rect& area, SmallDepthCanvas* depth);
     // What the canvas still holds of the last Draw lets this one restore the touched cells only.
     bool CanRestore(const Canvas& target, const Point& corner) const;
 

@@ -324,6 +324,12 @@ TEST_F(SmallDepthCanvasTest, ATouchGridJoinsTouchedCellsAlongARowAndLetsGoOfAnEn
         grid.Mark(Rect{-9, -9, -1, -1});  // outside
         EXPECT_EQ(grid.GetTouchedRuns(), (std::vector<Rect>{Rect{0, 0, 16, 48}, Rect{32, 48, 40, 50}}));
         EXPECT_EQ(grid.GetTouchedCount(), 4u);
+        // Cells 0 and 2 of the middle row: two runs, or one when a gap of a cell joins them.
+        grid.Mark(Rect{16, 0, 17, 1});
+        grid.Mark(Rect{20, 40, 21, 41});
+        EXPECT_EQ(grid.GetTouchedRuns()[1], (Rect{16, 0, 32, 16}));
+        EXPECT_EQ(grid.GetTouchedRuns()[2], (Rect{16, 32, 32, 48}));
+        EXPECT_EQ(grid.GetTouchedRuns(1), (std::vector<Rect>{Rect{0, 0, 16, 48}, Rect{16, 0, 32, 48}, Rect{32, 48, 40, 50}}));
         // Watching again starts afresh; another canvas takes the grid from the first.
         grid.Watch(&canvas);
         EXPECT_TRUE(grid.GetTouchedRuns().empty());

@@ -244,8 +244,8 @@ class OverMapDialog : public Pane {
 public:
     void Draw(int32_t top, int32_t left) override {
         Canvas* canvas = Canvas::GetCurrent();
-        const Rect body{top + 24, left, top + 150, left + 300}, bar{top, left, top + 24, left + 300};
-        const Rect button{top + 110, left + 220, top + 140, left + 290};
+        const Rect body{top + 20, left, top + 100, left + 200}, bar{top, left, top + 20, left + 200};
+        const Rect button{top + 70, left + 140, top + 92, left + 192};
         canvas->SetDrawMode(DrawMode::Normal);
         canvas->SetColor(Color{40, 60, 90, 255});
         canvas->FillRect(&body);
@@ -286,6 +286,19 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
     Screen& screen = rig.GetScreen();
     EnterMap(1, Tile(benchsupport::kCrowdX, benchsupport::kCrowdY));
     const benchsupport::Crowd crowd = benchsupport::FillCrowd(*map_);
+    // Without the crowd's monsters, most of its items and the characters that carry nothing
+    // (neither an aura, a balloon nor the label): above three fifths of the screen drawn over, a
+    // frame copies the whole ground again.
+    for (uint32_t id = 2000; id < 2040; ++id) map_->RemoveObjectByID(id);
+    for (uint32_t id = 3004; id < 3020; ++id) map_->RemoveObjectByID(id);
+    std::vector<HumanObject*> walkers;
+    for (size_t i = 0; i < crowd.humans.size(); ++i) {
+        if (i % 4 == 3) {
+            map_->RemoveObject(crowd.humans[i]);
+        } else {
+            walkers.push_back(crowd.humans[i]);
+        }
+    }
     struct HideLabel {
         ~HideLabel() { InfoStringObject::HideCurrent(); }
     } hideLabel;
@@ -299,7 +312,7 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         SCOPED_TRACE(frame);
         Advance(40);
         for (int i = 0; i < 3; ++i) {
-            HumanObject* walker = crowd.humans[static_cast<size_t>(frame * 3 + i) % crowd.humans.size()];
+            HumanObject* walker = walkers[static_cast<size_t>(frame * 3 + i) % walkers.size()];
             Point at;
             walker->GetPosition(at);
             walker->SetPosition(at.x + (frame % 2 ? -7 : 9), at.y + (frame % 4 < 2 ? 5 : -4));
@@ -311,11 +324,11 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         }
         if (frame == 6) map_->RemoveObject(crowd.items[3]);
         if (frame == 8) {
-            const Rect place{440, 40, 590, 340};
+            const Rect place{470, 40, 570, 240};
             dialog.Register(&place, nullptr, nullptr, 2);
         }
         if (frame == 11) {
-            const Rect place{430, 470, 580, 770};
+            const Rect place{480, 530, 580, 730};
             dialog.SetPosition(&place);
         }
         if (frame == 13) map_->RemoveObject(newcomer);
