@@ -1,6 +1,7 @@
 // The map screen's ground cache: drawing a full view (up to 36 blocks of pixels and
 // half-resolution depth) onto the screen's depth canvas, target under 0.25 ms and within 1.5
-// times a plain copy of the same bytes timed in the same run (batches of each in turn); and one scroll step that shifts
+// times a plain copy of the same bytes timed in the same run (batches of each in turn); a
+// standing frame's restore of the cells drawn over, against the whole copy; and one scroll step that shifts
 // the window of blocks, which must make or free no canvas (the surfaces made while scrolling are
 // counted and printed).
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "graphics/PixelMode.h"
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/Surface.h"
+#include "graphics/TouchGrid.h"
 #include "platform/Text.h"
 #include "tools/worldgen/lib/ArchiveWriter.h"
 #include "tools/worldgen/lib/MapWriter.h"
@@ -26,6 +28,10 @@
 namespace {
 
 constexpr uint16_t kMap = 1;
+// A restore of two fifths of the view's cells costs less than the whole copy. Its short rows
+// cost about twice the whole copy's per byte, which is why the cache copies the whole ground
+// again past three fifths drawn over (MapStaticImage::kRestoreShare).
+constexpr double kRestoreTarget = 1.0;
 constexpr uint8_t kSize = 64;
 
 // Blocks of one colour per block with a depth gradient: the copy costs the same whatever the
@@ -77,6 +83,25 @@ struct Screen {
     ~Screen() { Canvas::SetCurrent(nullptr); }
 };
 
+// A whole view's draw: the canvas written over everywhere first (a lock counts as that), so the
+// cache copies every block again instead of only the cells drawn over since its last draw.
+void DrawWhole(MapStaticImage& cache, Canvas& canvas) {
+    canvas.Lock();
+    canvas.Unlock();
+    cache.Draw(-56, -36);
+}
+
+// Ratios come from batches of both sides drawn in turn, the fastest batch of each in the
+// thread's processor time: the load of a shared machine changes between two loops run one after
+// the other, and the wall clock counts other programs' turns. One batch's microseconds a draw:
+template <typename Draw>
+double BatchUs(Draw draw) {
+    constexpr int kRuns = 20;
+    const double start = benchsupport::ThreadSeconds();
+    for (int i = 0; i < kRuns; ++i) draw();
+    return (benchsupport::ThreadSeconds() - start) * 1e6 / kRuns;
+}
+
 void Target(benchmark::State& state, double targetUs) {
     state.counters["vs_target"] = benchmark::Counter(static_cast<double>(state.iterations()) * targetUs * 1e-6,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -106,28 +131,19 @@ void BM_DrawFullView(benchmark::State& state) {
     cache.SetOrigin(22, 21);  // all 36 blocks in the map, the view across block edges
     Screen screen;
     for (auto _ : state) {
-        cache.Draw(-56, -36);
+        DrawWhole(cache, screen.canvas);
         benchmark::ClobberMemory();
     }
     Target(state, 250);
     std::vector<uint16_t> pixels(size_t{912} * 672, 0x1234);
     std::vector<int16_t> cells(size_t{456} * 336, 7);
-    // The ratio from batches of both sides drawn in turn, the fastest batch of each in the
-    // thread's processor time: the load of a shared machine changes between two loops run one
-    // after the other, and the wall clock counts other programs' turns.
-    auto batch = [](auto draw) {
-        constexpr int kRuns = 20;
-        const double start = benchsupport::ThreadSeconds();
-        for (int i = 0; i < kRuns; ++i) draw();
-        return (benchsupport::ThreadSeconds() - start) * 1e6 / kRuns;
-    };
     double cacheUs = 1e9, peerUs = 1e9;
     for (int round = 0; round < 50; ++round) {
-        cacheUs = std::min(cacheUs, batch([&] {
-            cache.Draw(-56, -36);
+        cacheUs = std::min(cacheUs, BatchUs([&] {
+            DrawWhole(cache, screen.canvas);
             benchmark::ClobberMemory();
         }));
-        peerUs = std::min(peerUs, batch([&] { PlainCopy(screen.canvas, pixels, cells); }));
+        peerUs = std::min(peerUs, BatchUs([&] { PlainCopy(screen.canvas, pixels, cells); }));
     }
     state.counters["cache_us"] = cacheUs;
     state.counters["peer_us"] = peerUs;
@@ -137,6 +153,59 @@ void BM_DrawFullView(benchmark::State& state) {
     g_ground = {cacheUs, peerUs};
 }
 BENCHMARK(BM_DrawFullView)->Unit(benchmark::kMicrosecond);
+
+// A standing frame's restore: 20 figures of 48 x 80 pixels over the view and the 800 x 100
+// panel along its bottom marked as drawn over (about two fifths of the screen's cells), the
+// ground copied back into them; against the whole view's copy in batches of each in turn.
+struct RestoreFigures {
+    double restoreUs = -1, wholeUs = -1, share = 0;
+} g_restore;
+
+void MarkStandingFrame(Canvas& canvas) {
+    TouchGrid* grid = canvas.GetTouchGrid();
+    if (!grid) return;
+    for (int i = 0; i < 20; ++i) {
+        const int32_t top = 40 + (i / 5) * 110 + (i % 2) * 13, left = 20 + (i % 5) * 160 + (i / 5) * 7;
+        grid->Mark(Rect{top, left, top + 80, left + 48});
+    }
+    grid->Mark(Rect{500, 0, 600, 800});
+}
+
+void BM_RestoreStandingFrame(benchmark::State& state) {
+    World world;
+    FlatGround ground;
+    MapStaticImage cache(world.map.get(), 19, 21, &ground);
+    cache.SetOrigin(22, 21);
+    Screen screen;
+    cache.Draw(-56, -36);
+    for (auto _ : state) {
+        MarkStandingFrame(screen.canvas);
+        cache.Draw(-56, -36);
+        benchmark::ClobberMemory();
+    }
+    MarkStandingFrame(screen.canvas);
+    const TouchGrid& grid = *screen.canvas.GetTouchGrid();
+    const double share = static_cast<double>(grid.GetTouchedCount()) / static_cast<double>(grid.GetCellCount());
+    double restoreUs = 1e9, wholeUs = 1e9;
+    for (int round = 0; round < 50; ++round) {
+        restoreUs = std::min(restoreUs, BatchUs([&] {
+            MarkStandingFrame(screen.canvas);
+            cache.Draw(-56, -36);
+            benchmark::ClobberMemory();
+        }));
+        wholeUs = std::min(wholeUs, BatchUs([&] {
+            DrawWhole(cache, screen.canvas);
+            benchmark::ClobberMemory();
+        }));
+    }
+    state.counters["restore_us"] = restoreUs;
+    state.counters["whole_us"] = wholeUs;
+    state.counters["share"] = share;
+    state.counters["vs_whole"] = restoreUs / wholeUs;
+    state.counters["whole_target"] = kRestoreTarget;
+    g_restore = {restoreUs, wholeUs, share};
+}
+BENCHMARK(BM_RestoreStandingFrame)->Unit(benchmark::kMicrosecond);
 
 // Back and forth over 40 tiles east and west: one step in four shifts the window a column.
 void BM_ScrollStepWithShifts(benchmark::State& state) {
@@ -164,6 +233,13 @@ int main(int argc, char** argv) {
         const double ratio = g_ground.cacheUs / g_ground.peerUs;
         std::printf("Map ground, full view: %.1f us, a plain copy of the same bytes %.1f us; ratio %.2f (target 1.5: %s)\n",
                     g_ground.cacheUs, g_ground.peerUs, ratio, ratio <= 1.5 ? "met" : "NOT met");
+    }
+    if (g_restore.restoreUs >= 0) {
+        const double ratio = g_restore.restoreUs / g_restore.wholeUs;
+        std::printf("Map ground, a standing frame's restore of %.0f %% of the cells: %.1f us, the whole view %.1f us; "
+                    "ratio %.2f (target %.2f: %s)\n",
+                    100 * g_restore.share, g_restore.restoreUs, g_restore.wholeUs, ratio, kRestoreTarget,
+                    ratio <= kRestoreTarget ? "met" : "NOT met");
     }
     benchmark::Shutdown();
     return 0;

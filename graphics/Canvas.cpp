@@ -44,9 +44,11 @@ Canvas::Canvas(int32_t width, int32_t height)
 
 Canvas::~Canvas() {
     if (g_current == this) g_current = nullptr;
+    if (touches_) touches_->Forget();
 }
 
 void Canvas::Create(uint32_t videoMemory) {
+    TouchAll();
     pitch_ = RoundedPitch(width_);
     const size_t cells = static_cast<size_t>(pitch_) * static_cast<size_t>(height_);
     maskBuffer_.Reset(cells);
@@ -109,6 +111,7 @@ void Canvas::TakeSurfacePixels() {
 
 void Canvas::RecreateSurface() {
     if (!pixelsInSurface_) return;
+    TouchAll();
     surface_.reset();
     pixels_ = nullptr;
     MakeSurface(HardwareAccelerated());
@@ -116,6 +119,7 @@ void Canvas::RecreateSurface() {
 }
 
 void Canvas::Release() {
+    TouchAll();
     surface_.reset();
     ownPixels_.Free();
     depthBuffer_.Free();
@@ -124,10 +128,17 @@ void Canvas::Release() {
 }
 
 void Canvas::RestoreIfLost() {
-    if (videoMemory_ && surface_ && surface_->IsLost()) surface_->Restore();
+    if (!videoMemory_ || !surface_ || !surface_->IsLost()) return;
+    TouchAll();
+    surface_->Restore();
 }
 
 uint16_t* Canvas::Lock() {
+    TouchAll();
+    return LockPixels();
+}
+
+uint16_t* Canvas::LockPixels() {
     if (!videoMemory_ || !pixelsInSurface_ || !surface_) {
         locked_ = true;
         return pixels_;
@@ -136,6 +147,7 @@ uint16_t* Canvas::Lock() {
     int32_t pitchBytes = 0;
     int32_t result = surface_->Lock(&memory, &pitchBytes);
     if (result == SurfaceResult::Lost) {
+        TouchAll();
         surface_->Restore();
         result = surface_->Lock(&memory, &pitchBytes);
     }
@@ -155,6 +167,7 @@ void Canvas::Unlock() {
 
 void Canvas::ClearDepth(const Rect* rect) {
     if (!depthBuffer_) return;
+    TouchDepth(rect);
     if (!rect) {
         std::fill_n(depthBuffer_.Data(), depthBuffer_.Count(), kEmptyDepth);
         return;
@@ -170,8 +183,9 @@ void Canvas::FillRect(const Rect* rect) {
     const uint8_t level = static_cast<uint8_t>(2 * (color_.a / 17) + 1);
     Rect r;
     if (!Rect::Intersect(*rect, clip_, &r)) return;
-    uint16_t* pixels = Lock();
+    uint16_t* pixels = LockPixels();
     if (!pixels) return;
+    Touch(r);
     const uint16_t packed = PixelPack(color_.r, color_.g, color_.b);
     // An opaque fill paints its first row pixel by pixel and copies it to the others: where every
     // loop step is instrumented, a ground block's black alone was a fifth of the map's drawing.
@@ -201,8 +215,9 @@ void Canvas::FrameRect(const Rect* rect) {
 void Canvas::InvertRect(const Rect* rect) {
     Rect r;
     if (!Rect::Intersect(*rect, clip_, &r)) return;
-    uint16_t* pixels = Lock();
+    uint16_t* pixels = LockPixels();
     if (!pixels) return;
+    Touch(r);
     for (int32_t y = r.top; y < r.bottom; ++y) {
         uint16_t* row = pixels + PixelIndex(y, r.left);
         for (int32_t x = 0; x < r.Width(); ++x) row[x] = static_cast<uint16_t>(~row[x]);
@@ -225,7 +240,7 @@ void Canvas::DrawImage(Image* image, int32_t top, int32_t left) {
 }
 
 void Canvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
-    if (count == 0 || !Lock()) return;
+    if (count == 0 || !LockPixels()) return;
     const bool fill = drawMode_ == DrawMode::ColorFill;
     const uint16_t colour = PixelPack(color_.r, color_.g, color_.b);
     const bool translucency = GetTranslucency() != 0;
@@ -301,13 +316,14 @@ void Canvas::TileImage(Image* image, const Rect* rect) {
 
 void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
     if (!image || !image->GetRowTable()) return;
-    if (!Lock()) return;
+    if (!LockPixels()) return;
     const Point at{destination->top, destination->left};
     DrawIn(image, source, &at);
     Unlock();
 }
 
 void Canvas::DrawIn(const Image* image, const Rect* source, const Point* at) {
+    Touch(Rect{at->y, at->x, at->y + source->Height(), at->x + source->Width()});
     switch (drawMode_) {
         case DrawMode::Normal: DrawNormal(image, source, at); break;
         case DrawMode::Additive: DrawAdditive(image, source, at); break;
@@ -384,6 +400,7 @@ void Canvas::DrawColorFill(const Image* image, const Rect* s, const Point* d) {
 
 void Canvas::FillWhole(const Image* image, int32_t top, int32_t left, uint16_t colour, bool translucency) {
     const int32_t width = image->GetWidth(), height = image->GetHeight(), stride = ImageCoverage::StrideFor(width);
+    Touch(Rect{top, left, top + height, left + width});
     const ImageBlit blit{image->GetRowTable(), nullptr, 0, pixels_ + PixelIndex(top, left), stride_, 0, width, height, 0,
                          colour, width_ - left, image->GetFillCoverage(translucency), height * stride, stride};
     FillImage(&blit);
@@ -391,10 +408,11 @@ void Canvas::FillWhole(const Image* image, int32_t top, int32_t left, uint16_t c
 
 void Canvas::ModulateByGrid(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes,
                             int32_t cellWidth, int32_t cellHeight) {
-    uint16_t* pixels = Lock();
+    uint16_t* pixels = LockPixels();
     if (!pixels) return;
     const int32_t cellRows = c->bottom - c->top;
     const int32_t columns = c->right - c->left;
+    Touch(Rect{d->y, d->x, d->y + cellRows * cellHeight, d->x + columns * cellWidth});
     const uint8_t* cellRow = cells + static_cast<ptrdiff_t>(c->top) * rowBytes + static_cast<ptrdiff_t>(c->left) * 4;
     int32_t y = d->y;
     for (int32_t row = 0; row < cellRows; ++row, cellRow += rowBytes) {

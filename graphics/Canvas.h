@@ -16,6 +16,7 @@
 #include "app/LObject.h"
 #include "graphics/AlignedBuffer.h"
 #include "graphics/Surface.h"
+#include "graphics/TouchGrid.h"
 
 class Image;
 struct ImageBlit;
@@ -56,7 +57,8 @@ public:
     virtual void Release();
     virtual void RestoreIfLost();
 
-    // Null on a video-memory surface that cannot be locked, even after a restore.
+    // Null on a video-memory surface that cannot be locked, even after a restore. The caller may
+    // write anywhere: a touch grid watching the canvas counts the whole canvas as touched.
     uint16_t* Lock();
     // Throws DDError* when the surface refuses.
     void Unlock();
@@ -101,6 +103,10 @@ public:
 
     // 2 for 5-6-5 surface masks, 1 for 5-5-5, 0 for any other (or no surface).
     virtual uint32_t GetPixelFormat();
+
+    // The grid that records this canvas's writes (TouchGrid::Watch sets it), or null.
+    void SetTouchGrid(TouchGrid* grid) { touches_ = grid; }
+    TouchGrid* GetTouchGrid() const { return touches_; }
 
     static Canvas* SetCurrent(Canvas* canvas);
     static Canvas* GetCurrent();
@@ -148,6 +154,22 @@ public:
     bool ArePixelsInSurface() const { return pixelsInSurface_; }
 
 protected:
+    // Lock for the canvas's own writes, each of which marks what it may change with Touch.
+    uint16_t* LockPixels();
+    void Touch(const Rect& area) {
+        if (touches_) touches_->Mark(area);
+    }
+    void TouchAll() {
+        if (touches_) touches_->MarkAll();
+    }
+    // A depth clear of rect (null: all).
+    void TouchDepth(const Rect* rect) {
+        if (rect) {
+            Touch(*rect);
+        } else {
+            TouchAll();
+        }
+    }
     // The depth buffer for the final pitch, cleared; a canvas that keeps depth in another shape
     // makes its own instead.
     virtual void MakeDepth();
@@ -200,4 +222,5 @@ protected:
     bool videoMemory_ = false;
     bool locked_ = false;
     bool pixelsInSurface_ = true;
+    TouchGrid* touches_ = nullptr;
 };

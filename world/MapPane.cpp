@@ -280,14 +280,16 @@ void MapPane::ResetViewSlide() {
 
 void MapPane::UpdateViewSlide() {
     if (slideVector_.x == 0 && slideVector_.y == 0) return;
+    slideOffset_ = SlideOffsetAt(Now() - slideStart_);
+}
+
+Point MapPane::SlideOffsetAt(uint32_t elapsed) const {
     // A step of no duration (free movement) moves at once: the scroll at its end places the view.
-    if (slideDuration_ == 0) {
-        slideOffset_ = Point{};
-        return;
-    }
-    const double e = static_cast<double>(Now() - slideStart_);
-    MakePoint(slideOffset_, static_cast<int32_t>(std::trunc(slideVector_.x * e / slideDuration_)),
-              static_cast<int32_t>(std::trunc(slideVector_.y * e / slideDuration_)));
+    if (slideDuration_ == 0) return Point{};
+    const auto e = static_cast<double>(elapsed);
+    Point offset;
+    return MakePoint(offset, static_cast<int32_t>(std::trunc(slideVector_.x * e / slideDuration_)),
+                     static_cast<int32_t>(std::trunc(slideVector_.y * e / slideDuration_)));
 }
 
 void MapPane::GetUserScreenPosition(Point& out) const {

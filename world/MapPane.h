@@ -212,8 +212,8 @@ public:
     // lost connection asks whether to reconnect.
     bool OnSystemEvent(Event* event) override;
     void Draw(int32_t top, int32_t left) override;
-    // The ground covers the area when the view stands still (no slide, no shake) and is neither
-    // isolated, loading nor fading; the rest is drawn over it.
+    // The ground covers the area wherever a slide may put it by the time it is drawn (the view
+    // not shaking, neither isolated, loading nor fading); the rest is drawn over it.
     bool PaintsWhole(int32_t top, int32_t left, const Rect& area) const override;
 
     // Leaving the world: the chat and group display flags go to the profile, the quit message
@@ -301,6 +301,12 @@ public:
     void ResetViewSlide();
     // Recomputes the slide offset for the current time.
     void UpdateViewSlide();
+    // The slide offset `elapsed` ms into the slide.
+    Point SlideOffsetAt(uint32_t elapsed) const;
+    // How far past the moment a frame is decided the clock may run before it is drawn: the
+    // frame checks the ground's cover over the slide in between (a later draw that finds the
+    // ground short of the pane blacks the pane first, as the frame's clear would have).
+    static constexpr uint32_t kSlideReachMs = 50;
     // The view itself moves with the clock: it slides over a step or shakes.
     bool IsViewMoving(const UserObject* user) const;
     void GetUserScreenPosition(Point& out) const;

@@ -333,6 +333,10 @@ void MapPane::Draw(int32_t top, int32_t left) {
         return;
     }
     UpdateViewSlide();
+    // The frame may have skipped its clear for a slide the ground covered when it was decided.
+    if ((slideVector_.x != 0 || slideVector_.y != 0) && ground_ &&
+        !ground_->Covers(left + slideOffset_.x, top + slideOffset_.y, canvas->GetClipRect()))
+        FillBlack(canvas, area);
     if (ground_) ground_->Draw(left + slideOffset_.x, top + slideOffset_.y);
     const int32_t offsetTop = top - (viewOrigin_.y - slideOffset_.y);
     const int32_t offsetLeft = left - (viewOrigin_.x - slideOffset_.x);
@@ -357,10 +361,15 @@ void MapPane::Draw(int32_t top, int32_t left) {
 }
 
 bool MapPane::PaintsWhole(int32_t top, int32_t left, const Rect& area) const {
-    // A sliding view's offset is set only as it is drawn.
-    if (!ground_ || loading_ || fade_ || slideVector_.x != 0 || slideVector_.y != 0) return false;
+    if (!ground_ || loading_ || fade_) return false;
     if (const UserObject* user = UserObject::Instance(); user && (user->IsIsolated() || user->IsQuaking())) return false;
-    return ground_->Covers(left + slideOffset_.x, top + slideOffset_.y, area);
+    if (slideVector_.x == 0 && slideVector_.y == 0) return ground_->Covers(left + slideOffset_.x, top + slideOffset_.y, area);
+    // A sliding view's offset is set only as it is drawn, a little later on the clock: the ground
+    // must cover the area from the offset of now to that of well past the draw. What it covers
+    // is one rectangle (its blocks in the map), so covering at both ends it covers between.
+    const uint32_t elapsed = Now() - slideStart_;
+    const Point from = SlideOffsetAt(elapsed), to = SlideOffsetAt(elapsed + kSlideReachMs);
+    return ground_->Covers(left + from.x, top + from.y, area) && ground_->Covers(left + to.x, top + to.y, area);
 }
 
 void MapPane::DrawMiniMap() {

@@ -53,6 +53,7 @@ MapStaticImage::MapStaticImage(const MapData* map, int32_t viewWidth, int32_t vi
 }
 
 void MapStaticImage::SetMap(const MapData* map) {
+    stale_ = true;
     CancelAll();
     map_ = map;
     mapRows_ = map_ ? static_cast<int32_t>((map_->GetHeight() + 3) / 4) : 0;
@@ -69,6 +70,7 @@ void MapStaticImage::MakeCanvases() {
     const Application* app = Application::Instance();
     const int32_t kind = app && app->IsHardwareAccelerated() ? 1 : 0;
     if (kind == canvasKind_) return;
+    stale_ = true;
     canvasKind_ = kind;
     for (auto& slot : slots_) slot = MakeBlockCanvas(kind);
     std::fill(shows_.begin(), shows_.end(), kNoBlock);
@@ -182,6 +184,7 @@ SmallDepthCanvas* MapStaticImage::TakePreloaded(uint32_t side, int32_t coordinat
 }
 
 void MapStaticImage::SetOrigin(int32_t x, int32_t y) {
+    stale_ = true;
     CancelAll();
     const int32_t column = FloorDiv(x, kBlockTiles), row = FloorDiv(y, kBlockTiles);
     // The blocks of the map that stay in the window keep their slots (and their pictures).
@@ -336,6 +339,7 @@ int32_t MapStaticImage::ScrollWest(int32_t n) {
 }
 
 void MapStaticImage::Scroll(int32_t direction) {
+    stale_ = true;
     switch (direction) {
         case 0: ScrollNorth(0); break;
         case 1: ScrollEast(0); break;
@@ -368,12 +372,13 @@ void MapStaticImage::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
     e.state = Painted;
 }
 
-void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top,
-                               int32_t left) {
+void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left,
+                               const Rect& area, SmallDepthCanvas* depth) {
     Canvas* target = Canvas::GetCurrent();
     Rect dest{top, left, top + kBlockHeight, left + kBlockWidth};
     Rect clipped;
-    if (!Rect::Intersect(dest, target->GetClipRect(), &clipped)) return;
+    if (!Rect::Intersect(dest, area, &clipped)) return;
+    ++copies_;
     Rect source = clipped;
     Rect::Offset(source, -left, -top);
 
@@ -381,6 +386,7 @@ void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, 
     if (block.IsVideoMemory() && block.GetSurface() && targetSurface && target->ArePixelsInSurface()) {
         int32_t result = targetSurface->Copy(clipped.top, clipped.left, *block.GetSurface(), source);
         if (result == SurfaceResult::Lost) {
+            stale_ = true;
             block.RestoreIfLost();
             target->RestoreIfLost();
             PaintBlock(&block, bx, by);
@@ -395,7 +401,6 @@ void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, 
                         static_cast<size_t>(clipped.Width()) * 2);
     }
 
-    auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
     if (!depth || !depth->GetDepthBuffer() || !block.GetDepthBuffer()) return;
     // Cells at half coordinates: the block's cell (0, 0) lands on the target's cell holding
     // the block's top-left pixel.
@@ -416,6 +421,7 @@ void MapStaticImage::PaintUnpainted() {
         for (int32_t c = 0; c < columns_; ++c) {
             const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
             if (slot < 0 || shows_[static_cast<size_t>(slot)] != kNoBlock) continue;
+            stale_ = true;
             PaintBlock(slots_[static_cast<size_t>(slot)].get(), firstColumn_ + c, firstRow_ + r);
             shows_[static_cast<size_t>(slot)] = BlockKey(firstColumn_ + c, firstRow_ + r);
         }
@@ -444,23 +450,63 @@ bool MapStaticImage::Covers(int32_t x, int32_t y, const Rect& area) const {
     return true;
 }
 
+void MapStaticImage::BlitWindow(const Point& corner, const Rect& area, SmallDepthCanvas* depth) {
+    // Only the window's blocks that meet the area.
+    const int32_t rowFrom = std::max(FloorDiv(area.top - corner.y, kBlockHeight), 0);
+    const int32_t rowTo = std::min(FloorDiv(area.bottom - 1 - corner.y, kBlockHeight), rows_ - 1);
+    const int32_t columnFrom = std::max(FloorDiv(area.left - corner.x, kBlockWidth), 0);
+    const int32_t columnTo = std::min(FloorDiv(area.right - 1 - corner.x, kBlockWidth), columns_ - 1);
+    for (int32_t r = rowFrom; r <= rowTo; ++r)
+        for (int32_t c = columnFrom; c <= columnTo; ++c) {
+            const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
+            if (slot < 0) continue;
+            BlitBlock(*slots_[static_cast<size_t>(slot)], firstColumn_ + c, firstRow_ + r, corner.y + r * kBlockHeight,
+                      corner.x + c * kBlockWidth, area, depth);
+        }
+}
+
+bool MapStaticImage::CanRestore(const Canvas& target, const Point& corner) const {
+    // Only memory canvases: a copy between display surfaces may find one lost, and writes to
+    // the target's surface past its lock are not seen.
+    if (stale_ || touched_.GetCanvas() != &target || target.IsVideoMemory() || slots_.empty() ||
+        slots_[0]->IsVideoMemory())
+        return false;
+    if (corner != lastCorner_ || target.GetClipRect() != lastClip_ || target.GetPixels() != lastPixels_ ||
+        target.GetStride() != lastStride_)
+        return false;
+    return static_cast<double>(touched_.GetTouchedCount()) <= kRestoreShare * static_cast<double>(touched_.GetCellCount());
+}
+
 void MapStaticImage::Draw(int32_t x, int32_t y) {
     Canvas* target = Canvas::GetCurrent();
     // Before a map with ground the cache has no canvas and nothing to show.
     if (!target || origin_.x == kUnset || canvasKind_ < 0) return;
     PaintUnpainted();
     const Point corner = WindowCorner(x, y);
-    const int32_t baseTop = corner.y;
-    const int32_t baseLeft = corner.x;
+    const Rect clip = target->GetClipRect();
+    const bool restore = CanRestore(*target, corner);
+    // Taken before the lock below, which counts as touching everything.
+    const std::vector<Rect> runs = restore ? touched_.GetTouchedRuns(kRestoreJoinCells) : std::vector<Rect>{};
+    copies_ = 0;
     // Memory canvases are copied under one lock of the target.
     const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
     if (lockTarget && !target->Lock()) return;
-    for (int32_t r = 0; r < rows_; ++r)
-        for (int32_t c = 0; c < columns_; ++c) {
-            const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
-            if (slot < 0) continue;
-            BlitBlock(*slots_[static_cast<size_t>(slot)], firstColumn_ + c, firstRow_ + r, baseTop + r * kBlockHeight,
-                      baseLeft + c * kBlockWidth);
+    auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
+    if (restore) {
+        for (const Rect& run : runs) {
+            Rect piece;
+            if (Rect::Intersect(run, clip, &piece)) BlitWindow(corner, piece, depth);
         }
+    } else {
+        BlitWindow(corner, clip, depth);
+    }
     if (lockTarget) target->Unlock();
+    partial_ = restore;
+    // From here the canvas holds this ground everywhere but where it is written next.
+    touched_.Watch(target);
+    lastCorner_ = corner;
+    lastClip_ = clip;
+    lastPixels_ = target->GetPixels();
+    lastStride_ = target->GetStride();
+    stale_ = false;
 }

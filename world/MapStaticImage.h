@@ -8,6 +8,10 @@
 // the blocks that stay in the window; a block that comes back into it while the slot that
 // showed it is still free is shown again without painting. The canvases are made when the cache first meets a map
 // with ground and are kept for the maps after it (an empty map makes none).
+//
+// A frame that draws the same ground as the last (the same blocks at the same place of the same
+// memory canvas, under the same clip) copies it only into the cells of the canvas written since
+// the last (TouchGrid): elsewhere the canvas still holds it, pixels and depth alike.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,7 @@
 
 #include "app/Geometry.h"
 #include "app/TimerReceiver.h"
+#include "graphics/TouchGrid.h"
 
 class Canvas;
 class MapData;
@@ -56,6 +61,16 @@ public:
     // The view origin tile's top-left corner lands on (x, y) of the current canvas; blocks not
     // painted yet are painted first.
     void Draw(int32_t x, int32_t y);
+    // Above this share of the canvas's cells touched since the last frame, the next frame copies
+    // the whole ground again (one pass over it is cheaper than many short runs).
+    static constexpr double kRestoreShare = 0.6;
+    // Touched runs this few untouched cells apart are restored as one: the cells between hold
+    // the ground already, and one longer copy costs less than two short ones.
+    static constexpr int32_t kRestoreJoinCells = 2;
+    // Blocks the last Draw copied (each once per piece of it that was restored).
+    uint32_t GetLastCopyCount() const { return copies_; }
+    // The last Draw brought the ground back only where the canvas was written since.
+    bool WasLastDrawPartial() const { return partial_; }
     // Draw(x, y) would paint every pixel of area (in the current canvas's coordinates, inside
     // its clip): each block over it is in the map and copied opaque from memory.
     bool Covers(int32_t x, int32_t y, const Rect& area) const;
@@ -114,9 +129,16 @@ private:
     void RotateSide(uint32_t side, bool forward);
     std::vector<PreloadElem>& Side(uint32_t side) { return preload_[side & 3]; }
     const std::vector<PreloadElem>& Side(uint32_t side) const { return preload_[side & 3]; }
-    void BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left);
+    // Copies the part of block (bx, by), its corner at (top, left), inside area; depth is the
+    // target when it keeps depth cells.
+    void BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, int32_t top, int32_t left, const Rect& area,
+                   SmallDepthCanvas* depth);
     // Where Draw(x, y) puts the window's first block's top-left corner.
     Point WindowCorner(int32_t x, int32_t y) const;
+    // Copies the window's blocks with their corner at `corner`, inside area (of the target's clip).
+    void BlitWindow(const Point& corner, const Rect& area, SmallDepthCanvas* depth);
+    // What the canvas still holds of the last Draw lets this one restore the touched cells only.
+    bool CanRestore(const Canvas& target, const Point& corner) const;
 
     const MapData* map_ = nullptr;
     GroundSource* source_;
@@ -145,4 +167,14 @@ private:
     // The kind the canvases were made as (1 display memory, 0 main memory), -1 before any.
     int32_t canvasKind_ = -1;
     uint32_t paints_ = 0;
+    // The last Draw's picture: the canvas's writes since, where it was put, under which clip and
+    // into which pixels; stale_ once a block, the window or the map may have changed since.
+    TouchGrid touched_;
+    Point lastCorner_;
+    Rect lastClip_;
+    const uint16_t* lastPixels_ = nullptr;
+    int32_t lastStride_ = 0;
+    bool stale_ = true;
+    bool partial_ = false;
+    uint32_t copies_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "graphics/SmallDepthCanvas.h"
 #include "graphics/SmallDepthSpans.h"
 #include "graphics/Surface.h"
+#include "graphics/TouchGrid.h"
 #include "graphics/WideSpans.h"
 #include "tests/graphics/CanvasFixture.h"
 #include "tests/support/FreshSeed.h"
@@ -183,6 +185,164 @@ TEST_F(SmallDepthCanvasTest, ModesThatTouchDepth) {
 }
 
 // The fast half-resolution spans against the one-pixel reference on random pieces.
+// A touch grid watching a canvas learns of every pixel, depth cell and mask byte the canvas's
+// operations change, in the cells of the rectangles it is given; writers from outside lock.
+bool InTouched(const TouchGrid& grid, int32_t y, int32_t x) {
+    for (const Rect& run : grid.GetTouchedRuns())
+        if (Rect::Contains(y, x, run)) return true;
+    return false;
+}
+
+// Pixels, depth and mask of a canvas that every write shows in (odd size: cut cells at the edges).
+void Scribble(SmallDepthCanvas& canvas) {
+    for (int32_t y = 0; y < canvas.GetHeight(); ++y)
+        for (int32_t x = 0; x < canvas.GetWidth(); ++x)
+            canvas.GetPixels()[y * canvas.GetStride() + x] = static_cast<uint16_t>(0x1234 + x * 7 + y * 131);
+    for (int32_t i = 0; i < canvas.GetCellRows() * canvas.GetHalfPitch(); ++i) canvas.GetDepthBuffer()[i] = -20000;
+    canvas.FillMask(0);
+}
+
+TEST_F(SmallDepthCanvasTest, ATouchGridSeesEveryWriteOfTheCanvasInTheCellsItMarks) {
+    auto sprite = MakeImage(
+        21, 17, {{{0, 3}, {31, 12}, {16, 6}}}, [](int x, int y) { return static_cast<uint16_t>(0x8000 + x * 33 + y); },
+        [](int x, int y) { return static_cast<int16_t>(x + y); });
+    auto glyph = SolidImage(9, 13, 0x07E0);
+    const uint8_t light[4 * 4 * 4] = {200, 10, 90, 0, 30, 30, 30, 0, 255, 255, 255, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        std::function<void(SmallDepthCanvas&)> write;
+        bool whole;  // the write may reach anywhere: all touched
+    };
+    const std::vector<Case> cases = {
+        {"an opaque fill, cut by the clip", [](SmallDepthCanvas& c) {
+             const Rect clip{20, 30, 90, 150}, r{5, 70, 40, 200};
+             c.SetClipRect(&clip, nullptr);
+             c.FillRect(&r);
+         }, false},
+        {"a translucent fill", [](SmallDepthCanvas& c) {
+             c.SetColor(Color{255, 0, 0, 100});
+             const Rect r{33, 17, 35, 99};
+             c.FillRect(&r);
+         }, false},
+        {"an inverted rectangle", [](SmallDepthCanvas& c) {
+             const Rect r{61, 3, 77, 4};
+             c.InvertRect(&r);
+         }, false},
+        {"a sprite writing depth and mask", [&](SmallDepthCanvas& c) {
+             c.SetDepthMode(DepthMode::PerPixel);
+             c.SetDepthWrite(1);
+             c.SetMaskWrite(1);
+             c.DrawImage(sprite.get(), 47, 91);
+         }, false},
+        {"a sprite over the canvas's corner", [&](SmallDepthCanvas& c) { c.DrawImage(sprite.get(), 92, 170); }, false},
+        {"an added sprite", [&](SmallDepthCanvas& c) {
+             c.SetDrawMode(DrawMode::Additive);
+             c.DrawImage(sprite.get(), 15, 11);
+         }, false},
+        {"a shadow", [&](SmallDepthCanvas& c) {
+             c.SetDrawMode(DrawMode::Shadow);
+             c.SetDepthMode(DepthMode::Constant);
+             c.SetDepth(100);
+             c.DrawImage(sprite.get(), 3, 60);
+         }, false},
+        {"a brightened sprite", [&](SmallDepthCanvas& c) {
+             c.SetDrawMode(DrawMode::Brighten);
+             c.SetColor(Color{200, 200, 200, 255});
+             c.DrawImage(sprite.get(), 70, 140);
+         }, false},
+        {"a translucent sprite", [&](SmallDepthCanvas& c) {
+             c.SetDrawMode(DrawMode::Translucent);
+             c.SetAlpha(12);
+             c.DrawImage(sprite.get(), 30, 120);
+         }, false},
+        {"glyphs filled with colour", [&](SmallDepthCanvas& c) {
+             c.SetDrawMode(DrawMode::ColorFill);
+             c.SetColor(Color{255, 255, 0, 255});
+             const GlyphPlace glyphs[] = {{glyph.get(), 40, 40}, {glyph.get(), 40, 52}, {glyph.get(), 95, 175}};
+             c.DrawGlyphs(glyphs, 3);
+         }, false},
+        {"a tiled image", [&](SmallDepthCanvas& c) {
+             const Rect r{50, 5, 80, 70};
+             c.TileImage(glyph.get(), &r);
+         }, false},
+        {"a depth clear", [](SmallDepthCanvas& c) {
+             const Rect r{17, 33, 41, 65};
+             c.ClearDepth(&r);
+         }, false},
+        {"a light grid", [&](SmallDepthCanvas& c) { c.ModulateByGridClipped(light, 2, 2, 16, 24, 16, 77, 130); }, false},
+        {"a writer locking the canvas", [](SmallDepthCanvas& c) {
+             c.Lock()[5 * c.GetStride() + 180] = 0;
+             c.Unlock();
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDepthCanvas canvas(187, 101);
+        canvas.Create(0);
+        Scribble(canvas);
+        const std::vector<uint16_t> pixels(canvas.GetPixels(), canvas.GetPixels() + 101 * canvas.GetStride());
+        const std::vector<int16_t> depth(canvas.GetDepthBuffer(),
+                                         canvas.GetDepthBuffer() + canvas.GetCellRows() * canvas.GetHalfPitch());
+        const std::vector<uint8_t> mask(canvas.GetMaskBuffer(), canvas.GetMaskBuffer() + 101 * canvas.GetPitch());
+        TouchGrid grid;
+        grid.Watch(&canvas);
+        ASSERT_EQ(grid.GetTouchedCount(), 0u);
+        canvas.ResetDrawState();
+        c.write(canvas);
+        int changed = 0;
+        for (int32_t y = 0; y < 101; ++y)
+            for (int32_t x = 0; x < 187; ++x) {
+                const size_t at = static_cast<size_t>(y) * canvas.GetStride();
+                const size_t cell = static_cast<size_t>(y / 2) * canvas.GetHalfPitch() + x / 2;
+                const bool written = canvas.GetPixels()[at + x] != pixels[at + x] ||
+                                     canvas.GetDepthBuffer()[cell] != depth[cell] ||
+                                     canvas.GetMaskBuffer()[static_cast<size_t>(y) * canvas.GetPitch() + x] !=
+                                         mask[static_cast<size_t>(y) * canvas.GetPitch() + x];
+                if (!written) continue;
+                ++changed;
+                ASSERT_TRUE(InTouched(grid, y, x)) << x << "," << y;
+            }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(grid.IsAllTouched(), c.whole);
+        // A local write marks little of the canvas.
+        if (!c.whole) {
+            EXPECT_LT(grid.GetTouchedCount(), grid.GetCellCount() / 2);
+        }
+    }
+}
+
+TEST_F(SmallDepthCanvasTest, ATouchGridJoinsTouchedCellsAlongARowAndLetsGoOfAnEndedCanvas) {
+    TouchGrid grid;
+    {
+        Canvas canvas(50, 40);
+        canvas.Create(0);
+        grid.Watch(&canvas);
+        EXPECT_EQ(canvas.GetTouchGrid(), &grid);
+        EXPECT_EQ(grid.GetCellCount(), 4u * 3u);
+        grid.Mark(Rect{3, 10, 5, 40});    // columns 0 to 2 of row 0
+        grid.Mark(Rect{35, 49, 36, 70});  // the last, cut column of the last, cut row
+        grid.Mark(Rect{-9, -9, -1, -1});  // outside
+        EXPECT_EQ(grid.GetTouchedRuns(), (std::vector<Rect>{Rect{0, 0, 16, 48}, Rect{32, 48, 40, 50}}));
+        EXPECT_EQ(grid.GetTouchedCount(), 4u);
+        // Cells 0 and 2 of the middle row: two runs, or one when a gap of a cell joins them.
+        grid.Mark(Rect{16, 0, 17, 1});
+        grid.Mark(Rect{20, 40, 21, 41});
+        EXPECT_EQ(grid.GetTouchedRuns()[1], (Rect{16, 0, 32, 16}));
+        EXPECT_EQ(grid.GetTouchedRuns()[2], (Rect{16, 32, 32, 48}));
+        EXPECT_EQ(grid.GetTouchedRuns(1), (std::vector<Rect>{Rect{0, 0, 16, 48}, Rect{16, 0, 32, 48}, Rect{32, 48, 40, 50}}));
+        // Watching again starts afresh; another canvas takes the grid from the first.
+        grid.Watch(&canvas);
+        EXPECT_TRUE(grid.GetTouchedRuns().empty());
+        Canvas other(10, 10);
+        other.Create(0);
+        grid.Watch(&other);
+        EXPECT_EQ(canvas.GetTouchGrid(), nullptr);
+        grid.Watch(&canvas);
+    }
+    EXPECT_EQ(grid.GetCanvas(), nullptr);
+}
+
+
 TEST(SmallDepthSpanRandomTest, FastMatchesReference) {
     FRESH_RNG(rng);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

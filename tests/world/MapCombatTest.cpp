@@ -67,7 +67,7 @@ SDamageEffectPacket* Damage(uint32_t source, uint32_t target, uint8_t motion, ui
     return p;
 }
 
-SEffectPacket Effect(uint32_t source, uint32_t target, uint16_t effect, uint8_t flags) {
+SEffectPacket EffectMessage(uint32_t source, uint32_t target, uint16_t effect, uint8_t flags) {
     SEffectPacket p;
     p.first.Set(source, (flags & SEffectPacket::kFirstPlace) != 0);
     p.second.Set(target, (flags & SEffectPacket::kSecondPlace) != 0);
@@ -217,7 +217,7 @@ TEST_F(MapCombat, EffectFormsStartFromTilesAndObjects) {
         SCOPED_TRACE(c.what);
         requested_.clear();
         ticks_ += MapPane::kRequestMs + 1;
-        map_->OnEffect(Effect(c.source, c.target, c.effect, c.flags));
+        map_->OnEffect(EffectMessage(c.source, c.target, c.effect, c.flags));
         EXPECT_EQ(Lines(UITrace::Take(), "effect started"), c.runners);
         EXPECT_EQ(requested_.size(), c.requests);
     }
@@ -330,7 +330,7 @@ TEST_F(MapCombat, MotionsCancelledCastsAndObjectsOfTheWrongClass) {
 
     // An item named where a living object belongs changes nothing.
     map_->OnMotion(Motion(kItem, 1, 3));
-    map_->OnEffect(Effect(kItem, kMonster, kUndirected, 0));
+    map_->OnEffect(EffectMessage(kItem, kMonster, kUndirected, 0));
     EXPECT_FALSE(Deliver(Damage(kItem, kMonster, 1, 0, kHit, 0)));
     EXPECT_FALSE(Deliver(Damage(kMonster, kItem, 1, 0, kHit, 0)));
     SCancelCastSpellPacket cancel;

@@ -5,17 +5,24 @@
 
 #include "app/Application.h"
 #include "app/UserProfile.h"
+#include "bench/MapCrowd.h"
 #include "graphics/Screen.h"
 #include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/MapScreenFixture.h"
+#include "world/InfoStringObject.h"
 #include "world/MapFadeImage.h"
+#include "world/MapStaticImage.h"
+#include "world/MonsterObject.h"
 #include "world/StaticObject.h"
 #include "world/TilePixels.h"
 
 namespace {
 
 constexpr uint16_t kBanner = 0, kSparkle = 1;
+// The westmost tile the view centres on with the ground still over the whole screen: its west
+// edge 8 pixels left of the screen's.
+constexpr int32_t kEdgeX = 9;
 
 // A label-like object of layer 2: an opaque red square centred on its position.
 class RedLabel : public GameObject {
@@ -46,8 +53,11 @@ protected:
     }
     ~MapDrawing() override { Canvas::SetCurrent(previous_); }
 
+    // Written as any writer from outside the canvas does it: under a lock.
     void Fill(uint16_t colour) {
-        for (int32_t y = 0; y < 600; ++y) std::fill_n(canvas_.GetPixels() + y * canvas_.GetStride(), 800, colour);
+        uint16_t* pixels = canvas_.Lock();
+        for (int32_t y = 0; y < 600; ++y) std::fill_n(pixels + y * canvas_.GetStride(), 800, colour);
+        canvas_.Unlock();
     }
     void DrawMap() {
         canvas_.ResetDrawState();
@@ -142,20 +152,27 @@ TEST_F(MapDrawing, ThePaneSaysItPaintsTheWholeScreenOnlyWhenNothingUnderItShows)
     struct Case {
         const char* name;
         Point tile;
-        bool slide;
+        int32_t slide;  // the direction, -1 standing
+        uint32_t sinceSlide;
         bool whole;
         bool showsUnder;
     };
     const Case cases[] = {
-        {"in the map's middle", Tile(20, 16), false, true, false},
-        {"at the map's corner, beyond its edge", Tile(2, 2), false, false, true},
-        {"while the view slides", Tile(20, 16), true, false, false},
+        {"in the map's middle", Tile(20, 16), -1, 0, true, false},
+        {"at the map's corner, beyond its edge", Tile(2, 2), -1, 0, false, true},
+        {"while the view slides in the map's middle", Tile(20, 16), 1, 0, true, false},
+        {"while the view slides diagonally, half way", Tile(20, 16), 5, 150, true, false},
+        {"next to the map's edge", Tile(kEdgeX, 16), -1, 0, true, false},
+        {"a slide that may take the edge onto the screen before the draw", Tile(kEdgeX, 16), 1, 10, false, false},
+        {"a slide that has (the pane blacks itself)", Tile(kEdgeX, 16), 1, 200, false, false},
+        {"the opposite slide", Tile(kEdgeX, 16), 3, 10, true, false},
     };
     const Rect screen{0, 0, 600, 800};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EnterMap(1, c.tile);
-        if (c.slide) map_->StartViewSlide(1, 300);
+        if (c.slide >= 0) map_->StartViewSlide(c.slide, 300);
+        now_ += c.sinceSlide;
         EXPECT_EQ(map_->PaintsWhole(kPaneTop, kPaneLeft, screen), c.whole);
         Fill(0xFFFF);
         DrawMap();
@@ -218,4 +235,119 @@ TEST_F(MapDrawing, AFadeDrawsFourFramesOfTheSnapshotAtItsAlphas) {
     EXPECT_EQ(map_->GetFadeImage(), nullptr);
     EXPECT_FALSE(rig.GetScreen().GetClearEachFrame());
     watcher.Unregister();
+}
+
+namespace {
+
+// A dialog over the map: an opaque body, a translucent title bar and an inverted button.
+class OverMapDialog : public Pane {
+public:
+    void Draw(int32_t top, int32_t left) override {
+        Canvas* canvas = Canvas::GetCurrent();
+        const Rect body{top + 20, left, top + 100, left + 200}, bar{top, left, top + 20, left + 200};
+        const Rect button{top + 70, left + 140, top + 92, left + 192};
+        canvas->SetDrawMode(DrawMode::Normal);
+        canvas->SetColor(Color{40, 60, 90, 255});
+        canvas->FillRect(&body);
+        canvas->SetColor(Color{255, 255, 255, 128});
+        canvas->FillRect(&bar);
+        canvas->InvertRect(&button);
+        canvas->SetColor(Color{0, 0, 0, 255});
+    }
+};
+
+// Everything a frame leaves in the screen: pixels, depth cells and mask.
+struct FrameBuffers {
+    std::vector<uint16_t> pixels;
+    std::vector<int16_t> depth;
+    std::vector<uint8_t> mask;
+};
+
+FrameBuffers Buffers(const SmallDepthCanvas& screen) {
+    const auto* pixels = screen.GetPixels();
+    const auto* depth = screen.GetDepthBuffer();
+    const auto* mask = screen.GetMaskBuffer();
+    const size_t rows = static_cast<size_t>(screen.GetHeight());
+    return FrameBuffers{{pixels, pixels + rows * screen.GetStride()},
+                        {depth, depth + static_cast<size_t>(screen.GetCellRows()) * screen.GetHalfPitch()},
+                        {mask, mask + rows * screen.GetPitch()}};
+}
+
+}  // namespace
+
+// A standing view's frame copies the ground back only where the last frame drew over it. Over an
+// animated crowd whose members move, come and go, a dialog opening, moving and closing over the
+// map, and a step of the view, every frame must equal the one drawn over the whole ground.
+TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
+    Application app(nullptr, u"Zemko", u"Morvai");
+    testsupport::DisplayRig rig;
+    UserProfile profile(u"");
+    profile.shadow = 1;
+    Screen& screen = rig.GetScreen();
+    EnterMap(1, Tile(benchsupport::kCrowdX, benchsupport::kCrowdY));
+    const benchsupport::Crowd crowd = benchsupport::FillCrowd(*map_);
+    // Without the crowd's monsters, most of its items and the characters that carry nothing
+    // (neither an aura, a balloon nor the label): above three fifths of the screen drawn over, a
+    // frame copies the whole ground again.
+    for (uint32_t id = 2000; id < 2040; ++id) map_->RemoveObjectByID(id);
+    for (uint32_t id = 3004; id < 3020; ++id) map_->RemoveObjectByID(id);
+    std::vector<HumanObject*> walkers;
+    for (size_t i = 0; i < crowd.humans.size(); ++i) {
+        if (i % 4 == 3) {
+            map_->RemoveObject(crowd.humans[i]);
+        } else {
+            walkers.push_back(crowd.humans[i]);
+        }
+    }
+    struct HideLabel {
+        ~HideLabel() { InfoStringObject::HideCurrent(); }
+    } hideLabel;
+    Advance(100);
+    const MapStaticImage& ground = *map_->GetGroundCache();
+    OverMapDialog dialog;
+    MonsterObject* newcomer = nullptr;
+    constexpr int kFrames = 30;
+    int partial = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        SCOPED_TRACE(frame);
+        Advance(40);
+        for (int i = 0; i < 3; ++i) {
+            HumanObject* walker = walkers[static_cast<size_t>(frame * 3 + i) % walkers.size()];
+            Point at;
+            walker->GetPosition(at);
+            walker->SetPosition(at.x + (frame % 2 ? -7 : 9), at.y + (frame % 4 < 2 ? 5 : -4));
+        }
+        if (frame == 4) {
+            newcomer = new MonsterObject(1, 255, Beetle(), 3, 9000, u"newcomer", benchsupport::kCrowdX + 2,
+                                         benchsupport::kCrowdY + 1, 100);
+            map_->AddObject(newcomer);
+        }
+        if (frame == 6) map_->RemoveObject(crowd.items[3]);
+        if (frame == 8) {
+            const Rect place{470, 40, 570, 240};
+            dialog.Register(&place, nullptr, nullptr, 2);
+        }
+        if (frame == 11) {
+            const Rect place{480, 530, 580, 730};
+            dialog.SetPosition(&place);
+        }
+        if (frame == 13) map_->RemoveObject(newcomer);
+        if (frame == 15) dialog.Unregister();
+        if (frame == 20) map_->ScrollView(1);
+        ASSERT_TRUE(panes_.RedrawAll());
+        partial += ground.WasLastDrawPartial() ? 1 : 0;
+        const FrameBuffers restored = Buffers(screen);
+        // The same frame over the whole ground: a lock counts the whole screen as written.
+        screen.Lock();
+        screen.Unlock();
+        ASSERT_TRUE(panes_.RedrawAll());
+        ASSERT_FALSE(ground.WasLastDrawPartial());
+        const FrameBuffers whole = Buffers(screen);
+        ASSERT_TRUE(restored.pixels == whole.pixels);
+        ASSERT_TRUE(restored.depth == whole.depth);
+        ASSERT_TRUE(restored.mask == whole.mask);
+    }
+    // All but the first frame, the one after the step of the view and those whose drawing
+    // covered most of the screen.
+    EXPECT_GE(partial, kFrames - 4);
 }

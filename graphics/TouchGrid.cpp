@@ -1,0 +1,75 @@
+#include "graphics/TouchGrid.h"
+
+#include <algorithm>
+
+#include "graphics/Canvas.h"
+
+TouchGrid::~TouchGrid() { Forget(); }
+
+void TouchGrid::Watch(Canvas* canvas) {
+    if (canvas != canvas_) {
+        Forget();
+        canvas_ = canvas;
+        if (canvas_) canvas_->SetTouchGrid(this);
+    }
+    width_ = canvas_ ? canvas_->GetWidth() : 0;
+    height_ = canvas_ ? canvas_->GetHeight() : 0;
+    columns_ = (width_ + kCell - 1) / kCell;
+    rows_ = (height_ + kCell - 1) / kCell;
+    cells_.assign(static_cast<size_t>(columns_) * rows_, 0);
+    touched_ = 0;
+    all_ = false;
+}
+
+void TouchGrid::Forget() {
+    if (canvas_) canvas_->SetTouchGrid(nullptr);
+    canvas_ = nullptr;
+    cells_.clear();
+    touched_ = 0;
+    all_ = false;
+}
+
+void TouchGrid::Mark(const Rect& area) {
+    if (all_) return;
+    const int32_t top = std::max(area.top, 0), left = std::max(area.left, 0);
+    const int32_t bottom = std::min(area.bottom, height_), right = std::min(area.right, width_);
+    if (bottom <= top || right <= left) return;
+    for (int32_t row = top / kCell; row <= (bottom - 1) / kCell; ++row) {
+        uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
+        for (int32_t column = left / kCell; column <= (right - 1) / kCell; ++column) {
+            touched_ += cell[column] ^ 1u;
+            cell[column] = 1;
+        }
+    }
+}
+
+std::vector<Rect> TouchGrid::GetTouchedRuns(int32_t joinGap) const {
+    std::vector<Rect> runs;
+    if (all_) {
+        if (width_ > 0 && height_ > 0) runs.push_back(Rect{0, 0, height_, width_});
+        return runs;
+    }
+    for (int32_t row = 0; row < rows_; ++row) {
+        const uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
+        for (int32_t column = 0; column < columns_;) {
+            if (!cell[column]) {
+                ++column;
+                continue;
+            }
+            const int32_t first = column;
+            int32_t last = column;
+            for (int32_t gap = 0; column < columns_ && gap <= joinGap; ++column) {
+                if (!cell[column]) {
+                    ++gap;
+                    continue;
+                }
+                gap = 0;
+                last = column;
+            }
+            column = last + 1;
+            runs.push_back(Rect{row * kCell, first * kCell, std::min((row + 1) * kCell, height_),
+                                std::min(column * kCell, width_)});
+        }
+    }
+    return runs;
+}
