@@ -45,9 +45,15 @@ void TouchGrid::Mark(const Rect& area) {
 
 std::vector<Rect> TouchGrid::GetTouchedRuns(int32_t joinGap) const {
     std::vector<Rect> runs;
+    GetTouchedRuns(joinGap, runs);
+    return runs;
+}
+
+void TouchGrid::GetTouchedRuns(int32_t joinGap, std::vector<Rect>& runs) const {
+    runs.clear();
     if (all_) {
         if (width_ > 0 && height_ > 0) runs.push_back(Rect{0, 0, height_, width_});
-        return runs;
+        return;
     }
     for (int32_t row = 0; row < rows_; ++row) {
         const uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
@@ -71,5 +77,4 @@ std::vector<Rect> TouchGrid::GetTouchedRuns(int32_t joinGap) const {
                                 std::min(column * kCell, width_)});
         }
     }
-    return runs;
 }

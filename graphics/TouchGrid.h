@@ -36,6 +36,8 @@ public:
     // The touched cells as rectangles of the canvas: runs of cells along each row of cells, cut
     // to the canvas; two runs with at most joinGap untouched cells between them are one.
     std::vector<Rect> GetTouchedRuns(int32_t joinGap = 0) const;
+    // The same into runs (emptied first), whose room is kept for the next call.
+    void GetTouchedRuns(int32_t joinGap, std::vector<Rect>& runs) const;
 
 private:
     Canvas* canvas_ = nullptr;

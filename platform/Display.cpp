@@ -111,13 +111,16 @@ void WidenRow555(const uint16_t* source, uint32_t* destination, int count) {
 }
 #endif
 
+void WidenRow(const uint16_t* source, uint32_t* destination, int count, FrameLayout layout) {
+    if (layout == FrameLayout::Rgb565) WidenRow565(source, destination, count);
+    else WidenRow555(source, destination, count);
+}
+
 void WidenFrame(const uint16_t* source, int sourcePitch, uint32_t* destination, int destinationPitch,
                 int width, int height, FrameLayout layout) {
     for (int y = 0; y < height; ++y) {
-        const uint16_t* in = source + static_cast<ptrdiff_t>(y) * sourcePitch;
-        uint32_t* out = destination + static_cast<ptrdiff_t>(y) * destinationPitch;
-        if (layout == FrameLayout::Rgb565) WidenRow565(in, out, width);
-        else WidenRow555(in, out, width);
+        WidenRow(source + static_cast<ptrdiff_t>(y) * sourcePitch,
+                 destination + static_cast<ptrdiff_t>(y) * destinationPitch, width, layout);
     }
 }
 
@@ -352,7 +355,9 @@ int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, 
         sent = SDL_UpdateWindowSurface(window);
     } else {
         const Letterbox::Place& place = letterbox_.GetPlace();
-        std::vector<SDL_Rect> bands;
+        // Kept from frame to frame: a present allocates nothing once the first has run.
+        thread_local std::vector<SDL_Rect> bands;
+        bands.clear();
         for (const Rows& rows : runs) {
             int first = 0;
             int end = 0;

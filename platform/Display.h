@@ -45,6 +45,8 @@ void WidenRow555(const uint16_t* source, uint32_t* destination, int count);
 // The plain pixel-by-pixel forms the fast ones are held to.
 void WidenRow565Reference(const uint16_t* source, uint32_t* destination, int count);
 void WidenRow555Reference(const uint16_t* source, uint32_t* destination, int count);
+// One row in the frame's layout.
+void WidenRow(const uint16_t* source, uint32_t* destination, int count, FrameLayout layout);
 // Pitches in pixels.
 void WidenFrame(const uint16_t* source, int sourcePitch, uint32_t* destination, int destinationPitch,
                 int width, int height, FrameLayout layout);

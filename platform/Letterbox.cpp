@@ -23,11 +23,6 @@ void NearestCells(int frameCount, int count, std::vector<int>& cells) {
     }
 }
 
-void WidenRow(const uint16_t* source, uint32_t* destination, int count, FrameLayout layout) {
-    if (layout == FrameLayout::Rgb565) WidenRow565(source, destination, count);
-    else WidenRow555(source, destination, count);
-}
-
 }  // namespace
 
 void Letterbox::Fit(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {

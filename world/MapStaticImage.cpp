@@ -486,14 +486,14 @@ void MapStaticImage::Draw(int32_t x, int32_t y) {
     const Rect clip = target->GetClipRect();
     const bool restore = CanRestore(*target, corner);
     // Taken before the lock below, which counts as touching everything.
-    const std::vector<Rect> runs = restore ? touched_.GetTouchedRuns(kRestoreJoinCells) : std::vector<Rect>{};
+    if (restore) touched_.GetTouchedRuns(kRestoreJoinCells, runs_);
     copies_ = 0;
     // Memory canvases are copied under one lock of the target.
     const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
     if (lockTarget && !target->Lock()) return;
     auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
     if (restore) {
-        for (const Rect& run : runs) {
+        for (const Rect& run : runs_) {
             Rect piece;
             if (Rect::Intersect(run, clip, &piece)) BlitWindow(corner, piece, depth);
         }

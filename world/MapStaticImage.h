@@ -170,6 +170,8 @@ private:
     // The last Draw's picture: the canvas's writes since, where it was put, under which clip and
     // into which pixels; stale_ once a block, the window or the map may have changed since.
     TouchGrid touched_;
+    // The touched runs a restoring Draw copies into (kept to spare an allocation each frame).
+    std::vector<Rect> runs_;
     Point lastCorner_;
     Rect lastClip_;
     const uint16_t* lastPixels_ = nullptr;
