@@ -28,9 +28,9 @@
 namespace {
 
 constexpr uint16_t kMap = 1;
-// A restore of two fifths of the view's cells costs less than the whole copy. Its short rows
-// cost about twice the whole copy's per byte, which is why the cache copies the whole ground
-// again past three fifths drawn over (MapStaticImage::kRestoreShare).
+// A restore of any share of the view's cells costs no more than the whole copy: band by band of
+// cells the cache copies the whole width where the touched runs would cost more
+// (MapStaticImage::kRestoreRunPixels).
 constexpr double kRestoreTarget = 1.0;
 constexpr uint8_t kSize = 64;
 
@@ -154,58 +154,99 @@ void BM_DrawFullView(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFullView)->Unit(benchmark::kMicrosecond);
 
-// A standing frame's restore: 20 figures of 48 x 80 pixels over the view and the 800 x 100
-// panel along its bottom marked as drawn over (about two fifths of the screen's cells), the
-// ground copied back into them; against the whole view's copy in batches of each in turn.
+// A restore against the whole view's copy: each frame the canvas's cells under `figures` are
+// marked as drawn over and the ground copied back into them; batches of restores and of whole
+// copies (after the same marks, which a frame makes whatever the ground does) in turn.
 struct RestoreFigures {
+    int percent = 0;  // the share of cells asked for, 0 for the standing frame
     double restoreUs = -1, wholeUs = -1, share = 0;
-} g_restore;
+};
 
-void MarkStandingFrame(Canvas& canvas) {
-    TouchGrid* grid = canvas.GetTouchGrid();
-    if (!grid) return;
-    for (int i = 0; i < 20; ++i) {
-        const int32_t top = 40 + (i / 5) * 110 + (i % 2) * 13, left = 20 + (i % 5) * 160 + (i / 5) * 7;
-        grid->Mark(Rect{top, left, top + 80, left + 48});
-    }
-    grid->Mark(Rect{500, 0, 600, 800});
-}
-
-void BM_RestoreStandingFrame(benchmark::State& state) {
+RestoreFigures CompareRestore(benchmark::State& state, const std::vector<Rect>& figures, int rounds) {
     World world;
     FlatGround ground;
     MapStaticImage cache(world.map.get(), 19, 21, &ground);
     cache.SetOrigin(22, 21);
     Screen screen;
     cache.Draw(-56, -36);
-    for (auto _ : state) {
-        MarkStandingFrame(screen.canvas);
+    const auto mark = [&] {
+        for (const Rect& figure : figures) screen.canvas.GetTouchGrid()->Mark(figure);
+    };
+    const auto restore = [&] {
+        mark();
         cache.Draw(-56, -36);
         benchmark::ClobberMemory();
+    };
+    for (auto _ : state) restore();
+    RestoreFigures figuresOut;
+    {
+        TouchGrid probe;
+        SmallDepthCanvas sized(800, 600);
+        probe.Watch(&sized);
+        for (const Rect& figure : figures) probe.Mark(figure);
+        figuresOut.share = static_cast<double>(probe.GetTouchedCount()) / static_cast<double>(probe.GetCellCount());
     }
-    MarkStandingFrame(screen.canvas);
-    const TouchGrid& grid = *screen.canvas.GetTouchGrid();
-    const double share = static_cast<double>(grid.GetTouchedCount()) / static_cast<double>(grid.GetCellCount());
     double restoreUs = 1e9, wholeUs = 1e9;
-    for (int round = 0; round < 50; ++round) {
-        restoreUs = std::min(restoreUs, BatchUs([&] {
-            MarkStandingFrame(screen.canvas);
-            cache.Draw(-56, -36);
-            benchmark::ClobberMemory();
-        }));
+    for (int round = 0; round < rounds; ++round) {
+        restoreUs = std::min(restoreUs, BatchUs(restore));
         wholeUs = std::min(wholeUs, BatchUs([&] {
+            mark();
             DrawWhole(cache, screen.canvas);
             benchmark::ClobberMemory();
         }));
     }
     state.counters["restore_us"] = restoreUs;
     state.counters["whole_us"] = wholeUs;
-    state.counters["share"] = share;
+    state.counters["share"] = figuresOut.share;
     state.counters["vs_whole"] = restoreUs / wholeUs;
     state.counters["whole_target"] = kRestoreTarget;
-    g_restore = {restoreUs, wholeUs, share};
+    figuresOut.restoreUs = restoreUs;
+    figuresOut.wholeUs = wholeUs;
+    return figuresOut;
+}
+
+// A standing frame's restore: 20 figures of 48 x 80 pixels over the view and the 800 x 100
+// panel along its bottom (about two fifths of the screen's cells).
+RestoreFigures g_restore;
+
+void BM_RestoreStandingFrame(benchmark::State& state) {
+    std::vector<Rect> figures;
+    for (int i = 0; i < 20; ++i) {
+        const int32_t top = 40 + (i / 5) * 110 + (i % 2) * 13, left = 20 + (i % 5) * 160 + (i / 5) * 7;
+        figures.push_back(Rect{top, left, top + 80, left + 48});
+    }
+    figures.push_back(Rect{500, 0, 600, 800});
+    g_restore = CompareRestore(state, figures, 50);
 }
 BENCHMARK(BM_RestoreStandingFrame)->Unit(benchmark::kMicrosecond);
+
+// Figures of 48 x 80 pixels scattered over the view (the same places each frame, from a fixed
+// seed) until the share of cells in the argument (percent) is drawn over.
+std::vector<RestoreFigures> g_coverage;
+
+void BM_RestoreCoverage(benchmark::State& state) {
+    const auto percent = static_cast<int>(state.range(0));
+    std::vector<Rect> figures;
+    TouchGrid probe;
+    SmallDepthCanvas sized(800, 600);
+    probe.Watch(&sized);
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) & 0xFFFF);
+    };
+    while (100 * probe.GetTouchedCount() < static_cast<size_t>(percent) * probe.GetCellCount()) {
+        const int32_t top = next() % 560, left = next() % 780;
+        figures.push_back(Rect{top, left, top + 80, left + 48});
+        probe.Mark(figures.back());
+    }
+    RestoreFigures figuresOut = CompareRestore(state, figures, 30);
+    figuresOut.percent = percent;
+    // The library runs a benchmark more than once to find its iterations: the last run counts.
+    std::erase_if(g_coverage, [&](const RestoreFigures& c) { return c.percent == percent; });
+    g_coverage.push_back(figuresOut);
+}
+BENCHMARK(BM_RestoreCoverage)->Arg(10)->Arg(25)->Arg(40)->Arg(55)->Arg(70)->Arg(85)->Unit(benchmark::kMicrosecond);
 
 // Back and forth over 40 tiles east and west: one step in four shifts the window a column.
 void BM_ScrollStepWithShifts(benchmark::State& state) {
@@ -239,6 +280,13 @@ int main(int argc, char** argv) {
         std::printf("Map ground, a standing frame's restore of %.0f %% of the cells: %.1f us, the whole view %.1f us; "
                     "ratio %.2f (target %.2f: %s)\n",
                     100 * g_restore.share, g_restore.restoreUs, g_restore.wholeUs, ratio, kRestoreTarget,
+                    ratio <= kRestoreTarget ? "met" : "NOT met");
+    }
+    for (const RestoreFigures& c : g_coverage) {
+        const double ratio = c.restoreUs / c.wholeUs;
+        std::printf("Map ground, figures over %d %% of the cells (%.0f %%): restore %.1f us, the whole view %.1f us; "
+                    "ratio %.2f (target %.2f: %s)\n",
+                    c.percent, 100 * c.share, c.restoreUs, c.wholeUs, ratio, kRestoreTarget,
                     ratio <= kRestoreTarget ? "met" : "NOT met");
     }
     benchmark::Shutdown();

@@ -32,8 +32,10 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// How each frame differs from the last.
-enum class Change { None, OnePixel, EveryRow };
+// How each frame differs from the last. Drawn: the standing client's, drawn through the canvas
+// (no lock): a figure of 48 x 80 pixels steps along the top and the panel along the bottom is
+// drawn over with what it holds; the rows nothing drew on are not compared.
+enum class Change { None, OnePixel, EveryRow, Drawn };
 
 void PresentFrames(benchmark::State& state, bool scaled, Change change, double targetMs) {
     PixelModeScope mode(PixelMode::Unknown);
@@ -62,7 +64,16 @@ void PresentFrames(benchmark::State& state, bool scaled, Change change, double t
         std::vector<double> widen;
         int frame = 0;
         for (auto _ : state) {
-            if (change != Change::None) {
+            if (change == Change::Drawn) {
+                const Rect figure{100, (frame * 8) % 752, 180, (frame * 8) % 752 + 48};
+                const Rect panel{500, 0, 600, 800};
+                screen->SetDrawMode(DrawMode::Normal);
+                screen->SetColor(Color{static_cast<uint8_t>(frame * 16), 90, 40, 255});
+                screen->FillRect(&figure);
+                screen->SetColor(Color{20, 30, 40, 255});
+                screen->FillRect(&panel);
+                ++frame;
+            } else if (change != Change::None) {
                 uint16_t* canvas = screen->Lock();
                 const int rows = change == Change::EveryRow ? 600 : 1;
                 for (int row = 0; row < rows; ++row) canvas[((frame + row) % 600) * screen->GetStride() + 400] ^= 0x0821;
@@ -98,6 +109,9 @@ BENCHMARK(BM_PresentUnchanged)->Iterations(kFrames)->Unit(benchmark::kMillisecon
 
 void BM_PresentScaledEveryRow(benchmark::State& state) { PresentFrames(state, true, Change::EveryRow, 1.5); }
 BENCHMARK(BM_PresentScaledEveryRow)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_PresentScaledDrawn(benchmark::State& state) { PresentFrames(state, true, Change::Drawn, 0.8); }
+BENCHMARK(BM_PresentScaledDrawn)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -44,7 +44,7 @@ Canvas::Canvas(int32_t width, int32_t height)
 
 Canvas::~Canvas() {
     if (g_current == this) g_current = nullptr;
-    if (touches_) touches_->Forget();
+    while (touches_) touches_->Forget();
 }
 
 void Canvas::Create(uint32_t videoMemory) {

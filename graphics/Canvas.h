@@ -60,6 +60,10 @@ public:
     // Null on a video-memory surface that cannot be locked, even after a restore. The caller may
     // write anywhere: a touch grid watching the canvas counts the whole canvas as touched.
     uint16_t* Lock();
+    // A lock by a caller that writes only where it marks with MarkWritten, so that the touch
+    // grids watching the canvas do not count the whole canvas as touched.
+    uint16_t* LockMarked() { return LockPixels(); }
+    void MarkWritten(const Rect& area) { Touch(area); }
     // Throws DDError* when the surface refuses.
     void Unlock();
 

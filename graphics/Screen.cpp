@@ -72,7 +72,10 @@ std::vector<uint8_t> EncodeBitmap(const uint16_t* pixels, int32_t stride, int32_
 }  // namespace
 
 Screen::Screen(int32_t width, int32_t height, bool fullScreen)
-    : SmallDepthCanvas(width, height), fullScreen_(fullScreen) {}
+    : SmallDepthCanvas(width, height), fullScreen_(fullScreen) {
+    written_.Watch(this);
+    written_.MarkAll();
+}
 
 Screen::~Screen() { ReleaseSurfaces(); }
 
@@ -123,6 +126,24 @@ void Screen::ClearCanvas() {
     }
 }
 
+const std::vector<platform::Presenter::Rows>* Screen::WrittenRows() {
+    // Writes to a display surface need not pass through the canvas.
+    if (written_.GetCanvas() != this || written_.IsAllTouched() || IsVideoMemory()) return nullptr;
+    writtenRows_.clear();
+    const int32_t height = GetHeight();
+    for (int32_t row = 0; row < written_.GetCellRows(); ++row) {
+        if (!written_.IsCellRowTouched(row)) continue;
+        const int first = row * TouchGrid::kCell;
+        const int end = std::min(first + TouchGrid::kCell, height);
+        if (!writtenRows_.empty() && writtenRows_.back().end == first) {
+            writtenRows_.back().end = end;
+        } else {
+            writtenRows_.push_back(platform::Presenter::Rows{first, end});
+        }
+    }
+    return &writtenRows_;
+}
+
 void Screen::Present() {
     RestoreIfLost();
     if (!primary_ || !GetPixels()) return;
@@ -131,10 +152,13 @@ void Screen::Present() {
         if (!surface || surface->IsLost()) return;
         const platform::FrameLayout layout =
             IsRgb555() ? platform::FrameLayout::Rgb555 : platform::FrameLayout::Rgb565;
-        primary_->Present(surface->Pixels(), surface->PitchPixels(), GetWidth(), GetHeight(), layout);
+        primary_->Present(surface->Pixels(), surface->PitchPixels(), GetWidth(), GetHeight(), layout, WrittenRows());
     } else {
-        primary_->Present(GetPixels(), GetWidth(), GetWidth(), GetHeight(), platform::FrameLayout::Rgb555);
+        primary_->Present(GetPixels(), GetWidth(), GetWidth(), GetHeight(), platform::FrameLayout::Rgb555,
+                          WrittenRows());
     }
+    // Handed over (shown or not: a present that fails takes the whole next frame by itself).
+    written_.Watch(this);
 }
 
 bool Screen::NeedsFrame() const {

@@ -8,13 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/Singleton.h"
 #include "graphics/SmallDepthCanvas.h"
-
-namespace platform {
-class Presenter;
-}
+#include "graphics/TouchGrid.h"
+#include "platform/Display.h"
 
 class Screen : public Singleton<Screen>, public SmallDepthCanvas {
 public:
@@ -42,6 +41,7 @@ public:
     // Makes the screen the current canvas with a fresh draw state, cleared to black when asked.
     void BeginFrame();
     // Shows the frame. A frame that fails is simply not shown; the next is drawn in full again.
+    // Only the rows of the cells written since the last frame handed over are compared with it.
     void Present();
     // The window needs a frame drawn again though nothing on screen changed (an expose, a lost
     // or restored display, a present that failed).
@@ -73,6 +73,13 @@ public:
 
 private:
     void ReleaseSurfaces();
+    // The runs of rows written since the last frame handed over, or null when any row may have
+    // changed (a lock of the pixels by others, a new surface, one in display memory).
+    const std::vector<platform::Presenter::Rows>* WrittenRows();
+
+    // The canvas's writes since the last frame handed over to the presenter.
+    TouchGrid written_;
+    std::vector<platform::Presenter::Rows> writtenRows_;
 
     std::unique_ptr<platform::Presenter> primary_;
     bool fullScreen_;

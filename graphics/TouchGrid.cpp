@@ -10,7 +10,10 @@ void TouchGrid::Watch(Canvas* canvas) {
     if (canvas != canvas_) {
         Forget();
         canvas_ = canvas;
-        if (canvas_) canvas_->SetTouchGrid(this);
+        if (canvas_) {
+            next_ = canvas_->GetTouchGrid();
+            canvas_->SetTouchGrid(this);
+        }
     }
     width_ = canvas_ ? canvas_->GetWidth() : 0;
     height_ = canvas_ ? canvas_->GetHeight() : 0;
@@ -22,14 +25,41 @@ void TouchGrid::Watch(Canvas* canvas) {
 }
 
 void TouchGrid::Forget() {
-    if (canvas_) canvas_->SetTouchGrid(nullptr);
+    if (canvas_) {
+        // Out of the canvas's chain of grids, wherever in it this one stands.
+        if (canvas_->GetTouchGrid() == this) {
+            canvas_->SetTouchGrid(next_);
+        } else {
+            for (TouchGrid* grid = canvas_->GetTouchGrid(); grid; grid = grid->next_)
+                if (grid->next_ == this) {
+                    grid->next_ = next_;
+                    break;
+                }
+        }
+    }
     canvas_ = nullptr;
+    next_ = nullptr;
     cells_.clear();
     touched_ = 0;
     all_ = false;
 }
 
+void TouchGrid::MarkAll() {
+    for (TouchGrid* grid = this; grid; grid = grid->next_) grid->all_ = true;
+}
+
 void TouchGrid::Mark(const Rect& area) {
+    for (TouchGrid* grid = this; grid; grid = grid->next_) grid->MarkOwn(area);
+}
+
+bool TouchGrid::IsCellRowTouched(int32_t row) const {
+    if (all_) return true;
+    if (row < 0 || row >= rows_) return false;
+    const uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
+    return std::find(cell, cell + columns_, uint8_t{1}) != cell + columns_;
+}
+
+void TouchGrid::MarkOwn(const Rect& area) {
     if (all_) return;
     const int32_t top = std::max(area.top, 0), left = std::max(area.left, 0);
     const int32_t bottom = std::min(area.bottom, height_), right = std::min(area.right, width_);

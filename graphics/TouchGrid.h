@@ -2,6 +2,7 @@
 // down whole at that moment needs bringing back only in the cells touched since. The canvas
 // marks every write of its own (draws, fills, depth clears) by the rectangle it may change, and a
 // lock of its pixels by others (who may write anywhere), a new surface or a lost one as the whole.
+// Several grids may watch one canvas, each from its own moment: every write reaches them all.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +22,15 @@ public:
     TouchGrid& operator=(const TouchGrid&) = delete;
 
     // Records the canvas's writes from now on, nothing touched yet; the canvas watched before
-    // is let go.
+    // is let go. The other grids watching the canvas keep watching it.
     void Watch(Canvas* canvas);
     // Records nothing more; the canvas going away lets go of it too.
     void Forget();
     Canvas* GetCanvas() const { return canvas_; }
 
+    // Also marks the other grids watching the same canvas.
     void Mark(const Rect& area);
-    void MarkAll() { all_ = true; }
+    void MarkAll();
     bool IsAllTouched() const { return all_; }
     // Touched cells, counting all when everything is.
     size_t GetTouchedCount() const { return all_ ? cells_.size() : touched_; }
@@ -38,9 +40,16 @@ public:
     std::vector<Rect> GetTouchedRuns(int32_t joinGap = 0) const;
     // The same into runs (emptied first), whose room is kept for the next call.
     void GetTouchedRuns(int32_t joinGap, std::vector<Rect>& runs) const;
+    // Whether any cell of row of cells `row` is touched (all of them when everything is).
+    bool IsCellRowTouched(int32_t row) const;
+    int32_t GetCellRows() const { return rows_; }
 
 private:
+    void MarkOwn(const Rect& area);
+
     Canvas* canvas_ = nullptr;
+    // The next grid watching the same canvas, which the canvas's marks reach after this one.
+    TouchGrid* next_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t columns_ = 0;

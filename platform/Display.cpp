@@ -246,7 +246,7 @@ int32_t Presenter::Clear() {
 }
 
 const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int height,
-                                                           FrameLayout layout) {
+                                                           FrameLayout layout, const std::vector<Rows>* mayDiffer) {
     const uint64_t blackPaints = WindowBlackPaints();
     const bool whole = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
                        width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
@@ -266,20 +266,27 @@ const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixel
     changedRows_.clear();
     const size_t rowBytes = static_cast<size_t>(width) * 2;
     if (rowBytes == 0) return changedRows_;
-    // Every row is compared: a frame that changed in a few places (characters' steps) is
-    // widened and uploaded only over the runs of rows that changed. Runs a few rows apart are
-    // taken as one: a lock costs more than widening the rows between.
+    // Every row that can differ is compared: a frame that changed in a few places (characters'
+    // steps) is widened and uploaded only over the runs of rows that changed. Runs a few rows
+    // apart are taken as one: a lock costs more than widening the rows between.
     constexpr int kJoinedGap = 8;
-    for (int y = 0; y < height; ++y) {
-        const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        uint16_t* kept = shown_.get() + static_cast<size_t>(y) * width;
-        if (!whole && std::memcmp(row, kept, rowBytes) == 0) continue;
-        std::memcpy(kept, row, rowBytes);
-        if (!changedRows_.empty() && y - changedRows_.back().end < kJoinedGap) {
-            changedRows_.back().end = y + 1;
-        } else {
-            changedRows_.push_back(Rows{y, y + 1});
+    const auto compare = [&](int first, int end) {
+        for (int y = std::max(first, 0); y < std::min(end, height); ++y) {
+            const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+            uint16_t* kept = shown_.get() + static_cast<size_t>(y) * width;
+            if (!whole && std::memcmp(row, kept, rowBytes) == 0) continue;
+            std::memcpy(kept, row, rowBytes);
+            if (!changedRows_.empty() && y - changedRows_.back().end < kJoinedGap) {
+                changedRows_.back().end = y + 1;
+            } else {
+                changedRows_.push_back(Rows{y, y + 1});
+            }
         }
+    };
+    if (whole || !mayDiffer) {
+        compare(0, height);
+    } else {
+        for (const Rows& rows : *mayDiffer) compare(rows.first, rows.end);
     }
     return changedRows_;
 }
@@ -321,16 +328,25 @@ void* Presenter::WindowPixels(int width, int height) {
     return surface;
 }
 
-int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
-    if (IsLost()) return DisplayResult::Lost;
+int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
+                           const std::vector<Rows>* mayDiffer) {
+    // A frame not recorded leaves the next one to be compared with one the window may not show.
+    if (IsLost()) {
+        shownWidth_ = -1;
+        return DisplayResult::Lost;
+    }
     const int w = std::clamp(width, 0, width_);
     const int h = std::clamp(height, 0, height_);
-    if (void* surface = WindowPixels(w, h)) return PresentToWindow(surface, pixels, pitch, layout);
-    if (!texture_ && (!software_ || !MakeTexture())) return DisplayResult::Lost;
-    return PresentToTexture(pixels, pitch, w, h, layout);
+    if (void* surface = WindowPixels(w, h)) return PresentToWindow(surface, pixels, pitch, layout, mayDiffer);
+    if (!texture_ && (!software_ || !MakeTexture())) {
+        shownWidth_ = -1;
+        return DisplayResult::Lost;
+    }
+    return PresentToTexture(pixels, pitch, w, h, layout, mayDiffer);
 }
 
-int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, int pitch, FrameLayout layout) {
+int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, int pitch, FrameLayout layout,
+                                   const std::vector<Rows>* mayDiffer) {
     auto* surface = static_cast<SDL_Surface*>(windowSurface);
     if (surface != surface_ || !letterbox_.Fits(width_, height_, surface->w, surface->h)) {
         // New pixels (a size change, or frames until now through the texture): nothing in them
@@ -340,7 +356,7 @@ int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, 
         MarkExposed();
     }
     // Comparing a frame costs far less than drawing and sending it again.
-    const std::vector<Rows>& runs = RecordFrame(pixels, pitch, width_, height_, layout);
+    const std::vector<Rows>& runs = RecordFrame(pixels, pitch, width_, height_, layout, mayDiffer);
     if (runs.empty()) return DisplayResult::Ok;
     auto* output = static_cast<uint32_t*>(surface->pixels);
     const int outputPitch = surface->pitch / 4;
@@ -375,7 +391,8 @@ int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, 
     return DisplayResult::Ok;
 }
 
-int32_t Presenter::PresentToTexture(const uint16_t* pixels, int pitch, int w, int h, FrameLayout layout) {
+int32_t Presenter::PresentToTexture(const uint16_t* pixels, int pitch, int w, int h, FrameLayout layout,
+                                    const std::vector<Rows>* mayDiffer) {
     auto* renderer = static_cast<SDL_Renderer*>(renderer_);
     auto* texture = static_cast<SDL_Texture*>(texture_);
     if (surface_) {
@@ -384,7 +401,7 @@ int32_t Presenter::PresentToTexture(const uint16_t* pixels, int pitch, int w, in
         MarkExposed();
     }
     // Comparing a frame costs far less than uploading and showing it again.
-    const std::vector<Rows>& runs = RecordFrame(pixels, pitch, w, h, layout);
+    const std::vector<Rows>& runs = RecordFrame(pixels, pitch, w, h, layout, mayDiffer);
     if (runs.empty()) return DisplayResult::Ok;
     const auto started = std::chrono::steady_clock::now();
     for (const Rows& rows : runs) {

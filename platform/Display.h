@@ -117,13 +117,26 @@ public:
     // the last one.
     void MarkExposed() { exposed_.store(true, std::memory_order_relaxed); }
 
+    // Rows [first, end) of a frame.
+    struct Rows {
+        int first = 0;
+        int end = 0;
+    };
+
     // Shows black.
     int32_t Clear();
     // Copies width x height pixels (pitch in pixels) to the back buffer and shows it. Lost while
     // the texture is lost; the frame is then not shown. A frame equal to the last one shown is
     // not uploaded again (the window still shows it), unless the window was exposed or the
     // renderer restored since.
-    int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
+        return Present(pixels, pitch, width, height, layout, nullptr);
+    }
+    // The same when only the runs of rows in mayDiffer (top to bottom) can differ from the frame
+    // handed over last: the other rows are taken as equal without a look. Null: any row can.
+    // Whenever the window does not show that frame as it was handed over, every row is taken.
+    int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
+                    const std::vector<Rows>* mayDiffer);
     // Frames uploaded and shown so far (skipped equal frames not counted).
     uint64_t GetUploadCount() const { return uploads_; }
     // The window does not show the last frame as it was handed over (lost, exposed, painted
@@ -141,18 +154,16 @@ private:
     // The window's own pixels when this frame goes straight into them (the software renderer,
     // a whole frame of the logical size, a surface of 32-bit pixels), else null.
     void* WindowPixels(int width, int height);
-    int32_t PresentToWindow(void* surface, const uint16_t* pixels, int pitch, FrameLayout layout);
-    int32_t PresentToTexture(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    int32_t PresentToWindow(void* surface, const uint16_t* pixels, int pitch, FrameLayout layout,
+                            const std::vector<Rows>* mayDiffer);
+    int32_t PresentToTexture(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
+                             const std::vector<Rows>* mayDiffer);
     void CountWidening(std::chrono::steady_clock::time_point started);
-    // Rows [first, end) of a frame.
-    struct Rows {
-        int first = 0;
-        int end = 0;
-    };
     // Records the frame as the one shown: the runs of rows that differ from the one recorded
     // last, top to bottom (all rows when the window needs the whole frame again); none when it
-    // equals it.
-    const std::vector<Rows>& RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout);
+    // equals it. Only the rows of mayDiffer (when not null) are compared.
+    const std::vector<Rows>& RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
+                                         const std::vector<Rows>* mayDiffer);
     // True when the back buffer's bars around the frame must be painted black this time.
     bool NeedsClear();
 

@@ -471,10 +471,41 @@ bool MapStaticImage::CanRestore(const Canvas& target, const Point& corner) const
     if (stale_ || touched_.GetCanvas() != &target || target.IsVideoMemory() || slots_.empty() ||
         slots_[0]->IsVideoMemory())
         return false;
-    if (corner != lastCorner_ || target.GetClipRect() != lastClip_ || target.GetPixels() != lastPixels_ ||
-        target.GetStride() != lastStride_)
-        return false;
-    return static_cast<double>(touched_.GetTouchedCount()) <= kRestoreShare * static_cast<double>(touched_.GetCellCount());
+    return corner == lastCorner_ && target.GetClipRect() == lastClip_ && target.GetPixels() == lastPixels_ &&
+           target.GetStride() == lastStride_;
+}
+
+void MapStaticImage::PlanRestore(const Rect& clip) {
+    pieces_.clear();
+    partial_ = false;
+    const int32_t wholeWidth = clip.Width();
+    const auto add = [&](const Rect& area) {
+        Rect piece;
+        if (!Rect::Intersect(area, clip, &piece)) return;
+        // Whole bands one under the other are one piece.
+        if (!pieces_.empty() && pieces_.back().left == piece.left && pieces_.back().right == piece.right &&
+            pieces_.back().bottom == piece.top && piece.left == clip.left && piece.right == clip.right) {
+            pieces_.back().bottom = piece.bottom;
+        } else {
+            pieces_.push_back(piece);
+        }
+    };
+    // The runs come band by band, top to bottom.
+    for (size_t first = 0; first < runs_.size();) {
+        size_t end = first;
+        int32_t cost = 0;
+        for (; end < runs_.size() && runs_[end].top == runs_[first].top; ++end) {
+            const int32_t width = std::min(runs_[end].right, clip.right) - std::max(runs_[end].left, clip.left);
+            if (width > 0) cost += width + kRestoreRunPixels;
+        }
+        if (cost >= wholeWidth) {
+            add(Rect{runs_[first].top, clip.left, runs_[first].bottom, clip.right});
+        } else {
+            for (size_t i = first; i < end; ++i) add(runs_[i]);
+            partial_ = partial_ || cost > 0;
+        }
+        first = end;
+    }
 }
 
 void MapStaticImage::Draw(int32_t x, int32_t y) {
@@ -485,23 +516,25 @@ void MapStaticImage::Draw(int32_t x, int32_t y) {
     const Point corner = WindowCorner(x, y);
     const Rect clip = target->GetClipRect();
     const bool restore = CanRestore(*target, corner);
-    // Taken before the lock below, which counts as touching everything.
-    if (restore) touched_.GetTouchedRuns(kRestoreJoinCells, runs_);
     copies_ = 0;
-    // Memory canvases are copied under one lock of the target.
+    partial_ = false;
+    // Memory canvases are copied under one lock of the target, which marks for the canvas's
+    // watchers what it writes below.
     const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
-    if (lockTarget && !target->Lock()) return;
+    if (lockTarget && !target->LockMarked()) return;
     auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
     if (restore) {
-        for (const Rect& run : runs_) {
-            Rect piece;
-            if (Rect::Intersect(run, clip, &piece)) BlitWindow(corner, piece, depth);
-        }
+        touched_.GetTouchedRuns(kRestoreJoinCells, runs_);
+        // Outside the cells written since the last draw the copy puts back the very pixels
+        // there: only those cells change.
+        for (const Rect& run : runs_) target->MarkWritten(run);
+        PlanRestore(clip);
+        for (const Rect& piece : pieces_) BlitWindow(corner, piece, depth);
     } else {
+        target->MarkWritten(clip);
         BlitWindow(corner, clip, depth);
     }
     if (lockTarget) target->Unlock();
-    partial_ = restore;
     // From here the canvas holds this ground everywhere but where it is written next.
     touched_.Watch(target);
     lastCorner_ = corner;

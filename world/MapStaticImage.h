@@ -11,7 +11,9 @@
 //
 // A frame that draws the same ground as the last (the same blocks at the same place of the same
 // memory canvas, under the same clip) copies it only into the cells of the canvas written since
-// the last (TouchGrid): elsewhere the canvas still holds it, pixels and depth alike.
+// the last (TouchGrid): elsewhere the canvas still holds it, pixels and depth alike. Band by band
+// of cells it copies the band's whole width instead where that costs less than the touched runs;
+// either way it tells the canvas's other watchers that only the touched cells were written.
 #pragma once
 
 #include <cstdint>
@@ -61,15 +63,16 @@ public:
     // The view origin tile's top-left corner lands on (x, y) of the current canvas; blocks not
     // painted yet are painted first.
     void Draw(int32_t x, int32_t y);
-    // Above this share of the canvas's cells touched since the last frame, the next frame copies
-    // the whole ground again (one pass over it is cheaper than many short runs).
-    static constexpr double kRestoreShare = 0.6;
     // Touched runs this few untouched cells apart are restored as one: the cells between hold
     // the ground already, and one longer copy costs less than two short ones.
     static constexpr int32_t kRestoreJoinCells = 2;
+    // What a touched run costs to restore beyond its own width, in pixels of a row copied: a band
+    // of cells whose runs cost as much as its whole width is copied whole, in one run.
+    static constexpr int32_t kRestoreRunPixels = 64;
     // Blocks the last Draw copied (each once per piece of it that was restored).
     uint32_t GetLastCopyCount() const { return copies_; }
-    // The last Draw brought the ground back only where the canvas was written since.
+    // The last Draw brought the ground back only where the canvas was written since, in some
+    // band of cells at least.
     bool WasLastDrawPartial() const { return partial_; }
     // Draw(x, y) would paint every pixel of area (in the current canvas's coordinates, inside
     // its clip): each block over it is in the map and copied opaque from memory.
@@ -139,6 +142,10 @@ private:
     void BlitWindow(const Point& corner, const Rect& area, SmallDepthCanvas* depth);
     // What the canvas still holds of the last Draw lets this one restore the touched cells only.
     bool CanRestore(const Canvas& target, const Point& corner) const;
+    // From the touched runs (runs_), the pieces of the clip to copy (pieces_): per band of cells
+    // either its runs or its whole width, whichever costs less; partial_ when some band is not
+    // copied whole.
+    void PlanRestore(const Rect& clip);
 
     const MapData* map_ = nullptr;
     GroundSource* source_;
@@ -170,8 +177,10 @@ private:
     // The last Draw's picture: the canvas's writes since, where it was put, under which clip and
     // into which pixels; stale_ once a block, the window or the map may have changed since.
     TouchGrid touched_;
-    // The touched runs a restoring Draw copies into (kept to spare an allocation each frame).
+    // The touched runs and the pieces a restoring Draw copies into (kept to spare an allocation
+    // each frame).
     std::vector<Rect> runs_;
+    std::vector<Rect> pieces_;
     Point lastCorner_;
     Rect lastClip_;
     const uint16_t* lastPixels_ = nullptr;

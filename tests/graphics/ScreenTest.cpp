@@ -284,6 +284,83 @@ TEST(ScreenFrames, AFrameChangedInPlacesShowsEveryRowAsTheCanvasHasIt) {
     }
 }
 
+// The screen hands over only the rows of the cells its canvas wrote since the last frame; a
+// lock by others and a damaged window take every row. A pixel put straight into the canvas's
+// memory (seen by no grid) shows where nothing else would have been compared.
+TEST(ScreenFrames, OnlyTheRowsWrittenSinceTheLastFrameAreComparedAndEachFrameIsShownExactly) {
+    DisplayRig rig;
+    Screen& screen = rig.GetScreen();
+    rig.Unscale();
+    const platform::Presenter& presenter = *screen.GetPresenter();
+    FillRandom(screen, 9);
+    screen.Present();
+    const size_t stride = static_cast<size_t>(screen.GetStride());
+    auto fill = [&](const Rect& r, uint8_t red) {
+        screen.SetDrawMode(DrawMode::Normal);
+        screen.SetColor(Color{red, 40, 200, 255});
+        screen.FillRect(&r);
+    };
+    auto unseen = [&](int y, uint16_t value) { screen.GetPixels()[static_cast<size_t>(y) * stride + 10] = value; };
+    auto damage = [&] {
+        auto* surface = SDL_GetWindowSurface(static_cast<SDL_Window*>(rig.GetWindow().NativeWindow()));
+        ASSERT_NE(surface, nullptr);
+        std::memset(surface->pixels, 0x5A, static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h));
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&event);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool uploaded;
+        int staleRow;  // the row whose unseen pixel the window must not show yet, else -1
+        uint16_t stale;
+    };
+    const uint16_t before200 = screen.GetPixels()[200 * stride + 10];
+    const Step steps[] = {
+        {"a few rows drawn", [&] { fill(Rect{40, 100, 45, 300}, 10); }, true, -1, 0},
+        {"two places far apart, one cut by the bottom", [&] {
+             fill(Rect{300, 0, 302, 800}, 20);
+             fill(Rect{590, 700, 640, 800}, 30);
+         }, true, -1, 0},
+        {"the same drawn again", [&] {
+             fill(Rect{300, 0, 302, 800}, 20);
+             fill(Rect{590, 700, 640, 800}, 30);
+         }, false, -1, 0},
+        {"a pixel nobody marked beside a drawn row", [&] {
+             unseen(200, static_cast<uint16_t>(before200 ^ 0xFFFF));
+             fill(Rect{40, 100, 45, 300}, 50);
+         }, true, 200, before200},
+        {"a raw lock", [&] {
+             screen.Lock();
+             screen.Unlock();
+         }, true, -1, 0},
+        {"a damaged window", [&] {
+             unseen(250, 0x1234);
+             damage();
+         }, true, -1, 0},
+        {"nothing", [] {}, false, -1, 0},
+    };
+    uint64_t uploads = presenter.GetUploadCount();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        screen.Present();
+        uploads += step.uploaded ? 1 : 0;
+        EXPECT_EQ(presenter.GetUploadCount(), uploads);
+        if (step.staleRow < 0) {
+            ExpectWindowShowsTheCanvas(rig);
+            continue;
+        }
+        uint16_t* at = screen.GetPixels() + static_cast<size_t>(step.staleRow) * stride + 10;
+        const uint16_t now = *at;
+        *at = step.stale;
+        ExpectWindowShowsTheCanvas(rig);
+        *at = now;
+    }
+}
+
 TEST(ScreenFrames, ScaledToTheDesktopTheFrameFillsItWithItsAspectKept) {
     DisplayRig rig;
     Screen& screen = rig.GetScreen();

@@ -274,6 +274,11 @@ TEST_F(SmallDepthCanvasTest, ATouchGridSeesEveryWriteOfTheCanvasInTheCellsItMark
              c.Lock()[5 * c.GetStride() + 180] = 0;
              c.Unlock();
          }, true},
+        {"a writer marking what it writes", [](SmallDepthCanvas& c) {
+             c.LockMarked()[70 * c.GetStride() + 33] = 0;
+             c.MarkWritten(Rect{70, 33, 71, 34});
+             c.Unlock();
+         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,3 +503,44 @@ TEST(SmallDepthSpanRandomTest, WholeImagesMatchReference) {
 }
 
 }  // namespace
+
+// Two grids watching one canvas, each from its own moment: a write reaches both, either lets go
+// without the other losing the canvas, and the canvas's end lets go of both.
+TEST_F(SmallDepthCanvasTest, TouchGridsWatchingOneCanvasEachSeeItsWrites) {
+    TouchGrid first;
+    TouchGrid second;
+    TouchGrid third;
+    {
+        Canvas canvas(64, 48);
+        canvas.Create(0);
+        first.Watch(&canvas);
+        second.Watch(&canvas);
+        const Rect a{2, 2, 3, 3};
+        canvas.FillRect(&a);
+        first.Watch(&canvas);  // afresh for the first only
+        const Rect b{40, 50, 41, 51};
+        canvas.FillRect(&b);
+        EXPECT_EQ(first.GetTouchedRuns(), (std::vector<Rect>{Rect{32, 48, 48, 64}}));
+        EXPECT_EQ(second.GetTouchedRuns(), (std::vector<Rect>{Rect{0, 0, 16, 16}, Rect{32, 48, 48, 64}}));
+        EXPECT_TRUE(second.IsCellRowTouched(0));
+        EXPECT_FALSE(second.IsCellRowTouched(1));
+        // The middle one of three lets go; the ends still see everything, a lock as the whole.
+        third.Watch(&canvas);
+        second.Forget();
+        canvas.Lock();
+        canvas.Unlock();
+        EXPECT_TRUE(first.IsAllTouched());
+        EXPECT_TRUE(third.IsAllTouched());
+        EXPECT_FALSE(second.IsAllTouched());
+        EXPECT_TRUE(third.IsCellRowTouched(1));
+        // The first (the chain's end) lets go, the newest still sees a write.
+        first.Forget();
+        third.Watch(&canvas);
+        canvas.FillRect(&a);
+        EXPECT_EQ(third.GetTouchedCount(), 1u);
+        EXPECT_EQ(first.GetTouchedCount(), 0u);
+        second.Watch(&canvas);
+    }
+    EXPECT_EQ(second.GetCanvas(), nullptr);
+    EXPECT_EQ(third.GetCanvas(), nullptr);
+}

@@ -277,18 +277,21 @@ FrameBuffers Buffers(const SmallDepthCanvas& screen) {
 
 // A standing view's frame copies the ground back only where the last frame drew over it. Over an
 // animated crowd whose members move, come and go, a dialog opening, moving and closing over the
-// map, and a step of the view, every frame must equal the one drawn over the whole ground.
+// map, and a step of the view, every frame must equal the one drawn over the whole ground, and
+// the window must show it exactly (the screen compares only the rows of the cells written since
+// the last frame: the ground's copy marks for it what it may change).
 TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
     Application app(nullptr, u"Zemko", u"Morvai");
     testsupport::DisplayRig rig;
     UserProfile profile(u"");
     profile.shadow = 1;
     Screen& screen = rig.GetScreen();
+    rig.Unscale();
     EnterMap(1, Tile(benchsupport::kCrowdX, benchsupport::kCrowdY));
     const benchsupport::Crowd crowd = benchsupport::FillCrowd(*map_);
     // Without the crowd's monsters, most of its items and the characters that carry nothing
-    // (neither an aura, a balloon nor the label): above three fifths of the screen drawn over, a
-    // frame copies the whole ground again.
+    // (neither an aura, a balloon nor the label): bands of cells restored by their runs beside
+    // bands drawn over so much that they are copied whole.
     for (uint32_t id = 2000; id < 2040; ++id) map_->RemoveObjectByID(id);
     for (uint32_t id = 3004; id < 3020; ++id) map_->RemoveObjectByID(id);
     std::vector<HumanObject*> walkers;
@@ -337,6 +340,7 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         ASSERT_TRUE(panes_.RedrawAll());
         partial += ground.WasLastDrawPartial() ? 1 : 0;
         const FrameBuffers restored = Buffers(screen);
+        ASSERT_TRUE(rig.ReadBack() == testsupport::Widened(screen.GetPixels(), screen.GetStride(), 800, 600, IsRgb555()));
         // The same frame over the whole ground: a lock counts the whole screen as written.
         screen.Lock();
         screen.Unlock();
@@ -348,6 +352,6 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         ASSERT_TRUE(restored.mask == whole.mask);
     }
     // All but the first frame, the one after the step of the view and those whose drawing
-    // covered most of the screen.
+    // covered most of the screen in every band.
     EXPECT_GE(partial, kFrames - 4);
 }
