@@ -491,6 +491,28 @@ TEST_F(ImageStoreTest, DrawnPartsAnswerWithTheirOwnPictureAndBox) {
     check("after many others");
 }
 
+// While an element fills, an earlier complete one stands in for it; the stand-in must not be kept
+// as the element's picture. The many elements before the last keep the loader busy past the
+// second draw.
+TEST_F(ImageStoreTest, AStandInIsNotKeptForTheElementItStandsFor) {
+    ImageLib& lib = Lib();
+    worldgen::YPFFileDesc file;
+    auto& o = file.objects.emplace_back();
+    o.frames.push_back(Frame(2, 2, 0x0100));
+    o.frames.push_back(Frame(150, 150, 0x0100));
+    o.frames.push_back(Frame(151, 150, 0x0100));
+    std::vector<uint16_t> frames(300, 1);
+    frames.front() = 0;
+    frames.back() = 2;
+    o.actions.push_back(Action(frames, std::vector<uint32_t>(frames.size(), 100)));
+    lib.InstallImages(41, 0, spritetest::Parse(file));
+    const YPFObject sprite(41, 0, 0);
+    ASSERT_NE(lib.GetActionElemImage(sprite, 0, 299), nullptr);
+    ASSERT_NE(lib.GetActionElemImage(sprite, 0, 299), nullptr);
+    pool_->Flush();
+    EXPECT_EQ(WidthOf(lib.GetActionElemImage(sprite, 0, 299)), 151);
+}
+
 // A store that keeps nothing past the age: the frame drawn every 100 ms stays for a minute as the
 // same image (the table touches it in the store often enough), the one drawn once goes, and is
 // made again when drawn after that.
