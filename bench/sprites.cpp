@@ -1,12 +1,15 @@
 // Sprite decoding and the image store: decode speed of one frame, the time until a freshly
-// requested action of 16 elements is complete, and the longest wait of a draw call in a scripted
-// run of animated sprites once their first element is ready (the target is no waiting).
+// requested action of 16 elements is complete, the longest wait of a draw call in a scripted
+// run of animated sprites once their first element is ready (the target is no waiting), and the
+// look-up of the box and image of a sprite drawn lately beside the library's locked way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/TimerHeap.h"
@@ -136,6 +139,56 @@ void BM_DrawWaitOnceReady(benchmark::State& state) {
     state.counters["longest_ready_draw_us"] = longest;
 }
 BENCHMARK(BM_DrawWaitOnceReady)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// What a monster's draw asks of the library every frame (its bounds, its image), for 40 sprites
+// showing elements of two actions and frames drawn directly, all complete. Ours is the drawing
+// thread's look-up; the peer is a second library over the same store, first used by another
+// thread, so this thread takes its locked way (locks, the store's search, the file's records).
+// Batches of each in turn on this thread, the fastest of each in its processor time.
+void BM_DrawnSpriteLookup(benchmark::State& state) {
+    Store store;
+    ImageLib foreign;
+    for (ImageLib* lib : {store.lib_.get(), &foreign}) lib->InstallImages(10, 0, Parse(SpriteFile(16, 48, 64)));
+    const YPFObject sprite(10, 0, 0);
+    std::vector<YPFDrawInfo> infos;
+    for (uint16_t i = 0; i < 40; ++i)
+        infos.push_back(i % 4 == 3 ? YPFDrawInfo{1, static_cast<uint16_t>(i % 16), 0, 0}
+                                   : YPFDrawInfo{0, 0, 0, static_cast<uint16_t>(i % 16)});
+    std::thread([&] {
+        Rect box;
+        foreign.GetDrawInfoRect(sprite, infos[0], box);
+    }).join();
+    for (ImageLib* lib : {store.lib_.get(), &foreign})
+        for (const YPFDrawInfo& info : infos) lib->GetDrawInfoImage(sprite, info);
+    store.pool_->Flush();
+    auto lookUp = [&](ImageLib& lib) {
+        for (const YPFDrawInfo& info : infos) {
+            Rect box;
+            lib.GetDrawInfoRect(sprite, info, box);
+            benchmark::DoNotOptimize(box);
+            benchmark::DoNotOptimize(lib.GetDrawInfoImage(sprite, info));
+        }
+    };
+    auto time = [&](ImageLib& lib) {
+        const double start = benchsupport::ThreadSeconds();
+        for (int i = 0; i < 50; ++i) lookUp(lib);
+        return (benchsupport::ThreadSeconds() - start) / (50.0 * static_cast<double>(infos.size()));
+    };
+    double ours = 1, peer = 1;
+    for (auto _ : state) {
+        ours = std::min(ours, time(*store.lib_));
+        peer = std::min(peer, time(foreign));
+        store.now_ += 16;
+    }
+    state.counters["ours_ns"] = ours * 1e9;
+    state.counters["peer_ns"] = peer * 1e9;
+    state.counters["ratio"] = ours / peer;
+    state.counters["target_ratio"] = 0.5;
+    std::printf("Drawn sprite look-up (box and image): %.0f ns, the locked way %.0f ns; ratio %.2f (target at most "
+                "0.5: %s)\n",
+                ours * 1e9, peer * 1e9, ours / peer, ours <= 0.5 * peer ? "met" : "NOT met");
+}
+BENCHMARK(BM_DrawnSpriteLookup)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -150,25 +150,50 @@ YPFImages* ImageLib::GetImages(uint32_t slot, uint32_t entry) {
     return e ? e->images.get() : nullptr;
 }
 
-bool ImageLib::GetFrameRect(const YPFObject& object, int32_t frame, Rect& out) {
+ImageLib::Part ImageLib::PartOf(const YPFDrawInfo& info) {
+    if (info.direct) return Part{true, Number(info.frame), 0};
+    return Part{false, Number(info.action), Number(info.element)};
+}
+
+DrawnImages::Entry* ImageLib::Drawn(const YPFObject& object, const Part& part, bool add) {
+    DrawnImages::Key key;
+    const bool keyed = part.direct ? DrawnImages::FrameKey(object.slot, object.entry, object.object, part.number, key)
+                                   : DrawnImages::ElementKey(object.slot, object.entry, object.object, part.number,
+                                                             part.element, key);
+    if (!keyed || object.slot >= kSlots || !drawn_.Begin(ImagePool::Instance(), ContentVersion())) return nullptr;
+    if (DrawnImages::Entry* found = drawn_.Find(key)) return found;
+    if (!add) return nullptr;
+    DrawnImages::Entry& made = drawn_.Add(key);
+    made.boxFound = FindPartRect(object, part, made.box);
+    return &made;
+}
+
+bool ImageLib::FindPartRect(const YPFObject& object, const Part& part, Rect& out) {
     YPFImages* images = GetImages(object.slot, object.entry);
-    if (!images) {
+    uint16_t frame = 0;
+    const bool found = images && (part.direct || images->GetActionElem(Number(object.object), part.number,
+                                                                        part.element, &frame, nullptr));
+    if (!found) {
         out = Rect{};
         return false;
     }
-    return images->GetFrameRect(Number(object.object), frame, out);
+    return images->GetFrameRect(Number(object.object), part.direct ? part.number : frame, out);
+}
+
+bool ImageLib::PartRect(const YPFObject& object, const Part& part, Rect& out) {
+    if (const DrawnImages::Entry* entry = Drawn(object, part, true)) {
+        out = entry->box;
+        return entry->boxFound;
+    }
+    return FindPartRect(object, part, out);
+}
+
+bool ImageLib::GetFrameRect(const YPFObject& object, int32_t frame, Rect& out) {
+    return PartRect(object, Part{true, frame, 0}, out);
 }
 
 bool ImageLib::GetDrawInfoRect(const YPFObject& object, const YPFDrawInfo& info, Rect& out) {
-    if (info.direct) return GetFrameRect(object, Number(info.frame), out);
-    YPFImages* images = GetImages(object.slot, object.entry);
-    uint16_t frame = 0;
-    if (!images || !images->GetActionElem(Number(object.object), Number(info.action), Number(info.element), &frame,
-                                           nullptr)) {
-        out = Rect{};
-        return false;
-    }
-    return images->GetFrameRect(Number(object.object), frame, out);
+    return PartRect(object, PartOf(info), out);
 }
 
 void ImageLib::GetObjectRect(const YPFObject& object, Rect& out) {
@@ -250,14 +275,15 @@ void ImageLib::Post(Jobs& jobs, Queue queue) {
     }
 }
 
-Image* ImageLib::WaitForFirst(const ImagePool::Handle& handle) {
+Image* ImageLib::WaitForFirst(const ImagePool::Handle& handle, bool& complete) {
     ImagePool* pool = ImagePool::Instance();
     const bool accept = GetAcceptAlphaReady() != 0;
     ImageArray& array = *handle.array;
+    complete = false;
     if (array.GetCount() < 1) return nullptr;
     // A failed fill ends the wait, and so does a loader that has ended with the job unserved.
     for (;;) {
-        if (Image* image = array.GetShown(0, accept)) return image;
+        if (Image* image = array.GetShown(0, accept, complete)) return image;
         if (array.IsFailed(0) || (pool->HasEnded() && array.GetState(0) == ImageArray::kEmpty)) return nullptr;
         platform::Sleep(1);
     }
@@ -290,28 +316,54 @@ bool ImageLib::Acquire(const YPFObject& object, int32_t number, int32_t element,
     return true;
 }
 
-Image* ImageLib::GetFrameImage(const YPFObject& object, int32_t frame) {
+Image* ImageLib::FindPartImage(const YPFObject& object, const Part& part, bool& complete) {
+    complete = false;
     ImagePool::Handle handle;
-    if (!Acquire(object, frame, -1, false, Queue::Now, handle)) return nullptr;
-    return WaitForFirst(handle);
+    if (part.direct) {
+        if (!Acquire(object, part.number, -1, false, Queue::Now, handle)) return nullptr;
+        return WaitForFirst(handle, complete);
+    }
+    if (part.element < 0 || !Acquire(object, part.number, part.element, true, Queue::Normal, handle)) return nullptr;
+    const bool accept = GetAcceptAlphaReady() != 0;
+    for (int32_t i = part.element; i >= 0; --i) {
+        if (Image* image = handle.array->GetShown(i, accept, complete)) {
+            // An earlier element stands in for this one only until it is complete itself.
+            complete = complete && i == part.element;
+            return image;
+        }
+    }
+    Image* first = WaitForFirst(handle, complete);
+    complete = complete && part.element == 0;
+    return first;
+}
+
+Image* ImageLib::EntryImage(DrawnImages::Entry* entry, const YPFObject& object, const Part& part) {
+    if (entry && entry->image) return entry->image;
+    bool complete = false;
+    Image* image = FindPartImage(object, part, complete);
+    if (entry && complete && entry->boxFound) entry->image = image;
+    return image;
+}
+
+Image* ImageLib::PartImage(const YPFObject& object, const Part& part) {
+    return EntryImage(Drawn(object, part, true), object, part);
+}
+
+Image* ImageLib::GetFrameImage(const YPFObject& object, int32_t frame) {
+    return PartImage(object, Part{true, frame, 0});
 }
 
 Image* ImageLib::GetActionElemImage(const YPFObject& object, int32_t action, int32_t element) {
-    ImagePool::Handle handle;
-    if (element < 0 || !Acquire(object, action, element, true, Queue::Normal, handle)) return nullptr;
-    const bool accept = GetAcceptAlphaReady() != 0;
-    for (int32_t i = element; i >= 0; --i)
-        if (Image* image = handle.array->GetShown(i, accept)) return image;
-    return WaitForFirst(handle);
+    return PartImage(object, Part{false, action, element});
 }
 
 Image* ImageLib::GetDrawInfoImage(const YPFObject& object, const YPFDrawInfo& info) {
-    if (info.direct) return GetFrameImage(object, Number(info.frame));
-    return GetActionElemImage(object, Number(info.action), Number(info.element));
+    return PartImage(object, PartOf(info));
 }
 
 bool ImageLib::IsDrawInfoReady(const YPFObject& object, const YPFDrawInfo& info) {
     if (info.direct) return true;
+    if (const DrawnImages::Entry* entry = Drawn(object, PartOf(info), false); entry && entry->image) return true;
     ImagePool* pool = ImagePool::Instance();
     if (!pool) return false;
     ImagePool::Handle handle;
@@ -343,23 +395,21 @@ void ImageLib::PreloadAction(const YPFObject& object, int32_t action) {
     Acquire(object, action, -1, true, Queue::Idle, handle);
 }
 
-void ImageLib::DrawFrame(const YPFObject& object, int32_t frame, int32_t top, int32_t left) {
+void ImageLib::DrawPart(const YPFObject& object, const Part& part, int32_t top, int32_t left) {
+    // The element's own box places whichever element is shown while the action fills.
+    DrawnImages::Entry* entry = Drawn(object, part, true);
     Rect box;
-    if (!GetFrameRect(object, frame, box)) return;
+    if (entry ? !entry->boxFound : !FindPartRect(object, part, box)) return;
+    if (entry) box = entry->box;
     Canvas* canvas = Canvas::GetCurrent();
-    if (Image* image = canvas ? GetFrameImage(object, frame) : nullptr)
+    if (Image* image = canvas ? EntryImage(entry, object, part) : nullptr)
         canvas->DrawImage(image, top + box.top, left + box.left);
 }
 
+void ImageLib::DrawFrame(const YPFObject& object, int32_t frame, int32_t top, int32_t left) {
+    DrawPart(object, Part{true, frame, 0}, top, left);
+}
+
 void ImageLib::DrawState(const YPFObject& object, const YPFDrawInfo& info, int32_t top, int32_t left) {
-    if (info.direct) {
-        DrawFrame(object, Number(info.frame), top, left);
-        return;
-    }
-    // The element's own box places whichever element is shown while the action fills.
-    Rect box;
-    if (!GetDrawInfoRect(object, info, box)) return;
-    Canvas* canvas = Canvas::GetCurrent();
-    if (Image* image = canvas ? GetActionElemImage(object, Number(info.action), Number(info.element)) : nullptr)
-        canvas->DrawImage(image, top + box.top, left + box.left);
+    DrawPart(object, PartOf(info), top, left);
 }

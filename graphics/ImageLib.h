@@ -2,7 +2,8 @@
 // of every object has a handle on an image array in the image store. A frame drawn directly is
 // decoded at once on the drawing thread; the images of an action are decoded on the loader
 // thread, and until they are ready a drawer gets the latest complete element at or before the
-// one asked for, or waits for element 0.
+// one asked for, or waits for element 0. The drawing thread finds the boxes and the complete
+// images of what it drew lately in a table of its own, without the locks (DrawnImages).
 //
 // The loader thread builds tables and loads files too (frame preloads of the store's load
 // message), so the tables and handles are guarded by one lock. It is never held while waiting
@@ -20,6 +21,7 @@
 #include "app/Geometry.h"
 #include "app/LObject.h"
 #include "app/Singleton.h"
+#include "graphics/DrawnImages.h"
 #include "graphics/ImagePool.h"
 #include "graphics/YPFObject.h"
 
@@ -87,6 +89,26 @@ public:
 private:
     using Jobs = std::vector<std::unique_ptr<ImagePool::FillerFunc>>;
     enum class Queue { Now, Normal, Idle };
+    // A frame drawn directly, or an element of an action.
+    struct Part {
+        bool direct = true;
+        int32_t number = 0;  // the frame or the action
+        int32_t element = 0;
+    };
+    static Part PartOf(const YPFDrawInfo& info);
+
+    // The drawn table's entry of the part, made with its box when `add` (which may load the
+    // sprite file); null when the table does not serve this thread or this part.
+    DrawnImages::Entry* Drawn(const YPFObject& object, const Part& part, bool add);
+    bool PartRect(const YPFObject& object, const Part& part, Rect& out);
+    Image* PartImage(const YPFObject& object, const Part& part);
+    // The image through the drawn table's entry (which may be null): once complete it is kept there.
+    Image* EntryImage(DrawnImages::Entry* entry, const YPFObject& object, const Part& part);
+    // The ways through the library and the store; `complete` tells whether the image given is the
+    // part's own, complete.
+    bool FindPartRect(const YPFObject& object, const Part& part, Rect& out);
+    Image* FindPartImage(const YPFObject& object, const Part& part, bool& complete);
+    void DrawPart(const YPFObject& object, const Part& part, int32_t top, int32_t left);
 
     // Entries of the archive in the slot; 0 without one.
     static int32_t ArchiveEntryCount(uint32_t slot);
@@ -100,7 +122,7 @@ private:
                          Jobs& jobs, Queue queue);
     void Post(Jobs& jobs, Queue queue);
     // Waits for image 0 of the array; null when its fill failed or can no longer run.
-    Image* WaitForFirst(const ImagePool::Handle& handle);
+    Image* WaitForFirst(const ImagePool::Handle& handle, bool& complete);
     // Finds or makes the array of a frame or an action (and queues its fills); false for numbers
     // outside the file. `element` (unless negative) must lie inside the action too.
     bool Acquire(const YPFObject& object, int32_t number, int32_t element, bool action, Queue queue,
@@ -110,5 +132,6 @@ private:
     bool closing_ = false;
     std::array<std::unique_ptr<std::vector<FileEntry>>, kSlots> tables_;
     std::atomic<uint32_t> acceptAlphaReady_{0};
+    DrawnImages drawn_;
     static inline std::atomic<uint32_t> contentVersion_{0};
 };

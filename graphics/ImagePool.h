@@ -50,11 +50,16 @@ public:
     // drawer may keep using it while the pixels are decoded or after they fail.
     void PublishRuns(int32_t i, std::unique_ptr<Image> runsOnly);
     // What a reader may draw: the complete image, the runs-only copy while the pixels are
-    // pending (when accepted), or null.
-    Image* GetShown(int32_t i, bool acceptRunsOnly) const {
+    // pending (when accepted), or null; `complete` tells which, from the same reading of the state.
+    Image* GetShown(int32_t i, bool acceptRunsOnly, bool& complete) const {
         const uint32_t s = GetState(i);
-        if (s == kComplete) return slots_[i].image.get();
+        complete = s == kComplete;
+        if (complete) return slots_[i].image.get();
         return acceptRunsOnly && s == kRunsRead ? slots_[i].runsOnly.get() : nullptr;
+    }
+    Image* GetShown(int32_t i, bool acceptRunsOnly) const {
+        bool complete = false;
+        return GetShown(i, acceptRunsOnly, complete);
     }
     bool IsReady(int32_t i, bool acceptRunsOnly) const { return GetShown(i, acceptRunsOnly) != nullptr; }
     bool IsFailed(int32_t i) const { return GetState(i) == kFailed; }

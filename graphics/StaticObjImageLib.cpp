@@ -56,14 +56,33 @@ void Grow(Rect& bounds, const Rect& box) {
 bool StaticObjImageLib::GetAnimInfo(uint16_t id, StaticAnimInfo& out) const {
     out = StaticAnimInfo{};
     out.bounds = out.shadowBounds = Inverted();
+    if (!ImageLib::Instance() || !Valid(id)) return false;
+    // A new library, or a file given or forgotten, changes the version.
+    if (const uint32_t version = ImageLib::ContentVersion(); version != animsVersion_ || animIndex_.empty()) {
+        anims_.clear();
+        animIndex_.assign(kMaxId + 1, 0);
+        animsVersion_ = version;
+    }
+    if (const uint16_t at = animIndex_[id]) {
+        out = anims_[at - 1u];
+        return true;
+    }
+    StaticAnimInfo measured = out;
+    MeasureAnim(id, measured);
+    anims_.push_back(measured);
+    animIndex_[id] = static_cast<uint16_t>(anims_.size());
+    out = measured;
+    return true;
+}
+
+void StaticObjImageLib::MeasureAnim(uint16_t id, StaticAnimInfo& out) {
     ImageLib* lib = ImageLib::Instance();
-    if (!lib || !Valid(id)) return false;
     const int32_t n = FrameOf(id);
     out.body = YPFObject(SlotOf(id), 0, static_cast<uint16_t>(n));
     out.shadow = YPFObject(SlotOf(id), 1, static_cast<uint16_t>(n));
     YPFImages* body = lib->GetImages(SlotOf(id), 0);
     YPFImages* shadow = lib->GetImages(SlotOf(id), 1);
-    if (!body) return true;
+    if (!body) return;
     DataBlock flags;
     flags.data = body->GetObjectData(n, &flags.size);
     out.flag1 = flags.Byte(1);
@@ -80,7 +99,6 @@ bool StaticObjImageLib::GetAnimInfo(uint16_t id, StaticAnimInfo& out) const {
         if (const YPFFrame* frame = shadow ? shadow->GetFrame(n, f) : nullptr)
             Grow(out.shadowBounds, Rect{frame->top, frame->left, frame->bottom, frame->right});
     }
-    return true;
 }
 
 YPFState* StaticObjImageLib::CreateState(int32_t kind, uint16_t id, FunctionObject* frameListener) const {

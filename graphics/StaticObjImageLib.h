@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/FunctionObject.h"
 #include "app/Geometry.h"
@@ -24,7 +25,8 @@ struct StaticStillInfo {
     int16_t zHeight = 0;
 };
 
-// Rebuilt on every query about an animated object.
+// What the files say of an animated object; measured once while the image library's content
+// stays (ImageLib::ContentVersion), since the map asks for it with every draw of the object.
 struct StaticAnimInfo {
     Rect bounds;
     Rect shadowBounds;
@@ -69,4 +71,14 @@ public:
     void GetStillInfo(uint16_t id, StaticStillInfo& out) const;
     // False for ids outside the archives.
     bool GetAnimInfo(uint16_t id, StaticAnimInfo& out) const;
+
+private:
+    // Measures an animated object from its files.
+    static void MeasureAnim(uint16_t id, StaticAnimInfo& out);
+
+    // The animated objects measured under animsVersion_; animIndex_[id] is one past the place of
+    // id's record (0: not measured). Only the drawing thread asks.
+    mutable std::vector<StaticAnimInfo> anims_;
+    mutable std::vector<uint16_t> animIndex_;
+    mutable uint32_t animsVersion_ = 0;
 };

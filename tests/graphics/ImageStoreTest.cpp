@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/DrawnImages.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
 #include "graphics/ImagePool.h"
@@ -62,6 +63,15 @@ protected:
             lib_->InstallImages(10, 0, spritetest::Parse(file));
         }
         return *lib_;
+    }
+
+    // A frame of the sprite drawn after its array went: decoded again from the file, the store
+    // then holding `arrays` arrays.
+    void ExpectMadeAgain(int32_t frame, uint16_t colour, size_t arrays) {
+        Image* again = Lib().GetFrameImage(sprite_, frame);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetPixels()[0], colour);
+        EXPECT_EQ(pool_->GetArrayCount(), arrays);
     }
 
     std::atomic<uint32_t> now_{0};
@@ -257,10 +267,7 @@ TEST_F(ImageStoreTest, EvictedFrameIsMadeAgainOnItsNextDraw) {
     now_ = 10001;
     pool_->EvictStale();
     EXPECT_EQ(pool_->GetArrayCount(), 0u);
-    Image* again = lib.GetFrameImage(sprite_, 0);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetPixels()[0], 0x1000);
-    EXPECT_EQ(pool_->GetArrayCount(), 1u);
+    ExpectMadeAgain(0, 0x1000, 1);
 }
 
 TEST_F(ImageStoreTest, PreloadsFillFromTheIdleQueueAndTheLoadMessage) {
@@ -414,6 +421,166 @@ TEST_F(ImageStoreTest, DrawsFramesAndActionElementsAtTheirBoxes) {
     lib.DrawState(sprite, YPFDrawInfo{1, 0, 0, 0}, 30, 30);
     EXPECT_EQ(At(canvas, 29, 29), 0x1111);
     Canvas::SetCurrent(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing thread's table of lately drawn parts (DrawnImages) must answer as the library's
+// locked way does.
+
+// Slot 40, entry 0: object 0 with frames 0..3 of widths 1..4, action 0 over frames 3, 2, 1;
+// object 1 with frames of widths 11, 12 and action 0 over frame 1.
+std::unique_ptr<YPFImages> TwoObjects() {
+    worldgen::YPFFileDesc file;
+    auto& first = file.objects.emplace_back();
+    for (uint16_t i = 0; i < 4; ++i) first.frames.push_back(Frame(1 + i, 2, 0x0100));
+    first.actions.push_back(Action({3, 2, 1}, {100, 100, 100}));
+    auto& second = file.objects.emplace_back();
+    for (uint16_t i = 0; i < 2; ++i) second.frames.push_back(Frame(11 + i, 2, 0x0200));
+    second.actions.push_back(Action({1}, {100}));
+    return spritetest::Parse(file);
+}
+
+int32_t WidthOf(const Image* image) { return image ? image->GetWidth() : 0; }
+
+// Every part twice (the second time from the table), then again after the table has filled
+// past its half with parts that are not there: each answers with its own picture and box.
+TEST_F(ImageStoreTest, DrawnPartsAnswerWithTheirOwnPictureAndBox) {
+    ImageLib& lib = Lib();
+    lib.InstallImages(40, 0, TwoObjects());
+    struct Case {
+        uint16_t object;
+        YPFDrawInfo info;
+        int32_t width;  // 0: nothing
+    };
+    const Case cases[] = {
+        {0, {1, 0, 0, 0}, 1},       {0, {1, 3, 0, 0}, 4},      {0, {0, 0, 0, 0}, 4},
+        {0, {0, 0, 0, 2}, 2},       {0, {0, 3, 0, 2}, 2},      {1, {1, 0, 0, 0}, 11},
+        {1, {0, 0, 0, 0}, 12},      {0, {1, 4, 0, 0}, 0},      {0, {0, 0, 0, 3}, 0},
+        {0, {0, 0, 1, 0}, 0},       {2, {1, 0, 0, 0}, 0},      {0, {1, 0xFFFF, 0, 0}, 0},
+        {0, {0, 0, 0xFFFF, 0}, 0},  {0x8000, {1, 0, 0, 0}, 0},
+    };
+    auto check = [&](const char* when) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << when << ": object " << c.object << " direct " << c.info.direct << " frame "
+                                            << c.info.frame << " action " << c.info.action << " element " << c.info.element);
+            const YPFObject sprite(40, 0, c.object);
+            Rect box{1, 2, 3, 4};
+            EXPECT_EQ(lib.GetDrawInfoRect(sprite, c.info, box), c.width != 0);
+            EXPECT_EQ(box.right - box.left, c.width);
+            EXPECT_EQ(WidthOf(lib.GetDrawInfoImage(sprite, c.info)), c.width);
+            EXPECT_EQ(lib.IsDrawInfoReady(sprite, c.info), c.width != 0 || c.info.direct);
+            if (c.info.direct) {
+                EXPECT_EQ(WidthOf(lib.GetFrameImage(sprite, c.info.frame)), c.width);
+            }
+        }
+        // Numbers past what a key holds are never taken for a part that is there.
+        EXPECT_EQ(lib.GetActionElemImage(YPFObject(40, 0, 0), 0, 0x10000), nullptr);
+        EXPECT_EQ(lib.GetActionElemImage(YPFObject(40, 0, 0), 0x10000, 0), nullptr);
+        EXPECT_EQ(lib.GetFrameImage(YPFObject(40, 0, 0), -0x10000 + 1), nullptr);
+    };
+    // The actions' elements fill on the loader meanwhile: their first answers may be stand-ins.
+    for (const Case& c : cases) lib.GetDrawInfoImage(YPFObject(40, 0, c.object), c.info);
+    pool_->Flush();
+    check("first");
+    check("again");
+    for (int32_t frame = 100; frame < 100 + static_cast<int32_t>(DrawnImages::kCapacity); ++frame)
+        lib.DrawFrame(YPFObject(40, 0, 0), frame, 0, 0);
+    check("after many others");
+}
+
+// While an element fills, an earlier complete one stands in for it; the stand-in must not be kept
+// as the element's picture. The many elements before the last keep the loader busy past the
+// second draw.
+TEST_F(ImageStoreTest, AStandInIsNotKeptForTheElementItStandsFor) {
+    ImageLib& lib = Lib();
+    worldgen::YPFFileDesc file;
+    auto& o = file.objects.emplace_back();
+    o.frames.push_back(Frame(2, 2, 0x0100));
+    o.frames.push_back(Frame(150, 150, 0x0100));
+    o.frames.push_back(Frame(151, 150, 0x0100));
+    std::vector<uint16_t> frames(300, 1);
+    frames.front() = 0;
+    frames.back() = 2;
+    o.actions.push_back(Action(frames, std::vector<uint32_t>(frames.size(), 100)));
+    lib.InstallImages(41, 0, spritetest::Parse(file));
+    const YPFObject sprite(41, 0, 0);
+    ASSERT_NE(lib.GetActionElemImage(sprite, 0, 299), nullptr);
+    ASSERT_NE(lib.GetActionElemImage(sprite, 0, 299), nullptr);
+    pool_->Flush();
+    EXPECT_EQ(WidthOf(lib.GetActionElemImage(sprite, 0, 299)), 151);
+}
+
+// A store that keeps nothing past the age: the frame drawn every 100 ms stays for a minute as the
+// same image (the table touches it in the store often enough), the one drawn once goes, and is
+// made again when drawn after that.
+TEST_F(ImageStoreTest, AFrameDrawnEveryFrameStaysWhileOneDrawnOnceGoes) {
+    ImageLib& lib = Lib();
+    Image* kept = lib.GetFrameImage(sprite_, 0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(lib.GetFrameImage(sprite_, 1), nullptr);
+    for (uint32_t t = 100; t <= 60000; t += 100) {
+        now_ = t;
+        ASSERT_EQ(lib.GetFrameImage(sprite_, 0), kept) << t << " ms";
+        pool_->EvictStale();
+    }
+    EXPECT_EQ(pool_->GetArrayCount(), 1u);
+    ExpectMadeAgain(1, 0x2000, 2);
+}
+
+// Whatever drops arrays or changes files other than by age empties the table: the next draw shows
+// the new picture, never the one it held.
+TEST_F(ImageStoreTest, DrawnPartsFollowReplacedFilesAndDroppedArrays) {
+    ImageLib& lib = Lib();
+    const YPFObject sprite(40, 0, 0);
+    const YPFDrawInfo element{0, 0, 0, 0};
+    lib.InstallImages(40, 0, TwoObjects());
+    ASSERT_EQ(WidthOf(lib.GetFrameImage(sprite, 0)), 1);
+    ASSERT_EQ(WidthOf(lib.GetDrawInfoImage(sprite, element)), 4);
+
+    worldgen::YPFFileDesc file;
+    auto& o = file.objects.emplace_back();
+    o.frames.push_back(Frame(7, 2, 0x0300));
+    o.actions.push_back(Action({0}, {100}));
+    lib.InstallImages(40, 0, spritetest::Parse(file));
+    Rect box;
+    EXPECT_TRUE(lib.GetFrameRect(sprite, 0, box));
+    EXPECT_EQ(box.right, 7);
+    EXPECT_EQ(WidthOf(lib.GetFrameImage(sprite, 0)), 7);
+    pool_->Flush();
+    EXPECT_EQ(WidthOf(lib.GetDrawInfoImage(sprite, element)), 7);
+    EXPECT_FALSE(lib.GetFrameRect(sprite, 3, box)) << "a frame of the old file";
+
+    pool_->EvictAll();
+    Image* made = lib.GetFrameImage(sprite, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetPixels()[0], 0x0300);
+    EXPECT_EQ(pool_->GetArrayCount(), 1u) << "made again, not taken from the table";
+}
+
+// The table is the drawing thread's: another thread drawing the same parts meanwhile takes the
+// locked way and gets the same pictures (the race detector build watches the table).
+TEST_F(ImageStoreTest, AnotherThreadDrawsTheSamePartsMeanwhile) {
+    ImageLib& lib = Lib();
+    std::atomic<int> wrong{0};
+    auto draw = [&] {
+        for (int round = 0; round < 200; ++round) {
+            for (uint16_t e = 0; e < 4; ++e) {
+                const YPFDrawInfo info{0, 0, 0, e};
+                Rect box;
+                if (!lib.GetDrawInfoRect(sprite_, info, box) || box.right != 4 + e) ++wrong;
+                const Image* image = lib.GetDrawInfoImage(sprite_, info);
+                if (!image || image->GetWidth() > 4 + e) ++wrong;
+            }
+        }
+    };
+    draw();
+    std::thread other(draw);
+    draw();
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

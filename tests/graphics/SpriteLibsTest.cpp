@@ -15,6 +15,7 @@
 #include "graphics/MonsterLook.h"
 #include "graphics/YPFImages.h"
 #include "graphics/YPFState.h"
+#include "tests/graphics/SpriteFixtures.h"
 #include "tests/graphics/WorldSprites.h"
 #include "tools/worldgen/lib/CharacterContent.h"
 
@@ -217,6 +218,27 @@ TEST_F(SpriteLibs, MapPiecesAdditiveAndShadowed) {
     EXPECT_EQ(lib.GetAnimatedElemValue(14000, 0), -1);
     lib.GetAnimatedRect(14000, bounds);
     EXPECT_TRUE(Rect::IsEmpty(bounds));
+}
+
+// An animated object's record is measured once per image content: a file given in place of its
+// own, and the archive's own again, are measured anew.
+TEST_F(SpriteLibs, AnimatedObjectsAreMeasuredAgainWhenTheirFileChanges) {
+    StaticObjImageLib& lib = *world_->statics;
+    Rect bounds;
+    lib.GetAnimatedRect(0, bounds);
+    ASSERT_EQ(bounds.top, -59);
+    worldgen::YPFFileDesc file;
+    auto& banner = file.objects.emplace_back();
+    banner.frames.push_back(spritetest::Frame(6, 4, 0x1234));
+    banner.actions.push_back(spritetest::Action({0}, {100}));
+    world_->lib->InstallImages(200, 0, spritetest::Parse(file));
+    lib.GetAnimatedRect(0, bounds);
+    EXPECT_EQ(bounds, (Rect{0, 0, 4, 6}));
+    EXPECT_EQ(lib.GetAnimatedZHeight(0), 0);
+    world_->lib->ForgetSlot(200);
+    lib.GetAnimatedRect(0, bounds);
+    EXPECT_EQ(bounds.top, -59);
+    EXPECT_EQ(lib.GetAnimatedZHeight(0), 43);
 }
 
 TEST_F(SpriteLibs, TilesBySlot) {
