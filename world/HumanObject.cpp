@@ -330,7 +330,7 @@ void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
     StepTargetBlink(id_, blink_, targetedTime_);
     if (glideVector_.x != 0 || glideVector_.y != 0) {
         // Every frame of a glide shows the character further on, until its step ends.
-        PaneManLink::RequestFrame();
+        PaneManLink::RequestFrame(FrameAsker::Glide);
         // Not limited to the whole vector: a late frame draws the character past the tile.
         const int64_t elapsed = static_cast<uint32_t>(Now() - glideStart_);
         const int64_t time = glideTime_;

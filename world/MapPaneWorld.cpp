@@ -308,7 +308,7 @@ void MapPane::Draw(int32_t top, int32_t left) {
     // the world changes only by its animations' timers, its characters' glides and the events
     // and messages that reach it, which ask for their own frames.
     UserObject* user = UserObject::Instance();
-    if (IsViewMoving(user)) PaneManLink::RequestFrame();
+    if (IsViewMoving(user)) PaneManLink::RequestFrame(FrameAsker::View);
     Canvas* canvas = Canvas::GetCurrent();
     if (!canvas) return;
     if (user && user->IsIsolated()) {

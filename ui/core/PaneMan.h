@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Color.h"
 #include "app/Geometry.h"
@@ -107,7 +108,8 @@ public:
     void SetHover(Pane* pane, int32_t part) {
         Slot next;
         SetSlot(next, pane, part);
-        if (next.pane != hover_.pane || next.part != hover_.part) RequestFrame();
+        // While an event is routed the change is weighed once it is through.
+        if (!routingEvent_ && (next.pane != hover_.pane || next.part != hover_.part)) RequestFrame(FrameAsker::Pointer);
         hover_ = next;
     }
     Pane* GetHoverPane() const { return hover_.pane; }
@@ -154,6 +156,8 @@ private:
     bool FrameDue(uint32_t now);
     // due: the tick had work (a timer fired or a frame was drawn).
     void CountTick(uint32_t now, bool due, bool drawn);
+    // The trace's line for a drawn frame that the screen found equal to the last one shown.
+    void TraceUnchangedFrame(uint32_t askers, uint64_t shownBefore);
     void Housekeeping();
     void ToggleCapture();
     void RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
@@ -166,6 +170,8 @@ private:
 
     std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
     TimerHeap timers_;
+    // With the trace on: the classes of the timers fired since the last frame drawn.
+    std::vector<const char*> firedKinds_;
     uint32_t nextFrame_ = 0;
     int frameCounter_ = 0;
     // The earliest frame an animation asked for, when it asked.
@@ -193,5 +199,7 @@ private:
     Pane* targetingPane_ = nullptr;
     // A repeated mouse move is being routed: only a pane that reaches it and may change the
     // picture without asking asks for the frame.
+    // An event is being routed (HandleEvent).
+    bool routingEvent_ = false;
     bool routingRepeatedMove_ = false;
 };
