@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/BlackHole.h"
@@ -200,6 +201,68 @@ TEST_F(FrameTick, AHoverChangedOutsideAnEventBringsAFrame) {
     EXPECT_FALSE(DrawnAt(now += 16));
     panes_.SetHover(nullptr, -1);
     EXPECT_TRUE(DrawnAt(now += 16));
+}
+
+// A picture moving with the clock (a glide, the view's slide) is drawn on each frame tick at
+// which it has reached another pixel since it was last drawn, and on no other: of the ticks of
+// a loop that drew every frame, those that would show it where it was are left out.
+TEST_F(FrameTick, AMovingPictureIsDrawnOnEveryFrameTickThatMovesIt) {
+    struct Moving : uitest::RecordingPane {
+        Moving(uitest::Log& log, PaneMan& panes, uint32_t start, int32_t pixels, uint32_t duration)
+            : RecordingPane(log, "M"), panes_(panes), start_(start), pixels_(pixels), duration_(duration) {}
+        Point At(uint32_t time) const {
+            Point offset;
+            offset.x = static_cast<int32_t>(int64_t{pixels_} * (time - start_) / duration_);
+            return offset;
+        }
+        void Draw(int32_t top, int32_t left) override {
+            RecordingPane::Draw(top, left);
+            panes_.RequestFrameWhenMoved([this](uint32_t time) { return At(time); }, At(panes_.Now()),
+                                         FrameAsker::Glide);
+        }
+        PaneMan& panes_;
+        uint32_t start_;
+        int32_t pixels_;
+        uint32_t duration_;
+    };
+    const struct {
+        const char* what;
+        int32_t pixels;
+        uint32_t duration;
+    } motions[] = {
+        {"a pixel or more every frame", 48, 400},
+        {"a pixel every few frames", 32, 2000},
+        {"backwards", -20, 1500},
+        {"a pixel every 40 frames", 2, 1300},
+    };
+    uint32_t start = 0;
+    for (const auto& m : motions) {
+        SCOPED_TRACE(m.what);
+        Moving moving(log_, panes_, start, m.pixels, m.duration);
+        Rect r;
+        moving.Register(&MakeRect(r, 0, 0, 10, 10), nullptr, nullptr, 0);
+        // A loop that drew every frame would draw on each tick from the start, 16 ms apart:
+        // those that show it moved are the ones that must be drawn.
+        std::vector<uint32_t> expected{start};
+        Point last = moving.At(start);
+        const uint32_t end = start + 2000;
+        for (uint32_t time = start; time <= end; time += PaneMan::kFrameInterval) {
+            if (moving.At(time) == last) continue;
+            last = moving.At(time);
+            expected.push_back(time);
+        }
+        std::vector<uint32_t> drawn;
+        for (now_ = start; now_ <= end; ++now_) {
+            log_.clear();
+            panes_.Tick();
+            if (std::find(log_.begin(), log_.end(), "M d0,0") != log_.end()) drawn.push_back(now_);
+        }
+        EXPECT_EQ(drawn, expected);
+        moving.Unregister();
+        // Past a frame it may have asked for at a later time.
+        for (const uint32_t quiet = now_ + 1100; now_ < quiet; ++now_) panes_.Tick();
+        start = panes_.GetNextFrameDue();
+    }
 }
 
 TEST_F(FrameTick, InactiveDrawsNothingAndFlushesOnEveryTick) {

@@ -155,6 +155,24 @@ void PaneMan::TraceUnchangedFrame(uint32_t askers, uint64_t shownBefore) {
     UITrace::RecordToFile(line);
 }
 
+void PaneMan::RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
+                                    FrameAsker asker) {
+    const uint32_t now = Now();
+    // The frame cadence's first time at or after now: while a frame is drawn its own due time
+    // is still the next one's.
+    uint32_t due = nextFrame_;
+    if (static_cast<int32_t>(now - due) > 0) {
+        due += (now - due + kFrameInterval - 1) / kFrameInterval * kFrameInterval;
+    }
+    for (int frame = 0; frame < kMotionLookAhead && offsetAt(due) == shown; ++frame) due += kFrameInterval;
+    // The next frame due shows it moved: asked for as any change.
+    if (static_cast<int32_t>(due - now) <= static_cast<int32_t>(kFrameInterval)) {
+        RequestFrame(asker);
+        return;
+    }
+    ScheduleFrame(due - now);
+}
+
 void PaneMan::ScheduleFrame(uint32_t ms) {
     const uint32_t due = Now() + ms;
     if (!frameScheduled_ || static_cast<int32_t>(due - scheduledFrame_) < 0) scheduledFrame_ = due;

@@ -30,6 +30,9 @@ public:
     static constexpr uint32_t kFrameInterval = 16;
     // Housekeeping runs on every 61st due frame.
     static constexpr int kHousekeepingFrames = 60;
+    // How many frames ahead a moving picture's next change is looked for; one further away
+    // gets a frame at that horizon, which looks again.
+    static constexpr int kMotionLookAhead = 64;
     static constexpr uint32_t kShowToolTipTimer = 'PMst';
     static constexpr uint32_t kHideToolTipTimer = 'PMht';
     static constexpr uint32_t kToolTipLifetime = 6000;
@@ -71,6 +74,12 @@ public:
     void SetClock(std::function<uint32_t()> clock);
     uint32_t Now() const { return timers_.Now(); }
     uint32_t GetNextFrameDue() const { return nextFrame_; }
+    // For a picture that moves with the clock (a character's glide, the view's slide), drawn
+    // now at offset shown: asks for the first frame, at the frame cadence from the next one due,
+    // whose offsetAt(its time) differs from shown, on the tick that would draw it anyway; the
+    // frames between would show it where it is. The offset must move one way only.
+    void RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
+                               FrameAsker asker);
 
     // The tooltip timers.
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
