@@ -95,7 +95,7 @@ void Application::Run() {
                 break;
             }
             // Input, a server message, an expose: any of them may change what is shown.
-            PaneManLink::RequestFrame();
+            PaneManLink::RequestFrame(FrameAsker::Message);
         }
         if (PaneManLink* panes = PaneManLink::Installed()) panes->Tick();
     }

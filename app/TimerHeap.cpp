@@ -1,5 +1,7 @@
 #include "app/TimerHeap.h"
 
+#include <typeinfo>
+
 #include <cstdio>
 
 #include "app/TimerReceiver.h"
@@ -127,7 +129,7 @@ void TimerHeap::KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint
     if (removed) UpdateNextDue();
 }
 
-size_t TimerHeap::Fire(uint32_t now) {
+size_t TimerHeap::Fire(uint32_t now, std::vector<const char*>* kinds) {
     size_t fired = 0;
     while (!records_.empty() && AtOrAfter(now, records_[0].due)) {
         const Record record = records_[0];
@@ -135,7 +137,10 @@ size_t TimerHeap::Fire(uint32_t now) {
         ReleaseSlot(record);
         UpdateNextDue();
         // Asked first: the handler may destroy its receiver.
-        if (!record.receiver->RequestsItsOwnFrames()) ++fired;
+        if (!record.receiver->RequestsItsOwnFrames()) {
+            ++fired;
+            if (kinds) kinds->push_back(typeid(*record.receiver).name());
+        }
         record.receiver->OnTimer(record.id, record.a, record.b);
     }
     return fired;

@@ -50,8 +50,8 @@ public:
     // Fires, earliest first, every timer due at or before now. Each record leaves the
     // heap and its receiver's count before OnTimer runs, so a handler may set, kill or destroy
     // anything; a timer it sets for no later than now fires in this call. The count fired of
-    // receivers that do not request their own frames.
-    size_t Fire(uint32_t now);
+    // receivers that do not request their own frames; kinds, when given, gets their class names.
+    size_t Fire(uint32_t now, std::vector<const char*>* kinds = nullptr);
 
     // Due time of the earliest timer, kNone when there is none.
     uint32_t GetNextDue() const { return nextDue_; }

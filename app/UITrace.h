@@ -14,7 +14,9 @@
 // empty" (a cell of the shortcut bar kept or cleared in the profile), "loop MS DUE DRAWN SHOWN"
 // (in the file only, about once a second: the frame tick's clock, and since the start the ticks
 // that had work, a timer or a frame, the frames drawn and the frames that reached the window),
-// and free steps such as "enter-game". Tests wait for these
+// "same ASKERS [TIMER CLASSES]" (in the file only: a frame drawn that the window found equal to
+// the last one, with the kinds of what asked for it, PaneManLink's FrameAsker, and the classes
+// whose timers fired since the frame before), and free steps such as "enter-game". Tests wait for these
 // lines before they press, instead of pressing again until something happens.
 #pragma once
 

@@ -111,7 +111,7 @@ VideoPlayer::VideoPlayer(int32_t width, int32_t height, DATFile* file, std::uniq
     rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     openTime_ = currentClock();
     // Its first picture is due now.
-    PaneManLink::RequestFrame();
+    PaneManLink::RequestFrame(FrameAsker::Video);
 }
 
 VideoPlayer::~VideoPlayer() {
@@ -132,7 +132,7 @@ uint32_t VideoPlayer::Update() {
     if (frameCount_ > 0 && shown_ >= frameCount_) {
         if (!loop_) {
             // The owner learns of the end in this frame and moves on: one more frame shows that.
-            if (!endSeen_) PaneManLink::RequestFrame();
+            if (!endSeen_) PaneManLink::RequestFrame(FrameAsker::Video);
             endSeen_ = true;
             return 0;
         }
@@ -153,7 +153,7 @@ uint32_t VideoPlayer::Update() {
     if (!video_->NextFrame(rgb_.data())) {
         // The header promised more than the data holds: what was shown is the whole video.
         frameCount_ = shown_;
-        PaneManLink::RequestFrame();
+        PaneManLink::RequestFrame(FrameAsker::Video);
         return loop_ ? 1 : 0;
     }
     CopyPicture();

@@ -40,5 +40,5 @@ void YPFFillerBase::Run() {
     }
     array.Unlock();
     // The frames drawn while it was loading went without it (or with its runs only).
-    if (pool->IsLoaderThread()) PaneManLink::RequestFrame();
+    if (pool->IsLoaderThread()) PaneManLink::RequestFrame(FrameAsker::Image);
 }

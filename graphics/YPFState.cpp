@@ -317,7 +317,7 @@ void YPFState::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
     called_ = false;
     Step(id, a, b);
     if (ended) {
-        PaneManLink::RequestFrame();
+        PaneManLink::RequestFrame(FrameAsker::Animation);
         return;
     }
     ended_ = nullptr;
@@ -329,7 +329,7 @@ void YPFState::OnTimer(uint32_t id, uint32_t a, uint32_t b) {
     // element on the same picture) and called nobody needs no frame.
     if (called_ || (changed && drawn_)) {
         drawn_ = false;
-        PaneManLink::RequestFrame();
+        PaneManLink::RequestFrame(FrameAsker::Animation);
     }
 }
 

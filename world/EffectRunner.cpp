@@ -219,7 +219,7 @@ void EffectRunner::DropAll() {
 }
 
 void EffectRunner::Release(EffectObject* object) {
-    PaneManLink::RequestFrame();
+    PaneManLink::RequestFrame(FrameAsker::Effect);
     if (!map_) {
         delete object;
         return;
@@ -273,7 +273,7 @@ void EffectRunner::RunStep(uint32_t index) {
     case Elem::kResetTimer:
     case Elem::kCount:
     case Elem::kBranch: break;
-    default: PaneManLink::RequestFrame(); break;
+    default: PaneManLink::RequestFrame(FrameAsker::Effect); break;
     }
     switch (action.kind) {
     case Elem::kWait: {
@@ -480,7 +480,7 @@ void EffectRunner::Place(EffectObject* object, const Matrix& matrix, const Vecto
     Matrix::Project(Matrix::TransformPoint(full, Vector3{}), pixel, elevation);
     object->SetElevation(elevation);
     object->SetPosition(pixel.x, pixel.y);
-    PaneManLink::RequestFrame();
+    PaneManLink::RequestFrame(FrameAsker::Effect);
 }
 
 void EffectRunner::MoveObject(uint32_t index) {
@@ -551,7 +551,7 @@ void EffectRunner::Finish() {
     if (ended_) return;
     ended_ = true;
     // Whoever hears of the end may change the picture.
-    PaneManLink::RequestFrame();
+    PaneManLink::RequestFrame(FrameAsker::Effect);
     // While the map they stand on is known to be there.
     DropAll();
     DetachAll();

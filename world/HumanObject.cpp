@@ -329,13 +329,23 @@ void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
     if (!lib || !animation_) return;
     StepTargetBlink(id_, blink_, targetedTime_);
     if (glideVector_.x != 0 || glideVector_.y != 0) {
-        // Every frame of a glide shows the character further on, until its step ends.
-        PaneManLink::RequestFrame();
         // Not limited to the whole vector: a late frame draws the character past the tile.
-        const int64_t elapsed = static_cast<uint32_t>(Now() - glideStart_);
-        const int64_t time = glideTime_;
-        glideOffset_.x = time > 0 ? static_cast<int32_t>(glideVector_.x * elapsed / time) : 0;
-        glideOffset_.y = time > 0 ? static_cast<int32_t>(glideVector_.y * elapsed / time) : 0;
+        const auto offsetAt = [this](uint32_t time) {
+            const int64_t elapsed = static_cast<uint32_t>(time - glideStart_);
+            const int64_t whole = glideTime_;
+            Point offset;
+            offset.x = whole > 0 ? static_cast<int32_t>(glideVector_.x * elapsed / whole) : 0;
+            offset.y = whole > 0 ? static_cast<int32_t>(glideVector_.y * elapsed / whole) : 0;
+            return offset;
+        };
+        glideOffset_ = offsetAt(Now());
+        // A glide shows the character further on, until its step ends, on every frame that
+        // reaches its next pixel.
+        if (PaneMan* panes = PaneMan::Instance()) {
+            panes->RequestFrameWhenMoved(offsetAt, glideOffset_, FrameAsker::Glide);
+        } else {
+            PaneManLink::RequestFrame(FrameAsker::Glide);
+        }
     }
     const Point at{position_.y + glideOffset_.y + offsetTop, position_.x + glideOffset_.x + offsetLeft};
     YPFDrawInfo info;

@@ -303,6 +303,8 @@ public:
     void UpdateViewSlide();
     // The slide offset `elapsed` ms into the slide.
     Point SlideOffsetAt(uint32_t elapsed) const;
+    // Asks for the next frame that shows the moving view elsewhere.
+    void RequestViewFrame(const UserObject* user);
     // How far past the moment a frame is decided the clock may run before it is drawn: the
     // frame checks the ground's cover over the slide in between (a later draw that finds the
     // ground short of the pane blacks the pane first, as the frame's clear would have).

@@ -65,8 +65,10 @@ uint32_t MapPane::Ticks() const { return ticks_ ? ticks_() : platform::TickCount
 
 void MapPane::SetLocator(const Locator* locator) {
     if (locator ? locator_.IsSame(*locator) : locator_.kind == Locator::Nothing) return;
-    // The object pointed at is drawn outlined, with its label.
-    PaneManLink::RequestFrame();
+    // The object pointed at is drawn outlined, with its label; a tile or a direction under the
+    // pointer draws nothing (the cursor's shape asks for its own frame).
+    const bool objectNow = locator && locator->kind == Locator::Object;
+    if (objectNow || locator_.kind == Locator::Object) PaneManLink::RequestFrame(FrameAsker::Target);
     // One name label at a time: the one over the object pointed at until now goes.
     if (GetHoveredObject()) InfoStringObject::HideCurrent();
     if (locator)

@@ -13,6 +13,7 @@
 #include "graphics/YPFState.h"
 #include "net/packets/CPutRequestPacket.h"
 #include "platform/Clock.h"
+#include "ui/core/PaneMan.h"
 #include "world/Direction.h"
 #include "world/GroundPainter.h"
 #include "world/IDGameObject.h"
@@ -303,12 +304,25 @@ void MapPane::DrawIsolated(int32_t top, int32_t left) {
     canvas->SetDrawMode(DrawMode::Normal);
 }
 
+void MapPane::RequestViewFrame(const UserObject* user) {
+    PaneMan* panes = PaneMan::Instance();
+    // A black or fading screen asks for every frame, as a shake does.
+    if (!panes || (user && user->IsQuaking()) || loading_ || fade_) {
+        PaneManLink::RequestFrame(FrameAsker::View);
+        return;
+    }
+    const uint32_t start = slideStart_;
+    panes->RequestFrameWhenMoved([this, start](uint32_t time) { return SlideOffsetAt(time - start); },
+                                 SlideOffsetAt(Now() - start), FrameAsker::View);
+}
+
 void MapPane::Draw(int32_t top, int32_t left) {
-    // While the view slides or shakes with the clock every frame shows it elsewhere; otherwise
-    // the world changes only by its animations' timers, its characters' glides and the events
-    // and messages that reach it, which ask for their own frames.
+    // While the view shakes every frame shows it elsewhere, and while it slides every frame that
+    // reaches its next pixel; otherwise the world changes only by its animations' timers, its
+    // characters' glides and the events and messages that reach it, which ask for their own
+    // frames.
     UserObject* user = UserObject::Instance();
-    if (IsViewMoving(user)) PaneManLink::RequestFrame();
+    if (IsViewMoving(user)) RequestViewFrame(user);
     Canvas* canvas = Canvas::GetCurrent();
     if (!canvas) return;
     if (user && user->IsIsolated()) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/BlackHole.h"
@@ -18,6 +19,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/RecordingPane.h"
 #include "ui/core/PaneMan.h"
+#include "ui/dialogs/Holder.h"
 
 namespace {
 
@@ -114,15 +116,22 @@ TEST_F(FrameTick, OnlyAChangeBringsAFrame) {
 }
 
 // The hover keys' re-send of the last move, with the pointer standing still: a frame only where
-// a pane that reaches it may change the picture without asking, or asks.
+// a pane that reaches it may change the picture without asking, or asks. Only the part lit once
+// the move is through is drawn: a skin's holder over a pane lets go of it, the pane beneath
+// takes it again, and nothing changed.
 TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
     struct Asking : uitest::RecordingPane {
         using RecordingPane::RecordingPane;
         bool AsksFramesForRepeatedMoves() const override { return true; }
     };
     Asking asking(log_, "A");
+    Asking beside(log_, "B");
+    Holder holder(0);
     Rect r;
     asking.Register(&MakeRect(r, 20, 20, 40, 40), nullptr, nullptr, 1);
+    beside.Register(&MakeRect(r, 20, 60, 40, 80), nullptr, nullptr, 1);
+    // Over the pane's lower right quarter.
+    holder.Register(&MakeRect(r, 30, 30, 40, 40), nullptr, nullptr, 2);
     std::function<void()> answer;
     asking.onEvent = [&](Event*) {
         if (answer) answer();
@@ -136,21 +145,32 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
     const auto nothing = [] {};
     const auto asks = [] { PaneManLink::RequestFrame(); };
     const auto lights = [&] { panes_.SetHover(&asking, 0); };
+    const auto litBeside = [&] { panes_.SetHover(&beside, 1); };
+    const auto outAndIn = [&] {
+        panes_.SetHover(nullptr, -1);
+        panes_.SetHover(&asking, 0);
+    };
     const struct {
         const char* what;
         int32_t at;
         bool repeated;
         std::function<void()> answer;
+        const char* reached;
         bool drawn;
     } cases[] = {
         // Positions reach a pane in its own pixels.
-        {"repeated over a pane that asks, nothing changed", 25, true, nothing, false},
-        {"repeated over a pane that asks, its picture changed", 25, true, asks, true},
-        {"repeated over a pane that asks, its part lit", 25, true, lights, true},
-        {"repeated over a pane that asks, its part still lit", 25, true, lights, false},
-        {"a move of the pointer over it", 25, false, nothing, true},
-        {"repeated over a pane that does not ask", 5, true, nothing, true},
-        {"repeated where no pane is", 60, true, nothing, false},
+        {"repeated over a pane that asks, nothing changed", 25, true, nothing, "A m5,5", false},
+        {"repeated over a pane that asks, its picture changed", 25, true, asks, "A m5,5", true},
+        {"repeated over a pane that asks, its part lit", 25, true, lights, "A m5,5", true},
+        {"repeated over a pane that asks, its part still lit", 25, true, lights, "A m5,5", false},
+        {"repeated, the lit part let go and taken again", 25, true, outAndIn, "A m5,5", false},
+        {"repeated under a holder, the part taken again", 35, true, lights, "A m15,15", false},
+        {"repeated under a holder, the part let go", 35, true, nothing, "A m15,15", true},
+        {"repeated under a holder, the part lit", 35, true, lights, "A m15,15", true},
+        {"repeated, another pane's part lit", 25, true, litBeside, "A m5,5", true},
+        {"a move of the pointer over it", 25, false, nothing, "A m5,5", true},
+        {"repeated over a pane that does not ask", 5, true, nothing, "P m5,5", true},
+        {"repeated where no pane is", 60, true, nothing, "", false},
     };
     uint32_t now = 0;
     EXPECT_TRUE(DrawnAt(now));
@@ -160,9 +180,8 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
         log_.clear();
         Event event = move(c.at, c.repeated);
         panes_.HandleEvent(&event);
-        const std::string reached = c.at == 25 ? "A m5,5" : c.at == 5 ? "P m5,5" : "";
-        if (!reached.empty()) {
-            EXPECT_NE(std::find(log_.begin(), log_.end(), reached), log_.end());
+        if (*c.reached != 0) {
+            EXPECT_NE(std::find(log_.begin(), log_.end(), c.reached), log_.end());
         }
         EXPECT_EQ(DrawnAt(now += 16), c.drawn);
     }
@@ -170,6 +189,80 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
     panes_.HideToolTip();
     EXPECT_FALSE(DrawnAt(now += 16));
     EXPECT_FALSE(DrawnAt(now += 16));
+}
+
+// Outside an event a part lit or let go asks for its frame at once.
+TEST_F(FrameTick, AHoverChangedOutsideAnEventBringsAFrame) {
+    uint32_t now = 0;
+    EXPECT_TRUE(DrawnAt(now));
+    panes_.SetHover(&counter_, 0);
+    EXPECT_TRUE(DrawnAt(now += 16));
+    panes_.SetHover(&counter_, 0);
+    EXPECT_FALSE(DrawnAt(now += 16));
+    panes_.SetHover(nullptr, -1);
+    EXPECT_TRUE(DrawnAt(now += 16));
+}
+
+// A picture moving with the clock (a glide, the view's slide) is drawn on each frame tick at
+// which it has reached another pixel since it was last drawn, and on no other: of the ticks of
+// a loop that drew every frame, those that would show it where it was are left out.
+TEST_F(FrameTick, AMovingPictureIsDrawnOnEveryFrameTickThatMovesIt) {
+    struct Moving : uitest::RecordingPane {
+        Moving(uitest::Log& log, PaneMan& panes, uint32_t start, int32_t pixels, uint32_t duration)
+            : RecordingPane(log, "M"), panes_(panes), start_(start), pixels_(pixels), duration_(duration) {}
+        Point At(uint32_t time) const {
+            Point offset;
+            offset.x = static_cast<int32_t>(int64_t{pixels_} * (time - start_) / duration_);
+            return offset;
+        }
+        void Draw(int32_t top, int32_t left) override {
+            RecordingPane::Draw(top, left);
+            panes_.RequestFrameWhenMoved([this](uint32_t time) { return At(time); }, At(panes_.Now()),
+                                         FrameAsker::Glide);
+        }
+        PaneMan& panes_;
+        uint32_t start_;
+        int32_t pixels_;
+        uint32_t duration_;
+    };
+    const struct {
+        const char* what;
+        int32_t pixels;
+        uint32_t duration;
+    } motions[] = {
+        {"a pixel or more every frame", 48, 400},
+        {"a pixel every few frames", 32, 2000},
+        {"backwards", -20, 1500},
+        {"a pixel every 40 frames", 2, 1300},
+    };
+    uint32_t start = 0;
+    for (const auto& m : motions) {
+        SCOPED_TRACE(m.what);
+        Moving moving(log_, panes_, start, m.pixels, m.duration);
+        Rect r;
+        moving.Register(&MakeRect(r, 0, 0, 10, 10), nullptr, nullptr, 0);
+        // A loop that drew every frame would draw on each tick from the start, 16 ms apart:
+        // those that show it moved are the ones that must be drawn.
+        std::vector<uint32_t> expected{start};
+        Point last = moving.At(start);
+        const uint32_t end = start + 2000;
+        for (uint32_t time = start; time <= end; time += PaneMan::kFrameInterval) {
+            if (moving.At(time) == last) continue;
+            last = moving.At(time);
+            expected.push_back(time);
+        }
+        std::vector<uint32_t> drawn;
+        for (now_ = start; now_ <= end; ++now_) {
+            log_.clear();
+            panes_.Tick();
+            if (std::find(log_.begin(), log_.end(), "M d0,0") != log_.end()) drawn.push_back(now_);
+        }
+        EXPECT_EQ(drawn, expected);
+        moving.Unregister();
+        // Past a frame it may have asked for at a later time.
+        for (const uint32_t quiet = now_ + 1100; now_ < quiet; ++now_) panes_.Tick();
+        start = panes_.GetNextFrameDue();
+    }
 }
 
 TEST_F(FrameTick, InactiveDrawsNothingAndFlushesOnEveryTick) {

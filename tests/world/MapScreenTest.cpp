@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Message.h"
+#include "app/PaneManLink.h"
 #include "platform/Text.h"
 #include "tests/world/MapScreenFixture.h"
 #include "tests/world/StubLiving.h"
@@ -97,6 +98,41 @@ TEST_F(MapScreen, TheSlideGlidesWithoutClampingAndAZeroDurationLeavesItStill) {
     map_->ResetViewSlide();
     map_->UpdateViewSlide();
     EXPECT_EQ(map_->GetSlideOffset().x, 0);
+}
+
+// The view's slide asks for the frame that shows it moved: at once when the next frame does,
+// otherwise for the frame tick at which it reaches its next pixel, and none before.
+TEST_F(MapScreen, ASlidingViewAsksForTheFramesThatShowItMoved) {
+    struct FrameRequests : PaneManLink {
+        static bool Take() { return TakeFrameRequest(); }
+    };
+    EnterMap(1, Tile(20, 16));
+    const struct {
+        const char* what;
+        uint32_t duration;
+    } cases[] = {
+        {"a pixel or more every frame", 400},
+        {"a pixel every 62.5 ms", 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Advance(0);
+        map_->StartViewSlide(3, c.duration);  // west: 48 pixels
+        const uint32_t start = now_;
+        uint32_t moved = panes_.GetNextFrameDue();
+        while (static_cast<int32_t>(now_ - moved) > 0) moved += PaneMan::kFrameInterval;
+        while (map_->SlideOffsetAt(moved - start) == Point{}) moved += PaneMan::kFrameInterval;
+        FrameRequests::Take();
+        map_->RequestViewFrame(nullptr);
+        const bool atOnce = moved - now_ <= PaneMan::kFrameInterval;
+        EXPECT_EQ(FrameRequests::Take(), atOnce);
+        if (!atOnce) {
+            // The loop sleeps until then (the map's own timers come later).
+            ASSERT_TRUE(panes_.GetTimerCount() == 0 || static_cast<int32_t>(panes_.GetNextTimerDue() - moved) > 0);
+            EXPECT_EQ(panes_.UntilDue(), moved - now_);
+        }
+        map_->ResetViewSlide();
+    }
 }
 
 namespace {

@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/PaneManLink.h"
 #include "graphics/Canvas.h"
 #include "graphics/PixelMode.h"
 #include "graphics/YPFState.h"
 #include "tests/world/MapScreenFixture.h"
 #include "tools/worldgen/lib/CharacterContent.h"
+#include "world/Locator.h"
 #include "world/TilePixels.h"
 
 namespace monsterobjecttest {
@@ -297,6 +299,48 @@ TEST_F(Monsters, TheMonsterUnderThePointerIsHighlighted) {
     EXPECT_GT(At(-15, -10) & 0x07E0, plain & 0x07E0);
     map_->SetLocator(nullptr);
     monster->Dispose();
+}
+
+// Of what lies under the pointer only an object shows (outlined, with its label): a change to or
+// from one asks for a frame; a tile or a direction for another draws the same picture.
+TEST_F(Monsters, OnlyAnObjectComingUnderThePointerOrLeavingItAsksForAFrame) {
+    struct FrameRequests : PaneManLink {
+        static bool Take() { return TakeFrameRequest(); }
+    };
+    auto monster = Make(LookOf(kBeetle));
+    auto other = Make(LookOf(kBeetle), 1, 71);
+    Locator nothing, tile, tileBeside, direction, pointed, pointedOther;
+    tile.SetTile(kX, kY);
+    tileBeside.SetTile(kX + 1, kY);
+    direction.SetDirection(3);
+    pointed.SetObject(monster.get());
+    pointedOther.SetObject(other.get());
+    const struct {
+        const char* what;
+        const Locator* from;
+        const Locator* to;
+        bool asks;
+    } cases[] = {
+        {"nothing to a tile", &nothing, &tile, false},
+        {"a tile to the next", &tile, &tileBeside, false},
+        {"a tile to a direction", &tile, &direction, false},
+        {"a tile to nothing", &tile, nullptr, false},
+        {"a tile to a monster", &tile, &pointed, true},
+        {"the same monster", &pointed, &pointed, false},
+        {"a monster to another", &pointed, &pointedOther, true},
+        {"a monster to a tile", &pointed, &tile, true},
+        {"a monster to nothing", &pointed, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        map_->SetLocator(c.from);
+        FrameRequests::Take();
+        map_->SetLocator(c.to);
+        EXPECT_EQ(FrameRequests::Take(), c.asks);
+    }
+    map_->SetLocator(nullptr);
+    monster->Dispose();
+    other->Dispose();
 }
 
 TEST_F(Monsters, ADirectionOutsideTheCompassIsHarmless) {

@@ -71,7 +71,7 @@ void ControlPane::SetValue(int32_t value) { value_ = value; }
 
 void ControlPane::SetPressed(int32_t part) {
     // A pressed part is drawn pressed.
-    if (part != pressed_) PaneManLink::RequestFrame();
+    if (part != pressed_) PaneManLink::RequestFrame(FrameAsker::Pointer);
     pressed_ = part;
 }
 

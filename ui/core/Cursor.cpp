@@ -28,14 +28,14 @@ Cursor::~Cursor() = default;
 void Cursor::SetState(int32_t shape) {
     if (locked_) return;
     if (IsOneShot(shape)) {
-        PaneManLink::RequestFrame();
+        PaneManLink::RequestFrame(FrameAsker::Pointer);
         player_->PlayAction(static_cast<uint16_t>(shape), 100.0f,
                             new SingleParamMemberFunctionObject<Cursor, uint8_t>(this, &Cursor::OnOneShotEnd,
                                                                                  static_cast<uint8_t>(shape)));
         return;
     }
     if (shape == player_->GetState()) return;
-    PaneManLink::RequestFrame();
+    PaneManLink::RequestFrame(FrameAsker::Pointer);
     player_->SetState(static_cast<uint16_t>(shape));
 }
 

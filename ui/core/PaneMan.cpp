@@ -88,7 +88,7 @@ uint32_t PaneMan::UntilDue() const {
 void PaneMan::Tick() {
     const uint32_t now = Now();
     const bool timerDue = timers_.GetCount() != 0 && static_cast<int32_t>(now - timers_.GetNextDue()) >= 0;
-    if (timers_.Fire(now) != 0) RequestFrame();
+    if (timers_.Fire(now, UITrace::IsFileOn() ? &firedKinds_ : nullptr) != 0) RequestFrame(FrameAsker::Timer);
     const bool drawn = nextFrame_ <= now && FrameDue(now);
     CountTick(now, timerDue || drawn, drawn);
 }
@@ -107,14 +107,23 @@ bool PaneMan::FrameDue(uint32_t now) {
 
     // An unchanged screen costs neither a drawing nor a comparison with the last frame.
     bool draw = TakeFrameRequest();
+    uint32_t askers = 0;
     if (frameScheduled_ && static_cast<int32_t>(now - scheduledFrame_) >= 0) {
         frameScheduled_ = false;
         draw = true;
+        askers |= static_cast<uint32_t>(FrameAsker::Scheduled);
     }
-    if (const Screen* screen = Screen::Instance(); screen && screen->NeedsFrame()) draw = true;
+    const Screen* screen = Screen::Instance();
+    if (screen && screen->NeedsFrame()) {
+        draw = true;
+        askers |= static_cast<uint32_t>(FrameAsker::Screen);
+    }
+    askers |= TakeFrameAskers();
+    const uint64_t shownBefore = screen ? screen->GetShownFrames() : 0;
     // A screen not ready yet keeps the request for its first frame.
     const bool drawn = draw && RedrawAll();
-    if (draw && !drawn) RequestFrame();
+    if (draw && !drawn) KeepFrameRequest(askers);
+    if (drawn) TraceUnchangedFrame(askers, shownBefore);
     nextFrame_ += kFrameInterval;
     if (now > nextFrame_) nextFrame_ = now;
     return drawn;
@@ -130,6 +139,38 @@ void PaneMan::CountTick(uint32_t now, bool due, bool drawn) {
     const Screen* screen = Screen::Instance();
     UITrace::RecordToFile("loop " + std::to_string(now) + " " + std::to_string(loopCounts_.due) + " " +
                     std::to_string(loopCounts_.drawn) + " " + std::to_string(screen ? screen->GetShownFrames() : 0));
+}
+
+void PaneMan::TraceUnchangedFrame(uint32_t askers, uint64_t shownBefore) {
+    std::vector<const char*> fired;
+    fired.swap(firedKinds_);
+    if (!UITrace::IsFileOn()) return;
+    const Screen* screen = Screen::Instance();
+    if (!screen || screen->GetShownFrames() != shownBefore) return;
+    std::string line = "same " + DescribeAskers(askers);
+    std::sort(fired.begin(), fired.end(), [](const char* a, const char* b) { return std::string_view(a) < b; });
+    fired.erase(std::unique(fired.begin(), fired.end(), [](const char* a, const char* b) { return std::string_view(a) == b; }),
+                fired.end());
+    for (const char* kind : fired) line += std::string(" ") + kind;
+    UITrace::RecordToFile(line);
+}
+
+void PaneMan::RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
+                                    FrameAsker asker) {
+    const uint32_t now = Now();
+    // The frame cadence's first time at or after now: while a frame is drawn its own due time
+    // is still the next one's.
+    uint32_t due = nextFrame_;
+    if (static_cast<int32_t>(now - due) > 0) {
+        due += (now - due + kFrameInterval - 1) / kFrameInterval * kFrameInterval;
+    }
+    for (int frame = 0; frame < kMotionLookAhead && offsetAt(due) == shown; ++frame) due += kFrameInterval;
+    // The next frame due shows it moved: asked for as any change.
+    if (static_cast<int32_t>(due - now) <= static_cast<int32_t>(kFrameInterval)) {
+        RequestFrame(asker);
+        return;
+    }
+    ScheduleFrame(due - now);
 }
 
 void PaneMan::ScheduleFrame(uint32_t ms) {
@@ -175,7 +216,7 @@ void PaneMan::DrawLayers() {
 
 void PaneMan::Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
     if (layer < 0 || layer >= kLayerCount) return;
-    RequestFrame();
+    RequestFrame(FrameAsker::Panes);
     layers_[static_cast<size_t>(layer)]->Insert(Layer::kAllFlags, rectInParent, pane, sibling, parent);
     pane->layer_ = layer;
     UpdateImeMode();
@@ -183,14 +224,14 @@ void PaneMan::Register(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane
 
 void PaneMan::RegisterFirst(Pane* pane, const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) {
     if (layer < 0 || layer >= kLayerCount) return;
-    RequestFrame();
+    RequestFrame(FrameAsker::Panes);
     layers_[static_cast<size_t>(layer)]->InsertFirst(Layer::kAllFlags, rectInParent, pane, sibling, parent);
     pane->layer_ = layer;
     UpdateImeMode();
 }
 
 void PaneMan::Unregister(Pane* pane) {
-    RequestFrame();
+    RequestFrame(FrameAsker::Panes);
     const int32_t layer = pane->layer_;
     if (layer >= 0 && layer < kLayerCount) layers_[static_cast<size_t>(layer)]->Remove(pane);
     for (Slot* slot : {&focus_, &hover_, &dropTarget_, &pickTarget_}) {
@@ -208,7 +249,7 @@ void PaneMan::Unregister(Pane* pane) {
 }
 
 void PaneMan::Raise(Pane* pane) {
-    RequestFrame();
+    RequestFrame(FrameAsker::Panes);
     const int32_t layer = pane->layer_;
     if (layer < 0 || layer >= kLayerCount) return;
     layers_[static_cast<size_t>(layer)]->Raise(pane);
@@ -231,7 +272,7 @@ void PaneMan::GetAbsolutePosition(Point* out, const Pane* pane) const {
 }
 
 void PaneMan::SetLayerVisible(Pane* pane, bool visible) {
-    RequestFrame();
+    RequestFrame(FrameAsker::Panes);
     const int32_t layer = pane->layer_;
     if (layer < 0 || layer >= kLayerCount) return;
     layers_[static_cast<size_t>(layer)]->SetFlags(pane, visible ? Layer::kShownInTree : 0, Layer::kShownInTree);
@@ -285,11 +326,29 @@ void PaneMan::HandleEvent(Event* event) {
     // The hover keys' re-send at a pointer standing still mostly finds everything as it was.
     // Drags and targeting answer every move with what lies under it: those keep the frame.
     routingRepeatedMove_ = event->kind == EventKind::MouseMove && event->repeat != 0 && !dragPane_ && !targetingPane_;
-    if (!routingRepeatedMove_) RequestFrame();
-    if (event->kind != EventKind::System) {
-        const bool handled = Route(event);
-        if (!handled && event->kind == EventKind::CloseRequest) {
-            if (Application* app = Application::Instance()) app->RequestQuit();
+    if (!routingRepeatedMove_) {
+        RequestFrame(event->IsNetwork() ? FrameAsker::Packet : event->IsMouse() || event->IsKey() || event->IsIme() ? FrameAsker::Input : FrameAsker::Other);
+    }
+    // Only the part lit when the event is through is ever drawn: a route that lets go of it on
+    // one pane and takes it again on the next asks for no frame.
+    struct HoverWeigher {
+        PaneMan& panes;
+        const Slot before = panes.hover_;
+        const bool outermost = !panes.routingEvent_;
+        explicit HoverWeigher(PaneMan& p) : panes(p) { panes.routingEvent_ = true; }
+        ~HoverWeigher() {
+            if (!outermost) return;
+            panes.routingEvent_ = false;
+            if (panes.hover_.pane != before.pane || panes.hover_.part != before.part) RequestFrame(FrameAsker::Pointer);
+        }
+    };
+    {
+        const HoverWeigher weigher(*this);
+        if (event->kind != EventKind::System) {
+            const bool handled = Route(event);
+            if (!handled && event->kind == EventKind::CloseRequest) {
+                if (Application* app = Application::Instance()) app->RequestQuit();
+            }
         }
     }
     routingRepeatedMove_ = false;
@@ -299,7 +358,7 @@ void PaneMan::HandleEvent(Event* event) {
 bool PaneMan::DeliverEvent(Event* event, Pane* pane) {
     if (routingRepeatedMove_ && !pane->AsksFramesForRepeatedMoves()) {
         routingRepeatedMove_ = false;
-        RequestFrame();
+        RequestFrame(FrameAsker::Input);
     }
     if (event->IsMouse()) return pane->OnMouseEvent(event);
     if (event->IsKey()) return pane->OnKeyEvent(event);

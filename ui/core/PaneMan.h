@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Color.h"
 #include "app/Geometry.h"
@@ -29,6 +30,9 @@ public:
     static constexpr uint32_t kFrameInterval = 16;
     // Housekeeping runs on every 61st due frame.
     static constexpr int kHousekeepingFrames = 60;
+    // How many frames ahead a moving picture's next change is looked for; one further away
+    // gets a frame at that horizon, which looks again.
+    static constexpr int kMotionLookAhead = 64;
     static constexpr uint32_t kShowToolTipTimer = 'PMst';
     static constexpr uint32_t kHideToolTipTimer = 'PMht';
     static constexpr uint32_t kToolTipLifetime = 6000;
@@ -70,6 +74,12 @@ public:
     void SetClock(std::function<uint32_t()> clock);
     uint32_t Now() const { return timers_.Now(); }
     uint32_t GetNextFrameDue() const { return nextFrame_; }
+    // For a picture that moves with the clock (a character's glide, the view's slide), drawn
+    // now at offset shown: asks for the first frame, at the frame cadence from the next one due,
+    // whose offsetAt(its time) differs from shown, on the tick that would draw it anyway; the
+    // frames between would show it where it is. The offset must move one way only.
+    void RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
+                               FrameAsker asker);
 
     // The tooltip timers.
     void OnTimer(uint32_t id, uint32_t a, uint32_t b) override;
@@ -107,7 +117,8 @@ public:
     void SetHover(Pane* pane, int32_t part) {
         Slot next;
         SetSlot(next, pane, part);
-        if (next.pane != hover_.pane || next.part != hover_.part) RequestFrame();
+        // While an event is routed the change is weighed once it is through.
+        if (!routingEvent_ && (next.pane != hover_.pane || next.part != hover_.part)) RequestFrame(FrameAsker::Pointer);
         hover_ = next;
     }
     Pane* GetHoverPane() const { return hover_.pane; }
@@ -154,6 +165,8 @@ private:
     bool FrameDue(uint32_t now);
     // due: the tick had work (a timer fired or a frame was drawn).
     void CountTick(uint32_t now, bool due, bool drawn);
+    // The trace's line for a drawn frame that the screen found equal to the last one shown.
+    void TraceUnchangedFrame(uint32_t askers, uint64_t shownBefore);
     void Housekeeping();
     void ToggleCapture();
     void RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
@@ -166,6 +179,8 @@ private:
 
     std::array<std::unique_ptr<Layer>, kLayerCount> layers_;
     TimerHeap timers_;
+    // With the trace on: the classes of the timers fired since the last frame drawn.
+    std::vector<const char*> firedKinds_;
     uint32_t nextFrame_ = 0;
     int frameCounter_ = 0;
     // The earliest frame an animation asked for, when it asked.
@@ -193,5 +208,7 @@ private:
     Pane* targetingPane_ = nullptr;
     // A repeated mouse move is being routed: only a pane that reaches it and may change the
     // picture without asking asks for the frame.
+    // An event is being routed (HandleEvent).
+    bool routingEvent_ = false;
     bool routingRepeatedMove_ = false;
 };
