@@ -126,22 +126,15 @@ void Screen::ClearCanvas() {
     }
 }
 
-const std::vector<platform::Presenter::Rows>* Screen::WrittenRows() {
+const std::vector<platform::Presenter::Area>* Screen::WrittenAreas() {
     // Writes to a display surface need not pass through the canvas.
     if (written_.GetCanvas() != this || written_.IsAllTouched() || IsVideoMemory()) return nullptr;
-    writtenRows_.clear();
-    const int32_t height = GetHeight();
-    for (int32_t row = 0; row < written_.GetCellRows(); ++row) {
-        if (!written_.IsCellRowTouched(row)) continue;
-        const int first = row * TouchGrid::kCell;
-        const int end = std::min(first + TouchGrid::kCell, height);
-        if (!writtenRows_.empty() && writtenRows_.back().end == first) {
-            writtenRows_.back().end = end;
-        } else {
-            writtenRows_.push_back(platform::Presenter::Rows{first, end});
-        }
-    }
-    return &writtenRows_;
+    // Runs a cell apart are compared as one: one longer compare costs less than two.
+    written_.GetTouchedRuns(1, writtenRuns_);
+    writtenAreas_.clear();
+    for (const Rect& run : writtenRuns_)
+        writtenAreas_.push_back(platform::Presenter::Area{run.top, run.left, run.bottom, run.right});
+    return &writtenAreas_;
 }
 
 void Screen::Present() {
@@ -152,10 +145,10 @@ void Screen::Present() {
         if (!surface || surface->IsLost()) return;
         const platform::FrameLayout layout =
             IsRgb555() ? platform::FrameLayout::Rgb555 : platform::FrameLayout::Rgb565;
-        primary_->Present(surface->Pixels(), surface->PitchPixels(), GetWidth(), GetHeight(), layout, WrittenRows());
+        primary_->Present(surface->Pixels(), surface->PitchPixels(), GetWidth(), GetHeight(), layout, WrittenAreas());
     } else {
         primary_->Present(GetPixels(), GetWidth(), GetWidth(), GetHeight(), platform::FrameLayout::Rgb555,
-                          WrittenRows());
+                          WrittenAreas());
     }
     // Handed over (shown or not: a present that fails takes the whole next frame by itself).
     written_.Watch(this);

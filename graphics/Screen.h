@@ -41,7 +41,7 @@ public:
     // Makes the screen the current canvas with a fresh draw state, cleared to black when asked.
     void BeginFrame();
     // Shows the frame. A frame that fails is simply not shown; the next is drawn in full again.
-    // Only the rows of the cells written since the last frame handed over are compared with it.
+    // Only the cells written since the last frame handed over are compared with it.
     void Present();
     // The window needs a frame drawn again though nothing on screen changed (an expose, a lost
     // or restored display, a present that failed).
@@ -73,13 +73,14 @@ public:
 
 private:
     void ReleaseSurfaces();
-    // The runs of rows written since the last frame handed over, or null when any row may have
-    // changed (a lock of the pixels by others, a new surface, one in display memory).
-    const std::vector<platform::Presenter::Rows>* WrittenRows();
+    // The runs of cells written since the last frame handed over, or null when any pixel may
+    // have changed (a lock of the pixels by others, a new surface, one in display memory).
+    const std::vector<platform::Presenter::Area>* WrittenAreas();
 
     // The canvas's writes since the last frame handed over to the presenter.
     TouchGrid written_;
-    std::vector<platform::Presenter::Rows> writtenRows_;
+    std::vector<Rect> writtenRuns_;
+    std::vector<platform::Presenter::Area> writtenAreas_;
 
     std::unique_ptr<platform::Presenter> primary_;
     bool fullScreen_;

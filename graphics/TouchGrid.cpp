@@ -52,13 +52,6 @@ void TouchGrid::Mark(const Rect& area) {
     for (TouchGrid* grid = this; grid; grid = grid->next_) grid->MarkOwn(area);
 }
 
-bool TouchGrid::IsCellRowTouched(int32_t row) const {
-    if (all_) return true;
-    if (row < 0 || row >= rows_) return false;
-    const uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
-    return std::find(cell, cell + columns_, uint8_t{1}) != cell + columns_;
-}
-
 void TouchGrid::MarkOwn(const Rect& area) {
     if (all_) return;
     const int32_t top = std::max(area.top, 0), left = std::max(area.left, 0);

@@ -40,9 +40,6 @@ public:
     std::vector<Rect> GetTouchedRuns(int32_t joinGap = 0) const;
     // The same into runs (emptied first), whose room is kept for the next call.
     void GetTouchedRuns(int32_t joinGap, std::vector<Rect>& runs) const;
-    // Whether any cell of row of cells `row` is touched (all of them when everything is).
-    bool IsCellRowTouched(int32_t row) const;
-    int32_t GetCellRows() const { return rows_; }
 
 private:
     void MarkOwn(const Rect& area);

@@ -246,7 +246,7 @@ int32_t Presenter::Clear() {
 }
 
 const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixels, int pitch, int width, int height,
-                                                           FrameLayout layout, const std::vector<Rows>* mayDiffer) {
+                                                           FrameLayout layout, const std::vector<Area>* mayDiffer) {
     const uint64_t blackPaints = WindowBlackPaints();
     const bool whole = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
                        width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
@@ -266,28 +266,43 @@ const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixel
     changedRows_.clear();
     const size_t rowBytes = static_cast<size_t>(width) * 2;
     if (rowBytes == 0) return changedRows_;
-    // Every row that can differ is compared: a frame that changed in a few places (characters'
+    // Every pixel that can differ is compared: a frame that changed in a few places (characters'
     // steps) is widened and uploaded only over the runs of rows that changed. Runs a few rows
     // apart are taken as one: a lock costs more than widening the rows between.
     constexpr int kJoinedGap = 8;
-    const auto compare = [&](int first, int end) {
-        for (int y = std::max(first, 0); y < std::min(end, height); ++y) {
+    const auto changed = [&](int y) {
+        if (!changedRows_.empty() && y - changedRows_.back().end < kJoinedGap) {
+            changedRows_.back().end = y + 1;
+        } else {
+            changedRows_.push_back(Rows{y, y + 1});
+        }
+    };
+    if (whole || !mayDiffer) {
+        for (int y = 0; y < height; ++y) {
             const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
             uint16_t* kept = shown_.get() + static_cast<size_t>(y) * width;
             if (!whole && std::memcmp(row, kept, rowBytes) == 0) continue;
             std::memcpy(kept, row, rowBytes);
-            if (!changedRows_.empty() && y - changedRows_.back().end < kJoinedGap) {
-                changedRows_.back().end = y + 1;
-            } else {
-                changedRows_.push_back(Rows{y, y + 1});
-            }
+            changed(y);
         }
-    };
-    if (whole || !mayDiffer) {
-        compare(0, height);
-    } else {
-        for (const Rows& rows : *mayDiffer) compare(rows.first, rows.end);
+        return changedRows_;
     }
+    rowChanged_.assign(static_cast<size_t>(height), 0);
+    for (const Area& area : *mayDiffer) {
+        const int left = std::max(area.left, 0);
+        const int right = std::min(area.right, width);
+        if (right <= left) continue;
+        const size_t bytes = static_cast<size_t>(right - left) * 2;
+        for (int y = std::max(area.top, 0); y < std::min(area.bottom, height); ++y) {
+            const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch + left;
+            uint16_t* kept = shown_.get() + static_cast<size_t>(y) * width + left;
+            if (std::memcmp(row, kept, bytes) == 0) continue;
+            std::memcpy(kept, row, bytes);
+            rowChanged_[static_cast<size_t>(y)] = 1;
+        }
+    }
+    for (int y = 0; y < height; ++y)
+        if (rowChanged_[static_cast<size_t>(y)]) changed(y);
     return changedRows_;
 }
 
@@ -329,7 +344,7 @@ void* Presenter::WindowPixels(int width, int height) {
 }
 
 int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
-                           const std::vector<Rows>* mayDiffer) {
+                           const std::vector<Area>* mayDiffer) {
     // A frame not recorded leaves the next one to be compared with one the window may not show.
     if (IsLost()) {
         shownWidth_ = -1;
@@ -346,7 +361,7 @@ int32_t Presenter::Present(const uint16_t* pixels, int pitch, int width, int hei
 }
 
 int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, int pitch, FrameLayout layout,
-                                   const std::vector<Rows>* mayDiffer) {
+                                   const std::vector<Area>* mayDiffer) {
     auto* surface = static_cast<SDL_Surface*>(windowSurface);
     if (surface != surface_ || !letterbox_.Fits(width_, height_, surface->w, surface->h)) {
         // New pixels (a size change, or frames until now through the texture): nothing in them
@@ -392,7 +407,7 @@ int32_t Presenter::PresentToWindow(void* windowSurface, const uint16_t* pixels, 
 }
 
 int32_t Presenter::PresentToTexture(const uint16_t* pixels, int pitch, int w, int h, FrameLayout layout,
-                                    const std::vector<Rows>* mayDiffer) {
+                                    const std::vector<Area>* mayDiffer) {
     auto* renderer = static_cast<SDL_Renderer*>(renderer_);
     auto* texture = static_cast<SDL_Texture*>(texture_);
     if (surface_) {

@@ -117,10 +117,12 @@ public:
     // the last one.
     void MarkExposed() { exposed_.store(true, std::memory_order_relaxed); }
 
-    // Rows [first, end) of a frame.
-    struct Rows {
-        int first = 0;
-        int end = 0;
+    // Pixels [left, right) of rows [top, bottom).
+    struct Area {
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
     };
 
     // Shows black.
@@ -132,11 +134,11 @@ public:
     int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout) {
         return Present(pixels, pitch, width, height, layout, nullptr);
     }
-    // The same when only the runs of rows in mayDiffer (top to bottom) can differ from the frame
-    // handed over last: the other rows are taken as equal without a look. Null: any row can.
-    // Whenever the window does not show that frame as it was handed over, every row is taken.
+    // The same when only the areas in mayDiffer can differ from the frame handed over last: the
+    // other pixels are taken as equal without a look. Null: any pixel can. Whenever the window
+    // does not show that frame as it was handed over, every row is taken.
     int32_t Present(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
-                    const std::vector<Rows>* mayDiffer);
+                    const std::vector<Area>* mayDiffer);
     // Frames uploaded and shown so far (skipped equal frames not counted).
     uint64_t GetUploadCount() const { return uploads_; }
     // The window does not show the last frame as it was handed over (lost, exposed, painted
@@ -155,15 +157,20 @@ private:
     // a whole frame of the logical size, a surface of 32-bit pixels), else null.
     void* WindowPixels(int width, int height);
     int32_t PresentToWindow(void* surface, const uint16_t* pixels, int pitch, FrameLayout layout,
-                            const std::vector<Rows>* mayDiffer);
+                            const std::vector<Area>* mayDiffer);
     int32_t PresentToTexture(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
-                             const std::vector<Rows>* mayDiffer);
+                             const std::vector<Area>* mayDiffer);
     void CountWidening(std::chrono::steady_clock::time_point started);
+    // Rows [first, end) of a frame.
+    struct Rows {
+        int first = 0;
+        int end = 0;
+    };
     // Records the frame as the one shown: the runs of rows that differ from the one recorded
     // last, top to bottom (all rows when the window needs the whole frame again); none when it
-    // equals it. Only the rows of mayDiffer (when not null) are compared.
+    // equals it. Only the areas of mayDiffer (when not null) are compared.
     const std::vector<Rows>& RecordFrame(const uint16_t* pixels, int pitch, int width, int height, FrameLayout layout,
-                                         const std::vector<Rows>* mayDiffer);
+                                         const std::vector<Area>* mayDiffer);
     // True when the back buffer's bars around the frame must be painted black this time.
     bool NeedsClear();
 
@@ -185,6 +192,8 @@ private:
     // The last frame shown, as handed over (rows of shownWidth_ pixels), and its room in pixels.
     std::unique_ptr<uint16_t[]> shown_;
     std::vector<Rows> changedRows_;
+    // Per row, whether a compared area of it changed (room kept from frame to frame).
+    std::vector<uint8_t> rowChanged_;
     // The last recorded frame was taken whole (not compared with the one before).
     bool recordedWhole_ = false;
     size_t shownRoom_ = 0;

@@ -284,10 +284,10 @@ TEST(ScreenFrames, AFrameChangedInPlacesShowsEveryRowAsTheCanvasHasIt) {
     }
 }
 
-// The screen hands over only the rows of the cells its canvas wrote since the last frame; a
-// lock by others and a damaged window take every row. A pixel put straight into the canvas's
-// memory (seen by no grid) shows where nothing else would have been compared.
-TEST(ScreenFrames, OnlyTheRowsWrittenSinceTheLastFrameAreComparedAndEachFrameIsShownExactly) {
+// The screen hands over only the cells its canvas wrote since the last frame; a lock by others
+// and a damaged window take every pixel. A pixel put straight into the canvas's memory (seen by
+// no grid) beside a drawn one in its row shows only once everything is compared.
+TEST(ScreenFrames, OnlyTheCellsWrittenSinceTheLastFrameAreComparedAndEachFrameIsShownExactly) {
     DisplayRig rig;
     Screen& screen = rig.GetScreen();
     rig.Unscale();
@@ -317,7 +317,7 @@ TEST(ScreenFrames, OnlyTheRowsWrittenSinceTheLastFrameAreComparedAndEachFrameIsS
         int staleRow;  // the row whose unseen pixel the window must not show yet, else -1
         uint16_t stale;
     };
-    const uint16_t before200 = screen.GetPixels()[200 * stride + 10];
+    const uint16_t before46 = screen.GetPixels()[46 * stride + 10];
     const Step steps[] = {
         {"a few rows drawn", [&] { fill(Rect{40, 100, 45, 300}, 10); }, true, -1, 0},
         {"two places far apart, one cut by the bottom", [&] {
@@ -328,10 +328,10 @@ TEST(ScreenFrames, OnlyTheRowsWrittenSinceTheLastFrameAreComparedAndEachFrameIsS
              fill(Rect{300, 0, 302, 800}, 20);
              fill(Rect{590, 700, 640, 800}, 30);
          }, false, -1, 0},
-        {"a pixel nobody marked beside a drawn row", [&] {
-             unseen(200, static_cast<uint16_t>(before200 ^ 0xFFFF));
+        {"a pixel nobody marked in a drawn band of cells", [&] {
+             unseen(46, static_cast<uint16_t>(before46 ^ 0xFFFF));
              fill(Rect{40, 100, 45, 300}, 50);
-         }, true, 200, before200},
+         }, true, 46, before46},
         {"a raw lock", [&] {
              screen.Lock();
              screen.Unlock();

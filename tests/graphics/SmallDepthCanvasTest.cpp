@@ -522,8 +522,6 @@ TEST_F(SmallDepthCanvasTest, TouchGridsWatchingOneCanvasEachSeeItsWrites) {
         canvas.FillRect(&b);
         EXPECT_EQ(first.GetTouchedRuns(), (std::vector<Rect>{Rect{32, 48, 48, 64}}));
         EXPECT_EQ(second.GetTouchedRuns(), (std::vector<Rect>{Rect{0, 0, 16, 16}, Rect{32, 48, 48, 64}}));
-        EXPECT_TRUE(second.IsCellRowTouched(0));
-        EXPECT_FALSE(second.IsCellRowTouched(1));
         // The middle one of three lets go; the ends still see everything, a lock as the whole.
         third.Watch(&canvas);
         second.Forget();
@@ -532,7 +530,6 @@ TEST_F(SmallDepthCanvasTest, TouchGridsWatchingOneCanvasEachSeeItsWrites) {
         EXPECT_TRUE(first.IsAllTouched());
         EXPECT_TRUE(third.IsAllTouched());
         EXPECT_FALSE(second.IsAllTouched());
-        EXPECT_TRUE(third.IsCellRowTouched(1));
         // The first (the chain's end) lets go, the newest still sees a write.
         first.Forget();
         third.Watch(&canvas);
