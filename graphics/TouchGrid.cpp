@@ -57,13 +57,20 @@ void TouchGrid::MarkOwn(const Rect& area) {
     const int32_t top = std::max(area.top, 0), left = std::max(area.left, 0);
     const int32_t bottom = std::min(area.bottom, height_), right = std::min(area.right, width_);
     if (bottom <= top || right <= left) return;
+    // Counted in a local: the cells are bytes, which may alias the member, so a member count
+    // would be stored and loaded again on every cell.
+    size_t added = 0;
+    const int32_t firstColumn = left / kCell, lastColumn = (right - 1) / kCell;
+    uint8_t* const cells = cells_.data();
+    const size_t columns = static_cast<size_t>(columns_);
     for (int32_t row = top / kCell; row <= (bottom - 1) / kCell; ++row) {
-        uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
-        for (int32_t column = left / kCell; column <= (right - 1) / kCell; ++column) {
-            touched_ += cell[column] ^ 1u;
+        uint8_t* cell = cells + static_cast<size_t>(row) * columns;
+        for (int32_t column = firstColumn; column <= lastColumn; ++column) {
+            added += cell[column] ^ 1u;
             cell[column] = 1;
         }
     }
+    touched_ += added;
 }
 
 std::vector<Rect> TouchGrid::GetTouchedRuns(int32_t joinGap) const {
