@@ -18,19 +18,19 @@ DrawnImages::~DrawnImages() = default;
 
 bool DrawnImages::FrameKey(uint32_t slot, uint32_t entry, uint16_t object, int32_t frame, Key& out) {
     out.file = FileOf(slot, entry);
-    out.part = uint64_t{object} << 48 | kDirect | static_cast<uint32_t>(frame);
+    out.picture = uint64_t{object} << 48 | kDirect | static_cast<uint32_t>(frame);
     return out.file != kNoFile;
 }
 
 bool DrawnImages::ElementKey(uint32_t slot, uint32_t entry, uint16_t object, int32_t action, int32_t element,
                              Key& out) {
     out.file = FileOf(slot, entry);
-    out.part = uint64_t{object} << 48 | static_cast<uint64_t>(action) << 16 | static_cast<uint64_t>(element);
+    out.picture = uint64_t{object} << 48 | static_cast<uint64_t>(action) << 16 | static_cast<uint64_t>(element);
     return out.file != kNoFile && Fits16(action) && Fits16(element);
 }
 
 uint32_t DrawnImages::Home(const Key& key) {
-    uint64_t h = key.file * 0x9E3779B97F4A7C15ull ^ key.part * 0xC2B2AE3D27D4EB4Full;
+    uint64_t h = key.file * 0x9E3779B97F4A7C15ull ^ key.picture * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 31;
     return static_cast<uint32_t>(h * 0x9E3779B97F4A7C15ull >> 40) & (kCapacity - 1);
 }

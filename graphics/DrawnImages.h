@@ -1,4 +1,4 @@
-// The boxes and images of the sprite parts drawn lately, found without a lock. The drawing
+// The boxes and images of the sprite pictures drawn lately, found without a lock. The drawing
 // thread asks the image library for the same few dozen pictures every frame; through the library
 // and the store each look-up takes three locks, a hash search and a walk of the sprite file.
 //
@@ -33,7 +33,7 @@ public:
 
     struct Key {
         uint64_t file = kNoFile;  // archive slot and entry
-        uint64_t part = 0;        // object, and the frame or the action and element
+        uint64_t picture = 0;     // object, and the frame or the action and element
         bool operator==(const Key&) const = default;
     };
     struct Entry {

@@ -150,50 +150,51 @@ YPFImages* ImageLib::GetImages(uint32_t slot, uint32_t entry) {
     return e ? e->images.get() : nullptr;
 }
 
-ImageLib::Part ImageLib::PartOf(const YPFDrawInfo& info) {
-    if (info.direct) return Part{true, Number(info.frame), 0};
-    return Part{false, Number(info.action), Number(info.element)};
+ImageLib::Picture ImageLib::PictureOf(const YPFDrawInfo& info) {
+    if (info.direct) return Picture{true, Number(info.frame), 0};
+    return Picture{false, Number(info.action), Number(info.element)};
 }
 
-DrawnImages::Entry* ImageLib::Drawn(const YPFObject& object, const Part& part, bool add) {
+DrawnImages::Entry* ImageLib::Drawn(const YPFObject& object, const Picture& picture, bool add) {
     DrawnImages::Key key;
-    const bool keyed = part.direct ? DrawnImages::FrameKey(object.slot, object.entry, object.object, part.number, key)
-                                   : DrawnImages::ElementKey(object.slot, object.entry, object.object, part.number,
-                                                             part.element, key);
+    const bool keyed =
+        picture.direct
+            ? DrawnImages::FrameKey(object.slot, object.entry, object.object, picture.number, key)
+            : DrawnImages::ElementKey(object.slot, object.entry, object.object, picture.number, picture.element, key);
     if (!keyed || object.slot >= kSlots || !drawn_.Begin(ImagePool::Instance(), ContentVersion())) return nullptr;
     if (DrawnImages::Entry* found = drawn_.Find(key)) return found;
     if (!add) return nullptr;
     DrawnImages::Entry& made = drawn_.Add(key);
-    made.boxFound = FindPartRect(object, part, made.box);
+    made.boxFound = FindPictureRect(object, picture, made.box);
     return &made;
 }
 
-bool ImageLib::FindPartRect(const YPFObject& object, const Part& part, Rect& out) {
+bool ImageLib::FindPictureRect(const YPFObject& object, const Picture& picture, Rect& out) {
     YPFImages* images = GetImages(object.slot, object.entry);
     uint16_t frame = 0;
-    const bool found = images && (part.direct || images->GetActionElem(Number(object.object), part.number,
-                                                                        part.element, &frame, nullptr));
+    const bool found = images && (picture.direct || images->GetActionElem(Number(object.object), picture.number,
+                                                                           picture.element, &frame, nullptr));
     if (!found) {
         out = Rect{};
         return false;
     }
-    return images->GetFrameRect(Number(object.object), part.direct ? part.number : frame, out);
+    return images->GetFrameRect(Number(object.object), picture.direct ? picture.number : frame, out);
 }
 
-bool ImageLib::PartRect(const YPFObject& object, const Part& part, Rect& out) {
-    if (const DrawnImages::Entry* entry = Drawn(object, part, true)) {
+bool ImageLib::PictureRect(const YPFObject& object, const Picture& picture, Rect& out) {
+    if (const DrawnImages::Entry* entry = Drawn(object, picture, true)) {
         out = entry->box;
         return entry->boxFound;
     }
-    return FindPartRect(object, part, out);
+    return FindPictureRect(object, picture, out);
 }
 
 bool ImageLib::GetFrameRect(const YPFObject& object, int32_t frame, Rect& out) {
-    return PartRect(object, Part{true, frame, 0}, out);
+    return PictureRect(object, Picture{true, frame, 0}, out);
 }
 
 bool ImageLib::GetDrawInfoRect(const YPFObject& object, const YPFDrawInfo& info, Rect& out) {
-    return PartRect(object, PartOf(info), out);
+    return PictureRect(object, PictureOf(info), out);
 }
 
 void ImageLib::GetObjectRect(const YPFObject& object, Rect& out) {
@@ -316,54 +317,56 @@ bool ImageLib::Acquire(const YPFObject& object, int32_t number, int32_t element,
     return true;
 }
 
-Image* ImageLib::FindPartImage(const YPFObject& object, const Part& part, bool& complete) {
+Image* ImageLib::FindPictureImage(const YPFObject& object, const Picture& picture, bool& complete) {
     complete = false;
     ImagePool::Handle handle;
-    if (part.direct) {
-        if (!Acquire(object, part.number, -1, false, Queue::Now, handle)) return nullptr;
+    if (picture.direct) {
+        if (!Acquire(object, picture.number, -1, false, Queue::Now, handle)) return nullptr;
         return WaitForFirst(handle, complete);
     }
-    if (part.element < 0 || !Acquire(object, part.number, part.element, true, Queue::Normal, handle)) return nullptr;
+    if (picture.element < 0 || !Acquire(object, picture.number, picture.element, true, Queue::Normal, handle)) {
+        return nullptr;
+    }
     const bool accept = GetAcceptAlphaReady() != 0;
-    for (int32_t i = part.element; i >= 0; --i) {
+    for (int32_t i = picture.element; i >= 0; --i) {
         if (Image* image = handle.array->GetShown(i, accept, complete)) {
             // An earlier element stands in for this one only until it is complete itself.
-            complete = complete && i == part.element;
+            complete = complete && i == picture.element;
             return image;
         }
     }
     Image* first = WaitForFirst(handle, complete);
-    complete = complete && part.element == 0;
+    complete = complete && picture.element == 0;
     return first;
 }
 
-Image* ImageLib::EntryImage(DrawnImages::Entry* entry, const YPFObject& object, const Part& part) {
+Image* ImageLib::EntryImage(DrawnImages::Entry* entry, const YPFObject& object, const Picture& picture) {
     if (entry && entry->image) return entry->image;
     bool complete = false;
-    Image* image = FindPartImage(object, part, complete);
+    Image* image = FindPictureImage(object, picture, complete);
     if (entry && complete && entry->boxFound) entry->image = image;
     return image;
 }
 
-Image* ImageLib::PartImage(const YPFObject& object, const Part& part) {
-    return EntryImage(Drawn(object, part, true), object, part);
+Image* ImageLib::PictureImage(const YPFObject& object, const Picture& picture) {
+    return EntryImage(Drawn(object, picture, true), object, picture);
 }
 
 Image* ImageLib::GetFrameImage(const YPFObject& object, int32_t frame) {
-    return PartImage(object, Part{true, frame, 0});
+    return PictureImage(object, Picture{true, frame, 0});
 }
 
 Image* ImageLib::GetActionElemImage(const YPFObject& object, int32_t action, int32_t element) {
-    return PartImage(object, Part{false, action, element});
+    return PictureImage(object, Picture{false, action, element});
 }
 
 Image* ImageLib::GetDrawInfoImage(const YPFObject& object, const YPFDrawInfo& info) {
-    return PartImage(object, PartOf(info));
+    return PictureImage(object, PictureOf(info));
 }
 
 bool ImageLib::IsDrawInfoReady(const YPFObject& object, const YPFDrawInfo& info) {
     if (info.direct) return true;
-    if (const DrawnImages::Entry* entry = Drawn(object, PartOf(info), false); entry && entry->image) return true;
+    if (const DrawnImages::Entry* entry = Drawn(object, PictureOf(info), false); entry && entry->image) return true;
     ImagePool* pool = ImagePool::Instance();
     if (!pool) return false;
     ImagePool::Handle handle;
@@ -395,21 +398,21 @@ void ImageLib::PreloadAction(const YPFObject& object, int32_t action) {
     Acquire(object, action, -1, true, Queue::Idle, handle);
 }
 
-void ImageLib::DrawPart(const YPFObject& object, const Part& part, int32_t top, int32_t left) {
+void ImageLib::DrawPicture(const YPFObject& object, const Picture& picture, int32_t top, int32_t left) {
     // The element's own box places whichever element is shown while the action fills.
-    DrawnImages::Entry* entry = Drawn(object, part, true);
+    DrawnImages::Entry* entry = Drawn(object, picture, true);
     Rect box;
-    if (entry ? !entry->boxFound : !FindPartRect(object, part, box)) return;
+    if (entry ? !entry->boxFound : !FindPictureRect(object, picture, box)) return;
     if (entry) box = entry->box;
     Canvas* canvas = Canvas::GetCurrent();
-    if (Image* image = canvas ? EntryImage(entry, object, part) : nullptr)
+    if (Image* image = canvas ? EntryImage(entry, object, picture) : nullptr)
         canvas->DrawImage(image, top + box.top, left + box.left);
 }
 
 void ImageLib::DrawFrame(const YPFObject& object, int32_t frame, int32_t top, int32_t left) {
-    DrawPart(object, Part{true, frame, 0}, top, left);
+    DrawPicture(object, Picture{true, frame, 0}, top, left);
 }
 
 void ImageLib::DrawState(const YPFObject& object, const YPFDrawInfo& info, int32_t top, int32_t left) {
-    DrawPart(object, PartOf(info), top, left);
+    DrawPicture(object, PictureOf(info), top, left);
 }

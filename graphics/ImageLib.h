@@ -90,25 +90,25 @@ private:
     using Jobs = std::vector<std::unique_ptr<ImagePool::FillerFunc>>;
     enum class Queue { Now, Normal, Idle };
     // A frame drawn directly, or an element of an action.
-    struct Part {
+    struct Picture {
         bool direct = true;
         int32_t number = 0;  // the frame or the action
         int32_t element = 0;
     };
-    static Part PartOf(const YPFDrawInfo& info);
+    static Picture PictureOf(const YPFDrawInfo& info);
 
-    // The drawn table's entry of the part, made with its box when `add` (which may load the
-    // sprite file); null when the table does not serve this thread or this part.
-    DrawnImages::Entry* Drawn(const YPFObject& object, const Part& part, bool add);
-    bool PartRect(const YPFObject& object, const Part& part, Rect& out);
-    Image* PartImage(const YPFObject& object, const Part& part);
+    // The drawn table's entry of the picture, made with its box when `add` (which may load the
+    // sprite file); null when the table does not serve this thread or this picture.
+    DrawnImages::Entry* Drawn(const YPFObject& object, const Picture& picture, bool add);
+    bool PictureRect(const YPFObject& object, const Picture& picture, Rect& out);
+    Image* PictureImage(const YPFObject& object, const Picture& picture);
     // The image through the drawn table's entry (which may be null): once complete it is kept there.
-    Image* EntryImage(DrawnImages::Entry* entry, const YPFObject& object, const Part& part);
+    Image* EntryImage(DrawnImages::Entry* entry, const YPFObject& object, const Picture& picture);
     // The ways through the library and the store; `complete` tells whether the image given is the
-    // part's own, complete.
-    bool FindPartRect(const YPFObject& object, const Part& part, Rect& out);
-    Image* FindPartImage(const YPFObject& object, const Part& part, bool& complete);
-    void DrawPart(const YPFObject& object, const Part& part, int32_t top, int32_t left);
+    // picture's own, complete.
+    bool FindPictureRect(const YPFObject& object, const Picture& picture, Rect& out);
+    Image* FindPictureImage(const YPFObject& object, const Picture& picture, bool& complete);
+    void DrawPicture(const YPFObject& object, const Picture& picture, int32_t top, int32_t left);
 
     // Entries of the archive in the slot; 0 without one.
     static int32_t ArchiveEntryCount(uint32_t slot);

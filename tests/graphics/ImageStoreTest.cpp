@@ -427,7 +427,7 @@ TEST_F(ImageStoreTest, DrawsFramesAndActionElementsAtTheirBoxes) {
 
 namespace {
 
-// The drawing thread's table of lately drawn parts (DrawnImages) must answer as the library's
+// The drawing thread's table of lately drawn pictures (DrawnImages) must answer as the library's
 // locked way does.
 
 // Slot 40, entry 0: object 0 with frames 0..3 of widths 1..4, action 0 over frames 3, 2, 1;
@@ -445,8 +445,8 @@ std::unique_ptr<YPFImages> TwoObjects() {
 
 int32_t WidthOf(const Image* image) { return image ? image->GetWidth() : 0; }
 
-// Every part twice (the second time from the table), then again after the table has filled
-// past its half with parts that are not there: each answers with its own picture and box.
+// Every picture twice (the second time from the table), then again after the table has filled
+// past its half with pictures that are not there: each answers with its own picture and box.
 TEST_F(ImageStoreTest, DrawnPartsAnswerWithTheirOwnPictureAndBox) {
     ImageLib& lib = Lib();
     lib.InstallImages(40, 0, TwoObjects());
@@ -476,7 +476,7 @@ TEST_F(ImageStoreTest, DrawnPartsAnswerWithTheirOwnPictureAndBox) {
                 EXPECT_EQ(WidthOf(lib.GetFrameImage(sprite, c.info.frame)), c.width);
             }
         }
-        // Numbers past what a key holds are never taken for a part that is there.
+        // Numbers past what a key holds are never taken for a picture that is there.
         EXPECT_EQ(lib.GetActionElemImage(YPFObject(40, 0, 0), 0, 0x10000), nullptr);
         EXPECT_EQ(lib.GetActionElemImage(YPFObject(40, 0, 0), 0x10000, 0), nullptr);
         EXPECT_EQ(lib.GetFrameImage(YPFObject(40, 0, 0), -0x10000 + 1), nullptr);
@@ -560,7 +560,7 @@ TEST_F(ImageStoreTest, DrawnPartsFollowReplacedFilesAndDroppedArrays) {
     EXPECT_EQ(pool_->GetArrayCount(), 1u) << "made again, not taken from the table";
 }
 
-// The table is the drawing thread's: another thread drawing the same parts meanwhile takes the
+// The table is the drawing thread's: another thread drawing the same pictures meanwhile takes the
 // locked way and gets the same pictures (the race detector build watches the table).
 TEST_F(ImageStoreTest, AnotherThreadDrawsTheSamePartsMeanwhile) {
     ImageLib& lib = Lib();
