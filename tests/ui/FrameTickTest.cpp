@@ -116,7 +116,7 @@ TEST_F(FrameTick, OnlyAChangeBringsAFrame) {
 }
 
 // The hover keys' re-send of the last move, with the pointer standing still: a frame only where
-// a pane that reaches it may change the picture without asking, or asks. Only the part lit once
+// a pane that reaches it may change the picture without asking, or asks. Only the area lit once
 // the move is through is drawn: a skin's holder over a pane lets go of it, the pane beneath
 // takes it again, and nothing changed.
 TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
@@ -161,13 +161,13 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
         // Positions reach a pane in its own pixels.
         {"repeated over a pane that asks, nothing changed", 25, true, nothing, "A m5,5", false},
         {"repeated over a pane that asks, its picture changed", 25, true, asks, "A m5,5", true},
-        {"repeated over a pane that asks, its part lit", 25, true, lights, "A m5,5", true},
-        {"repeated over a pane that asks, its part still lit", 25, true, lights, "A m5,5", false},
-        {"repeated, the lit part let go and taken again", 25, true, outAndIn, "A m5,5", false},
-        {"repeated under a holder, the part taken again", 35, true, lights, "A m15,15", false},
-        {"repeated under a holder, the part let go", 35, true, nothing, "A m15,15", true},
-        {"repeated under a holder, the part lit", 35, true, lights, "A m15,15", true},
-        {"repeated, another pane's part lit", 25, true, litBeside, "A m5,5", true},
+        {"repeated over a pane that asks, its area lit", 25, true, lights, "A m5,5", true},
+        {"repeated over a pane that asks, its area still lit", 25, true, lights, "A m5,5", false},
+        {"repeated, the lit area let go and taken again", 25, true, outAndIn, "A m5,5", false},
+        {"repeated under a holder, the area taken again", 35, true, lights, "A m15,15", false},
+        {"repeated under a holder, the area let go", 35, true, nothing, "A m15,15", true},
+        {"repeated under a holder, the area lit", 35, true, lights, "A m15,15", true},
+        {"repeated, another pane's area lit", 25, true, litBeside, "A m5,5", true},
         {"a move of the pointer over it", 25, false, nothing, "A m5,5", true},
         {"repeated over a pane that does not ask", 5, true, nothing, "P m5,5", true},
         {"repeated where no pane is", 60, true, nothing, "", false},
@@ -191,7 +191,7 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
     EXPECT_FALSE(DrawnAt(now += 16));
 }
 
-// Outside an event a part lit or let go asks for its frame at once.
+// Outside an event an area lit or let go asks for its frame at once.
 TEST_F(FrameTick, AHoverChangedOutsideAnEventBringsAFrame) {
     uint32_t now = 0;
     EXPECT_TRUE(DrawnAt(now));

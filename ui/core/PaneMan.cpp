@@ -329,7 +329,7 @@ void PaneMan::HandleEvent(Event* event) {
     if (!routingRepeatedMove_) {
         RequestFrame(event->IsNetwork() ? FrameAsker::Packet : event->IsMouse() || event->IsKey() || event->IsIme() ? FrameAsker::Input : FrameAsker::Other);
     }
-    // Only the part lit when the event is through is ever drawn: a route that lets go of it on
+    // Only the area lit when the event is through is ever drawn: a route that lets go of it on
     // one pane and takes it again on the next asks for no frame.
     struct HoverWeigher {
         PaneMan& panes;

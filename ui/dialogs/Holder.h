@@ -22,7 +22,7 @@ public:
     void Register(const Rect* rectInParent, Pane* sibling, Pane* parent, int32_t layer) override;
     void Unregister() override;
     bool OnMouseEvent(Event* event) override;
-    // A move lets go of the lit part and the tooltip, which ask for their frames themselves.
+    // A move lets go of the lit area and the tooltip, which ask for their frames themselves.
     bool AsksFramesForRepeatedMoves() const override { return true; }
     void Draw(int32_t top, int32_t left) override;
 
