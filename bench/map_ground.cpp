@@ -30,8 +30,16 @@ namespace {
 constexpr uint16_t kMap = 1;
 // A restore of any share of the view's cells costs no more than the whole copy: band by band of
 // cells the cache copies the whole width where the touched runs would cost more
-// (MapStaticImage::kRestoreRunPixels).
+// (MapStaticImage::kRestoreRunPixels). From the share where it copies every touched band whole
+// (MapStaticImage::kRestoreWholeShare) the two do the same work, and equal work measures up to a
+// few per cent apart either way: there the target is equal within that.
 constexpr double kRestoreTarget = 1.0;
+constexpr double kEqualWorkTarget = 1.05;
+
+double RestoreTargetFor(double share) {
+    return share * MapStaticImage::kRestoreWholeOf >= MapStaticImage::kRestoreWholeShare ? kEqualWorkTarget
+                                                                                          : kRestoreTarget;
+}
 constexpr uint8_t kSize = 64;
 
 // Blocks of one colour per block with a depth gradient: the copy costs the same whatever the
@@ -187,19 +195,23 @@ RestoreFigures CompareRestore(benchmark::State& state, const std::vector<Rect>& 
         figuresOut.share = static_cast<double>(probe.GetTouchedCount()) / static_cast<double>(probe.GetCellCount());
     }
     double restoreUs = 1e9, wholeUs = 1e9;
+    const auto whole = [&] {
+        mark();
+        DrawWhole(cache, screen.canvas);
+        benchmark::ClobberMemory();
+    };
+    // Each side goes first in every other round: the batch after the other finds the caches as
+    // the other left them, which measured a few per cent apart on equal work.
     for (int round = 0; round < rounds; ++round) {
-        restoreUs = std::min(restoreUs, BatchUs(restore));
-        wholeUs = std::min(wholeUs, BatchUs([&] {
-            mark();
-            DrawWhole(cache, screen.canvas);
-            benchmark::ClobberMemory();
-        }));
+        if (round % 2 == 0) restoreUs = std::min(restoreUs, BatchUs(restore));
+        wholeUs = std::min(wholeUs, BatchUs(whole));
+        if (round % 2 == 1) restoreUs = std::min(restoreUs, BatchUs(restore));
     }
     state.counters["restore_us"] = restoreUs;
     state.counters["whole_us"] = wholeUs;
     state.counters["share"] = figuresOut.share;
     state.counters["vs_whole"] = restoreUs / wholeUs;
-    state.counters["whole_target"] = kRestoreTarget;
+    state.counters["whole_target"] = RestoreTargetFor(figuresOut.share);
     figuresOut.restoreUs = restoreUs;
     figuresOut.wholeUs = wholeUs;
     return figuresOut;
@@ -283,11 +295,11 @@ int main(int argc, char** argv) {
                     ratio <= kRestoreTarget ? "met" : "NOT met");
     }
     for (const RestoreFigures& c : g_coverage) {
-        const double ratio = c.restoreUs / c.wholeUs;
+        const double ratio = c.restoreUs / c.wholeUs, target = RestoreTargetFor(c.share);
         std::printf("Map ground, figures over %d %% of the cells (%.0f %%): restore %.1f us, the whole view %.1f us; "
-                    "ratio %.2f (target %.2f: %s)\n",
-                    c.percent, 100 * c.share, c.restoreUs, c.wholeUs, ratio, kRestoreTarget,
-                    ratio <= kRestoreTarget ? "met" : "NOT met");
+                    "ratio %.2f (target %.2f%s: %s)\n",
+                    c.percent, 100 * c.share, c.restoreUs, c.wholeUs, ratio, target,
+                    target == kEqualWorkTarget ? ", the same copy" : "", ratio <= target ? "met" : "NOT met");
     }
     benchmark::Shutdown();
     return 0;

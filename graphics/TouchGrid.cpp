@@ -48,6 +48,26 @@ void TouchGrid::MarkAll() {
     for (TouchGrid* grid = this; grid; grid = grid->next_) grid->all_ = true;
 }
 
+void TouchGrid::MarkInOthers() {
+    if (!canvas_) return;
+    for (TouchGrid* grid = canvas_->GetTouchGrid(); grid; grid = grid->next_) {
+        if (grid == this || grid->all_) continue;
+        // A grid that began watching before the canvas changed size counts it all.
+        if (all_ || grid->cells_.size() != cells_.size() || grid->columns_ != columns_) {
+            grid->all_ = true;
+            continue;
+        }
+        size_t added = 0;
+        uint8_t* const to = grid->cells_.data();
+        const uint8_t* const from = cells_.data();
+        for (size_t cell = 0; cell < cells_.size(); ++cell) {
+            added += from[cell] & (to[cell] ^ 1u);
+            to[cell] |= from[cell];
+        }
+        grid->touched_ += added;
+    }
+}
+
 void TouchGrid::Mark(const Rect& area) {
     for (TouchGrid* grid = this; grid; grid = grid->next_) grid->MarkOwn(area);
 }
@@ -71,6 +91,13 @@ void TouchGrid::MarkOwn(const Rect& area) {
         }
     }
     touched_ += added;
+}
+
+bool TouchGrid::IsRowTouched(int32_t row) const {
+    if (row < 0 || row >= rows_) return false;
+    if (all_) return true;
+    const uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
+    return std::any_of(cell, cell + columns_, [](uint8_t touched) { return touched != 0; });
 }
 
 std::vector<Rect> TouchGrid::GetTouchedRuns(int32_t joinGap) const {

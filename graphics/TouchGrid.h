@@ -31,10 +31,17 @@ public:
     // Also marks the other grids watching the same canvas.
     void Mark(const Rect& area);
     void MarkAll();
+    // The cells this grid holds touched become touched in the other grids watching the same
+    // canvas (this one unchanged): who puts back exactly what this grid saw written tells the
+    // others so in one pass.
+    void MarkInOthers();
     bool IsAllTouched() const { return all_; }
     // Touched cells, counting all when everything is.
     size_t GetTouchedCount() const { return all_ ? cells_.size() : touched_; }
     size_t GetCellCount() const { return cells_.size(); }
+    // Rows of cells, and whether one holds a touched cell.
+    int32_t GetRowCount() const { return rows_; }
+    bool IsRowTouched(int32_t row) const;
     // The touched cells as rectangles of the canvas: runs of cells along each row of cells, cut
     // to the canvas; two runs with at most joinGap untouched cells between them are one.
     std::vector<Rect> GetTouchedRuns(int32_t joinGap = 0) const;

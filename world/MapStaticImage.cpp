@@ -508,6 +508,23 @@ void MapStaticImage::PlanRestore(const Rect& clip) {
     }
 }
 
+void MapStaticImage::PlanWholeBands(const Rect& clip) {
+    pieces_.clear();
+    const int32_t height = touched_.GetCanvas() ? touched_.GetCanvas()->GetHeight() : 0;
+    for (int32_t row = 0; row < touched_.GetRowCount(); ++row) {
+        if (!touched_.IsRowTouched(row)) continue;
+        const Rect band{row * TouchGrid::kCell, clip.left, std::min((row + 1) * TouchGrid::kCell, height), clip.right};
+        Rect piece;
+        if (!Rect::Intersect(band, clip, &piece)) continue;
+        if (!pieces_.empty() && pieces_.back().bottom == piece.top) {
+            pieces_.back().bottom = piece.bottom;
+        } else {
+            pieces_.push_back(piece);
+        }
+    }
+    partial_ = pieces_.size() != 1 || pieces_[0] != clip;
+}
+
 void MapStaticImage::Draw(int32_t x, int32_t y) {
     Canvas* target = Canvas::GetCurrent();
     // Before a map with ground the cache has no canvas and nothing to show.
@@ -524,11 +541,16 @@ void MapStaticImage::Draw(int32_t x, int32_t y) {
     if (lockTarget && !target->LockMarked()) return;
     auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
     if (restore) {
-        touched_.GetTouchedRuns(kRestoreJoinCells, runs_);
         // Outside the cells written since the last draw the copy puts back the very pixels
         // there: only those cells change.
-        for (const Rect& run : runs_) target->MarkWritten(run);
-        PlanRestore(clip);
+        touched_.MarkInOthers();
+        if (static_cast<int64_t>(touched_.GetTouchedCount()) * kRestoreWholeOf >=
+            static_cast<int64_t>(touched_.GetCellCount()) * kRestoreWholeShare) {
+            PlanWholeBands(clip);
+        } else {
+            touched_.GetTouchedRuns(kRestoreJoinCells, runs_);
+            PlanRestore(clip);
+        }
         for (const Rect& piece : pieces_) BlitWindow(corner, piece, depth);
     } else {
         target->MarkWritten(clip);

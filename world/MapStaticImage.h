@@ -12,8 +12,9 @@
 // A frame that draws the same ground as the last (the same blocks at the same place of the same
 // memory canvas, under the same clip) copies it only into the cells of the canvas written since
 // the last (TouchGrid): elsewhere the canvas still holds it, pixels and depth alike. Band by band
-// of cells it copies the band's whole width instead where that costs less than the touched runs;
-// either way it tells the canvas's other watchers that only the touched cells were written.
+// of cells it copies the band's whole width instead where that costs less than the touched runs,
+// and once most cells are touched, every band that holds one whole; either way it tells the
+// canvas's other watchers that only the touched cells were written.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +70,9 @@ public:
     // What a touched run costs to restore beyond its own width, in pixels of a row copied: a band
     // of cells whose runs cost as much as its whole width is copied whole, in one run.
     static constexpr int32_t kRestoreRunPixels = 64;
+    // When this share of the cells or more is touched, the bands that hold any are copied whole.
+    static constexpr int64_t kRestoreWholeShare = 3;
+    static constexpr int64_t kRestoreWholeOf = 5;
     // Blocks the last Draw copied (each once per piece of it that was restored).
     uint32_t GetLastCopyCount() const { return copies_; }
     // The last Draw brought the ground back only where the canvas was written since, in some
@@ -146,6 +150,9 @@ private:
     // either its runs or its whole width, whichever costs less; partial_ when some band is not
     // copied whole.
     void PlanRestore(const Rect& clip);
+    // When most cells are touched: the clip's whole width in every band of cells that holds a
+    // touched cell, bands one under the other as one piece. Runs would cost more than they spare.
+    void PlanWholeBands(const Rect& clip);
 
     const MapData* map_ = nullptr;
     GroundSource* source_;

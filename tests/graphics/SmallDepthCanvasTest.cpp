@@ -541,3 +541,41 @@ TEST_F(SmallDepthCanvasTest, TouchGridsWatchingOneCanvasEachSeeItsWrites) {
     EXPECT_EQ(second.GetCanvas(), nullptr);
     EXPECT_EQ(third.GetCanvas(), nullptr);
 }
+
+// One grid hands what it saw written to the others of its canvas: each gains exactly the cells
+// it lacked (its count too), itself unchanged; one that counts the canvas all touched stays so,
+// and a grid all touched makes the others so.
+TEST_F(SmallDepthCanvasTest, ATouchGridMarksItsCellsInTheOtherGridsOfItsCanvas) {
+    Canvas canvas(64, 64);
+    canvas.Create(0);
+    TouchGrid whole;
+    TouchGrid source;
+    TouchGrid other;
+    whole.Watch(&canvas);
+    source.Watch(&canvas);
+    other.Watch(&canvas);
+    whole.MarkAll();  // the chain's end: the others are not marked
+    const Rect a{2, 2, 3, 3};
+    const Rect b{20, 40, 40, 60};
+    const Rect c{33, 1, 34, 2};
+    canvas.FillRect(&c);
+    canvas.FillRect(&a);
+    source.Watch(&canvas);
+    canvas.FillRect(&b);
+    canvas.FillRect(&a);
+    const std::vector<Rect> sourceRuns = source.GetTouchedRuns();
+    source.MarkInOthers();
+    EXPECT_EQ(source.GetTouchedRuns(), sourceRuns);
+    EXPECT_EQ(other.GetTouchedRuns(), (std::vector<Rect>{Rect{0, 0, 16, 16}, Rect{16, 32, 32, 64}, Rect{32, 0, 48, 16},
+                                                          Rect{32, 32, 48, 64}}));
+    EXPECT_EQ(other.GetTouchedCount(), 6u);
+    EXPECT_TRUE(whole.IsAllTouched());
+    for (const auto& [row, touched] :
+         std::vector<std::pair<int32_t, bool>>{{-1, false}, {0, true}, {1, true}, {2, true}, {3, false}, {4, false}})
+        EXPECT_EQ(source.IsRowTouched(row), touched) << row;
+    source.MarkAll();
+    EXPECT_TRUE(source.IsRowTouched(3));
+    other.Watch(&canvas);
+    source.MarkInOthers();
+    EXPECT_TRUE(other.IsAllTouched());
+}

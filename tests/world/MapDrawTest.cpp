@@ -242,10 +242,11 @@ namespace {
 // A dialog over the map: an opaque body, a translucent title bar and an inverted button.
 class OverMapDialog : public Pane {
 public:
+    explicit OverMapDialog(int32_t height = 100, int32_t width = 200) : height_(height), width_(width) {}
     void Draw(int32_t top, int32_t left) override {
         Canvas* canvas = Canvas::GetCurrent();
-        const Rect body{top + 20, left, top + 100, left + 200}, bar{top, left, top + 20, left + 200};
-        const Rect button{top + 70, left + 140, top + 92, left + 192};
+        const Rect body{top + 20, left, top + height_, left + width_}, bar{top, left, top + 20, left + width_};
+        const Rect button{top + height_ - 30, left + width_ - 60, top + height_ - 8, left + width_ - 8};
         canvas->SetDrawMode(DrawMode::Normal);
         canvas->SetColor(Color{40, 60, 90, 255});
         canvas->FillRect(&body);
@@ -254,6 +255,10 @@ public:
         canvas->InvertRect(&button);
         canvas->SetColor(Color{0, 0, 0, 255});
     }
+
+private:
+    int32_t height_;
+    int32_t width_;
 };
 
 // Everything a frame leaves in the screen: pixels, depth cells and mask.
@@ -308,6 +313,7 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
     Advance(100);
     const MapStaticImage& ground = *map_->GetGroundCache();
     OverMapDialog dialog;
+    OverMapDialog wide(380, 800);
     MonsterObject* newcomer = nullptr;
     constexpr int kFrames = 30;
     int partial = 0;
@@ -336,9 +342,19 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         }
         if (frame == 13) map_->RemoveObject(newcomer);
         if (frame == 15) dialog.Unregister();
+        // Most of the screen drawn over: the next frame copies back every band that holds a
+        // written cell whole, and leaves the bands that hold none.
+        if (frame == 16) {
+            const Rect place{0, 0, 380, 800};
+            wide.Register(&place, nullptr, nullptr, 2);
+        }
+        if (frame == 18) wide.Unregister();
         if (frame == 20) map_->ScrollView(1);
         ASSERT_TRUE(panes_.RedrawAll());
         partial += ground.WasLastDrawPartial() ? 1 : 0;
+        if (frame == 17) {
+            EXPECT_TRUE(ground.WasLastDrawPartial());
+        }
         const FrameBuffers restored = Buffers(screen);
         ASSERT_TRUE(rig.ReadBack() == testsupport::Widened(screen.GetPixels(), screen.GetStride(), 800, 600, IsRgb555()));
         // The same frame over the whole ground: a lock counts the whole screen as written.
