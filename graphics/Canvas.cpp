@@ -294,6 +294,9 @@ void Canvas::TileImage(Image* image, const Rect* rect) {
     // canvas (a damaged skin's, say), and walking all of its tiles would stall the frame.
     Rect visible;
     if (!Rect::Intersect(*rect, clip_, &visible)) return;
+    if (!image->GetRowTable() || !LockPixels()) return;
+    // The tiles cover the visible part exactly: one mark for all of them.
+    Touch(visible);
     const int64_t firstColumn = (int64_t{visible.left} - rect->left) / w;
     const int64_t lastColumn = (int64_t{visible.right} - 1 - rect->left) / w;
     const int64_t firstRow = (int64_t{visible.top} - rect->top) / h;
@@ -309,9 +312,11 @@ void Canvas::TileImage(Image* image, const Rect* rect) {
             if (!Rect::Intersect(tile, visible, &t)) continue;
             Rect source = t;
             Rect::Offset(source, static_cast<int32_t>(-left), static_cast<int32_t>(-top));
-            Draw(image, &source, &t);
+            const Point at{t.top, t.left};
+            DrawInMarked(image, &source, &at);
         }
     }
+    Unlock();
 }
 
 void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
@@ -324,6 +329,10 @@ void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
 
 void Canvas::DrawIn(const Image* image, const Rect* source, const Point* at) {
     Touch(Rect{at->y, at->x, at->y + source->Height(), at->x + source->Width()});
+    DrawInMarked(image, source, at);
+}
+
+void Canvas::DrawInMarked(const Image* image, const Rect* source, const Point* at) {
     switch (drawMode_) {
         case DrawMode::Normal: DrawNormal(image, source, at); break;
         case DrawMode::Additive: DrawAdditive(image, source, at); break;

@@ -198,6 +198,8 @@ protected:
     bool ClipPlaced(const Image* image, int32_t top, int32_t left, Rect* source, Rect* destination) const;
     // The draw mode's routine for a clipped draw on the locked canvas.
     void DrawIn(const Image* image, const Rect* source, const Point* at);
+    // The same, where the caller has marked the area already.
+    void DrawInMarked(const Image* image, const Rect* source, const Point* at);
     walk::PixelDepth PixelDepths() const;
     // The whole-image form of a clipped draw (alpha and colour left 0).
     ImageBlit BlitOf(const Image* image, const Rect* source, const Point* destination) const;
