@@ -41,7 +41,9 @@ public:
     // A job raises the state only after the data it announces is written (release); a reader
     // reads it before using the image (acquire).
     uint32_t GetState(int32_t i) const { return slots_[i].state.load(std::memory_order_acquire); }
-    void SetState(int32_t i, uint32_t state) { slots_[i].state.store(state, std::memory_order_release); }
+    // Sequentially consistent, with the wanted mark (TakeWanted, NoteWanted): a reading that
+    // races a fill either sees the state it raised or leaves its mark for the fill to take.
+    void SetState(int32_t i, uint32_t state) { slots_[i].state.store(state); }
     // The image being filled: only the job holding the array's mutex writes it, and readers get
     // it through GetShown once it is complete.
     Image* GetImage(int32_t i) const { return slots_[i].image.get(); }
@@ -51,8 +53,10 @@ public:
     void PublishRuns(int32_t i, std::unique_ptr<Image> runsOnly);
     // What a reader may draw: the complete image, the runs-only copy while the pixels are
     // pending (when accepted), or null; `complete` tells which, from the same reading of the state.
+    // A reading that finds the image not complete marks it wanted (see TakeWanted).
     Image* GetShown(int32_t i, bool acceptRunsOnly, bool& complete) const {
-        const uint32_t s = GetState(i);
+        uint32_t s = GetState(i);
+        if (s != kComplete) s = NoteWanted(i);
         complete = s == kComplete;
         if (complete) return slots_[i].image.get();
         return acceptRunsOnly && s == kRunsRead ? slots_[i].runsOnly.get() : nullptr;
@@ -63,10 +67,20 @@ public:
     }
     bool IsReady(int32_t i, bool acceptRunsOnly) const { return GetShown(i, acceptRunsOnly) != nullptr; }
     bool IsFailed(int32_t i) const { return GetState(i) == kFailed; }
+    // After a fill has raised the state: whether a reader found the image not complete since
+    // the last take, so that a frame drawn without it (or with its runs only) wants another.
+    bool TakeWanted(int32_t i) { return slots_[i].wanted.exchange(false); }
 
 private:
+    // Marks the slot wanted, then reads the state again.
+    uint32_t NoteWanted(int32_t i) const {
+        slots_[i].wanted.store(true);
+        return slots_[i].state.load();
+    }
+
     struct Slot {
         std::atomic<uint32_t> state{kEmpty};
+        std::atomic<bool> wanted{false};
         std::unique_ptr<Image> image;
         std::unique_ptr<Image> runsOnly;
     };

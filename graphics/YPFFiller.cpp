@@ -38,7 +38,10 @@ void YPFFillerBase::Run() {
             array.SetState(index_, ok ? ImageArray::kComplete : ImageArray::kFailed);
             break;
     }
+    // The frames drawn while it was loading went without it (or with its runs only); an image
+    // no frame asked for yet (a preload) needs none. Taken under the lock: once let go, the
+    // array may be dropped.
+    const bool wanted = array.TakeWanted(index_);
     array.Unlock();
-    // The frames drawn while it was loading went without it (or with its runs only).
-    if (pool->IsLoaderThread()) PaneManLink::RequestFrame(FrameAsker::Image);
+    if (wanted && pool->IsLoaderThread()) PaneManLink::RequestFrame(FrameAsker::Image);
 }

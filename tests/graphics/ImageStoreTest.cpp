@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/PaneManLink.h"
 #include "graphics/DrawnImages.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
@@ -279,6 +280,31 @@ TEST_F(ImageStoreTest, PreloadsFillFromTheIdleQueueAndTheLoadMessage) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(lib.IsDrawInfoReady(sprite_, YPFDrawInfo{0, 0, 0, 3}));
     EXPECT_EQ(pool_->GetArrayCount(), 2u);
+}
+
+// The frame requests a pane manager would take.
+struct FillFrameRequests : PaneManLink {
+    static bool Take() { return TakeFrameRequest(); }
+};
+
+// A fill on the loader asks for a frame only when some reading found its image not ready: a
+// preload nobody drew yet costs no frame, one a frame went without does.
+TEST_F(ImageStoreTest, AFillAsksForAFrameOnlyWhenAFrameWentWithoutItsImage) {
+    for (const bool read : {false, true, false}) {
+        SCOPED_TRACE(read);
+        Gate gate;
+        pool_->PostFill(new GateJob(gate));
+        while (!gate.entered) std::this_thread::yield();
+        Lib().PreloadAction(sprite_, 0);
+        if (read) {
+            EXPECT_FALSE(Lib().IsDrawInfoReady(sprite_, YPFDrawInfo{0, 0, 0, 3}));
+        }
+        FillFrameRequests::Take();
+        gate.Release();
+        pool_->Flush();
+        EXPECT_EQ(FillFrameRequests::Take(), read);
+        lib_.reset();  // its arrays go with it: each round fills afresh
+    }
 }
 
 TEST_F(ImageStoreTest, ShutdownWithJobsQueued) {
