@@ -30,6 +30,8 @@ inline void WriteRun(uint8_t* run, uint8_t level, uint32_t length) {
 class Image : public LObject {
 public:
     static constexpr uint32_t kMaxRunLength = 2047;
+    // The run level that covers its pixels whole (0 leaves them as they are).
+    static constexpr int32_t kOpaqueLevel = 31;
     // Construction flags.
     static constexpr uint8_t kNoPixels = 1;
     static constexpr uint8_t kWithDepth = 2;

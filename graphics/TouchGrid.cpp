@@ -93,6 +93,31 @@ void TouchGrid::MarkOwn(const Rect& area) {
     touched_ += added;
 }
 
+size_t TouchGrid::UnmarkInside(const Rect& area) {
+    // Cells wholly inside: an edge cell may hold pixels outside the area.
+    const int32_t firstRow = (std::max(area.top, 0) + kCell - 1) / kCell;
+    const int32_t firstColumn = (std::max(area.left, 0) + kCell - 1) / kCell;
+    // A cell cut short by the canvas's edge counts as inside when the area reaches that edge.
+    const int32_t endRow = area.bottom >= height_ ? rows_ : std::max(area.bottom, 0) / kCell;
+    const int32_t endColumn = area.right >= width_ ? columns_ : std::max(area.right, 0) / kCell;
+    if (firstRow >= endRow || firstColumn >= endColumn) return 0;
+    if (all_) {
+        std::fill(cells_.begin(), cells_.end(), uint8_t{1});
+        touched_ = cells_.size();
+        all_ = false;
+    }
+    size_t cleared = 0;
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        uint8_t* cell = &cells_[static_cast<size_t>(row) * columns_];
+        for (int32_t column = firstColumn; column < endColumn; ++column) {
+            cleared += cell[column];
+            cell[column] = 0;
+        }
+    }
+    touched_ -= cleared;
+    return cleared;
+}
+
 bool TouchGrid::IsRowTouched(int32_t row) const {
     if (row < 0 || row >= rows_) return false;
     if (all_) return true;

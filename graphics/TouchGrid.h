@@ -31,6 +31,10 @@ public:
     // Also marks the other grids watching the same canvas.
     void Mark(const Rect& area);
     void MarkAll();
+    // This grid only: marks area's cells; or counts the cells wholly inside area untouched,
+    // returning how many of them were touched.
+    void MarkOwnOnly(const Rect& area) { MarkOwn(area); }
+    size_t UnmarkInside(const Rect& area);
     // The cells this grid holds touched become touched in the other grids watching the same
     // canvas (this one unchanged): who puts back exactly what this grid saw written tells the
     // others so in one pass.

@@ -626,6 +626,8 @@ private:
     std::unique_ptr<ObjectList> objects_;
     EffectPool effects_{*this};
     std::unique_ptr<MapStaticImage> ground_;
+    // What the panes over this one paint whole in the frame being drawn (kept for its room).
+    std::vector<Rect> coveredAbove_;
     std::unique_ptr<LightMap> light_;
     std::unique_ptr<TilePropMod> overlay_;
     std::unique_ptr<MoveDestObject> moveDest_;

@@ -9,6 +9,7 @@
 #include "app/UserProfile.h"
 #include "graphics/Canvas.h"
 #include "graphics/Image.h"
+#include "graphics/Screen.h"
 #include "graphics/StaticObjImageLib.h"
 #include "graphics/YPFState.h"
 #include "net/packets/CPutRequestPacket.h"
@@ -351,7 +352,13 @@ void MapPane::Draw(int32_t top, int32_t left) {
     if ((slideVector_.x != 0 || slideVector_.y != 0) && ground_ &&
         !ground_->Covers(left + slideOffset_.x, top + slideOffset_.y, canvas->GetClipRect()))
         FillBlack(canvas, area);
-    if (ground_) ground_->Draw(left + slideOffset_.x, top + slideOffset_.y);
+    if (ground_) {
+        // On the screen, what the panes drawn after this one paint whole needs no ground beneath.
+        coveredAbove_.clear();
+        if (PaneMan* panes = PaneMan::Instance(); panes && canvas == Screen::Instance())
+            panes->CollectPaintedOver(this, canvas->GetClipRect(), coveredAbove_);
+        ground_->Draw(left + slideOffset_.x, top + slideOffset_.y, &coveredAbove_);
+    }
     const int32_t offsetTop = top - (viewOrigin_.y - slideOffset_.y);
     const int32_t offsetLeft = left - (viewOrigin_.x - slideOffset_.x);
     const UserProfile* profile = UserProfile::Instance();

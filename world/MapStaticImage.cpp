@@ -525,7 +525,7 @@ void MapStaticImage::PlanWholeBands(const Rect& clip) {
     partial_ = pieces_.size() != 1 || pieces_[0] != clip;
 }
 
-void MapStaticImage::Draw(int32_t x, int32_t y) {
+void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered) {
     Canvas* target = Canvas::GetCurrent();
     // Before a map with ground the cache has no canvas and nothing to show.
     if (!target || origin_.x == kUnset || canvasKind_ < 0) return;
@@ -535,12 +535,15 @@ void MapStaticImage::Draw(int32_t x, int32_t y) {
     const bool restore = CanRestore(*target, corner);
     copies_ = 0;
     partial_ = false;
+    coveredCells_ = 0;
     // Memory canvases are copied under one lock of the target, which marks for the canvas's
     // watchers what it writes below.
     const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
     if (lockTarget && !target->LockMarked()) return;
     auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
     if (restore) {
+        if (covered)
+            for (const Rect& area : *covered) coveredCells_ += touched_.UnmarkInside(area);
         // Outside the cells written since the last draw the copy puts back the very pixels
         // there: only those cells change.
         touched_.MarkInOthers();
@@ -559,6 +562,8 @@ void MapStaticImage::Draw(int32_t x, int32_t y) {
     if (lockTarget) target->Unlock();
     // From here the canvas holds this ground everywhere but where it is written next.
     touched_.Watch(target);
+    if (restore && covered)
+        for (const Rect& area : *covered) touched_.MarkOwnOnly(area);
     lastCorner_ = corner;
     lastClip_ = clip;
     lastPixels_ = target->GetPixels();

@@ -63,7 +63,12 @@ public:
     void Scroll(int32_t direction);
     // The view origin tile's top-left corner lands on (x, y) of the current canvas; blocks not
     // painted yet are painted first.
-    void Draw(int32_t x, int32_t y);
+    void Draw(int32_t x, int32_t y) { Draw(x, y, nullptr); }
+    // The same, where the rectangles of `covered` (of the current canvas) are painted whole by
+    // what is drawn over the ground before the frame is shown: the cells wholly inside them are
+    // not restored. They stay counted as written, so the next draw restores those that nothing
+    // covers then.
+    void Draw(int32_t x, int32_t y, const std::vector<Rect>* covered);
     // Touched runs this few untouched cells apart are restored as one: the cells between hold
     // the ground already, and one longer copy costs less than two short ones.
     static constexpr int32_t kRestoreJoinCells = 2;
@@ -78,6 +83,8 @@ public:
     // The last Draw brought the ground back only where the canvas was written since, in some
     // band of cells at least.
     bool WasLastDrawPartial() const { return partial_; }
+    // Written cells the last Draw left to what covers them.
+    size_t GetLastCoveredCount() const { return coveredCells_; }
     // Draw(x, y) would paint every pixel of area (in the current canvas's coordinates, inside
     // its clip): each block over it is in the map and copied opaque from memory.
     bool Covers(int32_t x, int32_t y, const Rect& area) const;
@@ -195,4 +202,5 @@ private:
     bool stale_ = true;
     bool partial_ = false;
     uint32_t copies_ = 0;
+    size_t coveredCells_ = 0;
 };

@@ -579,3 +579,32 @@ TEST_F(SmallDepthCanvasTest, ATouchGridMarksItsCellsInTheOtherGridsOfItsCanvas) 
     source.MarkInOthers();
     EXPECT_TRUE(other.IsAllTouched());
 }
+
+// Cells wholly inside an area (a cell cut short by the canvas's edge counts when the area reaches
+// that edge) count as untouched in one grid only; a grid touched all over is so cell by cell.
+TEST_F(SmallDepthCanvasTest, ATouchGridUnmarksTheCellsWhollyInsideAnArea) {
+    Canvas canvas(64, 40);  // 4 x 3 cells, the last row 8 pixels high
+    canvas.Create(0);
+    TouchGrid grid;
+    TouchGrid other;
+    other.Watch(&canvas);
+    grid.Watch(&canvas);
+    grid.MarkAll();
+    struct Case {
+        Rect area;
+        size_t cleared;
+    };
+    const Case cases[] = {
+        {Rect{16, 16, 32, 32}, 1}, {Rect{17, 16, 32, 32}, 0}, {Rect{16, 16, 32, 31}, 0},
+        {Rect{30, 48, 40, 64}, 1}, {Rect{30, 48, 90, 99}, 0}, {Rect{-5, -5, 16, 16}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(grid.UnmarkInside(c.area), c.cleared) << c.area.top << "," << c.area.left;
+    EXPECT_FALSE(grid.IsAllTouched());
+    EXPECT_EQ(grid.GetTouchedCount(), 9u);
+    EXPECT_TRUE(other.IsAllTouched());
+    grid.MarkOwnOnly(Rect{16, 16, 17, 17});
+    EXPECT_EQ(grid.GetTouchedCount(), 10u);
+    other.Watch(&canvas);
+    grid.MarkOwnOnly(Rect{0, 0, 40, 64});
+    EXPECT_EQ(other.GetTouchedCount(), 0u);
+}

@@ -199,6 +199,40 @@ TEST_F(ImageControls, AlphaZeroDrawsNothingButStaysClickable) {
     EXPECT_TRUE(equip.IsKindOf(&ImageControlPane::classRecord));
 }
 
+// A frame drawn opaque in every pixel over the whole area paints it whole: not a picture with
+// transparent pixels (even over its opaque ones), not a translucent variant, not an empty
+// control; the offset moves the picture.
+TEST_F(ImageControls, APlainFrameOpaqueOverTheWholeAreaPaintsItWhole) {
+    Rect r;
+    const YPFObject bar{0, controltest::kBar, 0}, icon{0, controltest::kIcon, 0};
+    auto* plain = Add(std::make_unique<ImageControlPane>(&bar, &MakeRect(r, 0, 0, 100, 20), 0));
+    auto* alpha = Add(std::make_unique<AlphaImageControlPane>(&bar, &MakeRect(r, 0, 30, 100, 50), 0));
+    auto* holed = Add(std::make_unique<ImageControlPane>(&icon, &MakeRect(r, 0, 60, 20, 80), 0));
+    auto* empty = Add(std::make_unique<ImageControlPane>(nullptr, &MakeRect(r, 0, 90, 20, 110), 0));
+    struct Case {
+        const char* name;
+        const ImageControlPane* pane;
+        Rect area;  // drawn at top 200, left 300
+        bool whole;
+    };
+    const Case cases[] = {
+        {"inside", plain, Rect{205, 310, 215, 390}, true},
+        {"the picture itself", plain, Rect{200, 300, 220, 400}, true},
+        {"a column past it", plain, Rect{200, 300, 220, 401}, false},
+        {"a row above it", plain, Rect{199, 300, 220, 400}, false},
+        {"translucent variant", alpha, Rect{205, 310, 215, 390}, false},
+        {"opaque half of a holed picture", holed, Rect{200, 302, 210, 310}, false},
+        {"empty", empty, Rect{200, 300, 201, 301}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.pane->PaintsWhole(200, 300, c.area), c.whole);
+    }
+    plain->SetImageOffset(10, 0);
+    EXPECT_FALSE(plain->PaintsWhole(200, 300, Rect{200, 300, 220, 400}));
+    EXPECT_TRUE(plain->PaintsWhole(200, 300, Rect{200, 310, 220, 410}));
+}
+
 TEST_F(ImageControls, TiledImageFramesItsRect) {
     Rect r;
     const YPFObject frame{0, controltest::kFrame, 0};

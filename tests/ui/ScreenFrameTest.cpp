@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/Application.h"
 #include "graphics/Canvas.h"
@@ -112,6 +113,43 @@ TEST_F(ScreenFrame, TheFrameIsClearedUnlessAShownPaneOverTheWholeScreenPaintsEve
         screen.Unlock();
         claiming.Unregister();
     }
+}
+
+// Says it paints every pixel of its own rectangle, drawn where its origin lies.
+class OpaquePane : public Pane {
+public:
+    bool PaintsWhole(int32_t top, int32_t left, const Rect& area) const override {
+        const Rect& own = GetRect();
+        return Rect::Covers(Rect{top, left, top + own.Height(), left + own.Width()}, area);
+    }
+};
+
+// What panes drawn after a given one paint whole: each as a frame draws it, clipped to its
+// parents, in drawing order; nothing drawn before it (a lower layer, an earlier sibling), hidden
+// or not claiming; its own children count, and so does every later layer.
+TEST_F(ScreenFrame, ThePanesDrawnAfterAPaneTellWhatTheyPaintWhole) {
+    Rect r;
+    OpaquePane below, earlier, after, child, hidden, parent, clipped;
+    ClaimingPane silent;
+    below.Register(&MakeRect(r, 0, 0, 50, 50), nullptr, nullptr, 0);
+    earlier.RegisterFirst(&MakeRect(r, 60, 0, 90, 50), nullptr, nullptr, 1);
+    child.Register(&MakeRect(r, 10, 10, 20, 30), nullptr, &pane_, 1);
+    after.Register(&MakeRect(r, 100, 100, 300, 200), nullptr, nullptr, 1);
+    hidden.Register(&MakeRect(r, 0, 400, 100, 500), nullptr, nullptr, 2);
+    hidden.Show(false);
+    parent.Register(&MakeRect(r, 300, 300, 400, 350), nullptr, nullptr, 3);
+    clipped.Register(&MakeRect(r, 20, 30, 120, 80), nullptr, &parent, 3);
+    silent.Register(&MakeRect(r, 0, 0, 800, 600), nullptr, nullptr, 4);
+    std::vector<Rect> out{Rect{1, 1, 2, 2}};
+    panes_.CollectPaintedOver(&pane_, Rect{0, 0, 600, 800}, out);
+    EXPECT_EQ(out, (std::vector<Rect>{Rect{10, 10, 30, 20}, Rect{100, 100, 200, 300}, Rect{300, 300, 350, 400},
+                                      Rect{330, 320, 350, 400}}));
+    // Under a clip, and after a pane no layer holds.
+    panes_.CollectPaintedOver(&pane_, Rect{0, 0, 150, 150}, out);
+    EXPECT_EQ(out, (std::vector<Rect>{Rect{10, 10, 30, 20}, Rect{100, 100, 150, 150}}));
+    OpaquePane loose;
+    panes_.CollectPaintedOver(&loose, Rect{0, 0, 600, 800}, out);
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -261,6 +261,26 @@ private:
     int32_t width_;
 };
 
+// An opaque card with an inverted button: it may say that it paints its rectangle whole.
+class OpaqueCard : public Pane {
+public:
+    void Draw(int32_t top, int32_t left) override {
+        Canvas* canvas = Canvas::GetCurrent();
+        const Rect& own = GetRect();
+        const Rect body{top, left, top + own.Height(), left + own.Width()}, button{top + 10, left + 10, top + 30, left + 60};
+        canvas->SetDrawMode(DrawMode::Normal);
+        canvas->SetColor(Color{90, 40, 60, 255});
+        canvas->FillRect(&body);
+        canvas->InvertRect(&button);
+        canvas->SetColor(Color{0, 0, 0, 255});
+    }
+    bool PaintsWhole(int32_t top, int32_t left, const Rect& area) const override {
+        const Rect& own = GetRect();
+        return claims && Rect::Covers(Rect{top, left, top + own.Height(), left + own.Width()}, area);
+    }
+    bool claims = true;
+};
+
 // Everything a frame leaves in the screen: pixels, depth cells and mask.
 struct FrameBuffers {
     std::vector<uint16_t> pixels;
@@ -282,7 +302,8 @@ FrameBuffers Buffers(const SmallDepthCanvas& screen) {
 
 // A standing view's frame copies the ground back only where the last frame drew over it. Over an
 // animated crowd whose members move, come and go, a dialog opening, moving and closing over the
-// map, and a step of the view, every frame must equal the one drawn over the whole ground, and
+// map, an opaque card (the ground is not put back under it) shown and moved, and a step of the
+// view, every frame must equal the one drawn over the whole ground, and
 // the window must show it exactly (the screen compares only the rows of the cells written since
 // the last frame: the ground's copy marks for it what it may change).
 TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
@@ -314,6 +335,7 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
     const MapStaticImage& ground = *map_->GetGroundCache();
     OverMapDialog dialog;
     OverMapDialog wide(380, 800);
+    OpaqueCard card;
     MonsterObject* newcomer = nullptr;
     constexpr int kFrames = 30;
     int partial = 0;
@@ -340,6 +362,15 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
             const Rect place{480, 530, 580, 730};
             dialog.SetPosition(&place);
         }
+        if (frame == 9) {
+            const Rect place{200, 300, 300, 460};
+            card.Register(&place, nullptr, nullptr, 2);
+        }
+        if (frame == 12) {
+            const Rect place{260, 340, 340, 500};
+            card.SetPosition(&place);
+        }
+        if (frame == 14) card.Unregister();
         if (frame == 13) map_->RemoveObject(newcomer);
         if (frame == 15) dialog.Unregister();
         // Most of the screen drawn over: the next frame copies back every band that holds a
@@ -352,20 +383,31 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         if (frame == 20) map_->ScrollView(1);
         ASSERT_TRUE(panes_.RedrawAll());
         partial += ground.WasLastDrawPartial() ? 1 : 0;
+        // While the card that paints itself whole is up, the ground is not put back under it
+        // (what lies there beneath its picture, depth and mask, is nobody's to see).
+        const bool covered = frame >= 9 && frame < 14;
+        if (frame == 10 || frame == 13) {
+            EXPECT_GT(ground.GetLastCoveredCount(), 0u);
+        }
         if (frame == 17) {
             EXPECT_TRUE(ground.WasLastDrawPartial());
         }
         const FrameBuffers restored = Buffers(screen);
         ASSERT_TRUE(rig.ReadBack() == testsupport::Widened(screen.GetPixels(), screen.GetStride(), 800, 600, IsRgb555()));
-        // The same frame over the whole ground: a lock counts the whole screen as written.
+        // The same frame over the whole ground: a lock counts the whole screen as written, and
+        // the dialog's body is not left out.
         screen.Lock();
         screen.Unlock();
+        card.claims = false;
         ASSERT_TRUE(panes_.RedrawAll());
+        card.claims = true;
         ASSERT_FALSE(ground.WasLastDrawPartial());
         const FrameBuffers whole = Buffers(screen);
         ASSERT_TRUE(restored.pixels == whole.pixels);
-        ASSERT_TRUE(restored.depth == whole.depth);
-        ASSERT_TRUE(restored.mask == whole.mask);
+        if (!covered) {
+            ASSERT_TRUE(restored.depth == whole.depth);
+            ASSERT_TRUE(restored.mask == whole.mask);
+        }
     }
     // All but the first frame, the one after the step of the view and those whose drawing
     // covered most of the screen in every band.

@@ -1,5 +1,7 @@
 #include "ui/controls/ImageControlPane.h"
 
+#include <typeinfo>
+
 #include "app/Event.h"
 #include "graphics/Canvas.h"
 #include "graphics/Image.h"
@@ -176,6 +178,18 @@ void ImageControlPane::DrawPicture(int32_t top, int32_t left) {
 void ImageControlPane::Draw(int32_t top, int32_t left) {
     if (Canvas* canvas = Canvas::GetCurrent()) canvas->SetDrawMode(DrawMode::Normal);
     DrawPicture(top, left);
+}
+
+bool ImageControlPane::PaintsWhole(int32_t top, int32_t left, const Rect& area) const {
+    if (typeid(*this) != typeid(ImageControlPane) || mode_ != kFrame) return false;
+    ImageLib* images = ImageLib::Instance();
+    Rect box;
+    if (!images || !images->GetFrameRect(image_, frame_, box)) return false;
+    // The image a draw would take now: a copy with its runs only has no pixels and draws none.
+    const Image* picture = images->GetFrameImage(image_, frame_);
+    if (!picture || !picture->GetPixels() || picture->GetUniformLevel() != Image::kOpaqueLevel) return false;
+    const int32_t y = top + offset_.y + box.top, x = left + offset_.x + box.left;
+    return Rect::Covers(Rect{y, x, y + picture->GetHeight(), x + picture->GetWidth()}, area);
 }
 
 void AlphaImageControlPane::Draw(int32_t top, int32_t left) {

@@ -54,6 +54,9 @@ public:
 
     bool OnMouseEvent(Event* event) override;
     void Draw(int32_t top, int32_t left) override;
+    // A sprite frame loaded whole, opaque in every pixel, over the whole area. Only this class's
+    // own way of drawing is known to paint so: the variants answer no.
+    bool PaintsWhole(int32_t top, int32_t left, const Rect& area) const override;
 
 protected:
     // Draws the picture in the canvas's current draw mode.

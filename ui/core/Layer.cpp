@@ -117,6 +117,29 @@ bool Layer::Covers(const Rect& area) const {
     return false;
 }
 
+void Layer::CollectPaintedWhole(const Pane* after, const Rect& clip, bool& collecting, std::vector<Rect>& out) const {
+    CollectPaintedWhole(0, 0, 0, clip, after, collecting, out);
+}
+
+void Layer::CollectPaintedWhole(int32_t node, int32_t y, int32_t x, const Rect& clip, const Pane* after,
+                                bool& collecting, std::vector<Rect>& out) const {
+    // As DrawChildren walks: each pane clipped to its rectangle inside its parent's clip.
+    for (int32_t c = tree_[node].firstChild; c >= 0; c = tree_[c].next) {
+        if (!IsDrawn(c)) continue;
+        const Pane* pane = tree_[c].value.pane;
+        Rect rect;
+        pane->GetParentRect(&rect);
+        Rect::Offset(rect, x, y);
+        Rect visible;
+        const bool seen = Rect::Intersect(rect, clip, &visible);
+        const int32_t top = y + pane->GetOrigin().y;
+        const int32_t left = x + pane->GetOrigin().x;
+        if (collecting && seen && pane->PaintsWhole(top, left, visible)) out.push_back(visible);
+        if (pane == after) collecting = true;
+        if (seen) CollectPaintedWhole(c, top, left, visible, after, collecting, out);
+    }
+}
+
 bool Layer::IsDrawn(int32_t node) const {
     const auto& entry = tree_[node];
     return !entry.free && (entry.value.flags & kShownInTree) && entry.value.pane->IsShown();

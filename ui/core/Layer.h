@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/Geometry.h"
 #include "app/LObject.h"
@@ -49,6 +50,11 @@ public:
     void Draw();
     // A shown pane of the top level, wholly inside its rectangle, paints every pixel of area.
     bool Covers(const Rect& area) const;
+    // The parts of the screen (inside clip) that panes drawn after `after` paint whole, each
+    // as drawn: inside its rectangle and its parents'. Taken once `collecting` is set, which
+    // passing `after` sets (its own children are drawn after it), so that a walk over the
+    // layers in their order goes on from one layer to the next.
+    void CollectPaintedWhole(const Pane* after, const Rect& clip, bool& collecting, std::vector<Rect>& out) const;
     // The non-positional walk over the whole tree (network and system events, drag and
     // targeting events handed on without a position test).
     bool Dispatch(Event* event);
@@ -74,6 +80,8 @@ private:
     int32_t FindNode(const Pane* pane) const;
     void InsertAt(bool first, uint8_t flags, const Rect* rectInParent, Pane* pane, Pane* sibling, Pane* parent);
     void DrawChildren(int32_t node, int32_t y, int32_t x);
+    void CollectPaintedWhole(int32_t node, int32_t y, int32_t x, const Rect& clip, const Pane* after, bool& collecting,
+                             std::vector<Rect>& out) const;
     // The node holds a pane that a frame draws: shown, and shown in the tree.
     bool IsDrawn(int32_t node) const;
     bool WalkPlain(int32_t node, Event* event, uint8_t classFlag);

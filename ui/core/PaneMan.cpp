@@ -208,6 +208,12 @@ bool PaneMan::CoversScreen(const Screen& screen) const {
     return std::any_of(layers_.begin(), layers_.end(), [&](const auto& layer) { return layer->Covers(whole); });
 }
 
+void PaneMan::CollectPaintedOver(const Pane* pane, const Rect& clip, std::vector<Rect>& out) const {
+    out.clear();
+    bool collecting = false;
+    for (const auto& layer : layers_) layer->CollectPaintedWhole(pane, clip, collecting, out);
+}
+
 void PaneMan::DrawLayers() {
     for (auto& layer : layers_) layer->Draw();
 }

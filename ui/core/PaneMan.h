@@ -54,6 +54,10 @@ public:
     void DrawLayers();
     // A pane would paint every pixel of the screen's canvas this frame.
     bool CoversScreen(const Screen& screen) const;
+    // The parts of clip (screen coordinates) that the panes drawn after `pane` in this frame
+    // paint whole (Pane::PaintsWhole), into out (emptied first): what `pane` draws there is
+    // covered before the frame is shown. None when the pane is not registered.
+    void CollectPaintedOver(const Pane* pane, const Rect& clip, std::vector<Rect>& out) const;
 
     // One-shot timers, fired by the frame tick in due order: due = clock + delay.
     void SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b) {
