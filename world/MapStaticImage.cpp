@@ -475,21 +475,22 @@ bool MapStaticImage::CanRestore(const Canvas& target, const Point& corner) const
            target.GetStride() == lastStride_;
 }
 
+void MapStaticImage::AddPiece(const Rect& area, const Rect& clip) {
+    Rect piece;
+    if (!Rect::Intersect(area, clip, &piece)) return;
+    // Whole bands one under the other are one piece.
+    if (!pieces_.empty() && pieces_.back().left == piece.left && pieces_.back().right == piece.right &&
+        pieces_.back().bottom == piece.top && piece.left == clip.left && piece.right == clip.right) {
+        pieces_.back().bottom = piece.bottom;
+    } else {
+        pieces_.push_back(piece);
+    }
+}
+
 void MapStaticImage::PlanRestore(const Rect& clip) {
     pieces_.clear();
     partial_ = false;
     const int32_t wholeWidth = clip.Width();
-    const auto add = [&](const Rect& area) {
-        Rect piece;
-        if (!Rect::Intersect(area, clip, &piece)) return;
-        // Whole bands one under the other are one piece.
-        if (!pieces_.empty() && pieces_.back().left == piece.left && pieces_.back().right == piece.right &&
-            pieces_.back().bottom == piece.top && piece.left == clip.left && piece.right == clip.right) {
-            pieces_.back().bottom = piece.bottom;
-        } else {
-            pieces_.push_back(piece);
-        }
-    };
     // The runs come band by band, top to bottom.
     for (size_t first = 0; first < runs_.size();) {
         size_t end = first;
@@ -499,9 +500,9 @@ void MapStaticImage::PlanRestore(const Rect& clip) {
             if (width > 0) cost += width + kRestoreRunPixels;
         }
         if (cost >= wholeWidth) {
-            add(Rect{runs_[first].top, clip.left, runs_[first].bottom, clip.right});
+            AddPiece(Rect{runs_[first].top, clip.left, runs_[first].bottom, clip.right}, clip);
         } else {
-            for (size_t i = first; i < end; ++i) add(runs_[i]);
+            for (size_t i = first; i < end; ++i) AddPiece(runs_[i], clip);
             partial_ = partial_ || cost > 0;
         }
         first = end;
@@ -510,18 +511,10 @@ void MapStaticImage::PlanRestore(const Rect& clip) {
 
 void MapStaticImage::PlanWholeBands(const Rect& clip) {
     pieces_.clear();
-    const int32_t height = touched_.GetCanvas() ? touched_.GetCanvas()->GetHeight() : 0;
-    for (int32_t row = 0; row < touched_.GetRowCount(); ++row) {
-        if (!touched_.IsRowTouched(row)) continue;
-        const Rect band{row * TouchGrid::kCell, clip.left, std::min((row + 1) * TouchGrid::kCell, height), clip.right};
-        Rect piece;
-        if (!Rect::Intersect(band, clip, &piece)) continue;
-        if (!pieces_.empty() && pieces_.back().bottom == piece.top) {
-            pieces_.back().bottom = piece.bottom;
-        } else {
-            pieces_.push_back(piece);
-        }
-    }
+    // The clip lies inside the canvas: it cuts the last band short.
+    for (int32_t row = 0; row < touched_.GetRowCount(); ++row)
+        if (touched_.IsRowTouched(row))
+            AddPiece(Rect{row * TouchGrid::kCell, clip.left, (row + 1) * TouchGrid::kCell, clip.right}, clip);
     partial_ = pieces_.size() != 1 || pieces_[0] != clip;
 }
 

@@ -157,6 +157,9 @@ private:
     // either its runs or its whole width, whichever costs less; partial_ when some band is not
     // copied whole.
     void PlanRestore(const Rect& clip);
+    // Adds area's part inside the clip to the pieces, joined to the last when both are whole
+    // bands one under the other.
+    void AddPiece(const Rect& area, const Rect& clip);
     // When most cells are touched: the clip's whole width in every band of cells that holds a
     // touched cell, bands one under the other as one piece. Runs would cost more than they spare.
     void PlanWholeBands(const Rect& clip);
