@@ -48,14 +48,17 @@ void ImageLib::ForgetSlot(uint32_t slot) {
     if (slot >= kSlots) return;
     ++contentVersion_;
     std::vector<uint32_t> ids;
+    // The files leave the table at once, so no new job can name them, but they are freed only
+    // once their arrays are evicted: a job already running reads them until its array is let go.
+    std::unique_ptr<std::vector<FileEntry>> forgotten;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (auto& table = tables_[slot]) {
-            for (const FileEntry& entry : *table) {
+        forgotten = std::move(tables_[slot]);
+        if (forgotten) {
+            for (const FileEntry& entry : *forgotten) {
                 std::vector<uint32_t> more = HandleIds(entry);
                 ids.insert(ids.end(), more.begin(), more.end());
             }
-            table.reset();
         }
     }
     if (ImagePool* pool = ImagePool::Instance()) {

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "app/PaneManLink.h"
+#include "graphics/ByteSource.h"
 #include "graphics/DrawnImages.h"
 #include "graphics/Image.h"
 #include "graphics/ImageLib.h"
 #include "graphics/ImagePool.h"
 #include "graphics/YPFFiller.h"
+#include "graphics/YPFImages.h"
 #include "graphics/YPFObject.h"
 #include "tests/graphics/SpriteFixtures.h"
 
@@ -194,6 +196,59 @@ TEST_F(ImageStoreTest, EvictionWaitsForTheJobFillingTheArray) {
     EXPECT_TRUE(finished);
     job.join();
     EXPECT_FALSE(pool_->TouchAndLock(handle)) << "a later job finds its array gone";
+}
+
+// A sprite file whose reads wait while the test holds them, and which notes being freed in the
+// middle of one.
+struct HeldReads {
+    std::atomic<bool> holding{false}, reading{false}, release{false}, freedWhileReading{false};
+};
+
+class HeldSource : public ByteSource {
+public:
+    HeldSource(std::vector<uint8_t> bytes, HeldReads& held) : bytes_(std::move(bytes)), held_(held) {}
+    ~HeldSource() override {
+        if (held_.reading) held_.freedWhileReading = true;
+    }
+    bool ReadAt(int64_t at, void* buffer, uint32_t n) const override {
+        HeldReads& held = held_;
+        if (!held.holding) return bytes_.ReadAt(at, buffer, n);
+        held.reading = true;
+        while (!held.release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (held.freedWhileReading) return false;  // `this` is gone
+        held.reading = false;
+        return bytes_.ReadAt(at, buffer, n);
+    }
+    int64_t GetSize() const override { return bytes_.GetSize(); }
+
+private:
+    MemorySource bytes_;
+    HeldReads& held_;
+};
+
+TEST_F(ImageStoreTest, AForgottenSlotsFilesAreFreedOnlyAfterTheJobReadingThem) {
+    lib_ = std::make_unique<ImageLib>();
+    worldgen::YPFFileDesc file;
+    file.objects.emplace_back().frames.push_back(Frame(4, 3, 0x1000));
+    HeldReads held;
+    auto images = std::make_unique<YPFImages>();
+    ASSERT_TRUE(images->Parse(std::make_unique<HeldSource>(file.Build(), held)));
+    lib_->InstallImages(10, 0, std::move(images));
+    held.holding = true;
+    lib_->PreloadFrame(sprite_, 0);
+    for (int i = 0; i < 5000 && !held.reading; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(held.reading) << "the loader never read the frame";
+    std::atomic<bool> forgot{false};
+    std::thread forget([&] {
+        lib_->ForgetSlot(10);
+        forgot = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(forgot) << "forgetting waits for the job reading the file";
+    held.release = true;
+    forget.join();
+    EXPECT_FALSE(held.freedWhileReading);
+    EXPECT_EQ(pool_->GetArrayCount(), 0u);
 }
 
 TEST_F(ImageStoreTest, ActionFillsInTheBackgroundAndShowsTheLatestCompleteElement) {
