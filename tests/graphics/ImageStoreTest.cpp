@@ -355,8 +355,13 @@ TEST_F(ImageStoreTest, AFillAsksForAFrameOnlyWhenAFrameWentWithoutItsImage) {
             EXPECT_FALSE(Lib().IsDrawInfoReady(sprite_, YPFDrawInfo{0, 0, 0, 3}));
         }
         FillFrameRequests::Take();
+        // Idle records are served in order after the others, and a flush does not wait for
+        // them: a last idle job tells that the preload's fills have run.
+        Gate after;
+        after.Release();
+        pool_->PostFillIdle(new GateJob(after));
         gate.Release();
-        pool_->Flush();
+        while (!after.entered) std::this_thread::yield();
         EXPECT_EQ(FillFrameRequests::Take(), read);
         lib_.reset();  // its arrays go with it: each round fills afresh
     }
