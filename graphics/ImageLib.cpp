@@ -38,6 +38,23 @@ std::vector<uint32_t> HandleIds(const ImageLib::FileEntry& entry) {
     return ids;
 }
 
+// The arrays made for every file of a table.
+void AddHandleIds(const std::vector<ImageLib::FileEntry>& table, std::vector<uint32_t>& ids) {
+    for (const ImageLib::FileEntry& entry : table) {
+        std::vector<uint32_t> more = HandleIds(entry);
+        ids.insert(ids.end(), more.begin(), more.end());
+    }
+}
+
+// Evicting waits for a job filling the array and turns the queued ones into no-ops; the flush
+// then waits for a load message the loader may be serving.
+void EvictAndFlush(const std::vector<uint32_t>& ids) {
+    ImagePool* pool = ImagePool::Instance();
+    if (!pool) return;
+    for (uint32_t id : ids) pool->Evict(id);
+    if (!pool->IsLoaderThread()) pool->Flush();
+}
+
 }  // namespace
 
 DEFINE_CLASS_RECORD(ImageLib, LObject)
@@ -54,40 +71,22 @@ void ImageLib::ForgetSlot(uint32_t slot) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         forgotten = std::move(tables_[slot]);
-        if (forgotten) {
-            for (const FileEntry& entry : *forgotten) {
-                std::vector<uint32_t> more = HandleIds(entry);
-                ids.insert(ids.end(), more.begin(), more.end());
-            }
-        }
+        if (forgotten) AddHandleIds(*forgotten, ids);
     }
-    if (ImagePool* pool = ImagePool::Instance()) {
-        for (uint32_t id : ids) pool->Evict(id);
-        if (!pool->IsLoaderThread()) pool->Flush();
-    }
+    EvictAndFlush(ids);
 }
 
 ImageLib::~ImageLib() {
     ++contentVersion_;
-    // Queued and running fill jobs read the files about to be freed: evicting every array first
-    // turns the queued ones into no-ops and waits for a running one; the flush then waits for a
-    // load message the loader may be serving.
+    // Queued and running fill jobs read the files about to be freed: their arrays go first.
     std::vector<uint32_t> ids;
     {
         std::lock_guard<std::mutex> guard(lock_);
         closing_ = true;
-        for (auto& table : tables_) {
-            if (!table) continue;
-            for (const FileEntry& entry : *table) {
-                std::vector<uint32_t> more = HandleIds(entry);
-                ids.insert(ids.end(), more.begin(), more.end());
-            }
-        }
+        for (auto& table : tables_)
+            if (table) AddHandleIds(*table, ids);
     }
-    if (ImagePool* pool = ImagePool::Instance()) {
-        for (uint32_t id : ids) pool->Evict(id);
-        if (!pool->IsLoaderThread()) pool->Flush();
-    }
+    EvictAndFlush(ids);
 }
 
 ImageLib::FileEntry* ImageLib::FindLocked(uint32_t slot, uint32_t entry) const {

@@ -33,7 +33,7 @@ public:
     void MarkAll();
     // This grid only: marks area's cells; or counts the cells wholly inside area untouched,
     // returning how many of them were touched.
-    void MarkOwnOnly(const Rect& area) { MarkOwn(area); }
+    void MarkOwn(const Rect& area);
     size_t UnmarkInside(const Rect& area);
     // The cells this grid holds touched become touched in the other grids watching the same
     // canvas (this one unchanged): who puts back exactly what this grid saw written tells the
@@ -53,8 +53,6 @@ public:
     void GetTouchedRuns(int32_t joinGap, std::vector<Rect>& runs) const;
 
 private:
-    void MarkOwn(const Rect& area);
-
     Canvas* canvas_ = nullptr;
     // The next grid watching the same canvas, which the canvas's marks reach after this one.
     TouchGrid* next_ = nullptr;

@@ -556,7 +556,7 @@ void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered
     // From here the canvas holds this ground everywhere but where it is written next.
     touched_.Watch(target);
     if (restore && covered)
-        for (const Rect& area : *covered) touched_.MarkOwnOnly(area);
+        for (const Rect& area : *covered) touched_.MarkOwn(area);
     lastCorner_ = corner;
     lastClip_ = clip;
     lastPixels_ = target->GetPixels();

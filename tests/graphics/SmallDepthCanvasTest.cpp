@@ -602,9 +602,9 @@ TEST_F(SmallDepthCanvasTest, ATouchGridUnmarksTheCellsWhollyInsideAnArea) {
     EXPECT_FALSE(grid.IsAllTouched());
     EXPECT_EQ(grid.GetTouchedCount(), 9u);
     EXPECT_TRUE(other.IsAllTouched());
-    grid.MarkOwnOnly(Rect{16, 16, 17, 17});
+    grid.MarkOwn(Rect{16, 16, 17, 17});
     EXPECT_EQ(grid.GetTouchedCount(), 10u);
     other.Watch(&canvas);
-    grid.MarkOwnOnly(Rect{0, 0, 40, 64});
+    grid.MarkOwn(Rect{0, 0, 40, 64});
     EXPECT_EQ(other.GetTouchedCount(), 0u);
 }
