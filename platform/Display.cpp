@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -59,47 +59,86 @@ void WidenRow555Reference(const uint16_t* source, uint32_t* destination, int cou
 #ifdef __SSE2__
 namespace {
 
-// Eight pixels at a time: each channel widened in 16-bit lanes, then blue and green interleaved
-// with red and the opaque top byte into four 32-bit pixels per half.
+typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+typedef uint16_t Pixels16 __attribute__((vector_size(32)));
+
+// Each channel widened in 16-bit lanes: green over blue in the low half of each pixel to be,
+// the opaque top byte over red in the high half. Both widths below share it.
+template <bool kRgb565, typename Pixels>
+[[gnu::always_inline]] inline void WidenChannels(const Pixels& p, Pixels& low, Pixels& high) {
+    Pixels r;
+    Pixels g;
+    if constexpr (kRgb565) {
+        r = p >> 11;
+        g = (p >> 5) & 0x3F;
+        g = g << 2 | g >> 4;
+    } else {
+        r = (p >> 10) & 0x1F;
+        g = (p >> 5) & 0x1F;
+        g = g << 3 | g >> 2;
+    }
+    const Pixels b = p & 0x1F;
+    low = g << 8 | b << 3 | b >> 2;
+    high = (r << 3 | r >> 2) | 0xFF00;
+}
+
+// Eight pixels at a time: the two halves interleaved into four 32-bit pixels each.
 template <bool kRgb565>
 int WidenRowVector(const uint16_t* source, uint32_t* destination, int count) {
-    const __m128i five = _mm_set1_epi16(0x1F);
-    const __m128i six = _mm_set1_epi16(0x3F);
-    const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        __m128i r;
-        __m128i g;
-        if constexpr (kRgb565) {
-            r = _mm_srli_epi16(p, 11);
-            g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
-            g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-        } else {
-            r = _mm_and_si128(_mm_srli_epi16(p, 10), five);
-            g = _mm_and_si128(_mm_srli_epi16(p, 5), five);
-            g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-        }
-        const __m128i b = _mm_and_si128(p, five);
-        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-        const __m128i low = _mm_or_si128(_mm_slli_epi16(g, 8), _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2)));
-        const __m128i high = _mm_or_si128(r, opaque);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_unpacklo_epi16(low, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4), _mm_unpackhi_epi16(low, high));
+        Pixels8 p;
+        Pixels8 low;
+        Pixels8 high;
+        std::memcpy(&p, source + i, sizeof p);
+        WidenChannels<kRgb565>(p, low, high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_unpacklo_epi16((__m128i)low, (__m128i)high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4), _mm_unpackhi_epi16((__m128i)low, (__m128i)high));
     }
     return i;
+}
+
+// Sixteen at a time where the processor has AVX2: a scrolling view widens whole frames. The
+// interleave works within each 128-bit half, so the halves are put back in order.
+template <bool kRgb565>
+__attribute__((target("avx2"))) int WidenRowWide(const uint16_t* source, uint32_t* destination, int count) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Pixels16 p;
+        Pixels16 low;
+        Pixels16 high;
+        std::memcpy(&p, source + i, sizeof p);
+        WidenChannels<kRgb565>(p, low, high);
+        const __m256i first = _mm256_unpacklo_epi16((__m256i)low, (__m256i)high);
+        const __m256i second = _mm256_unpackhi_epi16((__m256i)low, (__m256i)high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 8),
+                            _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return i;
+}
+
+const bool g_wideWidening = __builtin_cpu_supports("avx2");
+
+template <bool kRgb565>
+void WidenRowFast(const uint16_t* source, uint32_t* destination, int count) {
+    int done = g_wideWidening ? WidenRowWide<kRgb565>(source, destination, count) : 0;
+    done += WidenRowVector<kRgb565>(source + done, destination + done, count - done);
+    if constexpr (kRgb565) {
+        WidenRow565Reference(source + done, destination + done, count - done);
+    } else {
+        WidenRow555Reference(source + done, destination + done, count - done);
+    }
 }
 
 }  // namespace
 
 void WidenRow565(const uint16_t* source, uint32_t* destination, int count) {
-    const int done = WidenRowVector<true>(source, destination, count);
-    WidenRow565Reference(source + done, destination + done, count - done);
+    WidenRowFast<true>(source, destination, count);
 }
 
 void WidenRow555(const uint16_t* source, uint32_t* destination, int count) {
-    const int done = WidenRowVector<false>(source, destination, count);
-    WidenRow555Reference(source + done, destination + done, count - done);
+    WidenRowFast<false>(source, destination, count);
 }
 #else
 void WidenRow565(const uint16_t* source, uint32_t* destination, int count) {
