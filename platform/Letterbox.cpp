@@ -6,9 +6,29 @@
 
 #include "platform/Display.h"
 
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
+
+constexpr int kBlock = 8;
+
+#ifdef __SSE2__
+const bool g_pickWide = __builtin_cpu_supports("avx2");
+
+// Eight output pixels a step: the eight frame pixels from the block's first column, permuted.
+__attribute__((target("avx2"))) void PickColumnsWide(const uint32_t* widened, const int* first,
+                                                     const int32_t* columns, int blocks, uint32_t* out) {
+    for (int block = 0; block < blocks; ++block) {
+        const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(widened + first[block]));
+        const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + block * kBlock));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + block * kBlock), _mm256_permutevar8x32_epi32(from, order));
+    }
+}
+#endif
 
 // The frame's cells each output cell of a run of count shows: the one under its centre, in the
 // 16.16 steps the renderer's nearest-neighbour stretch takes, so both pick the same cells.
@@ -64,6 +84,22 @@ void Letterbox::Fit(int frameWidth, int frameHeight, int outputWidth, int output
         firstRowOf_[static_cast<size_t>(y)] = std::min(firstRowOf_[static_cast<size_t>(y)], firstRowOf_[static_cast<size_t>(y) + 1]);
     }
     widened_ = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(std::max(frameWidth, 1)));
+    blockFirst_.clear();
+    blockColumns_.clear();
+#ifdef __SSE2__
+    if (!g_pickWide || frameWidth < kBlock || place_.width == frameWidth) return;
+    for (int x = 0; x + kBlock <= place_.width; x += kBlock) {
+        const int first = std::min(sourceColumn_[static_cast<size_t>(x)], frameWidth - kBlock);
+        if (sourceColumn_[static_cast<size_t>(x + kBlock - 1)] - first >= kBlock) {
+            // A frame drawn smaller skips columns: its rows are picked one column at a time.
+            blockFirst_.clear();
+            blockColumns_.clear();
+            return;
+        }
+        blockFirst_.push_back(first);
+        for (int i = 0; i < kBlock; ++i) blockColumns_.push_back(sourceColumn_[static_cast<size_t>(x + i)] - first);
+    }
+#endif
 }
 
 void Letterbox::OutputRows(int frameFirst, int frameEnd, int* first, int* end) const {
@@ -92,8 +128,16 @@ void Letterbox::Draw(const uint16_t* frame, int pitch, FrameLayout layout, int f
         } else {
             uint32_t* widened = widened_.get();
             WidenRow(frame + static_cast<ptrdiff_t>(source) * pitch, widened, frameWidth_, layout);
+            int x = 0;
+#ifdef __SSE2__
+            if (!blockFirst_.empty()) {
+                const int blocks = static_cast<int>(blockFirst_.size());
+                PickColumnsWide(widened, blockFirst_.data(), blockColumns_.data(), blocks, out);
+                x = blocks * kBlock;
+            }
+#endif
             const int* column = sourceColumn_.data();
-            for (int x = 0; x < place_.width; ++x) out[x] = widened[column[x]];
+            for (; x < place_.width; ++x) out[x] = widened[column[x]];
         }
         previous = out;
         previousSource = source;
