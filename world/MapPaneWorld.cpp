@@ -353,11 +353,14 @@ void MapPane::Draw(int32_t top, int32_t left) {
         !ground_->Covers(left + slideOffset_.x, top + slideOffset_.y, canvas->GetClipRect()))
         FillBlack(canvas, area);
     if (ground_) {
-        // On the screen, what the panes drawn after this one paint whole needs no ground beneath.
+        // On the screen, what the panes drawn after this one paint whole needs no ground put back
+        // beneath; a ground drawn whole (the view moved) is copied whole regardless.
+        const int32_t groundLeft = left + slideOffset_.x, groundTop = top + slideOffset_.y;
         coveredAbove_.clear();
-        if (PaneMan* panes = PaneMan::Instance(); panes && canvas == Screen::Instance())
+        if (PaneMan* panes = PaneMan::Instance();
+            panes && canvas == Screen::Instance() && ground_->WouldRestore(groundLeft, groundTop))
             panes->CollectPaintedOver(this, canvas->GetClipRect(), coveredAbove_);
-        ground_->Draw(left + slideOffset_.x, top + slideOffset_.y, &coveredAbove_);
+        ground_->Draw(groundLeft, groundTop, &coveredAbove_);
     }
     const int32_t offsetTop = top - (viewOrigin_.y - slideOffset_.y);
     const int32_t offsetLeft = left - (viewOrigin_.x - slideOffset_.x);

@@ -465,6 +465,11 @@ void MapStaticImage::BlitWindow(const Point& corner, const Rect& area, SmallDept
         }
 }
 
+bool MapStaticImage::WouldRestore(int32_t x, int32_t y) const {
+    const Canvas* target = Canvas::GetCurrent();
+    return target && origin_.x != kUnset && canvasKind_ >= 0 && CanRestore(*target, WindowCorner(x, y));
+}
+
 bool MapStaticImage::CanRestore(const Canvas& target, const Point& corner) const {
     // Only memory canvases: a copy between display surfaces may find one lost, and writes to
     // the target's surface past its lock are not seen.

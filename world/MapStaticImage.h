@@ -69,6 +69,10 @@ public:
     // not restored. They stay counted as written, so the next draw restores those that nothing
     // covers then.
     void Draw(int32_t x, int32_t y, const std::vector<Rect>* covered);
+    // Draw(x, y) on the current canvas would put back only the cells written since the last one,
+    // as far as is known before it paints the blocks still unpainted: only then does `covered`
+    // spare it anything.
+    bool WouldRestore(int32_t x, int32_t y) const;
     // Touched runs this few untouched cells apart are restored as one: the cells between hold
     // the ground already, and one longer copy costs less than two short ones.
     static constexpr int32_t kRestoreJoinCells = 2;
