@@ -1,7 +1,7 @@
-// The frame drawn straight into the window's pixels: for a table of window sizes, the same
-// picture as the software renderer's scaled copy of the widened frame into its letterbox (bars
-// included), also when only a few rows are drawn again; and the pointer's logical position
-// where each frame pixel is shown.
+// The frame drawn straight into the window's pixels: for a table of window sizes and both 16-bit
+// layouts, the same picture as the software renderer's scaled copy of the widened frame into its
+// letterbox (bars included), also when only a few rows are drawn again; and the pointer's logical
+// position where each frame pixel is shown.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,15 +40,15 @@ std::vector<uint16_t> RandomFrame(uint32_t seed) {
 
 // What the software renderer shows of the frame in a window of the given size: the widened frame
 // in a streaming texture, copied over black into the logical size's letterbox.
-std::vector<uint32_t> RendererPicture(const std::vector<uint16_t>& frame, WindowSize size) {
+std::vector<uint32_t> RendererPicture(const std::vector<uint16_t>& frame, WindowSize size,
+                                      platform::FrameLayout layout = platform::FrameLayout::Rgb565) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     SDL_RenderSetLogicalSize(renderer, kFrameWidth, kFrameHeight);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                              kFrameWidth, kFrameHeight);
     std::vector<uint32_t> widened(frame.size());
-    platform::WidenFrame(frame.data(), kFrameWidth, widened.data(), kFrameWidth, kFrameWidth, kFrameHeight,
-                         platform::FrameLayout::Rgb565);
+    platform::WidenFrame(frame.data(), kFrameWidth, widened.data(), kFrameWidth, kFrameWidth, kFrameHeight, layout);
     SDL_UpdateTexture(texture, nullptr, widened.data(), kFrameWidth * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -65,7 +65,7 @@ std::vector<uint32_t> RendererPicture(const std::vector<uint16_t>& frame, Window
     return picture;
 }
 
-TEST(Letterbox, ThePictureIsTheSoftwareRenderersWholeAndAfterAFewRowsChanged) {
+TEST(Letterbox, ThePictureIsTheSoftwareRenderersWholeAndAfterAFewRowsChangedInEitherLayout) {
     const std::vector<uint16_t> before = RandomFrame(1);
     std::vector<uint16_t> after = before;
     // The first rows, a band in the middle and the last row change.
@@ -76,21 +76,21 @@ TEST(Letterbox, ThePictureIsTheSoftwareRenderersWholeAndAfterAFewRowsChanged) {
             for (int x = 0; x < kFrameWidth; ++x) after[static_cast<size_t>(y) * kFrameWidth + x] = static_cast<uint16_t>(random());
         }
     }
-    for (const WindowSize size : kWindowSizes) {
-        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
-        platform::Letterbox letterbox;
-        letterbox.Fit(kFrameWidth, kFrameHeight, size.width, size.height);
-        // Whatever the window's pixels held before.
-        std::vector<uint32_t> shown(static_cast<size_t>(size.width) * static_cast<size_t>(size.height), 0xDEADBEEFu);
-        letterbox.PaintBars(shown.data(), size.width);
-        letterbox.Draw(before.data(), kFrameWidth, platform::FrameLayout::Rgb565, 0, kFrameHeight, shown.data(),
-                       size.width);
-        ASSERT_EQ(shown, RendererPicture(before, size));
-        for (const auto& [first, end] : changed) {
-            letterbox.Draw(after.data(), kFrameWidth, platform::FrameLayout::Rgb565, first, end, shown.data(),
-                           size.width);
+    for (const auto layout : {platform::FrameLayout::Rgb565, platform::FrameLayout::Rgb555}) {
+        for (const WindowSize size : kWindowSizes) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " layout " << static_cast<int>(layout));
+            platform::Letterbox letterbox;
+            letterbox.Fit(kFrameWidth, kFrameHeight, size.width, size.height);
+            // Whatever the window's pixels held before.
+            std::vector<uint32_t> shown(static_cast<size_t>(size.width) * static_cast<size_t>(size.height), 0xDEADBEEFu);
+            letterbox.PaintBars(shown.data(), size.width);
+            letterbox.Draw(before.data(), kFrameWidth, layout, 0, kFrameHeight, shown.data(), size.width);
+            ASSERT_EQ(shown, RendererPicture(before, size, layout));
+            for (const auto& [first, end] : changed) {
+                letterbox.Draw(after.data(), kFrameWidth, layout, first, end, shown.data(), size.width);
+            }
+            ASSERT_EQ(shown, RendererPicture(after, size, layout));
         }
-        ASSERT_EQ(shown, RendererPicture(after, size));
     }
 }
 
