@@ -56,9 +56,9 @@ private:
     // One frame row widened, before the columns are picked from it.
     std::unique_ptr<uint32_t[]> widened_;
     // The columns picked eight at a time where the processor can, when every eight output
-    // columns show eight frame columns or fewer (a frame drawn larger or at its own size): each
-    // eight read from their first frame column (kept eight inside the row) and, for each of the
-    // eight, its frame column's distance from that first one.
+    // columns show eight frame columns or fewer (a frame drawn larger): each eight read from
+    // their first frame column (kept eight inside the row) and, for each of the eight, its frame
+    // column's distance from that first one.
     std::vector<int> blockFirst_;
     std::vector<int32_t> blockColumns_;
 };
