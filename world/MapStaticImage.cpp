@@ -433,7 +433,7 @@ Point MapStaticImage::WindowCorner(int32_t x, int32_t y) const {
 
 bool MapStaticImage::Covers(int32_t x, int32_t y, const Rect& area) const {
     // A block in video memory may be lost when copied; one outside the map is not drawn.
-    if (origin_.x == kUnset || canvasKind_ < 0) return false;
+    if (!HasGround()) return false;
     const Point corner = WindowCorner(x, y);
     const Rect window{corner.y, corner.x, corner.y + rows_ * kBlockHeight, corner.x + columns_ * kBlockWidth};
     if (!Rect::Covers(window, area)) return false;
@@ -467,7 +467,7 @@ void MapStaticImage::BlitWindow(const Point& corner, const Rect& area, SmallDept
 
 bool MapStaticImage::WouldRestore(int32_t x, int32_t y) const {
     const Canvas* target = Canvas::GetCurrent();
-    return target && origin_.x != kUnset && canvasKind_ >= 0 && CanRestore(*target, WindowCorner(x, y));
+    return target && HasGround() && CanRestore(*target, WindowCorner(x, y));
 }
 
 bool MapStaticImage::CanRestore(const Canvas& target, const Point& corner) const {
@@ -525,8 +525,7 @@ void MapStaticImage::PlanWholeBands(const Rect& clip) {
 
 void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered) {
     Canvas* target = Canvas::GetCurrent();
-    // Before a map with ground the cache has no canvas and nothing to show.
-    if (!target || origin_.x == kUnset || canvasKind_ < 0) return;
+    if (!target || !HasGround()) return;
     PaintUnpainted();
     const Point corner = WindowCorner(x, y);
     const Rect clip = target->GetClipRect();

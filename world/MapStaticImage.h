@@ -157,6 +157,8 @@ private:
     void BlitWindow(const Point& corner, const Rect& area, SmallDepthCanvas* depth);
     // What the canvas still holds of the last Draw lets this one restore the touched cells only.
     bool CanRestore(const Canvas& target, const Point& corner) const;
+    // A map with ground is placed: before it the cache has no canvas and nothing to show.
+    bool HasGround() const { return origin_.x != kUnset && canvasKind_ >= 0; }
     // From the touched runs (runs_), the pieces of the clip to copy (pieces_): per band of cells
     // either its runs or its whole width, whichever costs less; partial_ when some band is not
     // copied whole.

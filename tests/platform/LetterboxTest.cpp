@@ -40,8 +40,7 @@ std::vector<uint16_t> RandomFrame(uint32_t seed) {
 
 // What the software renderer shows of the frame in a window of the given size: the widened frame
 // in a streaming texture, copied over black into the logical size's letterbox.
-std::vector<uint32_t> RendererPicture(const std::vector<uint16_t>& frame, WindowSize size,
-                                      platform::FrameLayout layout = platform::FrameLayout::Rgb565) {
+std::vector<uint32_t> RendererPicture(const std::vector<uint16_t>& frame, WindowSize size, platform::FrameLayout layout) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     SDL_RenderSetLogicalSize(renderer, kFrameWidth, kFrameHeight);
