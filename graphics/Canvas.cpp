@@ -15,11 +15,6 @@ namespace {
 
 Canvas* g_current = nullptr;
 
-Rect WholeOf(int32_t width, int32_t height) {
-    Rect r;
-    return MakeRect(r, 0, 0, width, height);
-}
-
 // Until the application exists (tests, tools) nothing is accelerated.
 bool HardwareAccelerated() {
     const Application* application = Application::Instance();
@@ -31,11 +26,23 @@ int32_t RoundedPitch(int32_t width) { return width <= 0 ? 0 : ((width - 1) / 8) 
 // Sets one value over rect (cut to the buffer's width and height) of a buffer with rows of pitch.
 template <typename T>
 void FillArea(T* buffer, int32_t pitch, int32_t width, int32_t height, const Rect* rect, T value) {
-    Rect r = WholeOf(width, height);
+    Rect r{0, 0, height, width};
     if (rect && !Rect::Intersect(*rect, r, &r)) return;
     for (int32_t y = r.top; y < r.bottom; ++y)
         std::fill_n(buffer + static_cast<size_t>(y) * pitch + r.left, r.Width(), value);
 }
+
+// The kinds of operation a frame record tells apart.
+enum RecordKind : uint64_t {
+    kRecordDepthClear = 1,
+    kRecordMaskFill,
+    kRecordFill,
+    kRecordInvert,
+    kRecordImage,
+    kRecordTile,
+    kRecordGlyphs,
+    kRecordModulate,
+};
 
 }  // namespace
 
@@ -134,6 +141,7 @@ void Canvas::RestoreIfLost() {
 }
 
 uint16_t* Canvas::Lock() {
+    if (record_) record_->MarkUnknown();
     TouchAll();
     return LockPixels();
 }
@@ -167,6 +175,7 @@ void Canvas::Unlock() {
 
 void Canvas::ClearDepth(const Rect* rect) {
     if (!depthBuffer_) return;
+    if (RecordedDepthClear(rect) || DrawRectInParts(rect, [&](const Rect* piece) { ClearDepth(piece); })) return;
     TouchDepth(rect);
     if (!rect) {
         std::fill_n(depthBuffer_.Data(), depthBuffer_.Count(), kEmptyDepth);
@@ -176,13 +185,52 @@ void Canvas::ClearDepth(const Rect* rect) {
 }
 
 void Canvas::FillMask(int8_t value) {
-    if (maskBuffer_) std::memset(maskBuffer_.Data(), static_cast<uint8_t>(value), maskBuffer_.Count());
+    if (!maskBuffer_) return;
+    if (record_) {
+        // No pixel changes, but what the next masked draws show does, anywhere.
+        record_->AddAll(FrameRecord::Key(kRecordMaskFill).Add(static_cast<uint8_t>(value)).Get());
+        return;
+    }
+    if (DrawRectInParts(nullptr, [&](const Rect* piece) {
+            FillArea(maskBuffer_.Data(), pitch_, width_, height_, piece, static_cast<uint8_t>(value));
+        }))
+        return;
+    std::memset(maskBuffer_.Data(), static_cast<uint8_t>(value), maskBuffer_.Count());
+}
+
+bool Canvas::RecordedDepthClear(const Rect* rect) {
+    if (!record_) return false;
+    Rect r = WholeOf(width_, height_);
+    if (rect && !Rect::Intersect(*rect, r, &r)) return true;
+    record_->Add(r, FrameRecord::Key(kRecordDepthClear).Add(r).Get());
+    return true;
+}
+
+FrameRecord::Key Canvas::StateKey(uint64_t kind) const {
+    // Only the state the draw mode reads: the colour and alpha carry over from frame to frame,
+    // and a frame that ends with others than it began with must not change every key of the next.
+    const bool colour = drawMode_ == DrawMode::ColorFill || drawMode_ == DrawMode::Multiply ||
+                        drawMode_ == DrawMode::Brighten || kind == kRecordFill;
+    const bool alpha = drawMode_ == DrawMode::Translucent;
+    FrameRecord::Key key(kind);
+    key.Add(uint64_t{drawMode_} | uint64_t{depthMode_} << 8 | uint64_t{depthWrite_ != 0} << 16 |
+            uint64_t{maskWrite_ != 0} << 17 | uint64_t{maskTest_ != 0} << 18 | uint64_t{alpha ? alpha_ : 0u} << 24 |
+            uint64_t{GetTranslucency()} << 32);
+    key.Add((colour ? uint64_t{color_.r} | uint64_t{color_.g} << 8 | uint64_t{color_.b} << 16 | uint64_t{color_.a} << 24
+                    : 0) |
+            uint64_t{static_cast<uint16_t>(depth_)} << 32 | uint64_t{static_cast<uint16_t>(depthOffset_)} << 48);
+    return key.Add(clip_);
 }
 
 void Canvas::FillRect(const Rect* rect) {
     const uint8_t level = static_cast<uint8_t>(2 * (color_.a / 17) + 1);
     Rect r;
     if (!Rect::Intersect(*rect, clip_, &r)) return;
+    if (record_) {
+        record_->Add(r, StateKey(kRecordFill).Add(r).Get());
+        return;
+    }
+    if (DrawInParts([&] { FillRect(rect); })) return;
     uint16_t* pixels = LockPixels();
     if (!pixels) return;
     Touch(r);
@@ -215,6 +263,11 @@ void Canvas::FrameRect(const Rect* rect) {
 void Canvas::InvertRect(const Rect* rect) {
     Rect r;
     if (!Rect::Intersect(*rect, clip_, &r)) return;
+    if (record_) {
+        record_->Add(r, StateKey(kRecordInvert).Add(r).Get());
+        return;
+    }
+    if (DrawInParts([&] { InvertRect(rect); })) return;
     uint16_t* pixels = LockPixels();
     if (!pixels) return;
     Touch(r);
@@ -240,7 +293,25 @@ void Canvas::DrawImage(Image* image, int32_t top, int32_t left) {
 }
 
 void Canvas::DrawGlyphs(const GlyphPlace* glyphs, size_t count) {
-    if (count == 0 || !LockPixels()) return;
+    if (count == 0) return;
+    if (record_) {
+        FrameRecord::Key key = StateKey(kRecordGlyphs);
+        Rect reach;
+        for (size_t i = 0; i < count; ++i) {
+            const Image* image = glyphs[i].image;
+            if (!image || !image->GetRowTable()) continue;
+            const Rect placed{glyphs[i].top, glyphs[i].left, glyphs[i].top + image->GetHeight(),
+                              glyphs[i].left + image->GetWidth()};
+            Rect inside;
+            if (!Rect::Intersect(placed, clip_, &inside)) continue;
+            Rect::Union(reach, inside, reach);
+            key.Add(image->GetContentId()).Add(placed);
+        }
+        if (!Rect::IsEmpty(reach)) record_->Add(reach, key.Get());
+        return;
+    }
+    if (DrawInParts([&] { DrawGlyphs(glyphs, count); })) return;
+    if (!LockPixels()) return;
     const bool fill = drawMode_ == DrawMode::ColorFill;
     const uint16_t colour = PixelPack(color_.r, color_.g, color_.b);
     const bool translucency = GetTranslucency() != 0;
@@ -294,6 +365,12 @@ void Canvas::TileImage(Image* image, const Rect* rect) {
     // canvas (a damaged skin's, say), and walking all of its tiles would stall the frame.
     Rect visible;
     if (!Rect::Intersect(*rect, clip_, &visible)) return;
+    if (record_) {
+        if (image->GetRowTable())
+            record_->Add(visible, StateKey(kRecordTile).Add(image->GetContentId()).Add(*rect).Get());
+        return;
+    }
+    if (DrawInParts([&] { TileImage(image, rect); })) return;
     if (!image->GetRowTable() || !LockPixels()) return;
     // The tiles cover the visible part exactly: one mark for all of them.
     Touch(visible);
@@ -321,6 +398,20 @@ void Canvas::TileImage(Image* image, const Rect* rect) {
 
 void Canvas::Draw(Image* image, const Rect* source, const Rect* destination) {
     if (!image || !image->GetRowTable()) return;
+    if (record_) {
+        record_->Add(*destination,
+                     StateKey(kRecordImage).Add(image->GetContentId()).Add(*source).Add(*destination).Get());
+        return;
+    }
+    // Source and destination come clipped: each part takes the piece of them inside it.
+    if (DrawRectInParts(destination, [&](const Rect* piece) {
+            Rect from = *source;
+            Rect::Offset(from, piece->left - destination->left, piece->top - destination->top);
+            from.right = from.left + piece->Width();
+            from.bottom = from.top + piece->Height();
+            Draw(image, &from, piece);
+        }))
+        return;
     if (!LockPixels()) return;
     const Point at{destination->top, destination->left};
     DrawIn(image, source, &at);
@@ -417,23 +508,52 @@ void Canvas::FillWhole(const Image* image, int32_t top, int32_t left, uint16_t c
 
 void Canvas::ModulateByGrid(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes,
                             int32_t cellWidth, int32_t cellHeight) {
+    const int32_t cellRows = c->bottom - c->top;
+    const int32_t columns = c->right - c->left;
+    const Rect reach{d->y, d->x, d->y + cellRows * cellHeight, d->x + columns * cellWidth};
+    if (record_) {
+        FrameRecord::Key key(kRecordModulate);
+        key.Add(reach).Add(static_cast<uint64_t>(static_cast<uint32_t>(cellWidth)) << 32 | static_cast<uint32_t>(cellHeight));
+        for (int32_t row = 0; row < cellRows; ++row) {
+            const uint8_t* cell = cells + static_cast<ptrdiff_t>(c->top + row) * rowBytes + static_cast<ptrdiff_t>(c->left) * 4;
+            for (int32_t column = 0; column < columns; ++column, cell += 4) {
+                uint32_t factors;
+                std::memcpy(&factors, cell, 4);
+                key.Add(factors);
+            }
+        }
+        record_->Add(reach, key.Get());
+        return;
+    }
+    // The grid's cells are cut, not only whole, to each part of a region.
+    const Rect bounds = WholeOf(width_, height_);
+    if (DrawRectInParts(&reach, [&](const Rect* piece) { ModulateIn(cells, c, d, rowBytes, cellWidth, cellHeight, *piece); }))
+        return;
+    ModulateIn(cells, c, d, rowBytes, cellWidth, cellHeight, bounds);
+}
+
+void Canvas::ModulateIn(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes, int32_t cellWidth,
+                        int32_t cellHeight, const Rect& bounds) {
     uint16_t* pixels = LockPixels();
     if (!pixels) return;
     const int32_t cellRows = c->bottom - c->top;
     const int32_t columns = c->right - c->left;
-    Touch(Rect{d->y, d->x, d->y + cellRows * cellHeight, d->x + columns * cellWidth});
+    Rect reach{d->y, d->x, d->y + cellRows * cellHeight, d->x + columns * cellWidth};
+    Rect::Intersect(reach, bounds, &reach);
+    Touch(reach);
     const uint8_t* cellRow = cells + static_cast<ptrdiff_t>(c->top) * rowBytes + static_cast<ptrdiff_t>(c->left) * 4;
     int32_t y = d->y;
     for (int32_t row = 0; row < cellRows; ++row, cellRow += rowBytes) {
         for (int32_t line = 0; line < cellHeight; ++line, ++y) {
-            // A grid reaching past the canvas is cut to it rather than written outside.
-            if (y < 0 || y >= height_) continue;
+            // A grid reaching past the canvas (or the part drawn) is cut to it rather than
+            // written outside.
+            if (y < bounds.top || y >= bounds.bottom) continue;
             int32_t x = d->x;
             for (int32_t column = 0; column < columns;) {
                 const uint8_t* cell = cellRow + static_cast<ptrdiff_t>(column) * 4;
                 int32_t run = 1;
                 while (column + run < columns && std::memcmp(cell, cell + run * 4, 4) == 0) ++run;
-                const int32_t from = std::max(x, 0), to = std::min(x + run * cellWidth, width_);
+                const int32_t from = std::max(x, bounds.left), to = std::min(x + run * cellWidth, bounds.right);
                 if (to > from) GridModulateSpan(pixels + PixelIndex(y, from), cell, to - from);
                 x += run * cellWidth;
                 column += run;

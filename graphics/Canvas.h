@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/Color.h"
 #include "app/Geometry.h"
 #include "app/LObject.h"
 #include "graphics/AlignedBuffer.h"
+#include "graphics/FrameRecord.h"
 #include "graphics/Surface.h"
 #include "graphics/TouchGrid.h"
 
@@ -108,6 +110,17 @@ public:
     // 2 for 5-6-5 surface masks, 1 for 5-5-5, 0 for any other (or no surface).
     virtual uint32_t GetPixelFormat();
 
+    // While set, every drawing operation adds its key to the record instead of writing (a lock by
+    // others marks the frame unknown); null draws.
+    void SetFrameRecord(FrameRecord* record) { record_ = record; }
+    bool IsRecording() const { return record_ != nullptr; }
+    FrameRecord* GetFrameRecord() const { return record_; }
+    // While set, every drawing operation writes only inside these rectangles (inside the canvas,
+    // apart from each other): each is drawn as if the clip were cut to it. Null: the whole clip.
+    // The rectangles must outlive the setting.
+    void SetDrawRegion(const std::vector<Rect>* region) { region_ = region; }
+    const std::vector<Rect>* GetDrawRegion() const { return region_; }
+
     // The grid that records this canvas's writes (TouchGrid::Watch sets it), or null.
     void SetTouchGrid(TouchGrid* grid) { touches_ = grid; }
     TouchGrid* GetTouchGrid() const { return touches_; }
@@ -158,6 +171,42 @@ public:
     bool ArePixelsInSurface() const { return pixelsInSurface_; }
 
 protected:
+    // While a frame is recorded: adds a depth clear of rect (null: all) and answers true.
+    bool RecordedDepthClear(const Rect* rect);
+    // The modulation's writes, cut to bounds.
+    void ModulateIn(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes, int32_t cellWidth,
+                    int32_t cellHeight, const Rect& bounds);
+    // The record's key of an operation of this kind in the present draw state (clip included).
+    FrameRecord::Key StateKey(uint64_t kind) const;
+    // Runs draw once for each rectangle of the draw region that meets the clip, with the clip cut
+    // to it, and answers true; false when there is no region or a part is being drawn already.
+    template <typename Draw>
+    bool DrawInParts(Draw&& draw) {
+        if (!region_ || inPart_) return false;
+        const Rect whole = clip_;
+        inPart_ = true;
+        for (const Rect& part : *region_)
+            if (Rect::Intersect(whole, part, &clip_)) draw();
+        clip_ = whole;
+        inPart_ = false;
+        return true;
+    }
+    // The same for an operation bounded by a rectangle of its own rather than by the clip: draw
+    // gets that rectangle cut to each part it meets (rect null: the whole canvas).
+    template <typename Draw>
+    bool DrawRectInParts(const Rect* rect, Draw&& draw) {
+        if (!region_ || inPart_) return false;
+        inPart_ = true;
+        for (const Rect& part : *region_) {
+            Rect piece;
+            if (rect ? Rect::Intersect(*rect, part, &piece) : Rect::Intersect(part, WholeOf(width_, height_), &piece))
+                draw(&piece);
+        }
+        inPart_ = false;
+        return true;
+    }
+    static Rect WholeOf(int32_t width, int32_t height) { return Rect{0, 0, height, width}; }
+
     // Lock for the canvas's own writes, each of which marks what it may change with Touch.
     uint16_t* LockPixels();
     void Touch(const Rect& area) {
@@ -229,4 +278,7 @@ protected:
     bool locked_ = false;
     bool pixelsInSurface_ = true;
     TouchGrid* touches_ = nullptr;
+    FrameRecord* record_ = nullptr;
+    const std::vector<Rect>* region_ = nullptr;
+    bool inPart_ = false;
 };

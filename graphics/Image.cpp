@@ -18,12 +18,18 @@ Image::Image(int32_t width, int32_t height, uint8_t flags)
 
 Image::~Image() = default;
 
+uint64_t Image::NewContentId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Image::SetRuns(std::unique_ptr<uint8_t[]> data, uint32_t size,
                     std::unique_ptr<const uint8_t*[]> rows) {
     runData_ = std::move(data);
     runDataSize_ = size;
     rowTable_ = std::move(rows);
     coverage_.reset();
+    NoteContentChanged();
     // Rows are checked against the data's bounds: SetRuns also takes runs not yet validated.
     uniformLevel_ = -1;
     if (!rowTable_ || !runData_ || height_ == 0 || width_ == 0 || runDataSize_ < 2) return;

@@ -8,6 +8,7 @@
 // loops rely on it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,6 +76,12 @@ public:
     // Horizontal coordinate first. The run that starts at x decides, not the one that ends there.
     // Coordinates outside the image count as transparent.
     bool IsTransparentAt(int32_t x, int32_t y) const;
+    // Names the image's present content: a new image gets a number no other image had, and any
+    // change of its runs, pixels or depth takes another. A frame drawn again where the same
+    // contents are drawn the same way shows the same pixels.
+    uint64_t GetContentId() const { return contentId_.load(std::memory_order_acquire); }
+    // For every writer of the pixels, runs or depth after the image is made, once the writes end.
+    void NoteContentChanged() { contentId_.store(NewContentId(), std::memory_order_release); }
     // The image store's accounting (pixels are counted even when absent).
     uint32_t GetMemorySize() const;
     // True when every row's runs stay inside the run data and add up to exactly the width.
@@ -98,6 +105,8 @@ public:
     class AlphaFiller;
 
 protected:
+    static uint64_t NewContentId();
+
     int32_t width_;
     int32_t height_;
     int32_t pitch_;
@@ -108,6 +117,7 @@ protected:
     int8_t uniformLevel_ = -1;
     AlignedBuffer<int16_t> depth_;
     mutable std::unique_ptr<ImageCoverage> coverage_;
+    std::atomic<uint64_t> contentId_{NewContentId()};
 };
 
 // Builds run-length rows: Begin, then per row AddRun calls covering the width and EndRow, then

@@ -239,5 +239,6 @@ bool Image::DecodePixels(const ByteSource& source, const YPFFrame& frame, uint32
     }
     // A refused frame draws nothing.
     if (!ok) SetRuns(nullptr, 0, nullptr);
+    NoteContentChanged();
     return ok;
 }

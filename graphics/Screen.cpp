@@ -11,6 +11,7 @@
 #include "graphics/PixelMode.h"
 #include "platform/Display.h"
 #include "platform/File.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 
@@ -93,6 +94,8 @@ void Screen::CreateSurfaces() {
     SelectPixelMode(kind == 0 ? PixelMode::Rgb555 : static_cast<uint32_t>(kind));
     primary_->Clear();
     SmallDepthCanvas::Create(HardwareAccelerated() ? 1 : 0);
+    // MORVAI_WHOLE_FRAMES draws every frame whole, to compare.
+    partialFrames_ = platform::GetEnvironmentValue("MORVAI_WHOLE_FRAMES").empty();
 }
 
 void Screen::AcquireDisplay() {
@@ -119,7 +122,70 @@ void Screen::BeginFrame() {
     if (clearEachFrame_) ClearCanvas();
 }
 
+void Screen::SaveCarriedState() {
+    carriedColor_ = GetColor();
+    carriedAlpha_ = GetAlpha();
+    carriedDepthOffset_ = GetDepthOffset();
+}
+
+void Screen::RestoreCarriedState() {
+    SetColor(carriedColor_);
+    SetAlpha(carriedAlpha_);
+    SetDepthOffset(carriedDepthOffset_);
+}
+
+void Screen::BeginRecordInto(FrameRecord& record) {
+    Canvas::SetCurrent(this);
+    ResetDrawState();
+    record.Begin(GetWidth(), GetHeight());
+    SetFrameRecord(&record);
+    if (clearEachFrame_) ClearCanvas();
+}
+
+void Screen::BeginRecord() {
+    SaveCarriedState();
+    BeginRecordInto(frameRecord_);
+}
+
+const std::vector<Rect>* Screen::EndRecord() {
+    SetFrameRecord(nullptr);
+    RestoreCarriedState();
+    // What was written since the last frame, or a new pixel layout, leaves the canvas holding
+    // something other than the last frame recorded.
+    const int32_t format = GetPixelFormatKind();
+    if (sinceFrame_.GetCanvas() != this || sinceFrame_.GetTouchedCount() != 0 || format != recordedFormat_)
+        frameRecord_.Forget();
+    recordedFormat_ = format;
+    lastInParts_ = frameRecord_.Finish(damage_);
+    return lastInParts_ ? &damage_ : nullptr;
+}
+
+bool Screen::RecordAgainMatches(const std::function<void()>& draw) {
+    RestoreCarriedState();
+    BeginRecordInto(checkRecord_);
+    draw();
+    SetFrameRecord(nullptr);
+    // What follows draws from the state the frame began with, as the record did.
+    RestoreCarriedState();
+    return frameRecord_.MatchesLast(checkRecord_);
+}
+
 void Screen::ClearCanvas() {
+    if (FrameRecord* record = GetFrameRecord()) {
+        record->AddAll(FrameRecord::Key(0).Get());
+        return;
+    }
+    if (const std::vector<Rect>* region = GetDrawRegion()) {
+        uint16_t* pixels = LockMarked();
+        if (!pixels) return;
+        for (const Rect& part : *region) {
+            MarkWritten(part);
+            for (int32_t y = part.top; y < part.bottom; ++y)
+                std::fill_n(pixels + static_cast<size_t>(y) * GetStride() + part.left, part.Width(), uint16_t{0});
+        }
+        Unlock();
+        return;
+    }
     if (uint16_t* pixels = Lock()) {
         std::fill_n(pixels, static_cast<size_t>(GetStride()) * static_cast<size_t>(GetHeight()), uint16_t{0});
         Unlock();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,35 @@ public:
 
     // Makes the screen the current canvas with a fresh draw state, cleared to black when asked.
     void BeginFrame();
+    // Frames drawn only where they change: the frame's drawing runs twice, first recorded
+    // (BeginRecord, then EndRecord names the cells whose drawing changed), then drawn in those
+    // cells alone. Only for a canvas in main memory, whose every write passes through it.
+    void SetPartialFrames(bool on) { partialFrames_ = on; }
+    bool DrawsPartialFrames() const { return partialFrames_ && wholeFrameHolds_ == 0 && IsReady() && !IsVideoMemory(); }
+    // While one lives, frames are drawn whole: its owner's drawing has effects a second run
+    // would repeat (a video's next picture, a script's drawing handler).
+    class WholeFrames {
+    public:
+        WholeFrames() { ++wholeFrameHolds_; }
+        ~WholeFrames() { --wholeFrameHolds_; }
+        WholeFrames(const WholeFrames&) = delete;
+        WholeFrames& operator=(const WholeFrames&) = delete;
+    };
+    // BeginFrame for the record pass: nothing is written until EndRecord.
+    void BeginRecord();
+    // Null when the frame must be drawn whole; else the parts to draw (none when nothing
+    // changed), to set as the draw region for the second pass.
+    const std::vector<Rect>* EndRecord();
+    // The last frame was drawn in parts (or not at all: nothing changed).
+    bool WasLastFrameInParts() const { return lastInParts_; }
+    // For the frame check: records draw once more (nothing written) and answers whether it
+    // recorded what the last record did; when not, what it draws changed since (an image the
+    // loader finished meanwhile), which the next frame shows. Leaves the draw state the frame
+    // began with.
+    bool RecordAgainMatches(const std::function<void()>& draw);
+    // After a frame is drawn: any write to the canvas before the next frame's record makes that
+    // frame whole.
+    void EndFrameWrites() { sinceFrame_.Watch(this); }
     // Shows the frame. A frame that fails is simply not shown; the next is drawn in full again.
     // Only the cells written since the last frame handed over are compared with it.
     void Present();
@@ -73,12 +103,30 @@ public:
 
 private:
     void ReleaseSurfaces();
+    void SaveCarriedState();
+    void RestoreCarriedState();
+    // BeginFrame for a record pass into record.
+    void BeginRecordInto(FrameRecord& record);
     // The runs of cells written since the last frame handed over, or null when any pixel may
     // have changed (a lock of the pixels by others, a new surface, one in display memory).
     const std::vector<platform::Presenter::Area>* WrittenAreas();
 
     // The canvas's writes since the last frame handed over to the presenter.
     TouchGrid written_;
+    // Writes between one frame's end and the next frame's record.
+    TouchGrid sinceFrame_;
+    FrameRecord frameRecord_;
+    FrameRecord checkRecord_;
+    // The draw state a frame does not reset (colour, alpha, depth offset), as its record pass
+    // began: the pass that draws begins from it too.
+    Color carriedColor_;
+    uint8_t carriedAlpha_ = 31;
+    int16_t carriedDepthOffset_ = 0;
+    std::vector<Rect> damage_;
+    int32_t recordedFormat_ = -1;
+    bool partialFrames_ = false;
+    bool lastInParts_ = false;
+    static inline int32_t wholeFrameHolds_ = 0;
     std::vector<Rect> writtenRuns_;
     std::vector<platform::Presenter::Area> writtenAreas_;
 

@@ -16,6 +16,7 @@ void SmallDepthCanvas::MakeDepth() {
 
 void SmallDepthCanvas::ClearDepth(const Rect* rect) {
     if (!depthBuffer_ || halfPitch_ == 0) return;
+    if (RecordedDepthClear(rect) || DrawRectInParts(rect, [&](const Rect* piece) { ClearDepth(piece); })) return;
     TouchDepth(rect);
     Rect r;
     MakeRect(r, 0, 0, width_, height_);

@@ -181,4 +181,5 @@ void VideoPlayer::CopyPicture() {
     for (int32_t y = 0; y < GetHeight(); ++y)
         PackRow(rgb_.data() + stride * static_cast<size_t>(y), GetPixels() + static_cast<size_t>(GetPitch()) * static_cast<size_t>(y),
                 GetWidth(), rgb555);
+    NoteContentChanged();
 }

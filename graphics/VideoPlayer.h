@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/Image.h"
+#include "graphics/Screen.h"
 
 class DATFile;
 
@@ -73,4 +74,6 @@ private:
     int64_t timeline_ = 0;
     uint32_t openTime_ = 0;
     std::vector<uint8_t> rgb_;
+    // The drawers of a video step it as they draw.
+    Screen::WholeFrames wholeFrames_;
 };

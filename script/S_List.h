@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Color.h"
+#include "graphics/Screen.h"
 #include "script/S_Control.h"
 #include "ui/controls/ListPane.h"
 
@@ -78,6 +79,8 @@ private:
     std::u16string onDrawCell_;
     std::chrono::steady_clock::duration frameSpent_{};
     bool drawHandlerStopped_ = false;
+    // A script's drawing handler runs with each run of a frame's drawing.
+    Screen::WholeFrames wholeFrames_;
 };
 
 class ItemEstimateDialog;

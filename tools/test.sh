@@ -15,6 +15,10 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 
+# The clients the screen tests start check every frame they draw in parts against a whole redraw
+# of it, and stop at the first that differs.
+export MORVAI_FRAME_CHECK=1
+
 build=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 targets=()

@@ -329,18 +329,10 @@ void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
     if (!lib || !animation_) return;
     StepTargetBlink(id_, blink_, targetedTime_);
     if (glideVector_.x != 0 || glideVector_.y != 0) {
-        // Not limited to the whole vector: a late frame draws the character past the tile.
-        const auto offsetAt = [this](uint32_t time) {
-            const int64_t elapsed = static_cast<uint32_t>(time - glideStart_);
-            const int64_t whole = glideTime_;
-            Point offset;
-            offset.x = whole > 0 ? static_cast<int32_t>(glideVector_.x * elapsed / whole) : 0;
-            offset.y = whole > 0 ? static_cast<int32_t>(glideVector_.y * elapsed / whole) : 0;
-            return offset;
-        };
-        glideOffset_ = offsetAt(Now());
+        glideOffset_ = GlideOffsetAt(Now());
         // A glide shows the character further on, until its step ends, on every frame that
         // reaches its next pixel.
+        const auto offsetAt = [this](uint32_t time) { return GlideOffsetAt(time); };
         if (PaneMan* panes = PaneMan::Instance()) {
             panes->RequestFrameWhenMoved(offsetAt, glideOffset_, FrameAsker::Glide);
         } else {
@@ -354,18 +346,33 @@ void HumanObject::Draw(int32_t offsetTop, int32_t offsetLeft) {
         lib->DrawWithState(look_, at.y, at.x, *animation_, false, blink_);
         return;
     }
-    if (!IsMonsterForm() && emotionPending_) {
+    // A frame's drawing may run more than once: the first run uses up an emotion frame, and the
+    // runs after draw what it drew.
+    const PaneMan* panes = PaneMan::Instance();
+    const bool repeat = panes && panes->IsRepeatPass();
+    if (!repeat) emotionDrawn_ = !IsMonsterForm() && emotionPending_;
+    if (emotionDrawn_) {
         const bool faces = direction_ == 2 || direction_ == 4 || direction_ == 5;
         if (faces && info.action <= 8) {
             lib->DrawEmotion(look_, at.y, at.x, info, emotion_, direction_, false, blink_);
-            if (--emotionFrames_ == 0) emotionPending_ = false;
+            if (!repeat && --emotionFrames_ == 0) emotionPending_ = false;
         } else {
             lib->Draw(look_, at.y, at.x, info, false, false, blink_);
-            emotionPending_ = false;
+            if (!repeat) emotionPending_ = false;
         }
         return;
     }
     DrawBody(at, info);
+}
+
+Point HumanObject::GlideOffsetAt(uint32_t time) const {
+    // Not limited to the whole vector: a late frame draws the character past the tile.
+    const int64_t elapsed = static_cast<uint32_t>(time - glideStart_);
+    const int64_t whole = glideTime_;
+    Point offset;
+    offset.x = whole > 0 ? static_cast<int32_t>(glideVector_.x * elapsed / whole) : 0;
+    offset.y = whole > 0 ? static_cast<int32_t>(glideVector_.y * elapsed / whole) : 0;
+    return offset;
 }
 
 void HumanObject::DrawBody(const Point& at, const YPFDrawInfo& info) {
@@ -384,7 +391,10 @@ void HumanObject::DrawShadow(int32_t offsetTop, int32_t offsetLeft) {
     if (!lib || !animation_ || IsHidden()) return;
     YPFDrawInfo info;
     animation_->GetDrawInfo(info);
-    lib->DrawShadow(look_, position_.y + glideOffset_.y + offsetTop, position_.x + glideOffset_.x + offsetLeft, info);
+    // The shadows are drawn before the bodies: the glide's offset is taken from the clock here
+    // too, not from the body's last draw.
+    const Point glide = (glideVector_.x != 0 || glideVector_.y != 0) ? GlideOffsetAt(Now()) : glideOffset_;
+    lib->DrawShadow(look_, position_.y + glide.y + offsetTop, position_.x + glide.x + offsetLeft, info);
 }
 
 void HumanObject::Dispose() {

@@ -154,6 +154,8 @@ protected:
     static HumanLook Normalized(const HumanLook& look, uint32_t id);
     // The time the blink and the targeted time are measured on: the pane manager's clock.
     static uint32_t Now();
+    // Where the glide has taken the character at time.
+    Point GlideOffsetAt(uint32_t time) const;
     void StartPulse();
     void KillPulse();
     // Point the animation player at the look's body file.
@@ -180,6 +182,8 @@ protected:
     uint8_t pulse_ = kPulseLow;
     bool blink_ = false;
     bool emotionPending_ = false;
+    // The last frame's drawing took the emotion's branch.
+    bool emotionDrawn_ = false;
     uint32_t emotion_ = 0;
     uint32_t emotionFrames_ = 0;
     bool fastSteps_ = false;

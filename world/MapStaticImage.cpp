@@ -389,6 +389,7 @@ void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, 
             stale_ = true;
             block.RestoreIfLost();
             target->RestoreIfLost();
+            ++windowPaints_;
             PaintBlock(&block, bx, by);
             Canvas::SetCurrent(target);
             targetSurface->Copy(clipped.top, clipped.left, *block.GetSurface(), source);
@@ -422,6 +423,7 @@ void MapStaticImage::PaintUnpainted() {
             const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
             if (slot < 0 || shows_[static_cast<size_t>(slot)] != kNoBlock) continue;
             stale_ = true;
+            ++windowPaints_;
             PaintBlock(slots_[static_cast<size_t>(slot)].get(), firstColumn_ + c, firstRow_ + r);
             shows_[static_cast<size_t>(slot)] = BlockKey(firstColumn_ + c, firstRow_ + r);
         }
@@ -523,12 +525,50 @@ void MapStaticImage::PlanWholeBands(const Rect& clip) {
     partial_ = pieces_.size() != 1 || pieces_[0] != clip;
 }
 
+uint64_t MapStaticImage::RecordKey(const Point& corner, const Rect& clip) const {
+    FrameRecord::Key key(reinterpret_cast<uintptr_t>(this));
+    key.Add(static_cast<uint64_t>(static_cast<uint32_t>(corner.y)) << 32 | static_cast<uint32_t>(corner.x))
+        .Add(clip)
+        .Add(windowPaints_);
+    for (const int32_t slot : grid_) {
+        key.Add(static_cast<uint64_t>(static_cast<int64_t>(slot)));
+        if (slot < 0) continue;
+        key.Add(reinterpret_cast<uintptr_t>(slots_[static_cast<size_t>(slot)].get()))
+            .Add(static_cast<uint64_t>(shows_[static_cast<size_t>(slot)]));
+    }
+    return key.Get();
+}
+
+void MapStaticImage::DrawParts(Canvas& target, const Point& corner, const Rect& clip, const std::vector<Rect>& region) {
+    const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
+    if (lockTarget && !target.LockMarked()) return;
+    auto* depth = dynamic_cast<SmallDepthCanvas*>(&target);
+    for (const Rect& part : region) {
+        Rect area;
+        if (!Rect::Intersect(part, clip, &area)) continue;
+        target.MarkWritten(area);
+        BlitWindow(corner, area, depth);
+    }
+    if (lockTarget) target.Unlock();
+    // The writes since the last whole or restoring draw stay marked, these with them: the canvas
+    // still holds that draw's ground everywhere else, unless the window moved.
+    if (corner != lastCorner_ || clip != lastClip_) stale_ = true;
+}
+
 void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered) {
     Canvas* target = Canvas::GetCurrent();
     if (!target || !HasGround()) return;
     PaintUnpainted();
     const Point corner = WindowCorner(x, y);
     const Rect clip = target->GetClipRect();
+    if (FrameRecord* record = target->GetFrameRecord()) {
+        record->Add(clip, RecordKey(corner, clip));
+        return;
+    }
+    if (const std::vector<Rect>* region = target->GetDrawRegion()) {
+        DrawParts(*target, corner, clip, *region);
+        return;
+    }
     const bool restore = CanRestore(*target, corner);
     copies_ = 0;
     partial_ = false;

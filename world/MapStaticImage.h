@@ -157,6 +157,10 @@ private:
     void BlitWindow(const Point& corner, const Rect& area, SmallDepthCanvas* depth);
     // What the canvas still holds of the last Draw lets this one restore the touched cells only.
     bool CanRestore(const Canvas& target, const Point& corner) const;
+    // The record's key of the ground drawn with its window at corner under clip.
+    uint64_t RecordKey(const Point& corner, const Rect& clip) const;
+    // The ground put back whole inside each part of the canvas's draw region.
+    void DrawParts(Canvas& target, const Point& corner, const Rect& clip, const std::vector<Rect>& region);
     // A map with ground is placed: before it the cache has no canvas and nothing to show.
     bool HasGround() const { return origin_.x != kUnset && canvasKind_ >= 0; }
     // From the touched runs (runs_), the pieces of the clip to copy (pieces_): per band of cells
@@ -197,6 +201,9 @@ private:
     // The kind the canvases were made as (1 display memory, 0 main memory), -1 before any.
     int32_t canvasKind_ = -1;
     uint32_t paints_ = 0;
+    // Paints of blocks in the window (not of those made ready beside it): with the window's
+    // slots and blocks, it names the picture the ground draws.
+    uint64_t windowPaints_ = 0;
     // The last Draw's picture: the canvas's writes since, where it was put, under which clip and
     // into which pixels; stale_ once a block, the window or the map may have changed since.
     TouchGrid touched_;

@@ -2,6 +2,7 @@
 
 #include "graphics/ItemsLink.h"
 #include "ui/controls/ImageControlPane.h"
+#include "ui/core/PaneMan.h"
 #include "ui/dialogs/SkinLink.h"
 #include "ui/dialogs/SkinMan.h"
 #include "world/UserObject.h"
@@ -88,7 +89,9 @@ void RightIconsDialog::UpdateControls() {
 }
 
 void RightIconsDialog::Draw(int32_t top, int32_t left) {
-    if (IsShown())
+    // One step a frame, however often the frame's drawing runs.
+    const PaneMan* panes = PaneMan::Instance();
+    if (IsShown() && !(panes && panes->IsRepeatPass()))
         if (auto* animation = dynamic_cast<ImageControlPane*>(GetControl(kAnimation))) animation->NextFrame();
     ModelessDialogPane::Draw(top, left);
 }

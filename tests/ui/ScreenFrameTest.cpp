@@ -40,6 +40,8 @@ class ScreenFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         rig_.Unscale();
+        // One draw a frame, as a whole.
+        rig_.GetScreen().SetPartialFrames(false);
         Rect r;
         pane_.Register(&MakeRect(r, 0, 0, 800, 600), nullptr, nullptr, 1);
     }

@@ -216,6 +216,8 @@ TEST_F(MapDrawing, OnlyTheReducedViewClearsTheScreenEachFrame) {
 TEST_F(MapDrawing, AFadeDrawsFourFramesOfTheSnapshotAtItsAlphas) {
     Application app(nullptr, u"Zemko", u"Morvai");
     testsupport::DisplayRig rig;
+    // Each frame drawn once, as a whole.
+    rig.GetScreen().SetPartialFrames(false);
     EnterMap(1, Tile(20, 16));
     FadeWatcher watcher;
     const Rect whole{0, 0, 600, 800};
@@ -306,12 +308,21 @@ FrameBuffers Buffers(const SmallDepthCanvas& screen) {
 // view, every frame must equal the one drawn over the whole ground, and
 // the window must show it exactly (the screen compares only the rows of the cells written since
 // the last frame: the ground's copy marks for it what it may change).
-TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
+//
+// Drawn in parts (only the cells whose drawing changed since the last frame, with everything under
+// and over them), every frame must equal the whole redraw too.
+class MapFrames : public MapDrawing, public ::testing::WithParamInterface<bool> {
+protected:
+    void DrawCrowdFrames(bool partialFrames);
+};
+
+void MapFrames::DrawCrowdFrames(bool partialFrames) {
     Application app(nullptr, u"Zemko", u"Morvai");
     testsupport::DisplayRig rig;
     UserProfile profile(u"");
     profile.shadow = 1;
     Screen& screen = rig.GetScreen();
+    screen.SetPartialFrames(partialFrames);
     rig.Unscale();
     EnterMap(1, Tile(benchsupport::kCrowdX, benchsupport::kCrowdY));
     const benchsupport::Crowd crowd = benchsupport::FillCrowd(*map_);
@@ -339,6 +350,7 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
     MonsterObject* newcomer = nullptr;
     constexpr int kFrames = 30;
     int partial = 0;
+    int inParts = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
         SCOPED_TRACE(frame);
         Advance(40);
@@ -383,13 +395,14 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         if (frame == 20) map_->ScrollView(1);
         ASSERT_TRUE(panes_.RedrawAll());
         partial += ground.WasLastDrawPartial() ? 1 : 0;
+        inParts += screen.WasLastFrameInParts() ? 1 : 0;
         // While the card that paints itself whole is up, the ground is not put back under it
         // (what lies there beneath its picture, depth and mask, is nobody's to see).
         const bool covered = frame >= 9 && frame < 14;
-        if (frame == 10 || frame == 13) {
+        if (!partialFrames && (frame == 10 || frame == 13)) {
             EXPECT_GT(ground.GetLastCoveredCount(), 0u);
         }
-        if (frame == 17) {
+        if (!partialFrames && frame == 17) {
             EXPECT_TRUE(ground.WasLastDrawPartial());
         }
         const FrameBuffers restored = Buffers(screen);
@@ -402,6 +415,7 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
         ASSERT_TRUE(panes_.RedrawAll());
         card.claims = true;
         ASSERT_FALSE(ground.WasLastDrawPartial());
+        ASSERT_FALSE(screen.WasLastFrameInParts());
         const FrameBuffers whole = Buffers(screen);
         ASSERT_TRUE(restored.pixels == whole.pixels);
         if (!covered) {
@@ -409,7 +423,18 @@ TEST_F(MapDrawing, AFrameRestoringOnlyTheGroundDrawnOverEqualsAWholeRedraw) {
             ASSERT_TRUE(restored.mask == whole.mask);
         }
     }
+    if (partialFrames) {
+        // Every frame after a whole one finds what changed: all but the first, the one after the
+        // step of the view and those with most of the screen changed.
+        EXPECT_GE(inParts, kFrames - 6);
+        return;
+    }
     // All but the first frame, the one after the step of the view and those whose drawing
     // covered most of the screen in every band.
     EXPECT_GE(partial, kFrames - 4);
 }
+
+TEST_P(MapFrames, EachFrameOfAChangingCrowdEqualsAWholeRedraw) { DrawCrowdFrames(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(GroundRestoredOrDrawnInParts, MapFrames, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InParts" : "GroundRestored"; });

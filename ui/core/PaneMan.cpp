@@ -1,6 +1,8 @@
 #include "ui/core/PaneMan.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "graphics/ImagePool.h"
 #include "graphics/Screen.h"
 #include "platform/File.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "ui/core/Cursor.h"
 #include "ui/core/Pane.h"
@@ -42,7 +45,7 @@ uint8_t ToNodeFlags(uint32_t classes) { return static_cast<uint8_t>((classes & I
 
 }  // namespace
 
-PaneMan::PaneMan() {
+PaneMan::PaneMan() : stopOnPartialFrameFault_(!platform::GetEnvironmentValue("MORVAI_FRAME_CHECK").empty()) {
     for (auto& layer : layers_) layer = std::make_unique<Layer>();
     SetClock(nullptr);
     UpdateImeMode();
@@ -193,14 +196,70 @@ bool PaneMan::RedrawAll() {
     Screen* screen = Screen::Instance();
     if (!screen || !screen->IsReady()) return false;
     drawnSinceHousekeeping_ = true;
-    screen->BeginFrame();
+    frameTime_ = timers_.Now();
+    drawing_ = true;
+    if (!screen->DrawsPartialFrames()) {
+        screen->BeginFrame();
+        DrawFrame(*screen);
+        drawing_ = false;
+        screen->Present();
+        return true;
+    }
+    // Recorded first; then drawn again only in the cells whose drawing changed, with everything
+    // under and over them.
+    screen->BeginRecord();
+    DrawFrame(*screen);
+    const std::vector<Rect>* parts = screen->EndRecord();
+    if (!parts || !parts->empty()) {
+        repeatPass_ = true;
+        screen->SetDrawRegion(parts);
+        screen->BeginFrame();
+        DrawFrame(*screen);
+        screen->SetDrawRegion(nullptr);
+        if (parts && (checkPartialFrames_ || stopOnPartialFrameFault_)) CheckPartialFrame(*screen);
+        repeatPass_ = false;
+    }
+    drawing_ = false;
+    screen->Present();
+    screen->EndFrameWrites();
+    return true;
+}
+
+void PaneMan::DrawFrame(Screen& screen) {
     // Every pane draws itself anew each frame; what none of them draws would otherwise keep an
     // older frame's picture: a dialog that has closed, the pointer where it was. A pane that
     // paints over the whole screen (the world's ground) leaves nothing of it.
-    if (!screen->GetClearEachFrame() && !CoversScreen(*screen)) screen->ClearCanvas();
+    if (!screen.GetClearEachFrame() && !CoversScreen(screen)) screen.ClearCanvas();
     DrawLayers();
-    screen->Present();
-    return true;
+}
+
+void PaneMan::CheckPartialFrame(Screen& screen) {
+    const uint16_t* pixels = screen.GetPixels();
+    const auto draw = [&] { DrawFrame(screen); };
+    // Only a frame drawn from the inputs it was recorded with can be held to match: an image the
+    // loader finishes between the runs shows from the next frame on.
+    if (!pixels || !screen.RecordAgainMatches(draw)) return;
+    const int32_t width = screen.GetWidth(), height = screen.GetHeight(), stride = screen.GetStride();
+    std::vector<uint16_t> drawn(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * stride, width, drawn.data() + static_cast<size_t>(y) * width);
+    screen.BeginFrame();
+    draw();
+    int64_t differing = 0;
+    int32_t firstX = -1, firstY = -1;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (pixels[static_cast<size_t>(y) * stride + x] != drawn[static_cast<size_t>(y) * width + x]) {
+                if (differing++ == 0) firstX = x, firstY = y;
+            }
+    if (differing == 0 || !screen.RecordAgainMatches(draw)) return;
+    ++partialFrameFaults_;
+    const std::string line = "partial frame differs from a whole one: " + std::to_string(differing) +
+                             " pixels, the first at " + std::to_string(firstX) + "," + std::to_string(firstY);
+    UITrace::RecordToFile(line);
+    if (!stopOnPartialFrameFault_) return;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::abort();
 }
 
 bool PaneMan::CoversScreen(const Screen& screen) const {

@@ -52,6 +52,11 @@ public:
     bool RedrawAll();
     // Draws the six layers, bottom first, into the current canvas.
     void DrawLayers();
+    // A test of partial frames: each frame drawn in parts is drawn whole again and must come out
+    // the same; one that does not is counted and traced. With MORVAI_FRAME_CHECK set, every
+    // frame is checked and the first fault stops the program, saying where.
+    void SetCheckPartialFrames(bool on) { checkPartialFrames_ = on; }
+    uint32_t GetPartialFrameFaults() const { return partialFrameFaults_; }
     // A pane would paint every pixel of the screen's canvas this frame.
     bool CoversScreen(const Screen& screen) const;
     // The parts of clip (screen coordinates) that the panes drawn after `pane` in this frame
@@ -76,7 +81,12 @@ public:
     // The clock of the tick and the timers: the application's elapsed time unless a test
     // installs its own.
     void SetClock(std::function<uint32_t()> clock);
-    uint32_t Now() const { return timers_.Now(); }
+    // While a frame is drawn, the time it began: every pass of its drawing sees one clock.
+    uint32_t Now() const { return drawing_ ? frameTime_ : timers_.Now(); }
+    // True while a frame's drawing runs again after its record pass (or for the frame check): a
+    // Draw that steps something each time it runs (an animation frame, a counter) steps it on
+    // the first run only, and the runs after draw what the first drew.
+    bool IsRepeatPass() const { return repeatPass_; }
     uint32_t GetNextFrameDue() const { return nextFrame_; }
     // For a picture that moves with the clock (a character's glide, the view's slide), drawn
     // now at offset shown: asks for the first frame, at the frame cadence from the next one due,
@@ -155,6 +165,9 @@ public:
     Pane* GetToolTipOwner() const { return toolTipOwner_.pane; }
 
 private:
+    // A frame's drawing: the clear where no pane covers the screen, then the layers.
+    void DrawFrame(Screen& screen);
+    void CheckPartialFrame(Screen& screen);
     struct Slot {
         Pane* pane = nullptr;
         int32_t part = -1;
@@ -192,6 +205,12 @@ private:
     uint32_t scheduledFrame_ = 0;
     // A frame was drawn since the last housekeeping.
     bool drawnSinceHousekeeping_ = false;
+    const bool stopOnPartialFrameFault_;
+    bool checkPartialFrames_ = false;
+    uint32_t partialFrameFaults_ = 0;
+    bool drawing_ = false;
+    bool repeatPass_ = false;
+    uint32_t frameTime_ = 0;
     static constexpr uint32_t kLoopTraceMs = 1000;
     struct LoopCounts {
         uint64_t due = 0;
