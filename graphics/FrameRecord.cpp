@@ -50,6 +50,7 @@ void FrameRecord::AddAll(uint64_t key) {
 
 bool FrameRecord::Finish(std::vector<Rect>& damage) {
     damage.clear();
+    mostlyChanged_ = false;
     const bool wasRecording = recording_;
     recording_ = false;
     const bool comparable = wasRecording && previousValid_ && !unknown_ && previous_.size() == cells_.size();
@@ -60,7 +61,10 @@ bool FrameRecord::Finish(std::vector<Rect>& damage) {
     size_t changed = 0;
     for (size_t i = 0; i < cells_.size(); ++i) changed += cells_[i] != previous_[i];
     if (changed == 0) return true;
-    if (static_cast<int64_t>(changed) * kWholeShareOf > static_cast<int64_t>(cells_.size())) return false;
+    if (static_cast<int64_t>(changed) * kWholeShareOf > static_cast<int64_t>(cells_.size())) {
+        mostlyChanged_ = true;
+        return false;
+    }
 
     // Runs along each row of cells; a run right under one of the same columns extends it.
     for (int32_t row = 0; row < rows_; ++row) {
@@ -82,6 +86,7 @@ bool FrameRecord::Finish(std::vector<Rect>& damage) {
                 above->bottom = run.bottom;
             } else if (damage.size() == kMostParts) {
                 damage.clear();
+                mostlyChanged_ = true;
                 return false;
             } else {
                 damage.push_back(run);

@@ -53,6 +53,9 @@ public:
     bool Finish(std::vector<Rect>& damage);
     // True when fresh, recorded since, holds what the last finished frame recorded.
     bool MatchesLast(const FrameRecord& fresh) const { return previousValid_ && fresh.cells_ == previous_; }
+    // The last Finish answered whole because most of the frame changed (rather than for want of
+    // a frame to compare with).
+    bool WasMostlyChanged() const { return mostlyChanged_; }
     // The canvas no longer holds the last frame recorded: the next is drawn whole.
     void Forget() { previousValid_ = false; }
 
@@ -69,4 +72,5 @@ private:
     bool recording_ = false;
     bool unknown_ = false;
     bool previousValid_ = false;
+    bool mostlyChanged_ = false;
 };

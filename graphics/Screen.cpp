@@ -142,6 +142,17 @@ void Screen::BeginRecordInto(FrameRecord& record) {
     if (clearEachFrame_) ClearCanvas();
 }
 
+bool Screen::RecordsThisFrame() {
+    constexpr int32_t kUnrecordedWhileChanging = 3;
+    // After those, frames are recorded until one is compared with the frame before it.
+    if (!mostlyChanging_ || unrecorded_ >= kUnrecordedWhileChanging) return true;
+    ++unrecorded_;
+    // The canvas will hold a frame no record describes.
+    frameRecord_.Forget();
+    presentWhole_ = true;
+    return false;
+}
+
 void Screen::BeginRecord() {
     SaveCarriedState();
     BeginRecordInto(frameRecord_);
@@ -157,6 +168,13 @@ const std::vector<Rect>* Screen::EndRecord() {
         frameRecord_.Forget();
     recordedFormat_ = format;
     lastInParts_ = frameRecord_.Finish(damage_);
+    // Only a frame compared with the last one says whether the changing goes on.
+    if (lastInParts_ || frameRecord_.WasMostlyChanged()) {
+        mostlyChanging_ = !lastInParts_;
+        unrecorded_ = 0;
+    }
+    // Most of the frame drawn anew: comparing it with the last one would find little the same.
+    presentWhole_ = frameRecord_.WasMostlyChanged();
     return lastInParts_ ? &damage_ : nullptr;
 }
 
@@ -206,6 +224,8 @@ const std::vector<platform::Presenter::Area>* Screen::WrittenAreas() {
 void Screen::Present() {
     RestoreIfLost();
     if (!primary_ || !GetPixels()) return;
+    if (presentWhole_) primary_->MarkExposed();
+    presentWhole_ = false;
     if (ArePixelsInSurface()) {
         Surface* surface = GetSurface();
         if (!surface || surface->IsLost()) return;

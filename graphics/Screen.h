@@ -55,6 +55,11 @@ public:
         WholeFrames(const WholeFrames&) = delete;
         WholeFrames& operator=(const WholeFrames&) = delete;
     };
+    // Whether this frame is recorded first. While most of every frame changes (the view moving
+    // with the player), a record spares nothing: after such a frame three are drawn whole at
+    // once, then frames are recorded until one is compared with the frame before it, to see
+    // whether that goes on.
+    bool RecordsThisFrame();
     // BeginFrame for the record pass: nothing is written until EndRecord.
     void BeginRecord();
     // Null when the frame must be drawn whole; else the parts to draw (none when nothing
@@ -126,6 +131,11 @@ private:
     int32_t recordedFormat_ = -1;
     bool partialFrames_ = false;
     bool lastInParts_ = false;
+    // Frames recorded as mostly changed in a row lead to frames drawn without a record.
+    bool mostlyChanging_ = false;
+    int32_t unrecorded_ = 0;
+    // The frame is handed over whole, uncompared.
+    bool presentWhole_ = false;
     static inline int32_t wholeFrameHolds_ = 0;
     std::vector<Rect> writtenRuns_;
     std::vector<platform::Presenter::Area> writtenAreas_;

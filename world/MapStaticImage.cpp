@@ -469,7 +469,9 @@ void MapStaticImage::BlitWindow(const Point& corner, const Rect& area, SmallDept
 
 bool MapStaticImage::WouldRestore(int32_t x, int32_t y) const {
     const Canvas* target = Canvas::GetCurrent();
-    return target && HasGround() && CanRestore(*target, WindowCorner(x, y));
+    // A frame's record or its drawing in parts puts no ground back by what was written since.
+    return target && !target->IsRecording() && !target->GetDrawRegion() && HasGround() &&
+           CanRestore(*target, WindowCorner(x, y));
 }
 
 bool MapStaticImage::CanRestore(const Canvas& target, const Point& corner) const {

@@ -424,9 +424,10 @@ void MapFrames::DrawCrowdFrames(bool partialFrames) {
         }
     }
     if (partialFrames) {
-        // Every frame after a whole one finds what changed: all but the first, the one after the
-        // step of the view and those with most of the screen changed.
-        EXPECT_GE(inParts, kFrames - 6);
+        // All but the first, the two where most of the screen changed (the wide dialog's coming,
+        // the step of the view), and after each of them the two drawn whole without a record
+        // (between them this test's own whole frames).
+        EXPECT_EQ(inParts, kFrames - 7);
         return;
     }
     // All but the first frame, the one after the step of the view and those whose drawing

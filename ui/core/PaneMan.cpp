@@ -198,7 +198,7 @@ bool PaneMan::RedrawAll() {
     drawnSinceHousekeeping_ = true;
     frameTime_ = timers_.Now();
     drawing_ = true;
-    if (!screen->DrawsPartialFrames()) {
+    if (!screen->DrawsPartialFrames() || !screen->RecordsThisFrame()) {
         screen->BeginFrame();
         DrawFrame(*screen);
         drawing_ = false;
