@@ -83,6 +83,13 @@ Image* ItemImageLib::Bake(std::vector<Entry*>& cache, uint16_t iconId, Color col
 
 Image* ItemImageLib::GetIconImage(uint16_t iconId, Color color) { return Bake(icons_, iconId, color, false); }
 
+std::function<Image*()> ItemImageLib::EquipImageLookup(uint16_t iconId, Color color) {
+    return [iconId, color]() -> Image* {
+        ItemImageLib* items = Instance();
+        return items ? items->GetEquipImage(iconId, color) : nullptr;
+    };
+}
+
 Image* ItemImageLib::GetEquipImage(uint16_t iconId, Color color) { return Bake(equipment_, iconId, color, true); }
 
 Image* ItemImageLib::GetEntryIconImage(const InventoryEntry* entry) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/Color.h"
@@ -37,6 +38,9 @@ public:
     Image* GetIconImage(uint16_t iconId, Color color);
     Image* GetEntryIconImage(const InventoryEntry* entry);
     Image* GetEquipImage(uint16_t iconId, Color color);
+    // GetEquipImage of the library of the moment, afresh at each call: for a control showing the
+    // picture, which the cache may let go (the oldest of its bakes) and make anew meanwhile.
+    static std::function<Image*()> EquipImageLookup(uint16_t iconId, Color color);
     // The icon centred in the cell, and a count above 1 in its bottom-right corner in white.
     // Leaves the canvas in the state of the last draw.
     void DrawIcon(uint16_t iconId, const Rect& cell, uint32_t unused, uint16_t count, Color color);

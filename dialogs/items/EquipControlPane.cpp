@@ -75,9 +75,11 @@ void EquipControlPane::SetEquip(uint32_t slot, uint16_t icon, Color tint) {
         SetImageOffset(r.Width() / 2 - box.Width() / 2 - box.left, r.Height() / 2 - box.Height() / 2 - box.top);
         return;
     }
-    ItemImageLib* items = ItemImageLib::Instance();
-    Image* still = items ? items->GetEquipImage(icon, tint) : nullptr;
-    SetImageObject(still);
+    // The tinted picture is baked into a cache that lets go of the oldest: it is fetched again
+    // for each draw rather than held.
+    const std::function<Image*()> lookup = ItemImageLib::EquipImageLookup(icon, tint);
+    Image* still = lookup();
+    SetImageLookup(lookup);
     const int32_t w = still ? still->GetWidth() : 0;
     const int32_t h = still ? still->GetHeight() : 0;
     SetImageOffset(r.Width() / 2 - w / 2, r.Height() / 2 - h / 2);

@@ -180,9 +180,11 @@ void ObjectInfoDialog::ShowItem(uint8_t kind, uint16_t value, uint32_t code, con
             picture->SetAnimation(&image, player);
             CentreFrame(ControlPane::FrameBox(image, 0));
         } else {
-            ItemImageLib* items = ItemImageLib::Instance();
-            Image* still = items ? items->GetEquipImage(static_cast<uint16_t>(code), *lookColour) : nullptr;
-            picture->SetImageObject(still);
+            // Fetched again for each draw: the cache of tinted pictures lets go of the oldest.
+            const std::function<Image*()> lookup =
+                ItemImageLib::EquipImageLookup(static_cast<uint16_t>(code), *lookColour);
+            Image* still = lookup();
+            picture->SetImageLookup(lookup);
             Rect r;
             picture->GetRect(&r);
             const int32_t w = still ? still->GetWidth() : 0;

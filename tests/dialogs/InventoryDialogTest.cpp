@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BlackHole.h"
 #include "dialogs/items/DragMoneyControl.h"
 #include "dialogs/items/EquipControlPane.h"
 #include "dialogs/items/InventoryDialog.h"
@@ -15,6 +16,7 @@
 #include "dialogs/items/MoneyInputDialog.h"
 #include "dialogs/screen/NumberControl.h"
 #include "dialogs/screen/ObjectInfoDialog.h"
+#include "graphics/ItemImageLib.h"
 #include "net/packets/SAddEquipmentPacket.h"
 #include "net/packets/SRemoveEquipmentPacket.h"
 #include "net/packets/SStatusPacket.h"
@@ -211,6 +213,23 @@ TEST_F(InventoryWindow, EquipmentMessagesFillTheirSlots) {
     Wear(3, 0x8002, Color{10, 20, 30, 255});
     EXPECT_EQ(inventory_->GetEquipControl(3)->GetMode(), ImageControlPane::kImageObject);
     EXPECT_EQ(inventory_->GetEquipControl(3)->GetTint(), (Color{10, 20, 30, 255}));
+}
+
+// A tinted worn item's picture is baked into a cache that lets go of its oldest bakes: the slot
+// looks it up again to draw it, and never draws a bake let go.
+TEST_F(InventoryWindow, AWornTintedPictureOutlivesItsBakeInTheCache) {
+    const Color tint{10, 20, 30, 255};
+    Wear(3, 0x8002, tint);
+    EquipControlPane* worn = inventory_->GetEquipControl(3);
+    ItemImageLib& items = *ItemImageLib::Instance();
+    const uint64_t firstBake = items.GetEquipImage(0x8002, tint)->GetContentId();
+    EXPECT_EQ(worn->GetPicture()->GetContentId(), firstBake);
+    for (uint8_t red = 0; red < 70; ++red) items.GetEquipImage(0x8002, Color{red, 1, 2, 255});
+    if (BlackHole* bin = BlackHole::Instance()) bin->Flush();
+    const Image* shown = worn->GetPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->GetContentId(), firstBake) << "baked again";
+    EXPECT_EQ(shown, items.GetEquipImage(0x8002, tint));
 }
 
 // A double-click takes the worn item off, an empty slot sends nothing; dragged onto the map it

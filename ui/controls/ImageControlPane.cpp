@@ -32,6 +32,7 @@ void ImageControlPane::Empty() {
     DropPlayer(nullptr);
     mode_ = kEmpty;
     picture_ = nullptr;
+    lookup_ = nullptr;
 }
 
 void ImageControlPane::SetImage(const YPFObject* image, uint16_t frame) {
@@ -40,6 +41,7 @@ void ImageControlPane::SetImage(const YPFObject* image, uint16_t frame) {
         return;
     }
     DropPlayer(nullptr);
+    lookup_ = nullptr;
     mode_ = kFrame;
     image_ = *image;
     frame_ = frame;
@@ -52,6 +54,7 @@ void ImageControlPane::SetAnimation(const YPFObject* image, YPFState* player) {
     }
     // The player already held is kept: only the sprite changes.
     if (player_.get() != player) player_.reset(player);
+    lookup_ = nullptr;
     mode_ = kAnimation;
     image_ = *image;
 }
@@ -62,8 +65,20 @@ void ImageControlPane::SetImageObject(Image* image) {
         return;
     }
     DropPlayer(nullptr);
+    lookup_ = nullptr;
     mode_ = kImageObject;
     picture_ = image;
+}
+
+void ImageControlPane::SetImageLookup(std::function<Image*()> lookup) {
+    if (!lookup) {
+        Empty();
+        return;
+    }
+    DropPlayer(nullptr);
+    mode_ = kImageObject;
+    picture_ = nullptr;
+    lookup_ = std::move(lookup);
 }
 
 int32_t ImageControlPane::GetFrameCount() const { return mode_ == kFrame ? FrameCount(image_) : 1; }
@@ -103,8 +118,10 @@ bool ImageControlPane::IsTransparentAt(int32_t x, int32_t y) const {
         }
         break;
     case kImageObject: {
-        const bool inside = x >= 0 && y >= 0 && x < picture_->GetWidth() && y < picture_->GetHeight();
-        return inside && picture_->IsTransparentAt(x, y);
+        const Image* picture = lookup_ ? lookup_() : picture_;
+        if (!picture) return true;
+        const bool inside = x >= 0 && y >= 0 && x < picture->GetWidth() && y < picture->GetHeight();
+        return inside && picture->IsTransparentAt(x, y);
     }
     default:
         return false;
@@ -168,7 +185,7 @@ void ImageControlPane::DrawPicture(int32_t top, int32_t left) {
         }
         break;
     case kImageObject:
-        canvas->DrawImage(picture_, top, left);
+        canvas->DrawImage(lookup_ ? lookup_() : picture_, top, left);
         break;
     default:
         break;

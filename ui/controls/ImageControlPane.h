@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "graphics/YPFObject.h"
@@ -31,12 +32,17 @@ public:
     void SetAnimation(const YPFObject* image, YPFState* player);
     // The image stays the caller's.
     void SetImageObject(Image* image);
+    // A picture looked up again each time it is drawn or tested: the cache that makes it may let
+    // it go, and make it anew, while the control shows it.
+    void SetImageLookup(std::function<Image*()> lookup);
     void SetConsumesMouse(uint32_t consumes) { consumes_ = consumes; }
     uint32_t GetConsumesMouse() const { return consumes_; }
     // Added to the picture's draw position (not to the transparency test).
     void SetImageOffset(int32_t x, int32_t y) { offset_ = Point{y, x}; }
     Point GetImageOffset() const { return offset_; }
     Mode GetMode() const { return mode_; }
+    // The picture shown in the image-object mode (looked up now), else null.
+    Image* GetPicture() const { return mode_ != kImageObject ? nullptr : lookup_ ? lookup_() : picture_; }
     YPFState* GetPlayer() const { return player_.get(); }
 
     // Mode 1 only; the others change nothing.
@@ -73,6 +79,7 @@ private:
     uint16_t frame_ = 0;
     std::unique_ptr<YPFState> player_;
     Image* picture_ = nullptr;
+    std::function<Image*()> lookup_;
 };
 
 class AlphaImageControlPane : public ImageControlPane {
