@@ -143,7 +143,7 @@ void Screen::BeginRecordInto(FrameRecord& record) {
 }
 
 bool Screen::RecordsThisFrame() {
-    constexpr int32_t kUnrecordedWhileChanging = 3;
+    constexpr int32_t kUnrecordedWhileChanging = 6;
     // After those, frames are recorded until one is compared with the frame before it.
     if (!mostlyChanging_ || unrecorded_ >= kUnrecordedWhileChanging) return true;
     ++unrecorded_;

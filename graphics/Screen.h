@@ -56,7 +56,7 @@ public:
         WholeFrames& operator=(const WholeFrames&) = delete;
     };
     // Whether this frame is recorded first. While most of every frame changes (the view moving
-    // with the player), a record spares nothing: after such a frame three are drawn whole at
+    // with the player), a record spares nothing: after such a frame six are drawn whole at
     // once, then frames are recorded until one is compared with the frame before it, to see
     // whether that goes on.
     bool RecordsThisFrame();
