@@ -18,11 +18,13 @@
 #include "ui/text/TextEditControlPane.h"
 #include "ui/text/TextEditPane.h"
 
+int32_t ScriptCoordinate(const skRValue& value) { return std::clamp(value.intValue(), -32768, 32767); }
+
 Rect ScriptRectOf(skRValueArray& args, size_t first) {
-    const int32_t left = args[first].intValue();
-    const int32_t top = args[first + 1].intValue();
-    const int32_t right = args[first + 2].intValue();
-    const int32_t bottom = args[first + 3].intValue();
+    const int32_t left = ScriptCoordinate(args[first]);
+    const int32_t top = ScriptCoordinate(args[first + 1]);
+    const int32_t right = ScriptCoordinate(args[first + 2]);
+    const int32_t bottom = ScriptCoordinate(args[first + 3]);
     return Rect{top, left, bottom, right};
 }
 
@@ -128,7 +130,7 @@ bool S_Control::setValue(const skString& name, const skString& attribute, const 
                         : name == u"top"   ? rect.top
                         : name == u"right" ? rect.right
                                            : rect.bottom;
-        edge = value.intValue();
+        edge = ScriptCoordinate(value);
         pane->SetPosition(&rect);
     } else {
         return Scriptable::setValue(name, attribute, value);
@@ -158,7 +160,7 @@ bool S_Control::IsIncomplete() { return false; }
 bool S_Image::method(const skString& name, skRValueArray& args, skRValue& result) {
     if (name == u"SetOrigin") {
         auto* pane = Use<ImageControlPane>();
-        pane->SetImageOffset(args[0].intValue(), args[1].intValue());
+        pane->SetImageOffset(ScriptCoordinate(args[0]), ScriptCoordinate(args[1]));
         return true;
     }
     if (name == u"SetFrame" || name == u"SetState") {

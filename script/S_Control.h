@@ -19,6 +19,9 @@ class S_Dialog;
 
 // A rectangle a script gives as left, top, right, bottom, from the argument `first` on.
 Rect ScriptRectOf(skRValueArray& args, size_t first = 0);
+// A position or size from a script, held to 16-bit coordinates: a pane placed past them would
+// only overflow the sums that place its children.
+int32_t ScriptCoordinate(const skRValue& value);
 
 class S_Control : public Scriptable {
 public:

@@ -140,7 +140,7 @@ bool S_Dialog::method(const skString& name, skRValueArray& args, skRValue& resul
         S_Control* control = index == -1 ? nullptr : ControlAt(static_cast<size_t>(index));
         result = control ? skRValue(control, false) : skRValue::null();
     } else if (name == u"SetBounds") {
-        const Rect rect{args[1].intValue(), args[0].intValue(), args[3].intValue(), args[2].intValue()};
+        const Rect rect = ScriptRectOf(args);
         SetPosition(&rect);
     } else if (name == u"Register") {
         RegisterAt(args);
@@ -209,7 +209,7 @@ void S_Dialog::TakeOut() {
 }
 
 void S_Dialog::RegisterAt(skRValueArray& args) {
-    const Rect rect{args[1].intValue(), args[0].intValue(), args[3].intValue(), args[2].intValue()};
+    const Rect rect = ScriptRectOf(args);
     TakeOut();
     Register(&rect, nullptr, nullptr, kScriptDialogLayer);
     // A focus chosen before the controls were in the tree takes the keyboard now.

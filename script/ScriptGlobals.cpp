@@ -77,7 +77,7 @@ void CreateTextButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue&
 }
 
 void CreateImageButtonGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
-    const Point origin{args[1].intValue(), args[0].intValue()};
+    const Point origin{ScriptCoordinate(args[1]), ScriptCoordinate(args[0])};
     YPFObject image;
     if (args.size() == 3) {
         image.Set(kScriptArchiveSlot, kScriptButtonEntry, static_cast<uint16_t>(args[2].intValue()));
@@ -101,7 +101,7 @@ template <typename T, typename List>
 void CreateListGlobal(ScriptRunner& runner, skRValueArray& args, skRValue& result) {
     const Rect rect = ScriptRectOf(args);
     constexpr bool kRows = std::is_same_v<List, ListBase>;
-    const int32_t rowHeight = kRows ? args[4].intValue() : 0;
+    const int32_t rowHeight = kRows ? ScriptCoordinate(args[4]) : 0;
     const int32_t bar = args[kRows ? 5 : 4].intValue();
     YPFObject image;
     image.Set(kScriptArchiveSlot, kScriptScrollBarEntry, static_cast<uint16_t>(bar));

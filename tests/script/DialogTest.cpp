@@ -270,6 +270,25 @@ TEST_F(ScriptDialog, AHandlerDisposesOfTheDialogWhileTheEventIsRoutedBelow) {
     runner->End();
 }
 
+// Positions past 16-bit coordinates are held to them: a control placed at the far end of the
+// integers, in a dialog placed further on, is drawn without its placing overflowing.
+TEST_F(ScriptDialog, PositionsFromAScriptAreHeldTo16BitCoordinates) {
+    ScriptRunner* runner = MakeRunner(
+        u"<script><function name='Main' params='p'><![CDATA["
+        u"d = CreateDialog(); b = CreateTextButton(-5000000000, 0, 100, 3000000000000, \"OK\");"
+        u"d.AppendControl(b, \"B\"); b.right = 99999999999; d.Register(300, 20, 400, 50);"
+        u"]]></function></script>");
+    runner->CallMain(nullptr);
+    S_Dialog* dialog = FirstDialog(runner);
+    ASSERT_NE(dialog, nullptr);
+    Rect placed;
+    ControlNamed(dialog, u"B")->GetParentRect(&placed);
+    EXPECT_EQ(placed, (Rect{0, -32768, 32767, 32767}));
+    panes.DrawLayers();
+    EXPECT_TRUE(TakeErrors().empty());
+    runner->End();
+}
+
 TEST_F(ScriptDialog, KeysToTheNextModalPane) {
     struct Below : Pane {
         int keys = 0;
