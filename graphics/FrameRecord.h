@@ -40,7 +40,6 @@ public:
     // A new frame of a canvas of this size: nothing recorded yet. A size other than the last
     // frame's leaves nothing to compare with.
     void Begin(int32_t width, int32_t height);
-    bool IsRecording() const { return recording_; }
     // area is cut to the canvas here.
     void Add(const Rect& area, uint64_t key);
     void AddAll(uint64_t key);
@@ -58,9 +57,6 @@ public:
     bool WasMostlyChanged() const { return mostlyChanged_; }
     // The canvas no longer holds the last frame recorded: the next is drawn whole.
     void Forget() { previousValid_ = false; }
-
-    int32_t GetColumns() const { return columns_; }
-    int32_t GetRows() const { return rows_; }
 
 private:
     int32_t width_ = 0;

@@ -135,11 +135,9 @@ void Screen::RestoreCarriedState() {
 }
 
 void Screen::BeginRecordInto(FrameRecord& record) {
-    Canvas::SetCurrent(this);
-    ResetDrawState();
     record.Begin(GetWidth(), GetHeight());
     SetFrameRecord(&record);
-    if (clearEachFrame_) ClearCanvas();
+    BeginFrame();
 }
 
 bool Screen::RecordsThisFrame() {
@@ -189,25 +187,16 @@ bool Screen::RecordAgainMatches(const std::function<void()>& draw) {
 }
 
 void Screen::ClearCanvas() {
-    if (FrameRecord* record = GetFrameRecord()) {
-        record->AddAll(FrameRecord::Key(0).Get());
-        return;
-    }
-    if (const std::vector<Rect>* region = GetDrawRegion()) {
-        uint16_t* pixels = LockMarked();
-        if (!pixels) return;
-        for (const Rect& part : *region) {
-            MarkWritten(part);
-            for (int32_t y = part.top; y < part.bottom; ++y)
-                std::fill_n(pixels + static_cast<size_t>(y) * GetStride() + part.left, part.Width(), uint16_t{0});
-        }
-        Unlock();
-        return;
-    }
-    if (uint16_t* pixels = Lock()) {
-        std::fill_n(pixels, static_cast<size_t>(GetStride()) * static_cast<size_t>(GetHeight()), uint16_t{0});
-        Unlock();
-    }
+    // The canvas's own opaque fill over the whole of it: recorded, drawn in parts and marked as
+    // any drawing is. The draw state stays as it was.
+    const Color colour = GetColor();
+    const Rect whole = WholeOf(GetWidth(), GetHeight());
+    Rect clip;
+    SetClipRect(&whole, &clip);
+    SetColor(Color{0, 0, 0, 255});
+    FillRect(&whole);
+    SetColor(colour);
+    SetClipRect(&clip, nullptr);
 }
 
 const std::vector<platform::Presenter::Area>* Screen::WrittenAreas() {

@@ -541,22 +541,6 @@ uint64_t MapStaticImage::RecordKey(const Point& corner, const Rect& clip) const 
     return key.Get();
 }
 
-void MapStaticImage::DrawParts(Canvas& target, const Point& corner, const Rect& clip, const std::vector<Rect>& region) {
-    const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
-    if (lockTarget && !target.LockMarked()) return;
-    auto* depth = dynamic_cast<SmallDepthCanvas*>(&target);
-    for (const Rect& part : region) {
-        Rect area;
-        if (!Rect::Intersect(part, clip, &area)) continue;
-        target.MarkWritten(area);
-        BlitWindow(corner, area, depth);
-    }
-    if (lockTarget) target.Unlock();
-    // The writes since the last whole or restoring draw stay marked, these with them: the canvas
-    // still holds that draw's ground everywhere else, unless the window moved.
-    if (corner != lastCorner_ || clip != lastClip_) stale_ = true;
-}
-
 void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered) {
     Canvas* target = Canvas::GetCurrent();
     if (!target || !HasGround()) return;
@@ -567,11 +551,9 @@ void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered
         record->Add(clip, RecordKey(corner, clip));
         return;
     }
-    if (const std::vector<Rect>* region = target->GetDrawRegion()) {
-        DrawParts(*target, corner, clip, *region);
-        return;
-    }
-    const bool restore = CanRestore(*target, corner);
+    // A frame drawn in parts takes the ground whole inside each part.
+    const std::vector<Rect>* region = target->GetDrawRegion();
+    const bool restore = !region && CanRestore(*target, corner);
     copies_ = 0;
     partial_ = false;
     coveredCells_ = 0;
@@ -580,7 +562,14 @@ void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered
     const bool lockTarget = !slots_.empty() && !slots_[0]->IsVideoMemory();
     if (lockTarget && !target->LockMarked()) return;
     auto* depth = dynamic_cast<SmallDepthCanvas*>(target);
-    if (restore) {
+    if (region) {
+        for (const Rect& part : *region) {
+            Rect area;
+            if (!Rect::Intersect(part, clip, &area)) continue;
+            target->MarkWritten(area);
+            BlitWindow(corner, area, depth);
+        }
+    } else if (restore) {
         if (covered)
             for (const Rect& area : *covered) coveredCells_ += touched_.UnmarkInside(area);
         // Outside the cells written since the last draw the copy puts back the very pixels
@@ -599,6 +588,12 @@ void MapStaticImage::Draw(int32_t x, int32_t y, const std::vector<Rect>* covered
         BlitWindow(corner, clip, depth);
     }
     if (lockTarget) target->Unlock();
+    if (region) {
+        // The writes since the last whole or restoring draw stay marked, these with them: the
+        // canvas still holds that draw's ground everywhere else, unless the window moved.
+        if (corner != lastCorner_ || clip != lastClip_) stale_ = true;
+        return;
+    }
     // From here the canvas holds this ground everywhere but where it is written next.
     touched_.Watch(target);
     if (restore && covered)

@@ -159,8 +159,6 @@ private:
     bool CanRestore(const Canvas& target, const Point& corner) const;
     // The record's key of the ground drawn with its window at corner under clip.
     uint64_t RecordKey(const Point& corner, const Rect& clip) const;
-    // The ground put back whole inside each part of the canvas's draw region.
-    void DrawParts(Canvas& target, const Point& corner, const Rect& clip, const std::vector<Rect>& region);
     // A map with ground is placed: before it the cache has no canvas and nothing to show.
     bool HasGround() const { return origin_.x != kUnset && canvasKind_ >= 0; }
     // From the touched runs (runs_), the pieces of the clip to copy (pieces_): per band of cells

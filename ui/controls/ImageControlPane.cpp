@@ -59,25 +59,18 @@ void ImageControlPane::SetAnimation(const YPFObject* image, YPFState* player) {
     image_ = *image;
 }
 
-void ImageControlPane::SetImageObject(Image* image) {
-    if (!image) {
+void ImageControlPane::SetImageObject(Image* image) { ShowImageObject(image, nullptr); }
+
+void ImageControlPane::SetImageLookup(std::function<Image*()> lookup) { ShowImageObject(nullptr, std::move(lookup)); }
+
+void ImageControlPane::ShowImageObject(Image* image, std::function<Image*()> lookup) {
+    if (!image && !lookup) {
         Empty();
         return;
     }
     DropPlayer(nullptr);
-    lookup_ = nullptr;
     mode_ = kImageObject;
     picture_ = image;
-}
-
-void ImageControlPane::SetImageLookup(std::function<Image*()> lookup) {
-    if (!lookup) {
-        Empty();
-        return;
-    }
-    DropPlayer(nullptr);
-    mode_ = kImageObject;
-    picture_ = nullptr;
     lookup_ = std::move(lookup);
 }
 
@@ -118,7 +111,7 @@ bool ImageControlPane::IsTransparentAt(int32_t x, int32_t y) const {
         }
         break;
     case kImageObject: {
-        const Image* picture = lookup_ ? lookup_() : picture_;
+        const Image* picture = GetPicture();
         if (!picture) return true;
         const bool inside = x >= 0 && y >= 0 && x < picture->GetWidth() && y < picture->GetHeight();
         return inside && picture->IsTransparentAt(x, y);
@@ -185,7 +178,7 @@ void ImageControlPane::DrawPicture(int32_t top, int32_t left) {
         }
         break;
     case kImageObject:
-        canvas->DrawImage(lookup_ ? lookup_() : picture_, top, left);
+        canvas->DrawImage(GetPicture(), top, left);
         break;
     default:
         break;

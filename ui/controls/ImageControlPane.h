@@ -69,6 +69,8 @@ protected:
     void DrawPicture(int32_t top, int32_t left);
 
 private:
+    // The image-object mode, with the picture or the way to look it up (neither: empty).
+    void ShowImageObject(Image* image, std::function<Image*()> lookup);
     void Empty();
     void DropPlayer(const YPFState* keep);
 

@@ -45,7 +45,7 @@ uint8_t ToNodeFlags(uint32_t classes) { return static_cast<uint8_t>((classes & I
 
 }  // namespace
 
-PaneMan::PaneMan() : stopOnPartialFrameFault_(!platform::GetEnvironmentValue("MORVAI_FRAME_CHECK").empty()) {
+PaneMan::PaneMan() : checkPartialFrames_(!platform::GetEnvironmentValue("MORVAI_FRAME_CHECK").empty()) {
     for (auto& layer : layers_) layer = std::make_unique<Layer>();
     SetClock(nullptr);
     UpdateImeMode();
@@ -198,30 +198,30 @@ bool PaneMan::RedrawAll() {
     drawnSinceHousekeeping_ = true;
     frameTime_ = timers_.Now();
     drawing_ = true;
-    if (!screen->DrawsPartialFrames() || !screen->RecordsThisFrame()) {
+    const bool recorded = screen->DrawsPartialFrames() && screen->RecordsThisFrame();
+    if (!recorded) {
         screen->BeginFrame();
         DrawFrame(*screen);
-        drawing_ = false;
-        screen->Present();
-        return true;
-    }
-    // Recorded first; then drawn again only in the cells whose drawing changed, with everything
-    // under and over them.
-    screen->BeginRecord();
-    DrawFrame(*screen);
-    const std::vector<Rect>* parts = screen->EndRecord();
-    if (!parts || !parts->empty()) {
-        repeatPass_ = true;
-        screen->SetDrawRegion(parts);
-        screen->BeginFrame();
+    } else {
+        // Recorded first; then drawn again only in the cells whose drawing changed, with
+        // everything under and over them.
+        screen->BeginRecord();
         DrawFrame(*screen);
-        screen->SetDrawRegion(nullptr);
-        if (parts && (checkPartialFrames_ || stopOnPartialFrameFault_)) CheckPartialFrame(*screen);
-        repeatPass_ = false;
+        const std::vector<Rect>* parts = screen->EndRecord();
+        if (!parts || !parts->empty()) {
+            repeatPass_ = true;
+            screen->SetDrawRegion(parts);
+            screen->BeginFrame();
+            DrawFrame(*screen);
+            screen->SetDrawRegion(nullptr);
+            if (parts && checkPartialFrames_) CheckPartialFrame(*screen);
+            repeatPass_ = false;
+        }
     }
     drawing_ = false;
     screen->Present();
-    screen->EndFrameWrites();
+    // Only a recorded frame is one the next record can be compared with.
+    if (recorded) screen->EndFrameWrites();
     return true;
 }
 
@@ -253,11 +253,9 @@ void PaneMan::CheckPartialFrame(Screen& screen) {
                 if (differing++ == 0) firstX = x, firstY = y;
             }
     if (differing == 0 || !screen.RecordAgainMatches(draw)) return;
-    ++partialFrameFaults_;
     const std::string line = "partial frame differs from a whole one: " + std::to_string(differing) +
                              " pixels, the first at " + std::to_string(firstX) + "," + std::to_string(firstY);
     UITrace::RecordToFile(line);
-    if (!stopOnPartialFrameFault_) return;
     std::fprintf(stderr, "%s\n", line.c_str());
     std::abort();
 }

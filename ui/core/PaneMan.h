@@ -52,11 +52,6 @@ public:
     bool RedrawAll();
     // Draws the six layers, bottom first, into the current canvas.
     void DrawLayers();
-    // A test of partial frames: each frame drawn in parts is drawn whole again and must come out
-    // the same; one that does not is counted and traced. With MORVAI_FRAME_CHECK set, every
-    // frame is checked and the first fault stops the program, saying where.
-    void SetCheckPartialFrames(bool on) { checkPartialFrames_ = on; }
-    uint32_t GetPartialFrameFaults() const { return partialFrameFaults_; }
     // A pane would paint every pixel of the screen's canvas this frame.
     bool CoversScreen(const Screen& screen) const;
     // The parts of clip (screen coordinates) that the panes drawn after `pane` in this frame
@@ -167,6 +162,8 @@ public:
 private:
     // A frame's drawing: the clear where no pane covers the screen, then the layers.
     void DrawFrame(Screen& screen);
+    // With MORVAI_FRAME_CHECK set, each frame drawn in parts is drawn whole again and must come
+    // out the same; the first that does not stops the program, saying where.
     void CheckPartialFrame(Screen& screen);
     struct Slot {
         Pane* pane = nullptr;
@@ -205,9 +202,7 @@ private:
     uint32_t scheduledFrame_ = 0;
     // A frame was drawn since the last housekeeping.
     bool drawnSinceHousekeeping_ = false;
-    const bool stopOnPartialFrameFault_;
-    bool checkPartialFrames_ = false;
-    uint32_t partialFrameFaults_ = 0;
+    const bool checkPartialFrames_;
     bool drawing_ = false;
     bool repeatPass_ = false;
     uint32_t frameTime_ = 0;
