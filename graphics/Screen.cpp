@@ -140,10 +140,11 @@ void Screen::BeginRecordInto(FrameRecord& record) {
     BeginFrame();
 }
 
+bool Screen::NextIsUnrecorded() const { return mostlyChanging_ && unrecorded_ < unrecordedRun_; }
+
 bool Screen::RecordsThisFrame() {
-    constexpr int32_t kUnrecordedWhileChanging = 6;
     // After those, frames are recorded until one is compared with the frame before it.
-    if (!mostlyChanging_ || unrecorded_ >= kUnrecordedWhileChanging) return true;
+    if (!NextIsUnrecorded()) return true;
     ++unrecorded_;
     // The canvas will hold a frame no record describes.
     frameRecord_.Forget();
@@ -168,6 +169,13 @@ const std::vector<Rect>* Screen::EndRecord() {
     lastInParts_ = frameRecord_.Finish(damage_);
     // Only a frame compared with the last one says whether the changing goes on.
     if (lastInParts_ || frameRecord_.WasMostlyChanged()) {
+        // The longer the changing goes on (a walk), the fewer records are spent on it; the first
+        // frame in parts starts over.
+        constexpr int32_t kFirstUnrecordedRun = 6;
+        constexpr int32_t kLongestUnrecordedRun = 24;
+        unrecordedRun_ = lastInParts_ || !mostlyChanging_
+                             ? kFirstUnrecordedRun
+                             : std::min(unrecordedRun_ * 2, kLongestUnrecordedRun);
         mostlyChanging_ = !lastInParts_;
         unrecorded_ = 0;
     }
@@ -213,7 +221,11 @@ const std::vector<platform::Presenter::Area>* Screen::WrittenAreas() {
 void Screen::Present() {
     RestoreIfLost();
     if (!primary_ || !GetPixels()) return;
-    if (presentWhole_) primary_->MarkExposed();
+    if (presentWhole_) {
+        primary_->MarkExposed();
+        // The next frame is handed over whole too: nothing will be compared with this one.
+        if (DrawsPartialFrames() && NextIsUnrecorded()) primary_->KeepNoCopyOfNext();
+    }
     presentWhole_ = false;
     if (ArePixelsInSurface()) {
         Surface* surface = GetSurface();

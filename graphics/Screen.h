@@ -112,6 +112,8 @@ private:
     void RestoreCarriedState();
     // BeginFrame for a record pass into record.
     void BeginRecordInto(FrameRecord& record);
+    // The next frame is drawn whole without a record, while the screen goes on changing.
+    bool NextIsUnrecorded() const;
     // The runs of cells written since the last frame handed over, or null when any pixel may
     // have changed (a lock of the pixels by others, a new surface, one in display memory).
     const std::vector<platform::Presenter::Area>* WrittenAreas();
@@ -134,6 +136,7 @@ private:
     // Frames recorded as mostly changed in a row lead to frames drawn without a record.
     bool mostlyChanging_ = false;
     int32_t unrecorded_ = 0;
+    int32_t unrecordedRun_ = 6;
     // The frame is handed over whole, uncompared.
     bool presentWhole_ = false;
     static inline int32_t wholeFrameHolds_ = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "platform/Window.h"
 
@@ -100,7 +101,8 @@ int WidenRowVector(const uint16_t* source, uint32_t* destination, int count) {
 
 // Sixteen at a time where the processor has AVX2: a scrolling view widens whole frames. The
 // interleave works within each 128-bit half, so the halves are put back in order.
-template <bool kRgb565>
+// Streamed rows go past the caches (aligned destinations only).
+template <bool kRgb565, bool kStream>
 __attribute__((target("avx2"))) int WidenRowWide(const uint16_t* source, uint32_t* destination, int count) {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
@@ -111,18 +113,30 @@ __attribute__((target("avx2"))) int WidenRowWide(const uint16_t* source, uint32_
         WidenChannels<kRgb565>(p, low, high);
         const __m256i first = _mm256_unpacklo_epi16((__m256i)low, (__m256i)high);
         const __m256i second = _mm256_unpackhi_epi16((__m256i)low, (__m256i)high);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), _mm256_permute2x128_si256(first, second, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 8),
-                            _mm256_permute2x128_si256(first, second, 0x31));
+        const __m256i left = _mm256_permute2x128_si256(first, second, 0x20);
+        const __m256i right = _mm256_permute2x128_si256(first, second, 0x31);
+        auto* to = reinterpret_cast<__m256i*>(destination + i);
+        if constexpr (kStream) {
+            _mm256_stream_si256(to, left);
+            _mm256_stream_si256(to + 1, right);
+        } else {
+            _mm256_storeu_si256(to, left);
+            _mm256_storeu_si256(to + 1, right);
+        }
     }
     return i;
 }
 
 const bool g_wideWidening = __builtin_cpu_supports("avx2");
 
-template <bool kRgb565>
+template <bool kRgb565, bool kStream = false>
 void WidenRowFast(const uint16_t* source, uint32_t* destination, int count) {
-    int done = g_wideWidening ? WidenRowWide<kRgb565>(source, destination, count) : 0;
+    int done = 0;
+    if (g_wideWidening) {
+        done = kStream && reinterpret_cast<uintptr_t>(destination) % 32 == 0
+                   ? WidenRowWide<kRgb565, true>(source, destination, count)
+                   : WidenRowWide<kRgb565, false>(source, destination, count);
+    }
     done += WidenRowVector<kRgb565>(source + done, destination + done, count - done);
     if constexpr (kRgb565) {
         WidenRow565Reference(source + done, destination + done, count - done);
@@ -140,7 +154,20 @@ void WidenRow565(const uint16_t* source, uint32_t* destination, int count) {
 void WidenRow555(const uint16_t* source, uint32_t* destination, int count) {
     WidenRowFast<false>(source, destination, count);
 }
+
+void WidenRowStreamed(const uint16_t* source, uint32_t* destination, int count, FrameLayout layout) {
+    if (layout == FrameLayout::Rgb565) WidenRowFast<true, true>(source, destination, count);
+    else WidenRowFast<false, true>(source, destination, count);
+}
+
+void StreamedRowsDone() { _mm_sfence(); }
 #else
+void WidenRowStreamed(const uint16_t* source, uint32_t* destination, int count, FrameLayout layout) {
+    WidenRow(source, destination, count, layout);
+}
+
+void StreamedRowsDone() {}
+
 void WidenRow565(const uint16_t* source, uint32_t* destination, int count) {
     WidenRow565Reference(source, destination, count);
 }
@@ -288,7 +315,8 @@ const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixel
                                                            FrameLayout layout, const std::vector<Area>* mayDiffer) {
     const uint64_t blackPaints = WindowBlackPaints();
     const bool whole = exposed_.exchange(false, std::memory_order_relaxed) || blackPaints != blackPaints_ ||
-                       width != shownWidth_ || height != shownHeight_ || layout != shownLayout_;
+                       width != shownWidth_ || height != shownHeight_ || layout != shownLayout_ || shownStale_;
+    const bool keep = !std::exchange(keepNoCopy_, false);
     if (whole) {
         // Every row is copied below before it is compared again: the copy needs no zeroing.
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -305,6 +333,12 @@ const std::vector<Presenter::Rows>& Presenter::RecordFrame(const uint16_t* pixel
     changedRows_.clear();
     const size_t rowBytes = static_cast<size_t>(width) * 2;
     if (rowBytes == 0) return changedRows_;
+    // A whole frame nothing will be compared with is only shown.
+    shownStale_ = whole && !keep;
+    if (shownStale_) {
+        changedRows_.push_back(Rows{0, height});
+        return changedRows_;
+    }
     // Every pixel that can differ is compared: a frame that changed in a few places (characters'
     // steps) is widened and uploaded only over the runs of rows that changed. Runs a few rows
     // apart are taken as one: a lock costs more than widening the rows between.

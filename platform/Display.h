@@ -47,6 +47,11 @@ void WidenRow565Reference(const uint16_t* source, uint32_t* destination, int cou
 void WidenRow555Reference(const uint16_t* source, uint32_t* destination, int count);
 // One row in the frame's layout.
 void WidenRow(const uint16_t* source, uint32_t* destination, int count, FrameLayout layout);
+// The same for rows that are only sent on, not read again soon (the window's pixels): where the
+// processor allows, they are written past the caches, which spares reading their old contents
+// in first. StreamedRowsDone() before the rows are handed to anyone else.
+void WidenRowStreamed(const uint16_t* source, uint32_t* destination, int count, FrameLayout layout);
+void StreamedRowsDone();
 // Pitches in pixels.
 void WidenFrame(const uint16_t* source, int sourcePitch, uint32_t* destination, int destinationPitch,
                 int width, int height, FrameLayout layout);
@@ -116,6 +121,9 @@ public:
     // The window's contents were damaged (an expose): the next frame is shown even when it equals
     // the last one.
     void MarkExposed() { exposed_.store(true, std::memory_order_relaxed); }
+    // The next frame handed over is not kept to be compared with, which spares a copy of it: the
+    // one after it is taken whole (a scrolling view, where the caller hands every frame over whole).
+    void KeepNoCopyOfNext() { keepNoCopy_ = true; }
 
     // Pixels [left, right) of rows [top, bottom).
     struct Area {
@@ -196,6 +204,9 @@ private:
     std::vector<uint8_t> rowChanged_;
     // The last recorded frame was taken whole (not compared with the one before).
     bool recordedWhole_ = false;
+    bool keepNoCopy_ = false;
+    // shown_ does not hold the last frame handed over (it was not kept): the next is taken whole.
+    bool shownStale_ = false;
     size_t shownRoom_ = 0;
     int shownWidth_ = -1;
     int shownHeight_ = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/Display.h"
 
@@ -20,12 +19,19 @@ constexpr int kBlock = 8;
 const bool g_pickWide = __builtin_cpu_supports("avx2");
 
 // Eight output pixels a step: the eight frame pixels from the block's first column, permuted.
+// Output rows are only sent on: an aligned one is written past the caches.
+template <bool kStream>
 __attribute__((target("avx2"))) void PickColumnsWide(const uint32_t* widened, const int* first,
                                                      const int32_t* columns, int blocks, uint32_t* out) {
     for (int block = 0; block < blocks; ++block) {
         const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(widened + first[block]));
         const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + block * kBlock));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + block * kBlock), _mm256_permutevar8x32_epi32(from, order));
+        const __m256i picked = _mm256_permutevar8x32_epi32(from, order);
+        if constexpr (kStream) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + block * kBlock), picked);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + block * kBlock), picked);
+        }
     }
 }
 #endif
@@ -114,34 +120,36 @@ void Letterbox::Draw(const uint16_t* frame, int pitch, FrameLayout layout, int f
     int end = 0;
     OutputRows(frameFirst, frameEnd, &first, &end);
     const bool sameWidth = place_.width == frameWidth_;
-    const size_t rowBytes = static_cast<size_t>(place_.width) * sizeof(uint32_t);
-    uint32_t* previous = nullptr;
-    int previousSource = -1;
+    int widenedSource = -1;
     for (int y = first; y < end; ++y) {
         const int source = sourceRow_[static_cast<size_t>(y - place_.y)];
+        const uint16_t* row = frame + static_cast<ptrdiff_t>(source) * pitch;
         uint32_t* out = output + static_cast<ptrdiff_t>(y) * outputPitch + place_.x;
-        if (source == previousSource) {
-            // A frame row shown on several output rows is scaled once.
-            std::memcpy(out, previous, rowBytes);
-        } else if (sameWidth) {
-            WidenRow(frame + static_cast<ptrdiff_t>(source) * pitch, out, place_.width, layout);
-        } else {
-            uint32_t* widened = widened_.get();
-            WidenRow(frame + static_cast<ptrdiff_t>(source) * pitch, widened, frameWidth_, layout);
-            int x = 0;
-#ifdef __SSE2__
-            if (!blockFirst_.empty()) {
-                const int blocks = static_cast<int>(blockFirst_.size());
-                PickColumnsWide(widened, blockFirst_.data(), blockColumns_.data(), blocks, out);
-                x = blocks * kBlock;
-            }
-#endif
-            const int* column = sourceColumn_.data();
-            for (; x < place_.width; ++x) out[x] = widened[column[x]];
+        // A frame row shown on several output rows is made again for each from what is still in
+        // the caches: the output row before went past them.
+        if (sameWidth) {
+            WidenRowStreamed(row, out, place_.width, layout);
+            continue;
         }
-        previous = out;
-        previousSource = source;
+        uint32_t* widened = widened_.get();
+        if (source != widenedSource) WidenRow(row, widened, frameWidth_, layout);
+        widenedSource = source;
+        int x = 0;
+#ifdef __SSE2__
+        if (!blockFirst_.empty()) {
+            const int blocks = static_cast<int>(blockFirst_.size());
+            if (reinterpret_cast<uintptr_t>(out) % 32 == 0) {
+                PickColumnsWide<true>(widened, blockFirst_.data(), blockColumns_.data(), blocks, out);
+            } else {
+                PickColumnsWide<false>(widened, blockFirst_.data(), blockColumns_.data(), blocks, out);
+            }
+            x = blocks * kBlock;
+        }
+#endif
+        const int* column = sourceColumn_.data();
+        for (; x < place_.width; ++x) out[x] = widened[column[x]];
     }
+    StreamedRowsDone();
 }
 
 void Letterbox::PaintBars(uint32_t* output, int outputPitch) const {

@@ -14,6 +14,18 @@ namespace {
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// The target's depth cells [from, to) along one axis for pixels [first, end) of a block whose
+// corner pixel is at corner: cells are at half coordinates, the block's first cell on the target's
+// cell holding its corner pixel, and both the block's cells and the target's bound the span.
+struct CellSpan {
+    int32_t blockFirst, from, to;
+};
+CellSpan CellsOf(int32_t first, int32_t end, int32_t corner, int32_t blockPixels, int32_t targetCells) {
+    const int32_t blockFirst = FloorDiv(corner, 2);
+    return CellSpan{blockFirst, std::max({FloorDiv(first, 2), blockFirst, 0}),
+                    std::min({FloorDiv(end + 1, 2), blockFirst + blockPixels / 2, targetCells})};
+}
+
 std::unique_ptr<SmallDepthCanvas> MakeBlockCanvas(int32_t kind) {
     auto canvas = std::make_unique<SmallDepthCanvas>(MapStaticImage::kBlockWidth, MapStaticImage::kBlockHeight);
     canvas->Create(kind);
@@ -403,18 +415,13 @@ void MapStaticImage::BlitBlock(SmallDepthCanvas& block, int32_t bx, int32_t by, 
     }
 
     if (!depth || !depth->GetDepthBuffer() || !block.GetDepthBuffer()) return;
-    // Cells at half coordinates: the block's cell (0, 0) lands on the target's cell holding
-    // the block's top-left pixel.
-    const int32_t cellTop = FloorDiv(top, 2), cellLeft = FloorDiv(left, 2);
-    const int32_t targetRows = depth->GetCellRows(), targetColumns = (depth->GetWidth() + 1) / 2;
-    const int32_t rowFrom = std::max({FloorDiv(clipped.top, 2), cellTop, 0});
-    const int32_t rowTo = std::min({FloorDiv(clipped.bottom + 1, 2), cellTop + kBlockHeight / 2, targetRows});
-    const int32_t colFrom = std::max({FloorDiv(clipped.left, 2), cellLeft, 0});
-    const int32_t colTo = std::min({FloorDiv(clipped.right + 1, 2), cellLeft + kBlockWidth / 2, targetColumns});
-    if (colTo <= colFrom) return;
-    for (int32_t row = rowFrom; row < rowTo; ++row)
-        std::memcpy(depth->GetCellRow(2 * row) + colFrom, block.GetCellRow(2 * (row - cellTop)) + (colFrom - cellLeft),
-                    static_cast<size_t>(colTo - colFrom) * 2);
+    const CellSpan rows = CellsOf(clipped.top, clipped.bottom, top, kBlockHeight, depth->GetCellRows());
+    const CellSpan columns = CellsOf(clipped.left, clipped.right, left, kBlockWidth, (depth->GetWidth() + 1) / 2);
+    if (columns.to <= columns.from) return;
+    for (int32_t row = rows.from; row < rows.to; ++row)
+        std::memcpy(depth->GetCellRow(2 * row) + columns.from,
+                    block.GetCellRow(2 * (row - rows.blockFirst)) + (columns.from - columns.blockFirst),
+                    static_cast<size_t>(columns.to - columns.from) * 2);
 }
 
 void MapStaticImage::PaintUnpainted() {
@@ -458,13 +465,60 @@ void MapStaticImage::BlitWindow(const Point& corner, const Rect& area, SmallDept
     const int32_t rowTo = std::min(FloorDiv(area.bottom - 1 - corner.y, kBlockHeight), rows_ - 1);
     const int32_t columnFrom = std::max(FloorDiv(area.left - corner.x, kBlockWidth), 0);
     const int32_t columnTo = std::min(FloorDiv(area.right - 1 - corner.x, kBlockWidth), columns_ - 1);
-    for (int32_t r = rowFrom; r <= rowTo; ++r)
+    Canvas* target = Canvas::GetCurrent();
+    if (slots_.empty() || slots_[0]->IsVideoMemory() || !target->GetPixels()) {
+        for (int32_t r = rowFrom; r <= rowTo; ++r)
+            for (int32_t c = columnFrom; c <= columnTo; ++c) {
+                const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
+                if (slot < 0) continue;
+                BlitBlock(*slots_[static_cast<size_t>(slot)], firstColumn_ + c, firstRow_ + r,
+                          corner.y + r * kBlockHeight, corner.x + c * kBlockWidth, area, depth);
+            }
+        return;
+    }
+    // Blocks in memory are copied a row of the window at a time, each target row from end to
+    // end: the caches take that faster than one block's narrow column of rows after another.
+    uint16_t* pixels = target->GetPixels();
+    const size_t stride = static_cast<size_t>(target->GetStride());
+    const bool withDepth = depth && depth->GetDepthBuffer();
+    const int32_t targetRows = withDepth ? depth->GetCellRows() : 0;
+    const int32_t targetColumns = withDepth ? (depth->GetWidth() + 1) / 2 : 0;
+    for (int32_t r = rowFrom; r <= rowTo; ++r) {
+        const int32_t top = corner.y + r * kBlockHeight;
+        const int32_t firstY = std::max(top, area.top), endY = std::min(top + kBlockHeight, area.bottom);
+        if (endY <= firstY) continue;
+        rowSpans_.clear();
         for (int32_t c = columnFrom; c <= columnTo; ++c) {
             const int32_t slot = grid_[static_cast<size_t>(r) * columns_ + c];
-            if (slot < 0) continue;
-            BlitBlock(*slots_[static_cast<size_t>(slot)], firstColumn_ + c, firstRow_ + r, corner.y + r * kBlockHeight,
-                      corner.x + c * kBlockWidth, area, depth);
+            if (slot < 0 || !slots_[static_cast<size_t>(slot)]->GetPixels()) continue;
+            const int32_t left = corner.x + c * kBlockWidth;
+            const int32_t firstX = std::max(left, area.left), endX = std::min(left + kBlockWidth, area.right);
+            if (endX <= firstX) continue;
+            ++copies_;
+            const CellSpan cells = CellsOf(firstX, endX, left, kBlockWidth, targetColumns);
+            rowSpans_.push_back(RowSpan{slots_[static_cast<size_t>(slot)].get(), left, firstX, endX, cells.blockFirst,
+                                        cells.from, cells.to});
         }
+        for (int32_t y = firstY; y < endY; ++y) {
+            uint16_t* row = pixels + static_cast<size_t>(y) * stride;
+            for (const RowSpan& span : rowSpans_)
+                std::memcpy(row + span.firstX,
+                            span.block->GetPixels() + static_cast<size_t>(y - top) * span.block->GetStride() +
+                                (span.firstX - span.left),
+                            static_cast<size_t>(span.endX - span.firstX) * 2);
+        }
+        if (!withDepth) continue;
+        const CellSpan rows = CellsOf(firstY, endY, top, kBlockHeight, targetRows);
+        for (int32_t cellRow = rows.from; cellRow < rows.to; ++cellRow) {
+            int16_t* row = depth->GetCellRow(2 * cellRow);
+            for (const RowSpan& span : rowSpans_) {
+                if (span.endCell <= span.firstCell || !span.block->GetDepthBuffer()) continue;
+                std::memcpy(row + span.firstCell,
+                            span.block->GetCellRow(2 * (cellRow - rows.blockFirst)) + (span.firstCell - span.cellLeft),
+                            static_cast<size_t>(span.endCell - span.firstCell) * 2);
+            }
+        }
+    }
 }
 
 bool MapStaticImage::WouldRestore(int32_t x, int32_t y) const {

@@ -216,5 +216,12 @@ private:
     bool stale_ = true;
     bool partial_ = false;
     uint32_t copies_ = 0;
+    // One block's part of a row of the window being copied: its pixel columns [firstX, endX) and
+    // depth cells [firstCell, endCell) of the target, and where the block's left edge lands.
+    struct RowSpan {
+        const SmallDepthCanvas* block;
+        int32_t left, firstX, endX, cellLeft, firstCell, endCell;
+    };
+    std::vector<RowSpan> rowSpans_;
     size_t coveredCells_ = 0;
 };

@@ -236,6 +236,17 @@ TEST(ScreenFrames, AnUnchangedFrameIsNotUploadedUntilTheWindowNeedsItAgain) {
         {"renderer reset", [&] { screen.GetPresenter()->MarkLost(); }, 4},
         {"window painted black", [&] { rig.GetWindow().Show(); }, 5},
         {"pixel back", [&] { setLastPixel(0x4321); }, 6},
+        // A whole frame not kept to be compared with (a scroll goes on): the next is taken whole,
+        // even where it equals the frame kept last.
+        {"shown whole, not kept",
+         [&] {
+             expose();
+             screen.GetPresenter()->KeepNoCopyOfNext();
+             setLastPixel(0x5555);
+         },
+         7},
+        {"pixel as the kept frame had it", [&] { setLastPixel(0x4321); }, 8},
+        {"same after it", [] {}, 8},
     };
     for (const Step& step : steps) {
         step.before();

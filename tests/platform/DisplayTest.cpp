@@ -2,6 +2,7 @@
 // of each channel to 0..255, and the known widening of single colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -58,6 +59,18 @@ TEST(Widen, TheFastRowsMatchThePlainOnesAtEveryLengthAndOffset) {
             platform::WidenRow555(source.data() + offset, fast.data(), count);
             platform::WidenRow555Reference(source.data() + offset, plain.data(), count);
             ASSERT_EQ(fast, plain) << offset << " " << count;
+            // Rows written past the caches, on a 32-byte boundary and off it.
+            for (const auto layout : {platform::FrameLayout::Rgb565, platform::FrameLayout::Rgb555}) {
+                platform::WidenRow(source.data() + offset, plain.data(), count, layout);
+                alignas(32) uint32_t streamed[48];
+                for (const int shift : {0, 1}) {
+                    std::fill(std::begin(streamed), std::end(streamed), 0xABCDEF01u);
+                    platform::WidenRowStreamed(source.data() + offset, streamed + shift, count, layout);
+                    platform::StreamedRowsDone();
+                    ASSERT_TRUE(std::equal(plain.begin(), plain.begin() + count, streamed + shift));
+                    ASSERT_EQ(streamed[shift + count], 0xABCDEF01u) << offset << " " << count;
+                }
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -80,15 +81,22 @@ TEST(Letterbox, ThePictureIsTheSoftwareRenderersWholeAndAfterAFewRowsChangedInEi
             SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " layout " << static_cast<int>(layout));
             platform::Letterbox letterbox;
             letterbox.Fit(kFrameWidth, kFrameHeight, size.width, size.height);
-            // Whatever the window's pixels held before.
-            std::vector<uint32_t> shown(static_cast<size_t>(size.width) * static_cast<size_t>(size.height), 0xDEADBEEFu);
-            letterbox.PaintBars(shown.data(), size.width);
-            letterbox.Draw(before.data(), kFrameWidth, layout, 0, kFrameHeight, shown.data(), size.width);
-            ASSERT_EQ(shown, RendererPicture(before, size, layout));
-            for (const auto& [first, end] : changed) {
-                letterbox.Draw(after.data(), kFrameWidth, layout, first, end, shown.data(), size.width);
+            const size_t count = static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+            // Window pixels on a 32-byte boundary (rows written past the caches) and a pixel off it.
+            std::vector<uint32_t> room(count + 16);
+            uint32_t* aligned = room.data() + (32 - reinterpret_cast<uintptr_t>(room.data()) % 32) % 32 / 4;
+            for (uint32_t* shown : {aligned, aligned + 1}) {
+                // Whatever the window's pixels held before.
+                std::fill_n(shown, count, 0xDEADBEEFu);
+                const auto picture = [&] { return std::vector<uint32_t>(shown, shown + count); };
+                letterbox.PaintBars(shown, size.width);
+                letterbox.Draw(before.data(), kFrameWidth, layout, 0, kFrameHeight, shown, size.width);
+                ASSERT_EQ(picture(), RendererPicture(before, size, layout));
+                for (const auto& [first, end] : changed) {
+                    letterbox.Draw(after.data(), kFrameWidth, layout, first, end, shown, size.width);
+                }
+                ASSERT_EQ(picture(), RendererPicture(after, size, layout));
             }
-            ASSERT_EQ(shown, RendererPicture(after, size, layout));
         }
     }
 }

@@ -426,8 +426,10 @@ void MapFrames::DrawCrowdFrames(bool partialFrames) {
     if (partialFrames) {
         // All but the first, the two where most of the screen changed (the wide dialog's coming,
         // the step of the view), and the few after each of them drawn whole without a record
-        // (with this test's own whole frames among them).
-        EXPECT_GE(inParts, kFrames - 10);
+        // (with this test's own whole frames among them). The step of the view is the next frame
+        // compared after the dialog's coming: the change is taken as going on, and twice as many
+        // frames follow it unrecorded.
+        EXPECT_GE(inParts, kFrames - 12);
         return;
     }
     // All but the first frame, the one after the step of the view and those whose drawing
