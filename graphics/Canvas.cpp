@@ -526,10 +526,9 @@ void Canvas::ModulateByGrid(const uint8_t* cells, const Rect* c, const Point* d,
         return;
     }
     // The grid's cells are cut, not only whole, to each part of a region.
-    const Rect bounds = WholeOf(width_, height_);
     if (DrawRectInParts(&reach, [&](const Rect* piece) { ModulateIn(cells, c, d, rowBytes, cellWidth, cellHeight, *piece); }))
         return;
-    ModulateIn(cells, c, d, rowBytes, cellWidth, cellHeight, bounds);
+    ModulateIn(cells, c, d, rowBytes, cellWidth, cellHeight, WholeOf(width_, height_));
 }
 
 void Canvas::ModulateIn(const uint8_t* cells, const Rect* c, const Point* d, int32_t rowBytes, int32_t cellWidth,
@@ -538,8 +537,8 @@ void Canvas::ModulateIn(const uint8_t* cells, const Rect* c, const Point* d, int
     if (!pixels) return;
     const int32_t cellRows = c->bottom - c->top;
     const int32_t columns = c->right - c->left;
-    Rect reach{d->y, d->x, d->y + cellRows * cellHeight, d->x + columns * cellWidth};
-    Rect::Intersect(reach, bounds, &reach);
+    Rect reach;
+    Rect::Intersect(Rect{d->y, d->x, d->y + cellRows * cellHeight, d->x + columns * cellWidth}, bounds, &reach);
     Touch(reach);
     const uint8_t* cellRow = cells + static_cast<ptrdiff_t>(c->top) * rowBytes + static_cast<ptrdiff_t>(c->left) * 4;
     int32_t y = d->y;

@@ -171,8 +171,6 @@ const std::vector<Rect>* Screen::EndRecord() {
     if (lastInParts_ || frameRecord_.WasMostlyChanged()) {
         // The longer the changing goes on (a walk), the fewer records are spent on it; the first
         // frame in parts starts over.
-        constexpr int32_t kFirstUnrecordedRun = 6;
-        constexpr int32_t kLongestUnrecordedRun = 24;
         unrecordedRun_ = lastInParts_ || !mostlyChanging_
                              ? kFirstUnrecordedRun
                              : std::min(unrecordedRun_ * 2, kLongestUnrecordedRun);

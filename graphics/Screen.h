@@ -56,9 +56,12 @@ public:
         WholeFrames& operator=(const WholeFrames&) = delete;
     };
     // Whether this frame is recorded first. While most of every frame changes (the view moving
-    // with the player), a record spares nothing: after such a frame six are drawn whole at
-    // once, then frames are recorded until one is compared with the frame before it, to see
-    // whether that goes on.
+    // with the player), a record spares nothing: after such a frame a run of frames is drawn
+    // whole at once (kFirstUnrecordedRun, twice as many each time the change is found going on,
+    // up to kLongestUnrecordedRun), then frames are recorded until one is compared with the frame
+    // before it, to see whether that goes on.
+    static constexpr int32_t kFirstUnrecordedRun = 6;
+    static constexpr int32_t kLongestUnrecordedRun = 24;
     bool RecordsThisFrame();
     // BeginFrame for the record pass: nothing is written until EndRecord.
     void BeginRecord();
@@ -136,7 +139,7 @@ private:
     // Frames recorded as mostly changed in a row lead to frames drawn without a record.
     bool mostlyChanging_ = false;
     int32_t unrecorded_ = 0;
-    int32_t unrecordedRun_ = 6;
+    int32_t unrecordedRun_ = kFirstUnrecordedRun;
     // The frame is handed over whole, uncompared.
     bool presentWhole_ = false;
     static inline int32_t wholeFrameHolds_ = 0;
