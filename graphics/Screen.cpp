@@ -239,6 +239,13 @@ void Screen::Present() {
     written_.Watch(this);
 }
 
+void Screen::ShowAgain() {
+    if (!primary_ || !GetPixels()) return;
+    if (const Surface* surface = ArePixelsInSurface() ? GetSurface() : nullptr; surface && surface->IsLost()) return;
+    // The presenter takes the frame whole after an expose.
+    Present();
+}
+
 bool Screen::NeedsFrame() const {
     if (!primary_) return false;
     if (const Surface* surface = ArePixelsInSurface() ? GetSurface() : nullptr; surface && surface->IsLost()) return true;

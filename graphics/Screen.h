@@ -84,6 +84,9 @@ public:
     // The window needs a frame drawn again though nothing on screen changed (an expose, a lost
     // or restored display, a present that failed).
     bool NeedsFrame() const;
+    // Shows the last frame again from the canvas, drawing nothing: for a window that lost its
+    // picture while no frames are drawn. Not when the canvas lost its pixels too.
+    void ShowAgain();
     // Frames that reached the window so far (a frame equal to the one shown is not counted).
     uint64_t GetShownFrames() const;
     // Fills the canvas with black.

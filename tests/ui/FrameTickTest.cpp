@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -274,6 +275,29 @@ TEST_F(FrameTick, InactiveDrawsNothingAndFlushesOnEveryTick) {
         EXPECT_EQ(deleted, i);
     }
     EXPECT_EQ(panes_.GetNextFrameDue(), 0u);
+}
+
+// The frame asked for while inactive waits for the activation (a message, which wakes the loop):
+// meanwhile the loop sleeps until its timers, then draws at once.
+TEST_F(FrameTick, InactiveTheLoopSleepsUntilATimerAndTheFrameWaitsForTheActivation) {
+    struct Quiet : TimerReceiver {
+        void OnTimer(uint32_t, uint32_t, uint32_t) override {}
+    } receiver;
+    app_.SetActive(false);
+    now_ = 100;
+    PaneManLink::RequestFrame();
+    EXPECT_EQ(panes_.UntilDue(), static_cast<uint32_t>(std::numeric_limits<int32_t>::max()));
+    panes_.SetTimer(&receiver, 1, 40, 0, 0);
+    EXPECT_EQ(panes_.UntilDue(), 40u);
+    EXPECT_FALSE(DrawnAt(140));
+    app_.SetActive(true);
+    EXPECT_EQ(panes_.UntilDue(), 0u);
+    EXPECT_TRUE(DrawnAt(140));
+    // Quitting, the frame stays due.
+    app_.SetActive(false);
+    PaneManLink::RequestFrame();
+    app_.RequestQuit();
+    EXPECT_EQ(panes_.UntilDue(), 0u);
 }
 
 TEST_F(FrameTick, EverySixtyFirstFrameCompactsTheLayersAlsoWhileQuitting) {

@@ -9,6 +9,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/PixelMode.h"
 #include "graphics/Screen.h"
+#include "platform/Window.h"
 #include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
 #include "ui/core/Pane.h"
@@ -69,6 +70,24 @@ TEST_F(ScreenFrame, NothingIsDrawnWhileInactive) {
     app_.SetActive(false);
     panes_.Tick();
     EXPECT_EQ(pane_.draws, 0);
+}
+
+// Where no window manager minimises the inactive window, another window may cover it and go:
+// the window shows its last frame again, still drawing nothing.
+TEST_F(ScreenFrame, AnInactiveWindowThatLostItsPictureShowsTheLastFrameAgain) {
+    app_.SetActive(true);
+    rig_.GetScreen().SetClearEachFrame(true);
+    panes_.Tick();
+    ASSERT_EQ(pane_.draws, 1);
+    app_.SetActive(false);
+    rig_.GetWindow().Show();  // shown again: black
+    ASSERT_EQ(rig_.ReadBack()[25 * 800 + 15], 0xFF000000u);
+    ASSERT_TRUE(rig_.GetScreen().NeedsFrame());
+    app_.SetClock(PaneMan::kFrameInterval);
+    panes_.Tick();
+    EXPECT_EQ(pane_.draws, 1);
+    EXPECT_EQ(rig_.ReadBack()[25 * 800 + 15], 0xFFFF0000u);
+    EXPECT_FALSE(rig_.GetScreen().NeedsFrame());
 }
 
 // Paints nothing, but may say it paints every pixel of the screen.

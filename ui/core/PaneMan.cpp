@@ -79,9 +79,14 @@ uint32_t PaneMan::UntilDue() const {
     // next timer (or a request wakes the loop).
     int32_t until = std::numeric_limits<int32_t>::max();
     const Screen* screen = Screen::Instance();
-    if (IsFrameRequested() || (screen && screen->NeedsFrame())) {
+    // An inactive program draws no frame, so one asked for waits for the activation, which wakes
+    // the loop as any message does; the loop sleeps until then or a timer. Quitting, the frame
+    // stays due.
+    const Application* app = Application::Instance();
+    const bool drawsFrames = !app || app->IsActive() || app->IsQuitting();
+    if (drawsFrames && (IsFrameRequested() || (screen && screen->NeedsFrame()))) {
         until = static_cast<int32_t>(nextFrame_ - now);
-    } else if (frameScheduled_) {
+    } else if (drawsFrames && frameScheduled_) {
         until = std::max(static_cast<int32_t>(nextFrame_ - now), static_cast<int32_t>(scheduledFrame_ - now));
     }
     if (timers_.GetCount() != 0) until = std::min(until, static_cast<int32_t>(timers_.GetNextDue() - now));
@@ -105,8 +110,13 @@ bool PaneMan::FrameDue(uint32_t now) {
     Application* app = Application::Instance();
     if (!app || app->IsQuitting()) return false;
     // This build always runs full screen: while inactive nothing is drawn and the frame stays
-    // due, so the deferred deletes still run on every tick.
-    if (!app->IsActive()) return false;
+    // due, so the deferred deletes still run on every tick. A window still on screen (where no
+    // window manager minimised it) that lost its pixels, as another window left from over it,
+    // shows the last frame again.
+    if (!app->IsActive()) {
+        if (Screen* screen = Screen::Instance(); screen && screen->NeedsFrame()) screen->ShowAgain();
+        return false;
+    }
 
     // An unchanged screen costs neither a drawing nor a comparison with the last frame.
     bool draw = TakeFrameRequest();
