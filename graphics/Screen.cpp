@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -140,15 +141,25 @@ void Screen::BeginRecordInto(FrameRecord& record) {
     BeginFrame();
 }
 
-bool Screen::NextIsUnrecorded() const { return mostlyChanging_ && unrecorded_ < unrecordedRun_; }
+bool Screen::NextIsUnrecorded() const {
+    // A foretold change that is over ends the run at once.
+    const int32_t run = foretold_ ? kLongestForetoldRun : lastForetold_ ? 0 : unrecordedRun_;
+    return mostlyChanging_ && unrecorded_ < run;
+}
 
 bool Screen::RecordsThisFrame() {
+    const bool unrecorded = NextIsUnrecorded();
+    if (lastForetold_ && !foretold_) unrecorded_ = std::max(unrecorded_, unrecordedRun_);
+    lastForetold_ = std::exchange(foretold_, false);
     // After those, frames are recorded until one is compared with the frame before it.
-    if (!NextIsUnrecorded()) return true;
+    if (!unrecorded) return true;
     ++unrecorded_;
-    // The canvas will hold a frame no record describes.
+    // The canvas will hold a frame no record describes, handed over whole: no cell of it is
+    // compared with anything, so its writes need not be told apart.
     frameRecord_.Forget();
     presentWhole_ = true;
+    written_.MarkAllOwn();
+    sinceFrame_.MarkAllOwn();
     return false;
 }
 

@@ -63,6 +63,12 @@ public:
     static constexpr int32_t kFirstUnrecordedRun = 6;
     static constexpr int32_t kLongestUnrecordedRun = 24;
     bool RecordsThisFrame();
+    // The next frame changes most of the screen again (the view moves on with the player).
+    // While the changing a record found goes on and each next frame is foretold so, frames are
+    // drawn whole without a record, up to kLongestForetoldRun in a row; the first frame not
+    // foretold after them is recorded.
+    void ForetellMostlyChanged() { foretold_ = true; }
+    static constexpr int32_t kLongestForetoldRun = 60;
     // BeginFrame for the record pass: nothing is written until EndRecord.
     void BeginRecord();
     // Null when the frame must be drawn whole; else the parts to draw (none when nothing
@@ -143,6 +149,9 @@ private:
     bool mostlyChanging_ = false;
     int32_t unrecorded_ = 0;
     int32_t unrecordedRun_ = kFirstUnrecordedRun;
+    // The next frame, and the last one, were foretold to change mostly.
+    bool foretold_ = false;
+    bool lastForetold_ = false;
     // The frame is handed over whole, uncompared.
     bool presentWhole_ = false;
     static inline int32_t wholeFrameHolds_ = 0;

@@ -31,6 +31,8 @@ public:
     // Also marks the other grids watching the same canvas.
     void Mark(const Rect& area);
     void MarkAll();
+    // This grid only: counts everything touched, so the writes that follow cost it nothing.
+    void MarkAllOwn() { all_ = true; }
     // This grid only: marks area's cells; or counts the cells wholly inside area untouched,
     // returning how many of them were touched.
     void MarkOwn(const Rect& area);

@@ -313,8 +313,11 @@ void MapPane::RequestViewFrame(const UserObject* user) {
         return;
     }
     const uint32_t start = slideStart_;
-    panes->RequestFrameWhenMoved([this, start](uint32_t time) { return SlideOffsetAt(time - start); },
-                                 SlideOffsetAt(Now() - start), FrameAsker::View);
+    const bool next = panes->RequestFrameWhenMoved([this, start](uint32_t time) { return SlideOffsetAt(time - start); },
+                                                   SlideOffsetAt(Now() - start), FrameAsker::View);
+    // The next frame shows the whole view moved: the screen need not record it to learn that.
+    if (Screen* screen = Screen::Instance(); next && screen && Canvas::GetCurrent() == screen)
+        screen->ForetellMostlyChanged();
 }
 
 void MapPane::Draw(int32_t top, int32_t left) {

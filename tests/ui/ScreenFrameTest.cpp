@@ -136,6 +136,58 @@ TEST_F(ScreenFrame, TheFrameIsClearedUnlessAShownPaneOverTheWholeScreenPaintsEve
     }
 }
 
+// Fills the whole screen in a colour of its own each frame; while it foretells, each frame
+// tells the screen the next one changes mostly too, as the world's moving view does.
+class ChangingPane : public Pane {
+public:
+    void Draw(int32_t, int32_t) override {
+        ++draws;
+        Canvas* canvas = Canvas::GetCurrent();
+        canvas->SetColor(Color{static_cast<uint8_t>(frame * 8), static_cast<uint8_t>(frame * 3), 40, 255});
+        Rect r;
+        canvas->FillRect(&MakeRect(r, 0, 0, 800, 600));
+        if (foretells) rig->GetScreen().ForetellMostlyChanged();
+    }
+    testsupport::DisplayRig* rig = nullptr;
+    int frame = 0;
+    int draws = 0;
+    bool foretells = false;
+};
+
+// A record finds a frame mostly changed; while each next frame is foretold so, frames are drawn
+// whole without a record, with a record checked at most every kLongestForetoldRun frames; the
+// first frame not foretold is recorded at once. Every frame reaches the window whole.
+TEST_F(ScreenFrame, ForetoldChangesAreDrawnWithoutRecordsUntilTheyEnd) {
+    app_.SetActive(true);
+    Screen& screen = rig_.GetScreen();
+    screen.SetPartialFrames(true);
+    pane_.Unregister();
+    ChangingPane changing;
+    changing.rig = &rig_;
+    changing.foretells = true;
+    const Rect whole{0, 0, 600, 800};
+    changing.Register(&whole, nullptr, nullptr, 0);
+    // Recorded frames draw twice: the record, then the frame.
+    std::vector<int> recorded;
+    const auto frame = [&](int number) {
+        changing.frame = number;
+        changing.draws = 0;
+        ASSERT_TRUE(panes_.RedrawAll());
+        if (changing.draws == 2) recorded.push_back(number);
+        ASSERT_EQ(rig_.ReadBack(), testsupport::Widened(screen.GetPixels(), screen.GetStride(), 800, 600, IsRgb555()));
+    };
+    constexpr int kRun = Screen::kLongestForetoldRun;
+    for (int number = 0; number < kRun + 10; ++number) frame(number);
+    // The first frame (nothing to compare with), the one that finds the change; after the run
+    // the one not comparable (the run drew frames no record describes) and the one compared.
+    EXPECT_EQ(recorded, (std::vector<int>{0, 1, kRun + 2, kRun + 3}));
+    recorded.clear();
+    changing.foretells = false;
+    frame(kRun + 10);  // still foretold by the frame before
+    frame(kRun + 11);
+    EXPECT_EQ(recorded, std::vector<int>{kRun + 11});
+}
+
 // Says it paints every pixel of its own rectangle, drawn where its origin lies.
 class OpaquePane : public Pane {
 public:

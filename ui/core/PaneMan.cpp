@@ -168,7 +168,7 @@ void PaneMan::TraceUnchangedFrame(uint32_t askers, uint64_t shownBefore) {
     UITrace::RecordToFile(line);
 }
 
-void PaneMan::RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
+bool PaneMan::RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
                                     FrameAsker asker) {
     const uint32_t now = Now();
     // The frame cadence's first time at or after now: while a frame is drawn its own due time
@@ -181,9 +181,10 @@ void PaneMan::RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& o
     // The next frame due shows it moved: asked for as any change.
     if (static_cast<int32_t>(due - now) <= static_cast<int32_t>(kFrameInterval)) {
         RequestFrame(asker);
-        return;
+        return true;
     }
     ScheduleFrame(due - now);
+    return false;
 }
 
 void PaneMan::ScheduleFrame(uint32_t ms) {

@@ -86,8 +86,9 @@ public:
     // For a picture that moves with the clock (a character's glide, the view's slide), drawn
     // now at offset shown: asks for the first frame, at the frame cadence from the next one due,
     // whose offsetAt(its time) differs from shown, on the tick that would draw it anyway; the
-    // frames between would show it where it is. The offset must move one way only.
-    void RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
+    // frames between would show it where it is. The offset must move one way only. True when
+    // that is the next frame due.
+    bool RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
                                FrameAsker asker);
 
     // The tooltip timers.
