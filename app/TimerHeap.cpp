@@ -25,14 +25,31 @@ void TimerHeap::SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs,
 }
 
 void TimerHeap::SetTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b) {
+    Add(receiver, id, due, a, b, false);
+}
+
+void TimerHeap::SetFrameTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b) {
+    Add(receiver, id, due, a, b, true);
+}
+
+void TimerHeap::Add(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b, bool withFrame) {
     if (receiver->timerHeap_ != this && !receiver->timerSlots_.empty()) {
         // Only the heap that holds a receiver's timers can cancel them when it goes.
         std::fprintf(stderr, "timers: a receiver waiting in another heap; timer %08X not set\n", id);
         return;
     }
     receiver->timerHeap_ = this;
-    Push(Record{receiver, due, id, a, b, TakeSlot(receiver)});
+    Push(Record{receiver, due, id, a, b, TakeSlot(receiver), withFrame});
     UpdateNextDue();
+}
+
+void TimerHeap::GetNextDues(std::optional<uint32_t>& exact, std::optional<uint32_t>& withFrame) const {
+    exact.reset();
+    withFrame.reset();
+    for (const Record& record : records_) {
+        std::optional<uint32_t>& earliest = record.withFrame ? withFrame : exact;
+        if (!earliest || !AtOrAfter(record.due, *earliest)) earliest = record.due;
+    }
 }
 
 uint32_t TimerHeap::TakeSlot(TimerReceiver* receiver) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TimerReceiver;
@@ -27,6 +28,8 @@ public:
         uint32_t b;
         // Index into the slot table, which holds the record's place in the heap.
         uint32_t slot;
+        // Set with SetFrameTimerAt.
+        bool withFrame;
     };
 
     // The heap that receivers' destructors cancel their timers in: the newest one alive.
@@ -44,6 +47,10 @@ public:
 
     void SetTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b);
     void SetTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b);
+    // The same for a step whose only effect is on what the frames show (an animation's next
+    // picture, due by a schedule of its own): it fires with the first frame at or after its due
+    // time, which would show it then anyway, sparing the loop a wake of its own.
+    void SetFrameTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b);
     // Removes the receiver's timers with this id (any id for -1) whose a and b match where asked.
     // Only the receiver's own timers are looked at.
     void KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b);
@@ -55,6 +62,9 @@ public:
 
     // Due time of the earliest timer, kNone when there is none.
     uint32_t GetNextDue() const { return nextDue_; }
+    // Due times of the earliest timer of each kind: those set for their time, and those that
+    // wait for a frame (SetFrameTimerAt); empty where there is none.
+    void GetNextDues(std::optional<uint32_t>& exact, std::optional<uint32_t>& withFrame) const;
     size_t GetCount() const { return records_.size(); }
 
 private:
@@ -68,6 +78,7 @@ private:
     // The one rule for comparing times: `a` is at or after `b`.
     static bool AtOrAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
     static bool NotBefore(const Record& a, const Record& b) { return AtOrAfter(a.due, b.due); }
+    void Add(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b, bool withFrame);
     void Push(const Record& record);
     // Takes out the record at this place (the root when firing): the last record fills the hole
     // and moves up or down.

@@ -248,9 +248,13 @@ void YPFState::ScheduleNextStep() {
     int32_t element = 0, show = 0;
     if (!play_ || !play_->Next(element, show)) return;
     play_->elapsed += play_->duration[static_cast<size_t>(element)];
-    if (TimerHeap* heap = TimerHeap::Current())
-        heap->SetTimerAt(this, kActionTimer, play_->start + ScaledDelay(play_->elapsed, play_->factor),
-                         static_cast<uint32_t>(show), 0);
+    TimerHeap* heap = TimerHeap::Current();
+    if (!heap) return;
+    const uint32_t due = play_->start + ScaledDelay(play_->elapsed, play_->factor);
+    // A step to another picture, by the action's own schedule, may wait for the frame that shows
+    // it; the action's end (which may call its owner back) comes on time.
+    if (show < actionCount_) heap->SetFrameTimerAt(this, kActionTimer, due, static_cast<uint32_t>(show), 0);
+    else heap->SetTimerAt(this, kActionTimer, due, static_cast<uint32_t>(show), 0);
 }
 
 void YPFState::PlayAction(uint16_t action, float timeScalePercent, FunctionObject* onEnd, uint16_t length) {

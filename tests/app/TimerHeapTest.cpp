@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -101,6 +102,26 @@ TEST_F(TimerHeapTest, OrderAndFiringHoldAcrossTheClockWraps) {
         heap.Fire(start + 40);
         EXPECT_EQ(log, (std::vector<Fired>{{'Soon', 0}, {'Late', 0}}));
     }
+}
+
+// The earliest of each kind, across the clock's wrap; firing takes both kinds alike, by time.
+TEST_F(TimerHeapTest, TheEarliestTimerOfEachKindIsFoundApart) {
+    std::optional<uint32_t> exact, withFrame;
+    heap.GetNextDues(exact, withFrame);
+    EXPECT_FALSE(exact || withFrame);
+    const uint32_t start = 0xFFFFFFF0u;
+    heap.SetFrameTimerAt(&r, 'F1', start + 30, 0, 0);   // after the wrap
+    heap.SetTimerAt(&r, 'E1', start + 20, 0, 0);
+    heap.SetFrameTimerAt(&r, 'F0', start + 10, 0, 0);
+    heap.SetTimerAt(&r, 'E0', start + 40, 0, 0);
+    heap.GetNextDues(exact, withFrame);
+    EXPECT_EQ(exact, std::optional<uint32_t>(start + 20));
+    EXPECT_EQ(withFrame, std::optional<uint32_t>(start + 10));
+    heap.Fire(start + 30);
+    EXPECT_EQ(log, (std::vector<Fired>{{'F0', 0}, {'E1', 0}, {'F1', 0}}));
+    heap.GetNextDues(exact, withFrame);
+    EXPECT_EQ(exact, std::optional<uint32_t>(start + 40));
+    EXPECT_FALSE(withFrame);
 }
 
 TEST_F(TimerHeapTest, KillTimerFilters) {

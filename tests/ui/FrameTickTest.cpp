@@ -15,6 +15,7 @@
 #include "app/BlackHole.h"
 #include "app/Event.h"
 #include "app/PaneManLink.h"
+#include "app/TimerHeap.h"
 #include "platform/Window.h"
 #include "tests/support/DisplayRig.h"
 #include "tests/support/TempDir.h"
@@ -344,6 +345,29 @@ TEST_F(FrameTick, TheTickIsDueAtTheNextFrameOrTheEarliestTimer) {
     EXPECT_EQ(panes_.UntilDue(), 20u);
     PaneManLink::RequestFrameAfter(5);
     EXPECT_EQ(panes_.UntilDue(), 12u);  // the frame after the one drawn at 120
+}
+
+// A step of an animation's pictures waits for the frame that shows it: the loop wakes once for
+// both, at the frame's time, and the step's frame is drawn in that tick. A timer set for its
+// time still wakes the loop then; any tick fires the steps already due.
+TEST_F(FrameTick, AnAnimationStepWaitsForTheFrameThatShowsIt) {
+    struct Step : TimerReceiver {
+        void OnTimer(uint32_t, uint32_t, uint32_t) override { PaneManLink::RequestFrame(); }
+    } step;
+    EXPECT_TRUE(ChangedAndDrawnAt(100));
+    EXPECT_TRUE(ChangedAndDrawnAt(100));  // the next frame is due at 116
+    TimerHeap& timers = *TimerHeap::Current();
+    timers.SetFrameTimerAt(&step, 1, 103, 0, 0);
+    timers.SetFrameTimerAt(&step, 2, 120, 0, 0);
+    EXPECT_EQ(panes_.UntilDue(), 16u);
+    EXPECT_TRUE(DrawnAt(116));  // the step due at 103 fires with this frame
+    EXPECT_EQ(step.GetPendingTimerCount(), 1);
+    EXPECT_EQ(panes_.UntilDue(), 16u);  // the one due at 120: with the frame at 132
+    panes_.SetTimer(&step, 3, 5, 0, 0);  // on time, at 121
+    EXPECT_EQ(panes_.UntilDue(), 5u);
+    EXPECT_FALSE(DrawnAt(121));  // both fire; the frame they ask for is due at 132
+    EXPECT_EQ(step.GetPendingTimerCount(), 0);
+    EXPECT_EQ(panes_.UntilDue(), 11u);
 }
 
 // The loop asks for frames itself while it draws (a glide, a slide): its next wait counts the

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "app/Application.h"
@@ -89,8 +90,20 @@ uint32_t PaneMan::UntilDue() const {
     } else if (drawsFrames && frameScheduled_) {
         until = std::max(static_cast<int32_t>(nextFrame_ - now), static_cast<int32_t>(scheduledFrame_ - now));
     }
-    if (timers_.GetCount() != 0) until = std::min(until, static_cast<int32_t>(timers_.GetNextDue() - now));
+    if (timers_.GetCount() != 0) {
+        std::optional<uint32_t> exact, withFrame;
+        timers_.GetNextDues(exact, withFrame);
+        if (exact) until = std::min(until, static_cast<int32_t>(*exact - now));
+        if (withFrame) until = std::min(until, static_cast<int32_t>(FrameAtOrAfter(*withFrame) - now));
+    }
     return until > 0 ? static_cast<uint32_t>(until) : 0;
+}
+
+uint32_t PaneMan::FrameAtOrAfter(uint32_t time) const {
+    // While a frame is drawn its own due time is still the next one's.
+    uint32_t due = nextFrame_;
+    if (static_cast<int32_t>(time - due) > 0) due += (time - due + kFrameInterval - 1) / kFrameInterval * kFrameInterval;
+    return due;
 }
 
 void PaneMan::Tick() {
@@ -171,12 +184,7 @@ void PaneMan::TraceUnchangedFrame(uint32_t askers, uint64_t shownBefore) {
 bool PaneMan::RequestFrameWhenMoved(const std::function<Point(uint32_t time)>& offsetAt, const Point& shown,
                                     FrameAsker asker) {
     const uint32_t now = Now();
-    // The frame cadence's first time at or after now: while a frame is drawn its own due time
-    // is still the next one's.
-    uint32_t due = nextFrame_;
-    if (static_cast<int32_t>(now - due) > 0) {
-        due += (now - due + kFrameInterval - 1) / kFrameInterval * kFrameInterval;
-    }
+    uint32_t due = FrameAtOrAfter(now);
     for (int frame = 0; frame < kMotionLookAhead && offsetAt(due) == shown; ++frame) due += kFrameInterval;
     // The next frame due shows it moved: asked for as any change.
     if (static_cast<int32_t>(due - now) <= static_cast<int32_t>(kFrameInterval)) {

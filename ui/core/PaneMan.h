@@ -46,6 +46,7 @@ public:
     // layers: an event, a fired timer, a change of the trees, a frame request (an animation's
     // next picture, a finished image load) or a window that needs its picture again.
     void Tick() override;
+    // Timers set to wait for a frame count as due at the first frame at or after their time.
     uint32_t UntilDue() const override;
     // Draws the six layers and presents them now (feedback inside a handler); false when the
     // screen is not ready to draw yet.
@@ -178,6 +179,8 @@ private:
     void ScheduleFrame(uint32_t ms) override;
     // The part of the tick that runs when a frame is due; true when it drew one.
     bool FrameDue(uint32_t now);
+    // The frame cadence's first time at or after time.
+    uint32_t FrameAtOrAfter(uint32_t time) const;
     // due: the tick had work (a timer fired or a frame was drawn).
     void CountTick(uint32_t now, bool due, bool drawn);
     // The trace's line for a drawn frame that the screen found equal to the last one shown.
