@@ -187,8 +187,10 @@ TEST_F(FrameTick, ARepeatedMoveBringsAFrameOnlyWhereThePictureMayChange) {
         }
         EXPECT_EQ(DrawnAt(now += 16), c.drawn);
     }
-    // A tooltip hidden with none shown (what every move over the map does) costs no frame.
+    // A tooltip hidden with none shown (what every move over the map does) costs no frame, nor
+    // a tick: nothing is left due.
     panes_.HideToolTip();
+    EXPECT_EQ(panes_.GetPendingTimerCount(), 0);
     EXPECT_FALSE(DrawnAt(now += 16));
     EXPECT_FALSE(DrawnAt(now += 16));
 }

@@ -324,7 +324,7 @@ void PaneMan::Unregister(Pane* pane) {
     if (toolTipOwner_.pane == pane) {
         toolTipOwner_ = Slot{};
         KillToolTipTimers();
-        SetTimerAt(this, kHideToolTipTimer, Now(), 0, 0);
+        HideToolTipNext();
     }
     RemoveModal(pane);
     UpdateImeMode();
@@ -587,11 +587,7 @@ void PaneMan::RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Co
                              bool twoColors) {
     const uint32_t now = Now();
     if (!text || text[0] == 0) {
-        if (toolTipOwner_.pane || toolTipOwner_.part != -1) {
-            toolTipOwner_ = Slot{};
-            KillToolTipTimers();
-        }
-        SetTimerAt(this, kHideToolTipTimer, now, 0, 0);
+        HideToolTip();
         return;
     }
     char16_t cut[kToolTipCapacity];
@@ -612,6 +608,14 @@ void PaneMan::HideToolTip() {
         toolTipOwner_ = Slot{};
         KillToolTipTimers();
     }
+    HideToolTipNext();
+}
+
+void PaneMan::HideToolTipNext() {
+    // With none shown (what a move over the map finds) there is nothing to hide, and a timer
+    // would only be fired for nothing; one hide pending is enough.
+    if (!ToolTip::Current()) return;
+    KillTimer(this, static_cast<int32_t>(kHideToolTipTimer), false, 0, false, 0);
     SetTimerAt(this, kHideToolTipTimer, Now(), 0, 0);
 }
 

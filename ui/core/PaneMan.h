@@ -190,6 +190,8 @@ private:
     void RequestToolTip(Pane* owner, int32_t part, const char16_t* text, Color textColor, Color backColor,
                         bool twoColors);
     void KillToolTipTimers();
+    // The tooltip shown goes at the next tick.
+    void HideToolTipNext();
     bool RouteMouse(Event* event);
     void Drop(Event* event);
     void PickTarget(Event* event);
