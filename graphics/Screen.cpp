@@ -250,16 +250,19 @@ void Screen::Present() {
     written_.Watch(this);
 }
 
+bool Screen::IsCanvasLost() const {
+    const Surface* surface = ArePixelsInSurface() ? GetSurface() : nullptr;
+    return surface && surface->IsLost();
+}
+
 void Screen::ShowAgain() {
-    if (!primary_ || !GetPixels()) return;
-    if (const Surface* surface = ArePixelsInSurface() ? GetSurface() : nullptr; surface && surface->IsLost()) return;
     // The presenter takes the frame whole after an expose.
-    Present();
+    if (!IsCanvasLost()) Present();
 }
 
 bool Screen::NeedsFrame() const {
     if (!primary_) return false;
-    if (const Surface* surface = ArePixelsInSurface() ? GetSurface() : nullptr; surface && surface->IsLost()) return true;
+    if (IsCanvasLost()) return true;
     return primary_->NeedsFrame();
 }
 

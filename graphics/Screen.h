@@ -126,6 +126,8 @@ private:
     void BeginRecordInto(FrameRecord& record);
     // The next frame is drawn whole without a record, while the screen goes on changing.
     bool NextIsUnrecorded() const;
+    // The canvas's pixels are in a surface that lost them.
+    bool IsCanvasLost() const;
     // The runs of cells written since the last frame handed over, or null when any pixel may
     // have changed (a lock of the pixels by others, a new surface, one in display memory).
     const std::vector<platform::Presenter::Area>* WrittenAreas();

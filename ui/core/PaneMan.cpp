@@ -90,12 +90,10 @@ uint32_t PaneMan::UntilDue() const {
     } else if (drawsFrames && frameScheduled_) {
         until = std::max(static_cast<int32_t>(nextFrame_ - now), static_cast<int32_t>(scheduledFrame_ - now));
     }
-    if (timers_.GetCount() != 0) {
-        std::optional<uint32_t> exact, withFrame;
-        timers_.GetNextDues(exact, withFrame);
-        if (exact) until = std::min(until, static_cast<int32_t>(*exact - now));
-        if (withFrame) until = std::min(until, static_cast<int32_t>(FrameAtOrAfter(*withFrame) - now));
-    }
+    std::optional<uint32_t> exact, withFrame;
+    timers_.GetNextDues(exact, withFrame);
+    if (exact) until = std::min(until, static_cast<int32_t>(*exact - now));
+    if (withFrame) until = std::min(until, static_cast<int32_t>(FrameAtOrAfter(*withFrame) - now));
     return until > 0 ? static_cast<uint32_t>(until) : 0;
 }
 
