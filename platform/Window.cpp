@@ -226,6 +226,16 @@ void TranslateInput(const SDL_Event& event) {
         if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
         return;
     }
+    // A click on the window activates it, as players expect of any desktop. Where a window
+    // manager runs it has done so already; on a desktop without one nobody else would, and the
+    // game would stay inactive, drawing nothing, after another program took the focus and left.
+    // Asked on every click: SDL reports a lost focus only some time after it was lost, so its
+    // own flag may still claim the focus when the click comes.
+    if (event.type == SDL_MOUSEBUTTONDOWN && g_mainWindow) {
+        auto* window = static_cast<SDL_Window*>(g_mainWindow->NativeWindow());
+        if (window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) == SDL_WINDOW_SHOWN)
+            SDL_SetWindowInputFocus(window);
+    }
     std::vector<WindowMessage> batch;
     g_input.Translate(event, TickCount(), batch);
     EnqueueAll(batch);

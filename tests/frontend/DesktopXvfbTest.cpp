@@ -3,6 +3,7 @@
 // pointer is, real clicks reach the buttons drawn under them, the server names and the terms are
 // on the picture, and after the login the world takes the place of the closed dialog. Judged by X
 // dumps of the root window, and by the client's output, which stays quiet about missing sound.
+// Without a window manager the client itself takes the focus back when it is clicked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,8 +69,8 @@ WhiteSpots WhiteIn(const Dump& d, const Picture& p, int top, int left, int botto
 // The pixels of a logical box that show the test world's paving (150, 150, 150).
 int PavingIn(const Dump& d, const Picture& p, int top, int left, int bottom, int right) {
     int n = 0;
-    for (int y = p.Y(top); y < p.Y(bottom); ++y)
-        for (int x = p.X(left); x < p.X(right); ++x) {
+    for (int y = p.Y(top); y < std::min(p.Y(bottom), d.height); ++y)
+        for (int x = p.X(left); x < std::min(p.X(right), d.width); ++x) {
             const uint32_t c = d.At(x, y);
             bool near = true;
             for (int shift : {16, 8, 0}) near = near && std::abs(static_cast<int>(c >> shift & 0xFF) - 150) <= 24;
@@ -107,6 +108,12 @@ protected:
             "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
             "presson space '^ready intro$' '^build 27$' || return 1\n"
             "waitfor \"$trace\" '^ready 27$' || return 1\n"
+            // Another program takes the focus (here the root window, as one that closed leaves
+            // it) and the client draws nothing; a click on the window brings it back. The window
+            // covers the screen, so its points are the screen's (xdotool places points relative
+            // to a window wrongly while the root has the focus).
+            "xdotool windowfocus \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
+            "timeout 2 xdotool mousemove $(spot 400 500) click 1\n"
             "pointat 400 500 \"$dir/list.xwd\" || return 1\n"
             "clickuntil " + Centre(27, 0) + " \"$trace\" '^build 28$' || return 1\n"
             "waitfor \"$trace\" '^ready 28$' || return 1\n"
