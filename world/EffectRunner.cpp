@@ -195,7 +195,15 @@ uint32_t EffectRunner::AddStep(const Step& step) {
 }
 
 void EffectRunner::Schedule(uint32_t timer, uint32_t delay, uint32_t step) {
-    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, timer, delay, step, 0);
+    PaneMan* panes = PaneMan::Instance();
+    if (!panes) return;
+    // A move only places an object, which shows with the next frame: it waits for that frame
+    // instead of waking the loop on its own. Every other step comes on time.
+    if (timer == kMoveObject) {
+        panes->SetFrameTimer(this, timer, delay, step, 0);
+    } else {
+        panes->SetTimer(this, timer, delay, step, 0);
+    }
 }
 
 EffectObject* EffectRunner::Live(uint32_t serial) const {

@@ -67,6 +67,11 @@ public:
     void SetTimerAt(TimerReceiver* receiver, uint32_t id, uint32_t due, uint32_t a, uint32_t b) {
         timers_.SetTimerAt(receiver, id, due, a, b);
     }
+    // The same for a step whose only effect is on what the frames show: it fires with the first
+    // frame at or after its due time, or earlier with any tick after it (TimerHeap::SetFrameTimerAt).
+    void SetFrameTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b) {
+        timers_.SetFrameTimerAt(receiver, id, timers_.Now() + delayMs, a, b);
+    }
     // Removes the receiver's timers of that id (any for -1) whose a and b match where asked.
     void KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b) {
         timers_.KillTimer(receiver, id, matchA, a, matchB, b);
