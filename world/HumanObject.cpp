@@ -88,7 +88,10 @@ void HumanObject::StartPulse() {
     const bool pulses = (look_.flags & HumanLook::kHidden) && (look_.secondFlags & kPulseWhileHidden) &&
                         !(look_.secondFlags & kInvisibleWhileHidden);
     if (!pulses) return;
-    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kPulseUpTimer, kPulseStepMs, 0, 0);
+    if (PaneMan* panes = PaneMan::Instance()) {
+        pulseDue_ = panes->Now();
+        panes->SetRhythmTimer(this, kPulseUpTimer, pulseDue_, kPulseStepMs);
+    }
 }
 
 void HumanObject::KillPulse() {
@@ -119,7 +122,7 @@ void HumanObject::OnTimer(uint32_t id, uint32_t a, uint32_t) {
     } else {
         return;
     }
-    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, next, kPulseStepMs, 0, 0);
+    if (PaneMan* panes = PaneMan::Instance()) panes->SetRhythmTimer(this, next, pulseDue_, kPulseStepMs);
 }
 
 // ---- Look -------------------------------------------------------------------------------

@@ -180,6 +180,8 @@ protected:
     uint8_t attributeB_;
     Color nameColor_{255, 255, 255, 255};
     uint8_t pulse_ = kPulseLow;
+    // When the pulse's last step was due.
+    uint32_t pulseDue_ = 0;
     bool blink_ = false;
     bool emotionPending_ = false;
     // The last frame's drawing took the emotion's branch.

@@ -27,8 +27,11 @@ MonsterObject::MonsterObject(uint32_t kind, uint8_t range, const MonsterLook& lo
     if (look_.flags & MonsterLook::kLastingEffect)
         if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kLastingEffectTimer, 0, 0, 0);
     const bool pulses = IsHidden() && !(look_.visibility & kTransparent) && (look_.visibility & kPulsing);
-    if (pulses)
-        if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, kPulseDownTimer, kPulseStepMs, 0, 0);
+    PaneMan* panes = PaneMan::Instance();
+    if (pulses && panes) {
+        pulseDue_ = panes->Now();
+        panes->SetRhythmTimer(this, kPulseDownTimer, pulseDue_, kPulseStepMs);
+    }
 }
 
 MonsterObject::~MonsterObject() {
@@ -57,10 +60,10 @@ void MonsterObject::OnTimer(uint32_t id, uint32_t, uint32_t) {
         SetLastingEffect(look_.lastingEffect);
     } else if (id == kPulseDownTimer) {
         --pulse_;
-        if (panes) panes->SetTimer(this, pulse_ > kPulseLow ? kPulseDownTimer : kPulseUpTimer, kPulseStepMs, 0, 0);
+        if (panes) panes->SetRhythmTimer(this, pulse_ > kPulseLow ? kPulseDownTimer : kPulseUpTimer, pulseDue_, kPulseStepMs);
     } else if (id == kPulseUpTimer) {
         ++pulse_;
-        if (panes) panes->SetTimer(this, pulse_ >= kPulseHigh ? kPulseDownTimer : kPulseUpTimer, kPulseStepMs, 0, 0);
+        if (panes) panes->SetRhythmTimer(this, pulse_ >= kPulseHigh ? kPulseDownTimer : kPulseUpTimer, pulseDue_, kPulseStepMs);
     }
 }
 

@@ -107,4 +107,6 @@ private:
     MonsterLook look_;
     bool blink_ = false;
     uint8_t pulse_ = kPulseLow;
+    // When the pulse's last step was due.
+    uint32_t pulseDue_ = 0;
 };

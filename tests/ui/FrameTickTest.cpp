@@ -372,6 +372,33 @@ TEST_F(FrameTick, AnAnimationStepWaitsForTheFrameThatShowsIt) {
     EXPECT_EQ(panes_.UntilDue(), 11u);
 }
 
+// A rhythm of steps (a pulse) keeps its own schedule while its steps wait for frames: late ticks
+// do not slow it down. After a stall it resumes from then, one step per tick, rather than
+// firing the steps it missed in a row.
+TEST_F(FrameTick, ARhythmKeepsItsScheduleAndResumesAfterAStall) {
+    struct Pulse : TimerReceiver {
+        void OnTimer(uint32_t, uint32_t, uint32_t) override {
+            fired.push_back(PaneMan::Instance()->Now());
+            PaneMan::Instance()->SetRhythmTimer(this, 1, due, 40);
+        }
+        uint32_t due = 0;
+        std::vector<uint32_t> fired;
+    } pulse;
+    EXPECT_TRUE(ChangedAndDrawnAt(100));
+    pulse.due = 100;
+    panes_.SetRhythmTimer(&pulse, 1, pulse.due, 40);
+    EXPECT_EQ(pulse.due, 140u);
+    EXPECT_EQ(panes_.UntilDue(), 48u);  // with the frame at 148
+    for (const uint32_t now : {148u, 164u, 180u, 196u, 212u, 228u}) DrawnAt(now);
+    // Due at 140, 180 and 220: each fires with the first frame at or after it.
+    EXPECT_EQ(pulse.fired, (std::vector<uint32_t>{148, 180, 228}));
+    EXPECT_EQ(pulse.due, 260u);
+    pulse.fired.clear();
+    DrawnAt(1000);
+    EXPECT_EQ(pulse.fired, (std::vector<uint32_t>{1000}));
+    EXPECT_EQ(pulse.due, 1040u);  // from the stall's end on
+}
+
 // The loop asks for frames itself while it draws (a glide, a slide): its next wait counts the
 // request (UntilDue) and sleeps; only another thread's request ends a wait under way.
 TEST_F(FrameTick, OnlyAnotherThreadsRequestEndsTheLoopsWait) {

@@ -72,6 +72,15 @@ public:
     void SetFrameTimer(TimerReceiver* receiver, uint32_t id, uint32_t delayMs, uint32_t a, uint32_t b) {
         timers_.SetFrameTimerAt(receiver, id, timers_.Now() + delayMs, a, b);
     }
+    // The next step of a visual rhythm (a pulse of translucency) that keeps its own schedule:
+    // due moves on by one period, but to a period from now when that is past, so a stalled loop
+    // resumes the rhythm instead of catching up on it. Waits for the frame that shows it.
+    void SetRhythmTimer(TimerReceiver* receiver, uint32_t id, uint32_t& due, uint32_t period) {
+        const uint32_t now = timers_.Now();
+        due += period;
+        if (static_cast<int32_t>(due - now) <= 0) due = now + period;
+        timers_.SetFrameTimerAt(receiver, id, due, 0, 0);
+    }
     // Removes the receiver's timers of that id (any for -1) whose a and b match where asked.
     void KillTimer(TimerReceiver* receiver, int32_t id, bool matchA, uint32_t a, bool matchB, uint32_t b) {
         timers_.KillTimer(receiver, id, matchA, a, matchB, b);
