@@ -58,6 +58,15 @@ void YPFState::SetTimer(uint32_t id, uint32_t delay) {
     if (TimerHeap* heap = TimerHeap::Current()) heap->SetTimer(this, id, delay, 0, 0);
 }
 
+void YPFState::SetTimerFrom(uint32_t id, uint32_t delay, std::optional<uint32_t> start) {
+    TimerHeap* heap = TimerHeap::Current();
+    if (heap && start) {
+        heap->SetTimerAt(this, id, *start + delay, 0, 0);
+    } else {
+        SetTimer(id, delay);
+    }
+}
+
 void YPFState::CancelCallback() {
     if (std::unique_ptr<FunctionObject> callback = std::move(onEnd_)) {
         called_ = true;
@@ -86,7 +95,7 @@ void YPFState::SetState(uint16_t state, uint32_t force) {
     if (Images().FindTransition(object_, old, state, &action)) StartAction(action, 100.0f, nullptr);
 }
 
-void YPFState::StartStateElem(uint16_t index) {
+void YPFState::StartStateElem(uint16_t index, std::optional<uint32_t> start) {
     const int32_t count = Images().GetStateElemCount(object_, state_);
     if (index == kNone || state_ == kNone || count <= 0) return;
     // An index kept from another file (SetImage) may lie past this state's elements.
@@ -99,9 +108,9 @@ void YPFState::StartStateElem(uint16_t index) {
     if (kind_ != 0) {
         action_ = kNone;
         ShowFrame(number);
-        if (duration != 0) SetTimer(kNextElemTimer, duration);
+        if (duration != 0) SetTimerFrom(kNextElemTimer, duration, start);
     } else {
-        StartAction(number, 100.0f, nullptr);
+        StartAction(number, 100.0f, nullptr, start);
     }
 }
 
@@ -131,7 +140,7 @@ uint16_t YPFState::ChooseNextStateElem() const {
     return static_cast<uint16_t>(chosen);
 }
 
-void YPFState::StartAction(uint16_t action, float percent, FunctionObject* onEnd) {
+void YPFState::StartAction(uint16_t action, float percent, FunctionObject* onEnd, std::optional<uint32_t> start) {
     KillTimers();
     CancelCallback();
     const float factor = ScaleFactor(percent);
@@ -174,7 +183,7 @@ void YPFState::StartAction(uint16_t action, float percent, FunctionObject* onEnd
         if (play->repeats[k] > 0) play->loops[play->played++] = k;
     play->factor = factor;
     TimerHeap* heap = TimerHeap::Current();
-    play->start = heap ? heap->Now() : 0;
+    play->start = start ? *start : heap ? heap->Now() : 0;
     play_ = std::move(play);
     ScheduleNextStep();
 }
@@ -252,8 +261,10 @@ void YPFState::ScheduleNextStep() {
     if (!heap) return;
     const uint32_t due = play_->start + ScaledDelay(play_->elapsed, play_->factor);
     // A step to another picture, by the action's own schedule, may wait for the frame that shows
-    // it; the action's end (which may call its owner back) comes on time.
-    if (show < actionCount_) heap->SetFrameTimerAt(this, kActionTimer, due, static_cast<uint32_t>(show), 0);
+    // it, and so may an end that calls nobody back (an idle loop's): the next element's schedule
+    // runs from when the end was due. An end with a callback comes on time.
+    if (show >= actionCount_) play_->endDue = due;
+    if (show < actionCount_ || !onEnd_) heap->SetFrameTimerAt(this, kActionTimer, due, static_cast<uint32_t>(show), 0);
     else heap->SetTimerAt(this, kActionTimer, due, static_cast<uint32_t>(show), 0);
 }
 
@@ -353,14 +364,15 @@ void YPFState::Step(uint32_t id, uint32_t a, uint32_t) {
         ShowFrame(frame);
         return;
     }
+    const std::optional<uint32_t> next = play_ ? std::optional<uint32_t>(play_->endDue) : std::nullopt;
     play_.reset();
     std::unique_ptr<FunctionObject> callback = std::move(onEnd_);
     action_ = kNone;
     if (requested_) {
         requested_ = false;
-        StartStateElem(0);
+        StartStateElem(0, next);
     } else {
-        StartStateElem(ChooseNextStateElem());
+        StartStateElem(ChooseNextStateElem(), next);
     }
     if (callback) {
         called_ = true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/FunctionObject.h"
@@ -75,6 +76,7 @@ private:
         int32_t element = 0;
         uint64_t elapsed = 0;  // ms of the elements scheduled so far, before scaling
         uint32_t start = 0;    // the timer clock when the action started
+        uint32_t endDue = 0;   // when its end is due, once scheduled
         float factor = 1.0f;
 
         // The next element and the element shown when its time is over; false at the end.
@@ -86,15 +88,20 @@ private:
     void ReadDrawInfo(YPFDrawInfo& out) const;
     // Sets the timer of the play's next element, if any.
     void ScheduleNextStep();
-    void StartStateElem(uint16_t index);
+    // start: when the element's schedule runs from (an action's end that waited for a frame was
+    // due before now); unset, now.
+    void StartStateElem(uint16_t index, std::optional<uint32_t> start = std::nullopt);
     uint16_t ChooseNextStateElem() const;
-    void StartAction(uint16_t action, float percent, FunctionObject* onEnd);
+    void StartAction(uint16_t action, float percent, FunctionObject* onEnd,
+                     std::optional<uint32_t> start = std::nullopt);
     void ShowFrame(uint16_t frame);
     void KillTimers();
     // What a timer does.
     void Step(uint32_t id, uint32_t a, uint32_t b);
     void CancelCallback();
     void SetTimer(uint32_t id, uint32_t delay);
+    // The same from start when it is set.
+    void SetTimerFrom(uint32_t id, uint32_t delay, std::optional<uint32_t> start);
     static int Rand();
 
     YPFImages* images_ = nullptr;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +60,26 @@ protected:
         --now_;
     }
     FunctionObject* OnEnd() { return new Recorder(events_, now_, "end"); }
+    // Runs the timers as the main loop does with a frame every 16 ms: a timer set for its time
+    // wakes the loop then, one that waits for a frame at the first frame at or after its time.
+    // The times the loop woke.
+    std::vector<uint32_t> RunLoopUntil(uint32_t end) {
+        std::vector<uint32_t> wakes;
+        for (;;) {
+            std::optional<uint32_t> exact, withFrame;
+            heap_.GetNextDues(exact, withFrame);
+            uint32_t next = UINT32_MAX;
+            if (exact) next = *exact;
+            if (withFrame) next = std::min(next, FrameAtOrAfter(*withFrame));
+            if (next > end) break;
+            now_ = std::max(now_, next);
+            heap_.Fire(now_);
+            wakes.push_back(now_);
+        }
+        now_ = end;
+        return wakes;
+    }
+    static uint32_t FrameAtOrAfter(uint32_t time) { return (time + 15) / 16 * 16; }
 
     // Object 0: frames 0..9; state 0 one frame element (frame 9, no duration).
     static worldgen::YPFFileDesc File(std::vector<worldgen::YPFActionDesc> actions) {
@@ -189,6 +212,31 @@ TEST_F(YPFStateTest, StateElementsByRepeatChanceAndWeight) {
     state = Play(file);
     RunUntil(100);
     EXPECT_EQ(events_, (Events{{0, "f1"}, {100, "f2"}}));
+}
+
+// An idle loop's action ends with nobody to call back: its end waits for a frame, as its steps
+// do, so the loop wakes only at frames. The next round runs from when the end was due, not from
+// the later frame: however the frames fall, the loop keeps its pace.
+TEST_F(YPFStateTest, AnIdleLoopWakesOnlyAtFramesAndKeepsItsPace) {
+    worldgen::YPFFileDesc file = File({Action({1, 2}, {50, 50})});
+    file.objects[0].states[0].elems = {{0, 100, 100, 0, 0, {}}};
+    auto state = Play(file);
+    for (const uint32_t wake : RunLoopUntil(1000)) EXPECT_EQ(wake % 16, 0u) << wake;
+    Events pictures;
+    for (const auto& event : events_)
+        if (event.second[0] == 'f') pictures.push_back(event);
+    // Round k shows frame 1 from 100 k and frame 2 from 100 k + 50, each with the first frame
+    // at or after its time (the first round's first picture at once).
+    Events expected = {{0, "f1"}, {64, "f2"}};
+    for (uint32_t k = 1; k < 10; ++k) {
+        expected.push_back({FrameAtOrAfter(100 * k), "f1"});
+        expected.push_back({FrameAtOrAfter(100 * k + 50), "f2"});
+    }
+    EXPECT_EQ(pictures, expected);
+    // An end with a callback comes on time.
+    state->PlayAction(0, 100, OnEnd());
+    const std::vector<uint32_t> wakes = RunLoopUntil(1200);
+    EXPECT_NE(std::find(wakes.begin(), wakes.end(), 1100u), wakes.end());
 }
 
 // The frame requests a pane manager would take.
