@@ -112,7 +112,9 @@ for size in 800x600 1024x768; do
   done
 done
 
-# Medians over the runs of each size and phase.
+# Medians over the runs of each size and phase. Every shown frame costs two wake-ups, the
+# tick's and the present's wait for the X server, the peer's as well as the client's: a loop
+# whose only work is frames stands at 2x.
 sort -k1,1 -k2,2 "$results" | awk '
   function median(list, n,   i, j, t, v) {
     split(list, v, " "); n = length(v);
@@ -121,11 +123,12 @@ sort -k1,1 -k2,2 "$results" | awk '
   { key = $1 " " $2; keys[key] = 1;
     cpu[key] = cpu[key] " " ($9 > 0 ? $3 / $9 : 0); pct[key] = pct[key] " " $3; peer[key] = peer[key] " " $9;
     wake[key] = wake[key] " " ($5 > 0 ? $4 / $5 : 0); w[key] = w[key] " " $4; due[key] = due[key] " " $5;
-    shown[key] = shown[key] " " $7 }
+    shown[key] = shown[key] " " $7; pw[key] = pw[key] " " $10 }
   END {
     for (key in keys) {
       c = median(cpu[key]); k = median(wake[key]);
-      printf "world %s: client %.2f%% against the peer %.2f%% of one core: %.2fx (target at most 1.2x: %s); wake-ups %.0f/s against %.0f ticks with work/s: %.2fx (target at most 2x: %s); %.0f frames/s shown (medians of %d runs)\n",
+      f = median(shown[key]); p = median(pw[key]);
+      printf "world %s: client %.2f%% against the peer %.2f%% of one core: %.2fx (target at most 1.2x: %s); wake-ups %.0f/s against %.0f ticks with work/s: %.2fx (target at most 2x: %s; the peer wakes %.0f/s, %.2fx its frames); %.0f frames/s shown (medians of %d runs)\n",
         key, median(pct[key]), median(peer[key]), c, c <= 1.2 ? "met" : "NOT met", median(w[key]), median(due[key]), k,
-        k <= 2 ? "met" : "NOT met", median(shown[key]), split(cpu[key], tmp, " ") }
+        k <= 2 ? "met" : "NOT met", p, f > 0 ? p / f : 0, f, split(cpu[key], tmp, " ") }
   }' | sort

@@ -111,9 +111,10 @@ protected:
             // Another program takes the focus (here the root window, as one that closed leaves
             // it) and the client draws nothing; a click on the window brings it back. The window
             // covers the screen, so its points are the screen's (xdotool places points relative
-            // to a window wrongly while the root has the focus).
+            // to a window wrongly while the root has the focus): the next ones wait for the focus.
             "xdotool windowfocus \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
             "timeout 2 xdotool mousemove $(spot 400 500) click 1\n"
+            "for i in $(seq 100); do [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$window\" ] && break; sleep 0.1; done\n"
             "pointat 400 500 \"$dir/list.xwd\" || return 1\n"
             "clickuntil " + Centre(27, 0) + " \"$trace\" '^build 28$' || return 1\n"
             "waitfor \"$trace\" '^ready 28$' || return 1\n"
