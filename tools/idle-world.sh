@@ -130,5 +130,5 @@ sort -k1,1 -k2,2 "$results" | awk '
       f = median(shown[key]); p = median(pw[key]);
       printf "world %s: client %.2f%% against the peer %.2f%% of one core: %.2fx (target at most 1.2x: %s); wake-ups %.0f/s against %.0f ticks with work/s: %.2fx (target at most 2x: %s; the peer wakes %.0f/s, %.2fx its frames); %.0f frames/s shown (medians of %d runs)\n",
         key, median(pct[key]), median(peer[key]), c, c <= 1.2 ? "met" : "NOT met", median(w[key]), median(due[key]), k,
-        k <= 2 ? "met" : "NOT met", p, f > 0 ? p / f : 0, f, split(cpu[key], tmp, " ") }
+        k <= 2 ? "met" : "NOT met", p, (f > 0 ? p / f : 0), f, split(cpu[key], tmp, " ") }
   }' | sort
