@@ -364,7 +364,11 @@ void YPFState::Step(uint32_t id, uint32_t a, uint32_t) {
         ShowFrame(frame);
         return;
     }
-    const std::optional<uint32_t> next = play_ ? std::optional<uint32_t>(play_->endDue) : std::nullopt;
+    // A round that took no time (an action of zero-length elements) starts the next a
+    // millisecond on: started at its own end time, an idle loop of it would fire again and again
+    // within one tick, and the tick would never end.
+    std::optional<uint32_t> next;
+    if (play_) next = play_->endDue == play_->start ? play_->endDue + 1 : play_->endDue;
     play_.reset();
     std::unique_ptr<FunctionObject> callback = std::move(onEnd_);
     action_ = kNone;

@@ -239,6 +239,19 @@ TEST_F(YPFStateTest, AnIdleLoopWakesOnlyAtFramesAndKeepsItsPace) {
     EXPECT_NE(std::find(wakes.begin(), wakes.end(), 1100u), wakes.end());
 }
 
+// An idle loop whose action takes no time (its elements last 0 ms) must not hold the tick: each
+// round starts a millisecond after the last, so a tick fires the rounds due by then and ends.
+TEST_F(YPFStateTest, AnIdleLoopThatTakesNoTimeDoesNotHoldTheTick) {
+    worldgen::YPFFileDesc file = File({Action({1, 2}, {0, 0})});
+    file.objects[0].states[0].elems = {{0, 100, 100, 0, 0, {}}};
+    auto state = Play(file);
+    events_.clear();
+    RunUntil(10);
+    size_t rounds = 0;
+    for (const auto& event : events_) rounds += event.second == "a0" ? 1 : 0;
+    EXPECT_EQ(rounds, 11u);  // one a millisecond, 0 to 10
+}
+
 // The frame requests a pane manager would take.
 struct FrameRequests : PaneManLink {
     static bool Take() { return TakeFrameRequest(); }
