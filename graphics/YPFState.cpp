@@ -54,17 +54,10 @@ void YPFState::KillTimers() {
         if (TimerHeap* heap = TimerHeap::Current()) heap->KillTimer(this, -1, false, 0, false, 0);
 }
 
-void YPFState::SetTimer(uint32_t id, uint32_t delay) {
-    if (TimerHeap* heap = TimerHeap::Current()) heap->SetTimer(this, id, delay, 0, 0);
-}
-
-void YPFState::SetTimerFrom(uint32_t id, uint32_t delay, std::optional<uint32_t> start) {
+void YPFState::SetTimer(uint32_t id, uint32_t delay, std::optional<uint32_t> start) {
     TimerHeap* heap = TimerHeap::Current();
-    if (heap && start) {
-        heap->SetTimerAt(this, id, *start + delay, 0, 0);
-    } else {
-        SetTimer(id, delay);
-    }
+    if (!heap) return;
+    heap->SetTimerAt(this, id, (start ? *start : heap->Now()) + delay, 0, 0);
 }
 
 void YPFState::CancelCallback() {
@@ -108,7 +101,7 @@ void YPFState::StartStateElem(uint16_t index, std::optional<uint32_t> start) {
     if (kind_ != 0) {
         action_ = kNone;
         ShowFrame(number);
-        if (duration != 0) SetTimerFrom(kNextElemTimer, duration, start);
+        if (duration != 0) SetTimer(kNextElemTimer, duration, start);
     } else {
         StartAction(number, 100.0f, nullptr, start);
     }

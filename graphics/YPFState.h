@@ -99,9 +99,8 @@ private:
     // What a timer does.
     void Step(uint32_t id, uint32_t a, uint32_t b);
     void CancelCallback();
-    void SetTimer(uint32_t id, uint32_t delay);
-    // The same from start when it is set.
-    void SetTimerFrom(uint32_t id, uint32_t delay, std::optional<uint32_t> start);
+    // Due delay after start, or after now when start is unset.
+    void SetTimer(uint32_t id, uint32_t delay, std::optional<uint32_t> start = std::nullopt);
     static int Rand();
 
     YPFImages* images_ = nullptr;

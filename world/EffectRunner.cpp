@@ -195,15 +195,7 @@ uint32_t EffectRunner::AddStep(const Step& step) {
 }
 
 void EffectRunner::Schedule(uint32_t timer, uint32_t delay, uint32_t step) {
-    PaneMan* panes = PaneMan::Instance();
-    if (!panes) return;
-    // A move only places an object, which shows with the next frame: it waits for that frame
-    // instead of waking the loop on its own. Every other step comes on time.
-    if (timer == kMoveObject) {
-        panes->SetFrameTimer(this, timer, delay, step, 0);
-    } else {
-        panes->SetTimer(this, timer, delay, step, 0);
-    }
+    if (PaneMan* panes = PaneMan::Instance()) panes->SetTimer(this, timer, delay, step, 0);
 }
 
 EffectObject* EffectRunner::Live(uint32_t serial) const {
@@ -444,7 +436,11 @@ void EffectRunner::Instantiate(const Effect& effect, const Matrix& matrix, float
             move.matrix = matrix;
             move.object = serial;
             move.position = p;
-            Schedule(kMoveObject, static_cast<uint32_t>(t), AddStep(move));
+            const uint32_t index = AddStep(move);
+            // A move only places the object, which shows with the next frame: it waits for that
+            // frame instead of waking the loop on its own. Every other step comes on time.
+            if (PaneMan* panes = PaneMan::Instance())
+                panes->SetFrameTimer(this, kMoveObject, static_cast<uint32_t>(t), index, 0);
             last = p;
         }
         // The first multiple of the interval that reaches the next key.
