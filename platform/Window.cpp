@@ -65,6 +65,20 @@ void* g_display = nullptr;
 // nothing behind; SDL's own timed duties (key repeat, focus changes) then run at the pump that
 // ends the wait, no later than after a wait that had just pumped.
 constexpr uint32_t kPumpAgeMs = 2;
+
+// A click asked for the input focus. SDL reports a change of focus only at a pump some 200 ms
+// after the X server's notice of it came, and nothing else need wake the wait by then: an
+// inactive game that the click brought back would go on sleeping, drawing nothing. So the wait
+// pumps again after kFocusSettleMs, then every kFocusRecheckMs until the window has the focus,
+// for at most kFocusWatchMs.
+constexpr uint32_t kFocusSettleMs = 250;
+constexpr uint32_t kFocusRecheckMs = 50;
+constexpr uint32_t kFocusWatchMs = 1000;
+struct FocusWatch {
+    bool on = false;
+    uint32_t askedAt = 0;
+    uint32_t nextAt = 0;
+} g_focusWatch;
 // The thread that runs WaitForMessage (the main loop's).
 std::atomic<std::thread::id> g_waitThread{};
 // When SDL's queues were last pumped, and the connection's request mark then (main thread only).
@@ -233,8 +247,11 @@ void TranslateInput(const SDL_Event& event) {
     // own flag may still claim the focus when the click comes.
     if (event.type == SDL_MOUSEBUTTONDOWN && g_mainWindow) {
         auto* window = static_cast<SDL_Window*>(g_mainWindow->NativeWindow());
-        if (window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) == SDL_WINDOW_SHOWN)
+        if (window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) == SDL_WINDOW_SHOWN) {
             SDL_SetWindowInputFocus(window);
+            const uint32_t now = TickCount();
+            g_focusWatch = FocusWatch{true, now, now + kFocusSettleMs};
+        }
     }
     std::vector<WindowMessage> batch;
     g_input.Translate(event, TickCount(), batch);
@@ -500,6 +517,17 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
         if (!g_queue.empty()) return WaitResult::Message;
         const uint32_t waited = TickCount() - start;
         if (waited >= timeoutMs) return WaitResult::Timeout;
+        if (g_focusWatch.on && g_mainWindow) {
+            const uint32_t now = TickCount();
+            if (static_cast<int32_t>(now - g_focusWatch.nextAt) >= 0) {
+                PumpAvailable();
+                auto* window = static_cast<SDL_Window*>(g_mainWindow->NativeWindow());
+                const bool focused = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS);
+                g_focusWatch.on = !focused && now - g_focusWatch.askedAt < kFocusWatchMs;
+                g_focusWatch.nextAt = now + kFocusRecheckMs;
+                continue;
+            }
+        }
         const int displayFd = SDL_WasInit(SDL_INIT_EVENTS) && wakeFd >= 0 ? DisplayFd() : kWaitInSdl;
         g_watchingDescriptors.store(displayFd != kWaitInSdl);
         if (displayFd != kWaitInSdl) {
@@ -509,7 +537,9 @@ WaitResult WaitForMessage(uint32_t timeoutMs, std::atomic<bool>& quitEvent) {
             // through to its end. Without a display, SDL events another thread pushes are seen at
             // the next slice.
             pollfd fds[2] = {{wakeFd, POLLIN, 0}, {displayFd, POLLIN, 0}};
-            const uint32_t left = timeoutMs - waited;
+            uint32_t left = timeoutMs - waited;
+            if (g_focusWatch.on)
+                left = std::min<uint32_t>(left, std::max(static_cast<int32_t>(g_focusWatch.nextAt - TickCount()), 1));
             const int limit = static_cast<int>(displayFd >= 0 ? left : std::min(left, kHeadlessSliceMs));
             const bool any = poll(fds, displayFd >= 0 ? 2 : 1, limit) > 0;
             displayReadable = any && displayFd >= 0 && fds[1].revents;

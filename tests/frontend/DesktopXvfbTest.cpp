@@ -112,7 +112,9 @@ protected:
             // it) and the client draws nothing; a click on the window brings it back. The window
             // covers the screen, so its points are the screen's (xdotool places points relative
             // to a window wrongly while the root has the focus): the next ones wait for the focus.
-            "xdotool windowfocus \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
+            // The click waits for the root to have the focus: the X server may take a new
+            // client's requests before a closed one's.
+            "timeout 3 xdotool windowfocus --sync \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
             "timeout 2 xdotool mousemove $(spot 400 500) click 1\n"
             "for i in $(seq 100); do [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$window\" ] && break; sleep 0.1; done\n"
             "pointat 400 500 \"$dir/list.xwd\" || return 1\n"
