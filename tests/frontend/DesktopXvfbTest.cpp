@@ -3,7 +3,6 @@
 // pointer is, real clicks reach the buttons drawn under them, the server names and the terms are
 // on the picture, and after the login the world takes the place of the closed dialog. Judged by X
 // dumps of the root window, and by the client's output, which stays quiet about missing sound.
-// Without a window manager the client itself takes the focus back when it is clicked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,15 +107,6 @@ protected:
             "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
             "presson space '^ready intro$' '^build 27$' || return 1\n"
             "waitfor \"$trace\" '^ready 27$' || return 1\n"
-            // Another program takes the focus (here the root window, as one that closed leaves
-            // it) and the client draws nothing; a click on the window brings it back. The window
-            // covers the screen, so its points are the screen's (xdotool places points relative
-            // to a window wrongly while the root has the focus): the next ones wait for the focus.
-            // The click waits for the root to have the focus: the X server may take a new
-            // client's requests before a closed one's.
-            "timeout 3 xdotool windowfocus --sync \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
-            "timeout 2 xdotool mousemove $(spot 400 500) click 1\n"
-            "for i in $(seq 100); do [ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$window\" ] && break; sleep 0.1; done\n"
             "pointat 400 500 \"$dir/list.xwd\" || return 1\n"
             "clickuntil " + Centre(27, 0) + " \"$trace\" '^build 28$' || return 1\n"
             "waitfor \"$trace\" '^ready 28$' || return 1\n"
