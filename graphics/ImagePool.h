@@ -43,7 +43,16 @@ public:
     uint32_t GetState(int32_t i) const { return slots_[i].state.load(std::memory_order_acquire); }
     // Sequentially consistent, with the wanted mark (TakeWanted, NoteWanted): a reading that
     // races a fill either sees the state it raised or leaves its mark for the fill to take.
-    void SetState(int32_t i, uint32_t state) { slots_[i].state.store(state); }
+    // A state that changes what readers draw is counted first: a reader that finds it has the
+    // count moved too (see GetShownChanges).
+    void SetState(int32_t i, uint32_t state) {
+        if (state != kFilling) shownChanges_.fetch_add(1);
+        slots_[i].state.store(state);
+    }
+    // How often, across all arrays, a slot changed what GetShown answers. A frame drawn twice
+    // (recorded, then drawn) that finds it moved between the two may have drawn another picture
+    // than it recorded.
+    static uint64_t GetShownChanges() { return shownChanges_.load(); }
     // The image being filled: only the job holding the array's mutex writes it, and readers get
     // it through GetShown once it is complete.
     Image* GetImage(int32_t i) const { return slots_[i].image.get(); }
@@ -78,6 +87,7 @@ private:
         return slots_[i].state.load();
     }
 
+    static inline std::atomic<uint64_t> shownChanges_{0};
     struct Slot {
         std::atomic<uint32_t> state{kEmpty};
         std::atomic<bool> wanted{false};

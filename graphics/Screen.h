@@ -81,6 +81,9 @@ public:
     // loader finished meanwhile), which the next frame shows. Leaves the draw state the frame
     // began with.
     bool RecordAgainMatches(const std::function<void()>& draw);
+    // The canvas may hold something other than what the last record names: the next frame is
+    // drawn whole.
+    void ForgetRecord() { frameRecord_.Forget(); }
     // After a frame is drawn: any write to the canvas before the next frame's record makes that
     // frame whole.
     void EndFrameWrites() { sinceFrame_.Watch(this); }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
 #include "graphics/Canvas.h"
+#include "graphics/Image.h"
+#include "graphics/ImagePool.h"
 #include "graphics/PixelMode.h"
 #include "graphics/Screen.h"
 #include "platform/Window.h"
@@ -223,6 +226,62 @@ TEST_F(ScreenFrame, ThePanesDrawnAfterAPaneTellWhatTheyPaintWhole) {
     OpaquePane loose;
     panes_.CollectPaintedOver(&loose, Rect{0, 0, 600, 800}, out);
     EXPECT_TRUE(out.empty());
+}
+
+// Draws picture `want` of a two-picture array as the image store's readers do: one not loaded
+// yet is stood in for by the first. The loader may finish the second right after the frame's
+// record has read it (finishAfterRead), before the frame is drawn.
+class StandInPane : public Pane {
+public:
+    StandInPane() {
+        const int32_t sizes[] = {16, 16};
+        const uint8_t flags[] = {0, 0};
+        array = std::make_unique<ImageArray>(2, sizes, sizes, flags);
+        const std::vector<uint8_t> opaque(16 * 16, 255);
+        const uint16_t colours[] = {PixelPack(255, 0, 0), PixelPack(0, 255, 0)};
+        for (int32_t i = 0; i < 2; ++i) {
+            Image* image = array->GetImage(i);
+            image->SetAlphaFromBytes(opaque.data());
+            std::fill_n(image->GetPixels(), static_cast<size_t>(image->GetPitch()) * 16, colours[i]);
+            image->NoteContentChanged();
+        }
+        array->SetState(0, ImageArray::kComplete);
+    }
+    void Draw(int32_t top, int32_t left) override {
+        Image* image = array->GetShown(want, false);
+        if (!image) image = array->GetShown(0, false);
+        Canvas::GetCurrent()->DrawImage(image, top, left);
+        if (std::exchange(finishAfterRead, false)) array->SetState(1, ImageArray::kComplete);
+    }
+    std::unique_ptr<ImageArray> array;
+    int32_t want = 0;
+    bool finishAfterRead = false;
+};
+
+// A picture the loader finishes between a frame's record and its drawing is drawn where the
+// record names its stand-in. When the next frame records the stand-in there again, that frame
+// is drawn whole: matching its record, the cell would otherwise keep the finished picture.
+TEST_F(ScreenFrame, APictureFinishedBetweenRecordAndDrawingDoesNotOutstayItsFrame) {
+    app_.SetActive(true);
+    Screen& screen = rig_.GetScreen();
+    screen.SetPartialFrames(true);
+    StandInPane marker;
+    Rect r;
+    marker.Register(&MakeRect(r, 100, 100, 116, 116), nullptr, nullptr, 1);
+    marker.Show(false);
+    ASSERT_TRUE(panes_.RedrawAll());
+    ASSERT_TRUE(panes_.RedrawAll());  // recorded and compared: drawn in parts from here on
+    const auto shown = [&] { return rig_.ReadBack()[108 * 800 + 108]; };
+    // The marker appears, wanting the second picture; the loader finishes it after the record.
+    marker.Show(true);
+    marker.want = 1;
+    marker.finishAfterRead = true;
+    ASSERT_TRUE(panes_.RedrawAll());
+    EXPECT_EQ(shown(), 0xFF00FF00u);
+    // Back at the first picture: what the record of the frame before named.
+    marker.want = 0;
+    ASSERT_TRUE(panes_.RedrawAll());
+    EXPECT_EQ(shown(), 0xFFFF0000u);
 }
 
 }  // namespace

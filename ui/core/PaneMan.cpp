@@ -222,6 +222,7 @@ bool PaneMan::RedrawAll() {
     } else {
         // Recorded first; then drawn again only in the cells whose drawing changed, with
         // everything under and over them.
+        const uint64_t shownChanges = ImageArray::GetShownChanges();
         screen->BeginRecord();
         DrawFrame(*screen);
         const std::vector<Rect>* parts = screen->EndRecord();
@@ -234,6 +235,11 @@ bool PaneMan::RedrawAll() {
             if (parts && checkPartialFrames_) CheckPartialFrame(*screen);
             repeatPass_ = false;
         }
+        // The loader finished an image between the two runs: the second may have drawn it where
+        // the record names the one that stood in for it. Were the next frame to record that
+        // stand-in again (an animation back at its first picture), the cell would match its
+        // record and keep the wrong picture; the next frame is drawn whole instead.
+        if (ImageArray::GetShownChanges() != shownChanges) screen->ForgetRecord();
     }
     drawing_ = false;
     screen->Present();
