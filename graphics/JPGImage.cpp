@@ -16,9 +16,8 @@ JPGImage* JPGImage::Decode(const uint8_t* data, uint32_t size) {
     auto* image = new JPGImage(picture.width, picture.height);
     const size_t stride = static_cast<size_t>(picture.width) * 3;
     for (int32_t y = 0; y < picture.height; ++y) {
-        const uint8_t* source = picture.rgb.data() + stride * static_cast<size_t>(y);
-        uint16_t* row = image->GetPixels() + static_cast<size_t>(image->GetPitch()) * static_cast<size_t>(y);
-        for (int32_t x = 0; x < picture.width; ++x, source += 3) row[x] = PixelPack(source[0], source[1], source[2]);
+        PixelPackRow(picture.rgb.data() + stride * static_cast<size_t>(y),
+                     image->GetPixels() + static_cast<size_t>(image->GetPitch()) * static_cast<size_t>(y), picture.width);
     }
     Image::AlphaFiller filler(picture.width, picture.height);
     filler.Begin();

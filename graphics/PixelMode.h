@@ -44,6 +44,8 @@ bool IsColorKey(uint16_t pixel);
 
 // Low bits of each byte are dropped, never rounded.
 uint16_t PixelPack(uint8_t r, uint8_t g, uint8_t b);
+// PixelPack over a row of count red, green and blue byte triples.
+void PixelPackRow(const uint8_t* rgb, uint16_t* out, int32_t count);
 // The low bits of each byte come back as 0.
 void PixelUnpack(uint16_t pixel, uint8_t* r, uint8_t* g, uint8_t* b);
 
