@@ -47,4 +47,30 @@ unsigned long DisplayRequestMark(void* display) {
 #endif
 }
 
+bool PointerInWindow(void* sdlWindow, int* x, int* y) {
+    auto* window = static_cast<SDL_Window*>(sdlWindow);
+    if (!window) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0;
+        unsigned int mask = 0;
+        // False when the pointer is on another screen.
+        if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, x, y, &mask))
+            return false;
+        return *x >= 0 && *y >= 0 && *x < width && *y < height;
+    }
+#endif
+    int globalX = 0, globalY = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &left, &top);
+    *x = globalX - left;
+    *y = globalY - top;
+    return *x >= 0 && *y >= 0 && *x < width && *y < height;
+}
+
 }  // namespace platform

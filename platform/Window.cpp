@@ -74,6 +74,11 @@ constexpr uint32_t kPumpAgeMs = 2;
 constexpr uint32_t kFocusSettleMs = 250;
 constexpr uint32_t kFocusRecheckMs = 50;
 constexpr uint32_t kFocusWatchMs = 1000;
+// The main window moved or changed its size, or came back to the front, under a pointer that
+// need not have moved: the pointer's place in the window changed without a motion, and the game
+// would draw its pointer where it was until the mouse moves. The next pump reads where it is.
+bool g_pointerResync = false;
+
 struct FocusWatch {
     bool on = false;
     uint32_t askedAt = 0;
@@ -276,6 +281,11 @@ void Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             Enqueue(WM_ACTIVATEAPP, 1, 0);
             Enqueue(WM_ACTIVATE, WA_ACTIVE, 0);
+            g_pointerResync = true;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            g_pointerResync = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             Enqueue(WM_ACTIVATE, WA_INACTIVE, 0);
@@ -300,10 +310,34 @@ void Translate(const SDL_Event& event) {
     }
 }
 
+// Hands the pointer's place on as a motion when it differs from the last one the game heard of
+// (g_pointerResync). SDL's renderer gives the logical place as it does for its own motions.
+void ResyncPointer() {
+    g_pointerResync = false;
+    if (!g_mainWindow) return;
+    auto* window = static_cast<SDL_Window*>(g_mainWindow->NativeWindow());
+    auto* renderer = static_cast<SDL_Renderer*>(g_mainWindow->NativeRenderer());
+    int x = 0, y = 0;
+    if (!window || !renderer || !PointerInWindow(window, &x, &y)) return;
+    float logicalX = 0, logicalY = 0;
+    SDL_RenderWindowToLogical(renderer, x, y, &logicalX, &logicalY);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(window);
+    motion.motion.state = SDL_GetMouseState(nullptr, nullptr);
+    motion.motion.x = static_cast<int32_t>(logicalX);
+    motion.motion.y = static_cast<int32_t>(logicalY);
+    const int32_t lastX = g_input.PointerX(), lastY = g_input.PointerY();
+    std::vector<WindowMessage> batch;
+    g_input.Translate(motion, TickCount(), batch);
+    if (g_input.PointerX() != lastX || g_input.PointerY() != lastY) EnqueueAll(batch);
+}
+
 void PumpAvailable() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+    if (g_pointerResync) ResyncPointer();
     TakePosted();
     g_lastPump = TickCount();
     g_pumpMark = DisplayRequestMark(g_display);
@@ -449,20 +483,27 @@ void MainWindow::EnterFullScreen(int display) {
     }
     // Without a manager the X server takes a window's place and size as asked, at once.
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    // Grown before it is moved, so that a window that confines the pointer never shrinks away
+    // from it on the way: the X server would move the player's pointer into it.
     SDL_SetWindowBordered(window, SDL_FALSE);
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
     covering_ = true;
+    g_pointerResync = true;
 }
 
 void MainWindow::LeaveFullScreen() {
     auto* window = static_cast<SDL_Window*>(window_);
+    // A window that gives the display back lets the pointer go first: confined while it shrinks,
+    // the X server would pull the player's pointer into it, where the display's owner let it be.
+    SDL_SetWindowMouseGrab(window, SDL_FALSE);
     if (covering_) {
         covering_ = false;
         const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
         SDL_SetWindowSize(window, width_, height_);
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        g_pointerResync = true;
         return;
     }
     SDL_SetWindowFullscreen(window, 0);

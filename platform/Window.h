@@ -129,7 +129,9 @@ public:
     // size at its corner. Either way the window's real size is the one the scaling and the
     // mouse mapping use.
     void EnterFullScreen(int display);
-    // The window at its logical size again, framed, centred on its display.
+    // The window at its logical size again, framed, centred on its display; it no longer
+    // confines the pointer. After either change the pointer's new place in the window reaches
+    // the window procedure as a motion at the next pump.
     void LeaveFullScreen();
 
     void Show();

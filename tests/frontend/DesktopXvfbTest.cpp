@@ -3,6 +3,8 @@
 // pointer is, real clicks reach the buttons drawn under them, the server names and the terms are
 // on the picture, and after the login the world takes the place of the closed dialog. Judged by X
 // dumps of the root window, and by the client's output, which stays quiet about missing sound.
+// Without a window manager the client itself takes the focus back when it is clicked, and the
+// game's pointer follows the window growing back under a pointer that stays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,7 +109,17 @@ protected:
             "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
             "presson space '^ready intro$' '^build 27$' || return 1\n"
             "waitfor \"$trace\" '^ready 27$' || return 1\n"
-            "pointat 400 500 \"$dir/list.xwd\" || return 1\n"
+            // Another program takes the focus (here the root window, as one that closed leaves
+            // it): the client gives the screen back, its window framed at 800 x 600 in the
+            // middle. A click on the window brings it back, covering the screen again under a
+            // pointer that did not move: the game's pointer is drawn where that pointer is.
+            // The click waits for the root to have the focus (the X server may take a new
+            // client's requests before a closed one's) and for the window to have shrunk.
+            "timeout 3 xdotool windowfocus --sync \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
+            "waitsize 800x600 || return 1\n"
+            "timeout 2 xdotool mousemove $(spot 400 500) click 1\n"
+            "waitsize \"$ww\"x\"$wh\" || return 1\n"
+            "seepointer 400 500 \"$dir/list.xwd\" || return 1\n"
             "clickuntil " + Centre(27, 0) + " \"$trace\" '^build 28$' || return 1\n"
             "waitfor \"$trace\" '^ready 28$' || return 1\n"
             "pointat 300 600 \"$dir/terms.xwd\" || return 1\n"

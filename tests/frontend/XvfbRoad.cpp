@@ -73,16 +73,29 @@ spot() { echo "$((px + $2 * pw / 800)) $((py + $1 * ph / 600))"; }
 click() {
     timeout 2 xdotool mousemove --window "$window" $(spot "$(($1 - 1))" "$2") mousemove --window "$window" $(spot "$1" "$2") click 1
 }
-# Moves the pointer to the picture's point Y X and waits until the X screen shows pure white in
-# the pointer's tip there; that dump is kept as FILE.
-pointat() {
-    timeout 2 xdotool mousemove --window "$window" $(spot "$1" "$2")
+# Waits until the X screen shows pure white in the game pointer's tip at the picture's point
+# Y X; that dump is kept as FILE.
+seepointer() {
     set -- $(spot "$1" "$2") "$3"
     tries=0
     # The brightest value of the box: full white whatever the converter's quantum depth.
     until xwd -root -silent > "$3" && [ "$(convert "xwd:$3" -crop "$((2 + 4 * pw / 800))x$((2 + 8 * ph / 600))+$1+$2" -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]; do
         tries=$((tries + 1))
         if [ $tries -gt 50 ]; then echo "timeout: pointer at $1 $2"; return 1; fi
+        sleep 0.1
+    done
+}
+# Moves the pointer to the picture's point Y X, then seepointer.
+pointat() {
+    timeout 2 xdotool mousemove --window "$window" $(spot "$1" "$2")
+    seepointer "$@"
+}
+# Waits until the window's size is WxH.
+waitsize() {
+    tries=0
+    until [ "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" = "$1" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 50 ]; then echo "timeout: window size $1"; return 1; fi
         sleep 0.1
     done
 }

@@ -24,10 +24,11 @@ std::string Quoted(const std::string& text);
 
 // Starts the server and the client, waits for the client's ready line, focuses its window, runs
 // the actions (shell functions: waitfor FILE PATTERN [COUNT], click Y X, clickuntil Y X FILE
-// PATTERN [COUNT], typeit TEXT, key KEY, control LINE, pointat Y X FILE; files: $out the
-// client's output, $trace the UI trace, $slog the server log; places Y X are the 800 x 600
-// picture's, mapped to the window as it is scaled), ends the client with Alt+F4, stops the
-// server and prints the client's output and its status.
+// PATTERN [COUNT], typeit TEXT, key KEY, control LINE, pointat Y X FILE, seepointer Y X FILE
+// (pointat without moving the pointer), waitsize WxH; $ww x $wh is the window's size at the
+// start; files: $out the client's output, $trace the UI trace, $slog the server log; places Y X
+// are the 800 x 600 picture's, mapped to the window as it is scaled), ends the client with
+// Alt+F4, stops the server and prints the client's output and its status.
 struct Road {
     std::string serverArgs;
     // The client program, started in its folder with "127.0.0.1 PORT" and clientEnv before it
