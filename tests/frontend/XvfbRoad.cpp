@@ -81,7 +81,10 @@ seepointer() {
     # The brightest value of the box: full white whatever the converter's quantum depth.
     until xwd -root -silent > "$3" && [ "$(convert "xwd:$3" -crop "$((2 + 4 * pw / 800))x$((2 + 8 * ph / 600))+$1+$2" -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]; do
         tries=$((tries + 1))
-        if [ $tries -gt 50 ]; then echo "timeout: pointer at $1 $2"; return 1; fi
+        if [ $tries -gt 50 ]; then
+            echo "timeout: pointer at $1 $2 ($(xdotool getmouselocation), window $(xdotool getwindowgeometry "$window" | tr '\n' ' '))"
+            return 1
+        fi
         sleep 0.1
     done
 }
