@@ -52,21 +52,25 @@ bool PointerInWindow(void* sdlWindow, int* x, int* y) {
     if (!window) return false;
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
+    int globalX = 0, globalY = 0, left = 0, top = 0;
+    bool known = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
         ::Window root = 0, child = 0;
-        int rootX = 0, rootY = 0;
+        int windowX = 0, windowY = 0;
         unsigned int mask = 0;
         // False when the pointer is on another screen.
-        if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, x, y, &mask))
+        if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &globalX, &globalY, &windowX,
+                           &windowY, &mask))
             return false;
-        return *x >= 0 && *y >= 0 && *x < width && *y < height;
+        known = true;
     }
 #endif
-    int globalX = 0, globalY = 0, left = 0, top = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
+    if (!known) SDL_GetGlobalMouseState(&globalX, &globalY);
+    // Against the place SDL gives the window, which its size and scaling go with, rather than
+    // the one the X server has reached: a move SDL stopped waiting for may still be on its way.
     SDL_GetWindowPosition(window, &left, &top);
     *x = globalX - left;
     *y = globalY - top;

@@ -17,9 +17,10 @@ bool DisplayHoldsEvents(void* display);
 // since a pump, nothing has been asked of the server (so nothing waits to be sent, and no reply
 // wait has read events) since.
 unsigned long DisplayRequestMark(void* display);
-// Where the pointer is, in the SDL window's own coordinates (before any logical scaling), asked
-// of the window system; false when it is not over the window. Warps and window moves are seen
-// at once, unlike SDL's cached global position, which follows device motion only.
+// Where the pointer is, in the SDL window's own coordinates (before any logical scaling): its
+// place on the screen, asked of the window system, against the window's place as SDL has it;
+// false when it is not over the window. Warps are seen at once, unlike SDL's cached global
+// position, which follows device motion only.
 bool PointerInWindow(void* sdlWindow, int* x, int* y);
 
 }  // namespace platform

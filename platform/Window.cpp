@@ -78,6 +78,14 @@ constexpr uint32_t kFocusWatchMs = 1000;
 // need not have moved: the pointer's place in the window changed without a motion, and the game
 // would draw its pointer where it was until the mouse moves. The next pump reads where it is.
 bool g_pointerResync = false;
+// For a while after such a change a motion is checked the same way: one the X server reported
+// for the window's old place can still be on its way.
+constexpr uint32_t kPointerSettleMs = 1000;
+uint32_t g_windowChangedAt = 0;
+void WindowChanged() {
+    g_pointerResync = true;
+    g_windowChangedAt = TickCount();
+}
 
 struct FocusWatch {
     bool on = false;
@@ -258,6 +266,7 @@ void TranslateInput(const SDL_Event& event) {
             g_focusWatch = FocusWatch{true, now, now + kFocusSettleMs};
         }
     }
+    if (event.type == SDL_MOUSEMOTION && TickCount() - g_windowChangedAt < kPointerSettleMs) g_pointerResync = true;
     std::vector<WindowMessage> batch;
     g_input.Translate(event, TickCount(), batch);
     EnqueueAll(batch);
@@ -281,11 +290,11 @@ void Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             Enqueue(WM_ACTIVATEAPP, 1, 0);
             Enqueue(WM_ACTIVATE, WA_ACTIVE, 0);
-            g_pointerResync = true;
+            WindowChanged();
             break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            g_pointerResync = true;
+            WindowChanged();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             Enqueue(WM_ACTIVATE, WA_INACTIVE, 0);
@@ -489,7 +498,7 @@ void MainWindow::EnterFullScreen(int display) {
     SDL_SetWindowSize(window, bounds.w, bounds.h);
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     covering_ = true;
-    g_pointerResync = true;
+    WindowChanged();
 }
 
 void MainWindow::LeaveFullScreen() {
@@ -503,7 +512,7 @@ void MainWindow::LeaveFullScreen() {
         SDL_SetWindowSize(window, width_, height_);
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-        g_pointerResync = true;
+        WindowChanged();
         return;
     }
     SDL_SetWindowFullscreen(window, 0);
