@@ -14,6 +14,10 @@ namespace {
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+constexpr size_t kCacheLine = 64;
+// How far ahead of the row being copied its sources and target are fetched.
+constexpr int32_t kPrefetchRows = 4;
+
 // The target's depth cells [from, to) along one axis for pixels [first, end) of a block whose
 // corner pixel is at corner: cells are at half coordinates, the block's first cell on the target's
 // cell holding its corner pixel, and both the block's cells and the target's bound the span.
@@ -30,6 +34,17 @@ std::unique_ptr<SmallDepthCanvas> MakeBlockCanvas(int32_t kind) {
     auto canvas = std::make_unique<SmallDepthCanvas>(MapStaticImage::kBlockWidth, MapStaticImage::kBlockHeight);
     canvas->Create(kind);
     return canvas;
+}
+
+// Asks for the cache lines of a run of bytes ahead of their use, for writing or for reading.
+void PrefetchBytes(const void* start, size_t bytes, bool forWriting) {
+    const auto* end = static_cast<const char*>(start) + bytes;
+    // From the line the run begins in.
+    const auto* p = static_cast<const char*>(start) - reinterpret_cast<uintptr_t>(start) % kCacheLine;
+    for (; p < end; p += kCacheLine) {
+        if (forWriting) __builtin_prefetch(p, 1, 3);
+        else __builtin_prefetch(p, 0, 3);
+    }
 }
 
 bool IsNorthSouth(uint32_t side) { return side == MapStaticImage::North || side == MapStaticImage::South; }
@@ -499,13 +514,22 @@ void MapStaticImage::BlitWindow(const Point& corner, const Rect& area, SmallDept
             rowSpans_.push_back(RowSpan{slots_[static_cast<size_t>(slot)].get(), left, firstX, endX, cells.blockFirst,
                                         cells.from, cells.to});
         }
+        const auto sourceRow = [&](const RowSpan& span, int32_t y) {
+            return span.block->GetPixels() + static_cast<size_t>(y - top) * span.block->GetStride() +
+                   (span.firstX - span.left);
+        };
         for (int32_t y = firstY; y < endY; ++y) {
             uint16_t* row = pixels + static_cast<size_t>(y) * stride;
+            // A view that scrolled finds neither the ground nor the canvas in the caches after
+            // the frame's wait; fetched a few rows ahead, the copy rarely waits for memory.
+            if (const int32_t ahead = y + kPrefetchRows; ahead < endY) {
+                uint16_t* target = pixels + static_cast<size_t>(ahead) * stride;
+                PrefetchBytes(target + area.left, static_cast<size_t>(area.right - area.left) * 2, true);
+                for (const RowSpan& span : rowSpans_)
+                    PrefetchBytes(sourceRow(span, ahead), static_cast<size_t>(span.endX - span.firstX) * 2, false);
+            }
             for (const RowSpan& span : rowSpans_)
-                std::memcpy(row + span.firstX,
-                            span.block->GetPixels() + static_cast<size_t>(y - top) * span.block->GetStride() +
-                                (span.firstX - span.left),
-                            static_cast<size_t>(span.endX - span.firstX) * 2);
+                std::memcpy(row + span.firstX, sourceRow(span, y), static_cast<size_t>(span.endX - span.firstX) * 2);
         }
         if (!withDepth) continue;
         const CellSpan rows = CellsOf(firstY, endY, top, kBlockHeight, targetRows);
