@@ -1,6 +1,7 @@
 // The map screen's ground cache: drawing a full view (up to 36 blocks of pixels and
 // half-resolution depth) onto the screen's depth canvas, target under 0.25 ms and within 1.5
-// times a plain copy of the same bytes timed in the same run (batches of each in turn); a
+// times a plain copy of the same bytes timed in the same run (batches of each in turn), with
+// warm caches and with cold ones; a
 // standing frame's restore of the cells drawn over, against the whole copy; and one scroll step that shifts
 // the window of blocks, which must make or free no canvas (the surfaces made while scrolling are
 // counted and printed).
@@ -110,6 +111,22 @@ double BatchUs(Draw draw) {
     return (benchsupport::ThreadSeconds() - start) * 1e6 / kRuns;
 }
 
+// As BatchUs, each draw timed alone after the caches lost what it reads and writes, as they do
+// in the game between two frames of a scrolling view (the processor sleeps, other programs run).
+template <typename Draw>
+double ColdBatchUs(std::vector<uint8_t>& other, Draw draw) {
+    constexpr int kRuns = 20;
+    double total = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        std::fill(other.begin(), other.end(), static_cast<uint8_t>(i));
+        benchmark::ClobberMemory();
+        const double start = benchsupport::ThreadSeconds();
+        draw();
+        total += benchsupport::ThreadSeconds() - start;
+    }
+    return total * 1e6 / kRuns;
+}
+
 void Target(benchmark::State& state, double targetUs) {
     state.counters["vs_target"] = benchmark::Counter(static_cast<double>(state.iterations()) * targetUs * 1e-6,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -130,37 +147,60 @@ void PlainCopy(SmallDepthCanvas& screen, const std::vector<uint16_t>& pixels, co
 // The last run's figures, printed at the end.
 struct GroundFigures {
     double cacheUs = -1, peerUs = -1;
-} g_ground;
+} g_ground, g_coldGround;
 
-void BM_DrawFullView(benchmark::State& state) {
+// A full view across block edges (all 36 blocks in the map) and its peer's bytes.
+struct FullView {
     World world;
     FlatGround ground;
-    MapStaticImage cache(world.map.get(), 19, 21, &ground);
-    cache.SetOrigin(22, 21);  // all 36 blocks in the map, the view across block edges
+    MapStaticImage cache{world.map.get(), 19, 21, &ground};
     Screen screen;
-    for (auto _ : state) {
+    std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t{912} * 672, 0x1234);
+    std::vector<int16_t> cells = std::vector<int16_t>(size_t{456} * 336, 7);
+    FullView() { cache.SetOrigin(22, 21); }
+    void Draw() {
         DrawWhole(cache, screen.canvas);
         benchmark::ClobberMemory();
     }
-    Target(state, 250);
-    std::vector<uint16_t> pixels(size_t{912} * 672, 0x1234);
-    std::vector<int16_t> cells(size_t{456} * 336, 7);
-    double cacheUs = 1e9, peerUs = 1e9;
-    for (int round = 0; round < 50; ++round) {
-        cacheUs = std::min(cacheUs, BatchUs([&] {
-            DrawWhole(cache, screen.canvas);
-            benchmark::ClobberMemory();
-        }));
-        peerUs = std::min(peerUs, BatchUs([&] { PlainCopy(screen.canvas, pixels, cells); }));
-    }
+    void Copy() { PlainCopy(screen.canvas, pixels, cells); }
+};
+
+// The cache's draw over the peer's copy: target 1.5.
+void ReportAgainstPeer(benchmark::State& state, GroundFigures& figures, double cacheUs, double peerUs) {
     state.counters["cache_us"] = cacheUs;
     state.counters["peer_us"] = peerUs;
-    // The cache's draw over the peer's copy: target 1.5.
     state.counters["vs_peer"] = cacheUs / peerUs;
     state.counters["peer_target"] = 1.5;
-    g_ground = {cacheUs, peerUs};
+    figures = {cacheUs, peerUs};
+}
+
+void BM_DrawFullView(benchmark::State& state) {
+    FullView view;
+    for (auto _ : state) view.Draw();
+    Target(state, 250);
+    double cacheUs = 1e9, peerUs = 1e9;
+    for (int round = 0; round < 50; ++round) {
+        cacheUs = std::min(cacheUs, BatchUs([&] { view.Draw(); }));
+        peerUs = std::min(peerUs, BatchUs([&] { view.Copy(); }));
+    }
+    ReportAgainstPeer(state, g_ground, cacheUs, peerUs);
 }
 BENCHMARK(BM_DrawFullView)->Unit(benchmark::kMicrosecond);
+
+// The same draw and peer, each from caches that hold neither the blocks nor the screen: what a
+// scrolling view's frame finds.
+void BM_DrawFullViewCold(benchmark::State& state) {
+    FullView view;
+    // Well past a processor's own caches.
+    std::vector<uint8_t> other(size_t{8} << 20);
+    double cacheUs = 1e9, peerUs = 1e9;
+    for (auto _ : state) {
+        cacheUs = std::min(cacheUs, ColdBatchUs(other, [&] { view.Draw(); }));
+        peerUs = std::min(peerUs, ColdBatchUs(other, [&] { view.Copy(); }));
+    }
+    ReportAgainstPeer(state, g_coldGround, cacheUs, peerUs);
+}
+BENCHMARK(BM_DrawFullViewCold)->Unit(benchmark::kMillisecond);
 
 // A restore against the whole view's copy: each frame the canvas's cells under `figures` are
 // marked as drawn over and the ground copied back into them; batches of restores and of whole
@@ -286,6 +326,12 @@ int main(int argc, char** argv) {
         const double ratio = g_ground.cacheUs / g_ground.peerUs;
         std::printf("Map ground, full view: %.1f us, a plain copy of the same bytes %.1f us; ratio %.2f (target 1.5: %s)\n",
                     g_ground.cacheUs, g_ground.peerUs, ratio, ratio <= 1.5 ? "met" : "NOT met");
+    }
+    if (g_coldGround.cacheUs >= 0) {
+        const double ratio = g_coldGround.cacheUs / g_coldGround.peerUs;
+        std::printf("Map ground, full view from cold caches: %.1f us, a plain copy of the same bytes %.1f us; ratio %.2f "
+                    "(target 1.5: %s)\n",
+                    g_coldGround.cacheUs, g_coldGround.peerUs, ratio, ratio <= 1.5 ? "met" : "NOT met");
     }
     if (g_restore.restoreUs >= 0) {
         const double ratio = g_restore.restoreUs / g_restore.wholeUs;
