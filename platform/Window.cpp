@@ -82,6 +82,12 @@ bool g_pointerResync = false;
 // for the window's old place can still be on its way.
 constexpr uint32_t kPointerSettleMs = 1000;
 uint32_t g_windowChangedAt = 0;
+// SDL gives a button the place of its own last motion in the window, turned into logical
+// coordinates through the window's size and place at the time of the button. A resync tells the
+// game of a place SDL never heard of: after the window changed under a still pointer, SDL's is the
+// old window's and a button would land there, not under the pointer, until SDL reports a motion
+// of its own. Meanwhile a button is where the game last heard the pointer is.
+bool g_sdlPointerBehind = false;
 void WindowChanged() {
     g_pointerResync = true;
     g_windowChangedAt = TickCount();
@@ -241,6 +247,8 @@ uint32_t InputWindowId(const SDL_Event& event) {
     }
 }
 
+void ResyncPointer();
+
 void EnqueueAll(std::vector<WindowMessage>& batch) {
     for (WindowMessage& record : batch) g_queue.push_back(std::move(record));
     batch.clear();
@@ -266,8 +274,22 @@ void TranslateInput(const SDL_Event& event) {
             g_focusWatch = FocusWatch{true, now, now + kFocusSettleMs};
         }
     }
+    if (event.type == SDL_MOUSEMOTION) g_sdlPointerBehind = false;
     if (event.type == SDL_MOUSEMOTION && TickCount() - g_windowChangedAt < kPointerSettleMs) g_pointerResync = true;
     std::vector<WindowMessage> batch;
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        // A button that comes with a change of the window: the pointer's new place reaches the
+        // game first, as a motion would have.
+        if (g_pointerResync) ResyncPointer();
+        if (g_sdlPointerBehind) {
+            SDL_Event placed = event;
+            placed.button.x = g_input.PointerX();
+            placed.button.y = g_input.PointerY();
+            g_input.Translate(placed, TickCount(), batch);
+            EnqueueAll(batch);
+            return;
+        }
+    }
     g_input.Translate(event, TickCount(), batch);
     EnqueueAll(batch);
 }
@@ -337,6 +359,9 @@ void ResyncPointer() {
     motion.motion.x = static_cast<int32_t>(logicalX);
     motion.motion.y = static_cast<int32_t>(logicalY);
     const int32_t lastX = g_input.PointerX(), lastY = g_input.PointerY();
+    int sdlX = 0, sdlY = 0;
+    SDL_GetMouseState(&sdlX, &sdlY);
+    g_sdlPointerBehind = sdlX != x || sdlY != y;
     std::vector<WindowMessage> batch;
     g_input.Translate(motion, TickCount(), batch);
     if (g_input.PointerX() != lastX || g_input.PointerY() != lastY) EnqueueAll(batch);
@@ -509,9 +534,18 @@ void MainWindow::LeaveFullScreen() {
     if (covering_) {
         covering_ = false;
         const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
-        SDL_SetWindowSize(window, width_, height_);
         SDL_SetWindowBordered(window, SDL_TRUE);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        // Moved before it shrinks: the window has its small size only at its place in the
+        // middle, so whoever sees that size (and clicks where the window is) sees it there, not
+        // for a moment in the corner.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x + (bounds.w - width_) / 2, bounds.y + (bounds.h - height_) / 2);
+            SDL_SetWindowSize(window, width_, height_);
+        } else {
+            SDL_SetWindowSize(window, width_, height_);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        }
         WindowChanged();
         return;
     }

@@ -4,7 +4,7 @@
 // on the picture, and after the login the world takes the place of the closed dialog. Judged by X
 // dumps of the root window, and by the client's output, which stays quiet about missing sound.
 // Without a window manager the client itself takes the focus back when it is clicked, and the
-// game's pointer follows the window growing back under a pointer that stays.
+// game's pointer follows the window growing back under a pointer that stays, as do its clicks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +158,35 @@ protected:
         EXPECT_GT(PavingIn(game, p, 140, 234, 426, 566), box * 7 / 10);
     }
 };
+
+// The window gives the screen back and a click on it takes the screen again, the pointer left
+// where it was: the next click, without a motion between, lands under the pointer too. Here on
+// the list's CONNECT, which opens the terms; the clicks repeat until the list has come.
+TEST_F(DesktopOnScreen, ClickWithoutMotionAfterComingBack) {
+    screen = "1024x768x24";
+    const std::string connect = Centre(27, 0);
+    const std::string actions =
+        "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
+        "presson space '^ready intro$' '^build 27$' || return 1\n"
+        "waitfor \"$trace\" '^ready 27$' || return 1\n"
+        "timeout 3 xdotool windowfocus --sync \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
+        "waitsize 800x600 || return 1\n"
+        // Where CONNECT will be once the window covers the screen; in the small window this is
+        // below the button.
+        "timeout 2 xdotool mousemove $(spot " + connect + ") click 1\n"
+        "waitsize \"$ww\"x\"$wh\" || return 1\n"
+        "seepointer " + connect + " \"$dir/back.xwd\" || return 1\n"
+        "grep -q '^build 28$' \"$trace\" && { echo 'connected by the click that came back'; return 1; }\n"
+        "tries=0\n"
+        "until grep -q '^build 28$' \"$trace\"; do\n"
+        "    tries=$((tries + 1))\n"
+        "    if [ $tries -gt 10 ]; then echo 'no terms after clicks without motion'; return 1; fi\n"
+        "    timeout 2 xdotool click 1\n"
+        "    settle \"$trace\" '^build 28$' 30\n"
+        "done\n";
+    Drive({"--language 1 --account tester:hunter2", WorldClient(), "", "", actions, ""}, 110s);
+    EXPECT_TRUE(testsupport::InOrder(Trace(), {"build 27", "build 28"})) << testing::PrintToString(Trace());
+}
 
 TEST_F(DesktopOnScreen, At800x600) { RoadAt(800, 600); }
 TEST_F(DesktopOnScreen, At1024x768) { RoadAt(1024, 768); }
