@@ -68,7 +68,12 @@ bool PointerInWindow(void* sdlWindow, int* x, int* y) {
         known = true;
     }
 #endif
-    if (!known) SDL_GetGlobalMouseState(&globalX, &globalY);
+    if (!known) {
+        // Elsewhere SDL's own idea of the pointer stands in, which is worth something only while
+        // SDL follows the pointer over this window (a driver with no pointer has it nowhere).
+        if (SDL_GetMouseFocus() != window) return false;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+    }
     // Against the place SDL gives the window, which its size and scaling go with, rather than
     // the one the X server has reached: a move SDL stopped waiting for may still be on its way.
     SDL_GetWindowPosition(window, &left, &top);
