@@ -26,7 +26,7 @@ foreach(line IN LISTS lines)
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_directory}]==]"
       " ENVIRONMENT [==[${environment}]==] TIMEOUT ${timeout} LABELS [==[${label}]==]"
       " PASS_REGULAR_EXPRESSION [==[\\[  PASSED  \\] [0-9]+ tests?\\.]==]"
-      " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.]==]"
+      " SKIP_RETURN_CODE 77"
       " FAIL_REGULAR_EXPRESSION [==[${fail_regex}|\\[  FAILED  \\]]==])\n")
   endif()
 endforeach()

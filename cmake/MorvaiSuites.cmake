@@ -5,8 +5,9 @@
 # sanitizer, maps its shadow memory and scans for leaks at the end), which made the test runs
 # mostly start-up. Suites keep their tests' shared fixtures and state apart from other suites.
 # The suites are listed after each build (like gtest_discover_tests), so a new suite needs no
-# reconfiguration. A suite passes when the program reports every test passed or skipped; one that
-# ends early without the report fails even with exit code 0.
+# reconfiguration. A suite passes when the program reports its tests passed (some may have
+# skipped), is skipped when all of them skipped (the test main's exit code 77), and fails when one
+# failed or when it ends early without the report, even with exit code 0.
 function(morvai_discover_suites target)
   cmake_parse_arguments(ARG "" "PREFIX;LABEL;EXCLUDE;TIMEOUT;FAIL_REGEX" "ENVIRONMENT" ${ARGN})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
