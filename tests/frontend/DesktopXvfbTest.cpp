@@ -102,24 +102,29 @@ protected:
         EXPECT_LE(s.top, p.Y(y) + 4 * scale);
     }
 
+    // From the start to the server list; then another program takes the focus (here the root
+    // window, as one that closed leaves it): the client gives the screen back, its window framed
+    // at 800 x 600 in the middle. A click at `at` (a logical point of the full screen) brings it
+    // back, covering the screen again under a pointer that did not move: the game's pointer is
+    // drawn where that pointer is, kept in `dump`. The click waits for the root to have the focus
+    // (the X server may take a new client's requests before a closed one's) and for the window
+    // to have shrunk.
+    static std::string ToListThenAwayAndBack(const std::string& at, const std::string& dump) {
+        return "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
+               "presson space '^ready intro$' '^build 27$' || return 1\n"
+               "waitfor \"$trace\" '^ready 27$' || return 1\n"
+               "timeout 3 xdotool windowfocus --sync \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
+               "waitsize 800x600 || return 1\n"
+               "timeout 2 xdotool mousemove $(spot " + at + ") click 1\n"
+               "waitsize \"$ww\"x\"$wh\" || return 1\n"
+               "seepointer " + at + " \"$dir/" + dump + "\" || return 1\n";
+    }
+
     // By mouse from the server list to the game, on a screen of width x height.
     void RoadAt(int width, int height) {
         screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         const std::string actions =
-            "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
-            "presson space '^ready intro$' '^build 27$' || return 1\n"
-            "waitfor \"$trace\" '^ready 27$' || return 1\n"
-            // Another program takes the focus (here the root window, as one that closed leaves
-            // it): the client gives the screen back, its window framed at 800 x 600 in the
-            // middle. A click on the window brings it back, covering the screen again under a
-            // pointer that did not move: the game's pointer is drawn where that pointer is.
-            // The click waits for the root to have the focus (the X server may take a new
-            // client's requests before a closed one's) and for the window to have shrunk.
-            "timeout 3 xdotool windowfocus --sync \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
-            "waitsize 800x600 || return 1\n"
-            "timeout 2 xdotool mousemove $(spot 400 500) click 1\n"
-            "waitsize \"$ww\"x\"$wh\" || return 1\n"
-            "seepointer 400 500 \"$dir/list.xwd\" || return 1\n"
+            ToListThenAwayAndBack("400 500", "list.xwd") +
             "clickuntil " + Centre(27, 0) + " \"$trace\" '^build 28$' || return 1\n"
             "waitfor \"$trace\" '^ready 28$' || return 1\n"
             "pointat 300 600 \"$dir/terms.xwd\" || return 1\n"
@@ -165,17 +170,10 @@ protected:
 TEST_F(DesktopOnScreen, ClickWithoutMotionAfterComingBack) {
     screen = "1024x768x24";
     const std::string connect = Centre(27, 0);
+    // Where CONNECT will be once the window covers the screen; in the small window this is below
+    // the button.
     const std::string actions =
-        "presson Escape '^ready logo$' '^ready intro$' || return 1\n"
-        "presson space '^ready intro$' '^build 27$' || return 1\n"
-        "waitfor \"$trace\" '^ready 27$' || return 1\n"
-        "timeout 3 xdotool windowfocus --sync \"$(xdotool search --maxdepth 0 '' 2>/dev/null)\"\n"
-        "waitsize 800x600 || return 1\n"
-        // Where CONNECT will be once the window covers the screen; in the small window this is
-        // below the button.
-        "timeout 2 xdotool mousemove $(spot " + connect + ") click 1\n"
-        "waitsize \"$ww\"x\"$wh\" || return 1\n"
-        "seepointer " + connect + " \"$dir/back.xwd\" || return 1\n"
+        ToListThenAwayAndBack(connect, "back.xwd") +
         "grep -q '^build 28$' \"$trace\" && { echo 'connected by the click that came back'; return 1; }\n"
         "tries=0\n"
         "until grep -q '^build 28$' \"$trace\"; do\n"
