@@ -276,21 +276,18 @@ void TranslateInput(const SDL_Event& event) {
     }
     if (event.type == SDL_MOUSEMOTION) g_sdlPointerBehind = false;
     if (event.type == SDL_MOUSEMOTION && TickCount() - g_windowChangedAt < kPointerSettleMs) g_pointerResync = true;
-    std::vector<WindowMessage> batch;
+    SDL_Event placed = event;
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         // A button that comes with a change of the window: the pointer's new place reaches the
         // game first, as a motion would have.
         if (g_pointerResync) ResyncPointer();
         if (g_sdlPointerBehind) {
-            SDL_Event placed = event;
             placed.button.x = g_input.PointerX();
             placed.button.y = g_input.PointerY();
-            g_input.Translate(placed, TickCount(), batch);
-            EnqueueAll(batch);
-            return;
         }
     }
-    g_input.Translate(event, TickCount(), batch);
+    std::vector<WindowMessage> batch;
+    g_input.Translate(placed, TickCount(), batch);
     EnqueueAll(batch);
 }
 
@@ -355,12 +352,11 @@ void ResyncPointer() {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.windowID = SDL_GetWindowID(window);
-    motion.motion.state = SDL_GetMouseState(nullptr, nullptr);
+    int sdlX = 0, sdlY = 0;
+    motion.motion.state = SDL_GetMouseState(&sdlX, &sdlY);
     motion.motion.x = static_cast<int32_t>(logicalX);
     motion.motion.y = static_cast<int32_t>(logicalY);
     const int32_t lastX = g_input.PointerX(), lastY = g_input.PointerY();
-    int sdlX = 0, sdlY = 0;
-    SDL_GetMouseState(&sdlX, &sdlY);
     g_sdlPointerBehind = sdlX != x || sdlY != y;
     std::vector<WindowMessage> batch;
     g_input.Translate(motion, TickCount(), batch);
