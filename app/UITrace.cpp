@@ -6,6 +6,7 @@
 
 #include "platform/File.h"
 #include "platform/Process.h"
+#include "platform/StackTrace.h"
 #include "platform/Text.h"
 
 namespace UITrace {
@@ -73,6 +74,16 @@ void DialogClosed(int kind) { Record("close " + std::to_string(kind)); }
 void AlertString(int number) { Record("alert S" + std::to_string(number)); }
 void AlertText(std::u16string_view text) { Record("alert T" + platform::ToUtf8(text)); }
 void Focus(std::string_view className) { Record("focus " + std::string(className)); }
+std::string ClassName(const std::type_info& type) {
+    const std::string name = platform::BareFunctionName(type.name());
+    const size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+void Drop(const std::type_info& dragged, const std::type_info* target, int part, bool accepted) {
+    if (!IsOn()) return;
+    Record("drop " + ClassName(dragged) + " " + (target ? ClassName(*target) + " " + std::to_string(part) : "nowhere 0") +
+           " " + (accepted ? "1" : "0"));
+}
 void Slot(std::string_view container, int slot, int icon) {
     if (!IsOn()) return;
     Record("slot " + std::string(container) + " " + std::to_string(slot) + " " +

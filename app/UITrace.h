@@ -11,7 +11,9 @@
 // tile), "slot <container> <slot> <icon>" and "slot <container> <slot> empty" (a slot of the
 // player's "inventory", "equipment" or "action" list set or emptied), "rows K N" (the community
 // list of skin kind K now holds N rows), "shortcut ROW COLUMN TYPE SLOT" and "shortcut ROW COLUMN
-// empty" (a cell of the shortcut bar kept or cleared in the profile), "loop MS DUE DRAWN SHOWN"
+// empty" (a cell of the shortcut bar kept or cleared in the profile), "drop DRAGGED TARGET PART
+// ACCEPTED" (a drag let go: the classes of the dragged pane and of the pane that took the drop,
+// "nowhere 0" when none did), "page K P" (dialog kind K turned to its page P), "loop MS DUE DRAWN SHOWN"
 // (in the file only, about once a second: the frame tick's clock, and since the start the ticks
 // that had work, a timer or a frame, the frames drawn and the frames that reached the window),
 // "same ASKERS [TIMER CLASSES]" (in the file only: a frame drawn that the window found equal to
@@ -22,6 +24,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace UITrace {
@@ -42,6 +45,10 @@ void DialogClosed(int kind);
 void AlertString(int number);
 void AlertText(std::u16string_view text);
 void Focus(std::string_view className);
+// A class's own name as the trace gives it: without namespaces, so that it is one word.
+std::string ClassName(const std::type_info& type);
+// A drag let go over target (null: over nothing that takes drops), at its part.
+void Drop(const std::type_info& dragged, const std::type_info* target, int part, bool accepted);
 // A slot of one of the player's lists took an item (its icon) or, with icon -1, was emptied.
 void Slot(std::string_view container, int slot, int icon);
 

@@ -189,7 +189,8 @@ std::string BareFunctionName(const char* symbol) {
     std::free(demangled);
     // The parameter list is the last bracketed group; qualifiers (const, &) may follow it.
     const size_t close = name.rfind(')');
-    if (close == std::string::npos) return name;
+    // "(anonymous namespace)::Name" is a scope, not a parameter list.
+    if (close == std::string::npos || name.compare(close + 1, 2, "::") == 0) return name;
     int depth = 0;
     for (size_t i = close + 1; i-- > 0;) {
         if (name[i] == ')') ++depth;

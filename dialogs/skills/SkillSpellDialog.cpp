@@ -1,6 +1,9 @@
 #include "dialogs/skills/SkillSpellDialog.h"
 
+#include <string>
+
 #include "app/Event.h"
+#include "app/UITrace.h"
 #include "dialogs/screen/StatusDialog.h"
 #include "dialogs/skills/ActionListPane.h"
 #include "net/packets/SStatusPacket.h"
@@ -40,6 +43,7 @@ void SkillSpellDialog::OnCommand(int32_t index, int32_t part) {
     ControlPane* hidden = GetControl(page_ == kSkillPage ? kSpellList : kSkillList);
     if (hidden) hidden->Show(false);
     if (shown) shown->Show(true);
+    UITrace::Record("page " + std::to_string(kKind) + " " + std::to_string(page_));
 }
 
 bool SkillSpellDialog::OnPacketEvent(Event* event) {

@@ -79,6 +79,7 @@ TEST_F(SkillsXvfb, ReorderAndShortcut) {
     world->Display().Key("ctrl+d");
     ASSERT_TRUE(Do(world->WaitDialog(kSkillsKind)));
     ASSERT_TRUE(world->ClickControl(kSkillsKind, kSpellTab));
+    ASSERT_TRUE(Do(world->WaitTrace("^page 5 2$")));
     // The spells' second row onto their third: the server swaps slots 2 and 3 of page 1.
     Drag(Row(1), Row(2));
     ASSERT_TRUE(Do(world->WaitLog(" swaps actions 2 and 3 of page 1$")));
@@ -87,7 +88,9 @@ TEST_F(SkillsXvfb, ReorderAndShortcut) {
 
     // The skills' first row (Mend, used at once) onto the bar's second cell.
     ASSERT_TRUE(world->ClickControl(kSkillsKind, kSkillTab));
+    ASSERT_TRUE(Do(world->WaitTrace("^page 5 1$")));
     Drag(Row(0), BarCell(1));
+    ASSERT_TRUE(Do(world->WaitTrace("^drop DraggedActionCell ShortcutList 2 ")));
     ASSERT_TRUE(Do(world->WaitTrace("^shortcut 0 1 1 1$")));
     world->Display().Key("2");
     ASSERT_TRUE(Do(world->WaitLog("C 101 CUseActionPacket 0 1\\b")));

@@ -36,3 +36,9 @@ TEST(StackTrace, BareFunctionNamesWithoutAllocating) {
         }
     }
 }
+
+// A type in an unnamed namespace keeps its name: the scope's brackets are no parameter list.
+TEST(StackTrace, BareNamesInAnUnnamedNamespace) {
+    EXPECT_EQ(platform::BareFunctionName("N12_GLOBAL__N_17DraggedE"), "(anonymous namespace)::Dragged");
+    EXPECT_EQ(platform::BareFunctionName("_ZN12_GLOBAL__N_14stepEi"), "(anonymous namespace)::step");
+}

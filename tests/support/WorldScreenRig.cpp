@@ -351,7 +351,19 @@ std::string WorldScreenRig::Tails(size_t lines) const {
         for (size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i) out += "  " + all[i] + "\n";
         return out;
     };
-    return "trace:\n" + tail(Trace()) + "log:\n" + tail(Log());
+    // The world's own bustle (frames, objects stepping, monsters walking) fills a tail within
+    // seconds: the trace keeps the steps of the player and the dialogs, the log the client's side.
+    const auto kept = [](const std::vector<std::string>& all, const std::vector<std::string>& noise, bool atStart) {
+        std::vector<std::string> out;
+        for (const std::string& line : all) {
+            bool drop = false;
+            for (const std::string& word : noise) drop = drop || (atStart ? line.rfind(word, 0) == 0 : line.find(word) != std::string::npos);
+            if (!drop) out.push_back(line);
+        }
+        return out;
+    };
+    return "trace:\n" + tail(kept(Trace(), {"loop ", "same ", "tile ", "balloon ", "log history "}, true)) + "log:\n" +
+           tail(kept(Log(), {" SMoveObjectPacket ", " SSayPacket ", " SChangeDirectionPacket "}, false));
 }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 #include "app/Application.h"
 #include "app/BlackHole.h"
@@ -522,13 +523,18 @@ bool PaneMan::RouteMouse(Event* event) {
 void PaneMan::Drop(Event* event) {
     Pane* dragged = dragPane_;
     uint8_t accepted = 0;
-    if (Pane* target = dropTarget_.pane) {
+    Pane* target = dropTarget_.pane;
+    const int32_t part = dropTarget_.part;
+    if (target) {
         Point at;
         GetAbsolutePosition(&at, target);
         Event drop;
         Convert(drop, EventKind::DragDrop, dragged, *event, at);
         accepted = DeliverEvent(&drop, target) ? 1 : 0;
     }
+    // Which drag ended where: a test that misses the step after a drop can tell a drop that
+    // found no target from one the target turned down.
+    if (dragged) UITrace::Drop(typeid(*dragged), target ? &typeid(*target) : nullptr, part, accepted != 0);
     // The dragged pane lives until the next flush even when the drop target's handler ended
     // the drag, so its observers always hear the outcome.
     if (dragged) {

@@ -151,7 +151,7 @@ void ModalDialogPane::SetFocusControl(int32_t index) {
     if (ControlPane* now = GetControl(index)) {
         now->OnSetFocus();
         now->SetInputFlags(InputClass::Key, InputClass::Key);
-        if (UITrace::IsOn()) UITrace::Focus(platform::BareFunctionName(typeid(*now).name()));
+        if (UITrace::IsOn()) UITrace::Focus(UITrace::ClassName(typeid(*now)));
     }
     focusControl_ = index;
 }
