@@ -1,14 +1,15 @@
-// One VideoPlayer::Update that decodes and converts an 800 x 600 picture of the test world's
-// kind (FFV1, four slices), median ms; target under 4 ms, since it runs on the main thread
-// inside the 16 ms frame. The peer is the decoder alone (FFmpeg's decode and its conversion to
-// RGB24 through the video layer); ratio = Update / peer. The decoder's slice threads run beside
-// the main thread, so the figure holds only for the processors the run names: the printed line
-// lists those the process may use (taskset picks them). On one processor the threads wait behind
-// the main thread and the picture costs the whole decode (the peer's time): the target is for
-// two or more. Beside the wall times, the processor time of the whole process (every decoder
-// thread) per picture, for Update and for the peer: their difference is the client's own part
-// (the copy into the screen's pixel mode and the check for a still picture), which the decoder's
-// threads cannot hide. Each peer step runs right after an Update, so that both see the same load.
+// One VideoPlayer::Update that shows an 800 x 600 picture of the test world's kind (FFV1, four
+// slices), median ms of the main thread's wall time; target under 4 ms, since it runs on the main
+// thread inside the 16 ms frame. The player decodes the next picture on a thread of its own
+// between Updates, so each Update here is followed by the rest of a 60 Hz game's frame (16 ms,
+// untimed, the process idle as a waiting game is) before the next is due. The peer is the decoder
+// alone (FFmpeg's decode and its conversion to RGB24 through the video layer), one picture timed
+// right after that pause, so that both see the same machine; ratio = Update / peer. The printed
+// line names the processors the process may use (taskset picks them): the decoder's threads
+// share them with the main thread. Beside the wall times, the processor time of the whole
+// process per picture (every thread, the pause included), for the player and for the peer:
+// their difference is the client's own part (the copy into the screen's pixel mode and the check
+// for a still picture).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DATFilePool.h"
@@ -130,21 +132,26 @@ void BM_VideoUpdate800x600(benchmark::State& state) {
         std::unique_ptr<VideoPlayer> player(VideoPlayer::Open(0, 1, 0));
         StepTimes times, peerTimes;
         Peer peer;
+        std::vector<double> pictureCpu;
         for (auto _ : state) {
-            // Every Update is due: one picture decoded and converted each time.
+            // Every Update is due: one picture shown each time.
             now += 100;
+            const double cpuStart = ProcessMs();
             times.Time([&] {
                 benchmark::DoNotOptimize(player->Update());
                 return true;
             });
             state.PauseTiming();
+            // The rest of the game's frame, while the player's thread decodes the next picture.
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            pictureCpu.push_back(ProcessMs() - cpuStart);
             peer.Step(peerTimes);
             state.ResumeTiming();
         }
         player.reset();
         VideoPlayer::SetClock(nullptr);
         const double median = Median(times.wall), peerMedian = Median(peerTimes.wall);
-        const double cpu = Median(times.cpu), peerCpu = Median(peerTimes.cpu);
+        const double cpu = Median(pictureCpu), peerCpu = Median(peerTimes.cpu);
         state.counters["median_ms"] = median;
         state.counters["peer_ms"] = peerMedian;
         state.counters["ratio"] = peerMedian > 0 ? median / peerMedian : 0;
@@ -166,10 +173,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_median >= 0)
-        std::printf("Video update 800x600: median %.2f ms with the decoder's threads on processors %s (target under %.0f "
-                    "on two or more: %s)\n",
-                    g_median, Processors().c_str(), kTargetMs,
-                    ProcessorCount() < 2 ? "not measured, one processor" : g_median < kTargetMs ? "met" : "NOT met");
+        std::printf("Video update 800x600: median %.2f ms with the decoder's threads on processors %s (target under %.0f: "
+                    "%s)\n",
+                    g_median, Processors().c_str(), kTargetMs, g_median < kTargetMs ? "met" : "NOT met");
     if (g_decoderCpuMs >= 0)
         std::printf("  processor time per picture: the decoder and its conversion %.2f ms, the client's own part %.2f ms\n",
                     g_decoderCpuMs, g_ownMs);

@@ -9,6 +9,7 @@
 #include "app/PaneManLink.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SoundManager.h"
+#include "graphics/VideoDecodeAhead.h"
 #include "platform/Clock.h"
 #include "platform/Sound.h"
 #include "platform/Video.h"
@@ -61,17 +62,26 @@ VideoPlayer* VideoPlayer::Open(int32_t entry, uint32_t loop, uint32_t scale) {
     auto file = std::make_unique<DATFile>();
     if (archive && archive->GetEntryCount() >= 0) file->OpenByIndex(kVideoSlot, entry);
     std::unique_ptr<platform::VideoStream> video;
+    platform::AudioSink* sink = SoundSink();
+    auto held = std::make_unique<HeldVideoSound>();
     if (file->IsOpen() && file->GetData())
-        video = platform::OpenVideo(file->GetData(), static_cast<size_t>(file->GetSize()), SoundSink());
-    if (!video) return new VideoPlayer(0, 0, nullptr, nullptr, loop, scale);
+        video = platform::OpenVideo(file->GetData(), static_cast<size_t>(file->GetSize()), sink ? held.get() : nullptr);
+    if (!video) return new VideoPlayer(0, 0, nullptr, nullptr, nullptr, nullptr, loop, scale);
     const int32_t width = video->Width();
     const int32_t height = video->Height();
-    return new VideoPlayer(width, height, file.release(), std::move(video), loop, scale);
+    return new VideoPlayer(width, height, file.release(), std::move(held), sink, std::move(video), loop, scale);
 }
 
-VideoPlayer::VideoPlayer(int32_t width, int32_t height, DATFile* file, std::unique_ptr<platform::VideoStream> video,
-                         uint32_t loop, uint32_t scale)
-    : Image(width, height, 0), file_(file), video_(std::move(video)), loop_(loop), scale_(scale) {
+VideoPlayer::VideoPlayer(int32_t width, int32_t height, DATFile* file, std::unique_ptr<HeldVideoSound> held,
+                         platform::AudioSink* sink, std::unique_ptr<platform::VideoStream> video, uint32_t loop,
+                         uint32_t scale)
+    : Image(width, height, 0),
+      file_(file),
+      held_(std::move(held)),
+      sink_(sink),
+      video_(std::move(video)),
+      loop_(loop),
+      scale_(scale) {
     if (!file_ || !video_) {
         video_.reset();
         return;
@@ -86,24 +96,42 @@ VideoPlayer::VideoPlayer(int32_t width, int32_t height, DATFile* file, std::uniq
     filler.Finish(*this);
     frameCount_ = video_->FrameCount();
     rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    ahead_ = std::make_unique<VideoDecodeAhead>(*video_, held_.get(), rgb_.size());
     openTime_ = currentClock();
     // Its first picture is due now.
     PaneManLink::RequestFrame(FrameAsker::Video);
 }
 
 VideoPlayer::~VideoPlayer() {
-    video_.reset();
+    StopDecoding();
     file_.reset();
+}
+
+void VideoPlayer::StopDecoding() {
+    ahead_.reset();
+    video_.reset();
+}
+
+bool VideoPlayer::FirstPassWasStill() const {
+    return frameCount_ > 0 && shown_ >= frameCount_ && loop_ && timeline_ == shown_ && !firstPicture_.empty();
+}
+
+void VideoPlayer::AskNextPicture() {
+    if (frameCount_ > 0 && shown_ >= frameCount_) {
+        // After the last picture: the start again for a loop, unless the video turns out a still.
+        if (loop_ && !FirstPassWasStill()) ahead_->Ask(true);
+        return;
+    }
+    ahead_->Ask(false);
 }
 
 uint32_t VideoPlayer::Update() {
     if (still_) return 1;
     if (!video_) return 0;
-    if (frameCount_ > 0 && shown_ >= frameCount_ && loop_ && timeline_ == shown_ && !firstPicture_.empty()) {
-        // The first pass is over and showed one picture throughout.
+    if (FirstPassWasStill()) {
         still_ = true;
         firstPicture_ = {};
-        video_.reset();
+        StopDecoding();
         return 1;
     }
     if (frameCount_ > 0 && shown_ >= frameCount_) {
@@ -113,8 +141,11 @@ uint32_t VideoPlayer::Update() {
             endSeen_ = true;
             return 0;
         }
-        if (!video_->Rewind()) {
-            video_.reset();
+        // The thread went back to the start when the last picture was taken (or, where the
+        // header did not count the pictures, is sent now).
+        ahead_->Ask(true);
+        if (ahead_->Wait() == VideoDecodeAhead::Result::RewindFailed) {
+            StopDecoding();
             return 0;
         }
         shown_ = 0;
@@ -127,7 +158,7 @@ uint32_t VideoPlayer::Update() {
         PaneManLink::RequestFrameAfter(static_cast<uint32_t>(due - elapsed));
         return 1;
     }
-    if (!video_->NextFrame(rgb_.data())) {
+    if (ahead_->Take(rgb_, sink_) != VideoDecodeAhead::Result::Picture) {
         // The header promised more than the data holds: what was shown is the whole video.
         frameCount_ = shown_;
         PaneManLink::RequestFrame(FrameAsker::Video);
@@ -143,6 +174,7 @@ uint32_t VideoPlayer::Update() {
     }
     ++shown_;
     ++timeline_;
+    AskNextPicture();
     const int64_t next = DueTime(timeline_);
     PaneManLink::RequestFrameAfter(next > elapsed ? static_cast<uint32_t>(next - elapsed) : 0);
     return 1;

@@ -1,6 +1,7 @@
 // A video from the Video archive shown as an opaque image: the owner calls Update once per
 // drawn frame and draws the image like any other. Pictures are shown at the video's own rate,
 // at most one per Update, so each one is shown once; the video's sound joins the mixer's output.
+// The next picture is decoded on a thread of the player's own between Updates.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "graphics/Screen.h"
 
 class DATFile;
+class HeldVideoSound;
+class VideoDecodeAhead;
 
 namespace platform {
 class AudioSink;
@@ -27,9 +30,11 @@ public:
     // (0 x 0) player that has finished at once. `scale` is kept and has no effect here.
     static VideoPlayer* Open(int32_t entry, uint32_t loop, uint32_t scale);
 
-    // Takes the file and the video; without either the player is empty.
-    VideoPlayer(int32_t width, int32_t height, DATFile* file, std::unique_ptr<platform::VideoStream> video,
-                uint32_t loop, uint32_t scale);
+    // Takes the file and the video; without either the player is empty. The video was opened
+    // with `held` as its sound sink (or with none): what it holds reaches `sink` as the pictures
+    // it came with are shown.
+    VideoPlayer(int32_t width, int32_t height, DATFile* file, std::unique_ptr<HeldVideoSound> held,
+                platform::AudioSink* sink, std::unique_ptr<platform::VideoStream> video, uint32_t loop, uint32_t scale);
     ~VideoPlayer() override;
 
     // 1 while the video plays (whether or not a new picture was copied), 0 once it has finished
@@ -56,11 +61,20 @@ public:
 
 private:
     void CopyPicture();
+    // A looping silent video whose first pass is over and showed one picture throughout.
+    bool FirstPassWasStill() const;
+    // Has the decoding thread start on the picture the next due Update takes.
+    void AskNextPicture();
+    void StopDecoding();
     // Milliseconds after the open at which picture n of the timeline is due.
     int64_t DueTime(int64_t picture) const;
 
     std::unique_ptr<DATFile> file_;
+    // Declared before the video that pushes into it, the decoder after: each goes after its user.
+    std::unique_ptr<HeldVideoSound> held_;
+    platform::AudioSink* sink_ = nullptr;
     std::unique_ptr<platform::VideoStream> video_;
+    std::unique_ptr<VideoDecodeAhead> ahead_;
     uint32_t loop_;
     uint32_t scale_;
     int32_t frameCount_ = 0;

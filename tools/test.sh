@@ -5,8 +5,8 @@
 #                             clang; the same tree links the fuzz targets of tools/fuzz.sh)
 #   tools/test.sh --tsan      the ThreadSanitizer build of the thread-heavy tests (build-tsan/):
 #                             worker threads and queues, change notification, the image store
-#                             and its loader, the memory manager, the socket, the pinger, and
-#                             the front end's rigs against the test server
+#                             and its loader, the memory manager, the socket, the pinger, the
+#                             video decoded ahead, and the front end's rigs against the test server
 #   tools/test.sh --plain     the drawing tests with the spans without their x86 vector paths,
 #                             as on other processors: the normal tree's plain programs
 #                             (build/tests-plain/), which link those spans ahead of the others
@@ -34,7 +34,7 @@ case "${1:-}" in
     ;;
   --tsan)
     build=build-tsan
-    tsan_tests='Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest|ScriptsAtTheFrontEnd|ScriptServer'
+    tsan_tests='Thread|RingBuffer|Monitor|Sync|ChangeMan|ImageStore|MemoryMan|WorkerErrorRelay|Socket|MultiConnector|Echo\.|Conversation|TestServerProgram|ConnectPane|ConnectRoad|ServerDialog|ServerListArrows|HandOver|LoginRoad|MenuMessages|MenuPassword|MenuReconnect|VersionAnswer|AccountForm|ClubCheckTest|ScriptsAtTheFrontEnd|ScriptServer|VideoPlayerTest|VideoDecodeAhead'
     # The tree compiles only the test files with a test of that selection (and their helpers).
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAI_TSAN=ON -DMORVAI_BENCH=OFF "-DMORVAI_TSAN_FILTER=$tsan_tests")
     # The test world is written by the normal tree's generator (built here when that tree lacks
@@ -43,7 +43,7 @@ case "${1:-}" in
     cmake --build build --target worldgen
     flags+=("-DMORVAI_WORLDGEN=$PWD/build/tools/worldgen")
     # The exhaustion tests ask for more memory than exists and expect a refusal.
-    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1:suppressions=$PWD/tools/tsan.supp
     filter=(-R "$tsan_tests")
     # The screen tests' real client runs inside the X libraries (and, with the accelerated
     # renderer, their GL driver), which the detector cannot see into; their threads are the same

@@ -11,6 +11,7 @@
 #include "app/DATFilePool.h"
 #include "graphics/PixelMode.h"
 #include "graphics/SoundManager.h"
+#include "graphics/VideoDecodeAhead.h"
 #include "graphics/VideoPlayer.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
@@ -223,13 +224,14 @@ private:
 };
 
 // A silent loop whose pictures are all alike keeps its picture and decodes nothing after its
-// first pass; one with sound, or with pictures that differ, plays on.
+// first pass; one with sound, or with pictures that differ, plays on (and has the picture after
+// the last one shown decoded ahead).
 TEST_F(VideoPlayerTest, ASilentStillLoopDecodesOnlyItsFirstPass) {
     PixelModeScope scope(PixelMode::Rgb565);
     const struct {
         bool still, sound;
         int decoded;
-    } cases[] = {{true, false, 3}, {true, true, 9}, {false, false, 9}};
+    } cases[] = {{true, false, 3}, {true, true, 10}, {false, false, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "still " << c.still << " sound " << c.sound);
         int decoded = 0;
@@ -237,10 +239,12 @@ TEST_F(VideoPlayerTest, ASilentStillLoopDecodesOnlyItsFirstPass) {
         video->still = c.still;
         video->sound = c.sound;
         video->decoded = &decoded;
-        VideoPlayer player(2, 1, new DATFile(), std::move(video), 1, 0);
-        for (int i = 0; i < 9; ++i, now += 100) {
-            EXPECT_EQ(player.Update(), 1u);
-            EXPECT_EQ(player.GetPixels()[0] >> 11, c.still ? 1 : i % 3 + 1);
+        {
+            VideoPlayer player(2, 1, new DATFile(), nullptr, nullptr, std::move(video), 1, 0);
+            for (int i = 0; i < 9; ++i, now += 100) {
+                EXPECT_EQ(player.Update(), 1u);
+                EXPECT_EQ(player.GetPixels()[0] >> 11, c.still ? 1 : i % 3 + 1);
+            }
         }
         EXPECT_EQ(decoded, c.decoded);
     }
@@ -267,7 +271,8 @@ TEST_F(VideoPlayerTest, NumberingFollowsTheHeaderUntilTheDataEnds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << "/" << c.real << " loop " << c.loop);
         auto file = std::make_unique<DATFile>();
-        VideoPlayer player(2, 1, file.release(), std::make_unique<FakeVideo>(c.count, c.real, c.canRewind), c.loop, 0);
+        VideoPlayer player(2, 1, file.release(), nullptr, nullptr, std::make_unique<FakeVideo>(c.count, c.real, c.canRewind),
+                           c.loop, 0);
         std::vector<int> seen;
         for (size_t i = 0; i < c.frames.size(); ++i, now += 100) {
             const uint32_t playing = player.Update();
@@ -275,6 +280,57 @@ TEST_F(VideoPlayerTest, NumberingFollowsTheHeaderUntilTheDataEnds) {
         }
         EXPECT_EQ(seen, c.frames);
     }
+}
+
+// Pictures numbered from 1, each read with 5 frames of sound, 3 in all.
+class SoundingVideo final : public platform::VideoStream {
+public:
+    explicit SoundingVideo(platform::AudioSink* sink) : sink_(sink) {}
+    int32_t Width() const override { return 2; }
+    int32_t Height() const override { return 1; }
+    int32_t FrameCount() const override { return 3; }
+    int32_t RateNumerator() const override { return 10; }
+    int32_t RateDenominator() const override { return 1; }
+    bool NextFrame(uint8_t* rgb) override {
+        if (next_ == 3) return false;
+        const int16_t sound[10] = {};
+        sink_->Push(sound, 5);
+        std::fill_n(rgb, 6, static_cast<uint8_t>(++next_));
+        return true;
+    }
+    bool Rewind() override {
+        next_ = 0;
+        return true;
+    }
+
+private:
+    platform::AudioSink* sink_;
+    uint8_t next_ = 0;
+};
+
+// The thread decodes the next picture ahead; its sound reaches the sink only with the picture,
+// and going back to the start gives the first picture again.
+TEST(VideoDecodeAheadTest, SoundWaitsForItsPictureAndRewindStartsOver) {
+    HeldVideoSound held;
+    SinkCounter sink;
+    SoundingVideo video(&held);
+    VideoDecodeAhead ahead(video, &held, 6);
+    std::vector<uint8_t> rgb;
+    for (uint8_t k = 1; k <= 3; ++k) {
+        ASSERT_EQ(ahead.Take(rgb, &sink), VideoDecodeAhead::Result::Picture);
+        EXPECT_EQ(rgb, std::vector<uint8_t>(6, k));
+        EXPECT_EQ(sink.frames, 5u * k);
+        ahead.Ask(false);
+        // The next one decoded, its sound still held.
+        ahead.Wait();
+        EXPECT_EQ(sink.frames, 5u * k);
+    }
+    EXPECT_EQ(ahead.Take(rgb, &sink), VideoDecodeAhead::Result::End);
+    EXPECT_EQ(rgb, std::vector<uint8_t>(6, 3));
+    ahead.Ask(true);
+    ASSERT_EQ(ahead.Take(rgb, &sink), VideoDecodeAhead::Result::Picture);
+    EXPECT_EQ(rgb, std::vector<uint8_t>(6, 1));
+    EXPECT_EQ(sink.frames, 20u);
 }
 
 TEST(VideoFormatsTest, BinkAndTheTestWorldsFormatsAreBuiltIn) { EXPECT_TRUE(platform::VideoFormatsAvailable()); }
