@@ -66,27 +66,33 @@ VideoDecodeAhead::Result VideoDecodeAhead::Wait() {
 }
 
 VideoDecodeAhead::Result VideoDecodeAhead::Take(std::vector<uint8_t>& rgb, platform::AudioSink* sink) {
+    std::unique_lock<std::mutex> lock(mutex_);
     // Nothing asked since the last Take: the next picture, as the main thread would decode it.
-    Ask(false);
-    const Result result = Wait();
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (AskLocked(false)) changed_.notify_all();
+    changed_.wait(lock, [this] { return done_; });
     asked_ = false;
     // The sound read on the way to the end of the data plays too, as it did when read there.
     if (held_) held_->Release(sink);
-    if (result == Result::Picture) {
+    if (result_ == Result::Picture) {
         if (rgb.size() != picture_.size()) rgb.resize(picture_.size());
         rgb.swap(picture_);
     }
-    return result;
+    return result_;
 }
 
 void VideoDecodeAhead::Ask(bool rewind) {
+    bool asked = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (asked_) return;
-        asked_ = true;
-        rewind_ = rewind;
-        done_ = false;
+        asked = AskLocked(rewind);
     }
-    changed_.notify_all();
+    if (asked) changed_.notify_all();
+}
+
+bool VideoDecodeAhead::AskLocked(bool rewind) {
+    if (asked_) return false;
+    asked_ = true;
+    rewind_ = rewind;
+    done_ = false;
+    return true;
 }

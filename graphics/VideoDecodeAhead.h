@@ -61,6 +61,8 @@ public:
 
 private:
     void Run();
+    // With the lock held: asks unless a picture is asked for already; true when it asked.
+    bool AskLocked(bool rewind);
 
     platform::VideoStream& stream_;
     HeldVideoSound* held_;

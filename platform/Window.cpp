@@ -274,8 +274,10 @@ void TranslateInput(const SDL_Event& event) {
             g_focusWatch = FocusWatch{true, now, now + kFocusSettleMs};
         }
     }
-    if (event.type == SDL_MOUSEMOTION) g_sdlPointerBehind = false;
-    if (event.type == SDL_MOUSEMOTION && TickCount() - g_windowChangedAt < kPointerSettleMs) g_pointerResync = true;
+    if (event.type == SDL_MOUSEMOTION) {
+        g_sdlPointerBehind = false;
+        if (TickCount() - g_windowChangedAt < kPointerSettleMs) g_pointerResync = true;
+    }
     SDL_Event placed = event;
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         // A button that comes with a change of the window: the pointer's new place reaches the

@@ -43,7 +43,7 @@ void SkillSpellDialog::OnCommand(int32_t index, int32_t part) {
     ControlPane* hidden = GetControl(page_ == kSkillPage ? kSpellList : kSkillList);
     if (hidden) hidden->Show(false);
     if (shown) shown->Show(true);
-    UITrace::Record("page " + std::to_string(kKind) + " " + std::to_string(page_));
+    if (UITrace::IsOn()) UITrace::Record("page " + std::to_string(kKind) + " " + std::to_string(page_));
 }
 
 bool SkillSpellDialog::OnPacketEvent(Event* event) {
